@@ -1,0 +1,48 @@
+# kerplin_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>] [DISPLAY] [LABELS <labels...>])
+#
+# One executable per library or cohesive group. Every test class in it registers itself with
+# KERPLIN_TEST (tests/support/TestMain.h) and the shared main runs them all. Tests run on the
+# offscreen platform unless they ask for the X display that scripts/test provides.
+function(kerplin_add_test)
+    cmake_parse_arguments(T "DISPLAY" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE kerplin_test_support ${T_LIBS})
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set(env "QT_QPA_PLATFORM=offscreen")
+    if(T_DISPLAY)
+        set(env "QT_QPA_PLATFORM=xcb")
+    endif()
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env};QT_LOGGING_RULES=qt.qpa.*=false")
+    if(T_LABELS)
+        set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+    endif()
+endfunction()
+
+# kerplin_add_layer(<name> [DEPS <targets...>])
+#
+# A layer is every .cpp/.h directly in its folder, built as the static library kerplin_<name>.
+# Sources are globbed so that adding a class is adding its two files.
+function(kerplin_add_layer name)
+    cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    set(target kerplin_${name})
+    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    set(has_cpp FALSE)
+    foreach(s IN LISTS sources)
+        if(s MATCHES "\\.cpp$")
+            set(has_cpp TRUE)
+        endif()
+    endforeach()
+    if(has_cpp)
+        add_library(${target} STATIC ${sources})
+        target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+        target_link_libraries(${target} PUBLIC ${L_DEPS})
+    else()
+        add_library(${target} INTERFACE ${sources})
+        target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+        target_link_libraries(${target} INTERFACE ${L_DEPS})
+    endif()
+endfunction()
