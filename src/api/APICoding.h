@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace kerplin {
+
+// How instants travel on the wire: ISO-8601 internet date-time text. Read with a zone
+// designator (Z or an offset such as +09:00), with or without a fraction of a second; written
+// in UTC in whole seconds, as 2024-03-05T08:30:00Z. The helpers are stateless and safe to use
+// from any thread.
+class APICoding
+{
+public:
+    // The instant in `text` (in UTC, milliseconds kept), or nothing. Text without a zone
+    // designator is refused rather than taken as local time.
+    static std::optional<QDateTime> parseDateTime(QStringView text);
+    // As parseDateTime; throws DecodingError::notADate(text) when the text does not read.
+    static QDateTime decodeDateTime(const QString& text);
+    // The instant in UTC with the fraction of a second cut off.
+    static QString formatDateTime(const QDateTime& instant);
+};
+
+} // namespace kerplin

@@ -1,0 +1,65 @@
+#include "LocalDate.h"
+
+namespace kerplin {
+
+namespace {
+
+// ASCII digits with an optional leading plus, or nothing.
+std::optional<int> readNumber(QStringView piece)
+{
+    if (piece.startsWith(u'+'))
+        piece = piece.mid(1);
+    if (piece.isEmpty())
+        return std::nullopt;
+    int value = 0;
+    for (QChar c : piece) {
+        if (c.unicode() < u'0' || c.unicode() > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+LocalDate fromQDate(QDate date)
+{
+    if (!date.isValid())
+        return {};
+    return LocalDate(date.year(), date.month(), date.day());
+}
+
+} // namespace
+
+std::optional<LocalDate> LocalDate::fromString(QStringView text)
+{
+    const auto pieces = text.split(u'-', Qt::SkipEmptyParts);
+    if (pieces.size() != 3 || pieces[0].size() != 4 || pieces[1].size() != 2 || pieces[2].size() != 2)
+        return std::nullopt;
+    const auto year = readNumber(pieces[0]);
+    const auto month = readNumber(pieces[1]);
+    const auto day = readNumber(pieces[2]);
+    if (!year || !month || !day || *month < 1 || *month > 12 || *day < 1 || *day > 31)
+        return std::nullopt;
+    return LocalDate(*year, *month, *day);
+}
+
+LocalDate LocalDate::fromInstant(const QDateTime& instant, const QTimeZone& zone)
+{
+    return fromQDate(instant.toTimeZone(zone).date());
+}
+
+QString LocalDate::toString() const
+{
+    return QString::asprintf("%04d-%02d-%02d", m_year, m_month, m_day);
+}
+
+LocalDate LocalDate::adding(int days) const
+{
+    // Day 31 of a 30-day month is the first of the next one.
+    QDate start = QDate(m_year, m_month, 1).addDays(m_day - 1);
+    // A year the calendar lacks (there is no year 0): count from today instead.
+    if (!start.isValid())
+        start = QDate::currentDate();
+    return fromQDate(start.addDays(days));
+}
+
+} // namespace kerplin
