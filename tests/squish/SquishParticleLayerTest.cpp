@@ -1,5 +1,6 @@
 #include "pet/SquishParticleLayer.h"
 
+#include "SampleParticles.h"
 #include "TestMain.h"
 #include "VirtualScheduler.h"
 
@@ -16,22 +17,12 @@ const QString cream = QStringLiteral("#FBF1CC");
 // A single cell at (2, 12) that falls onto the floor at 0.15 s and is gone by 0.55 s.
 SquishParticle faller()
 {
-    SquishParticle p;
-    p.cells = {{0, 0, cream}};
-    p.x = 2;
-    p.y = 12;
-    p.vy = 0.02;
-    p.gravity = 0.02;
-    return p;
+    return fallingBlock(2, {{0, 0, cream}});
 }
 
 SquishParticle steam()
 {
-    SquishParticle p;
-    p.x = 5.5;
-    p.y = 3;
-    p.steam = SquishParticle::Steam {5, 0, 3.6, 1, 1.6};
-    return p;
+    return leftSteam();
 }
 
 Burst burst(const QDateTime& start, QList<SquishParticle> particles)

@@ -1,5 +1,6 @@
 #include "pet/SquishParticle.h"
 
+#include "SampleParticles.h"
 #include "TestMain.h"
 
 #include <cmath>
@@ -13,16 +14,10 @@ namespace {
 const QString flake = QStringLiteral("#FBF1CC");
 const QString crumb = QStringLiteral("#E2CD86");
 
-// The falling block of the landing example: a two-cell column that settles and fades.
+// A two-cell column that settles and fades.
 SquishParticle faller()
 {
-    SquishParticle p;
-    p.cells = {{0, 0, flake}, {0, -1, crumb}};
-    p.x = 4.2;
-    p.y = 12;
-    p.vy = 0.02;
-    p.gravity = 0.02;
-    return p;
+    return test::fallingBlock(4.2, {{0, 0, flake}, {0, -1, crumb}});
 }
 
 SquishParticle honeyDrop()
@@ -214,10 +209,9 @@ private Q_SLOTS:
         QFETCH(double, x);
         QFETCH(double, age);
         QFETCH(QList<Cell>, expected);
-        SquishParticle p;
+        SquishParticle p = test::leftSteam();
         p.x = x;
-        p.y = 3;
-        p.steam = SquishParticle::Steam {5, phase, 3.6, 1, 1.6};
+        p.steam->phase = phase;
         compareCells(p.pixels(age), expected);
     }
 
