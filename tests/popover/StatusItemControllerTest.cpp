@@ -4,6 +4,7 @@
 #include "ScriptedRandom.h"
 #include "TestMain.h"
 #include "VirtualScheduler.h"
+#include "platform/SingleInstance.h"
 #include "popover/MenuBarIconAnimator.h"
 #include "popover/MenuBarIconFrames.h"
 #include "popover/TrayFace.h"
@@ -11,8 +12,10 @@
 #include <QCursor>
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QUuid>
 
 using namespace kerplin;
 using namespace kerplin::test;
@@ -94,19 +97,28 @@ private Q_SLOTS:
         }
     }
 
-    void withoutATrayThePopoverOpensAtTheScreensCorner()
+    void withoutATrayASecondStartOpensThePopover()
     {
         DesktopSettings desktop(noBus());
         VirtualScheduler scheduler;
         ScriptedRandom random;
         StatusItemController controller(desktop, scheduler, random);
         QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        SingleInstance running(key);
+        QCOMPARE(running.start({}), SingleInstance::Outcome::primary);
+        connect(&running, &SingleInstance::activationRequested, &controller,
+            &StatusItemController::activateFromElsewhere);
         QSignalSpy toggle(&controller, &StatusItemController::togglePopover);
         QSignalSpy open(&controller, &StatusItemController::openPopover);
-        controller.activateFromElsewhere();
-        controller.activateFromElsewhere();
+
+        // Started again without a URL.
+        QProcess second;
+        second.start(QStringLiteral(KERPLIN_AUTH_HELPER), {QStringLiteral("instance"), key});
+        QVERIFY(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 15000));
+        QCOMPARE(second.readAllStandardOutput().trimmed(), QByteArray("forwarded"));
+        QTRY_COMPARE(open.size(), 1);
         QCOMPARE(toggle.size(), 0);
-        QCOMPARE(open.size(), 2);
         const auto anchor = open.first().first().value<PopoverAnchor>();
         QCOMPARE(anchor.source, PopoverAnchor::Source::screenCorner);
         QCOMPARE(anchor.rect, QGuiApplication::primaryScreen()->availableGeometry());
