@@ -8,7 +8,9 @@
 namespace kerplin::testservice {
 
 // A misbehaviour injected into one route: a delay before the answer, a failure answer in place
-// of the real one, or a connection dropped without any answer.
+// of the real one, or a connection dropped without any answer. On the WebSocket path any fault
+// refuses the handshake; there a delay drops the connection, which QHttpServer closes as soon
+// as a refused handshake has been handled.
 struct Fault
 {
     int status = 0; // 0: the route answers as usual (after the delay)
