@@ -1,7 +1,8 @@
-#include "PetFaceCells.h"
 #include "TestMain.h"
 #include "core/AppResources.h"
 #include "core/DecorationCatalog.h"
+#include "pet/PetSpriteLook.h"
+#include "pet/SpriteTables.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -12,15 +13,18 @@ namespace {
 
 const QString bundle = QStringLiteral(KERPLIN_SOURCE_BUNDLE);
 
-// The coloured cells of rows drawn over the pet, as the pet drawing reads them.
-QList<QPoint> cellsOf(const Decoration& d, const QStringList& rows)
+// Where the pet's eyes and cheeks are drawn with this face and these deformations.
+QSet<QPair<int, int>> faceCells(PetKind kind, PetExpression expression, int pinch, int melt)
 {
-    QList<QPoint> cells;
-    for (int y = 0; y < rows.size(); ++y) {
-        for (int x = 0; x < rows[y].size(); ++x) {
-            if (d.palette.contains(rows[y].at(x)))
-                cells.append(QPoint(x, y));
-        }
+    const PixelSprite sprite = petSprite(kind);
+    const QStringList faceColours {
+        sprite.cell(5, 8).value_or(QStringLiteral("#3A3230")),
+        sprite.cell(4, 9).value_or(QStringLiteral("#EFB7A8")),
+    };
+    QSet<QPair<int, int>> cells;
+    for (const Pixel& p : sprite.pixels(expression, pinch, melt)) {
+        if (faceColours.contains(p.hex))
+            cells.insert({p.x, p.y});
     }
     return cells;
 }
@@ -47,7 +51,6 @@ private Q_SLOTS:
 
         const QSet<QString> seasons {"winter", "newyear", "spring", "summer", "autumn"};
         const QRegularExpression colour(QStringLiteral("^#[0-9A-F]{6}$"));
-        const QSet<QPoint> face = test::petFaceCells();
         QSet<QString> ids;
         QSet<QString> seasonsSeen;
         QSet<QString> effects;
@@ -67,23 +70,48 @@ private Q_SLOTS:
                 QVERIFY2(it.key().size() == 1 && it.key() != u".", where);
                 QVERIFY2(colour.match(it.value()).hasMatch(), where);
             }
-            const QStringList still = d.stillRows.value_or(QStringList());
-            int lowest = -1;
-            for (const QStringList& rows : {d.rows, still}) {
+            for (const QStringList& rows : {d.rows, d.stillRows.value_or(QStringList())}) {
                 QVERIFY2(rows.size() <= 16, where);
                 for (const QString& row : rows)
                     QVERIFY2(row.size() == 16, where);
-                // Above the eyes of every pet, whatever face it makes: rows 0 to 6.
-                for (const QPoint& cell : cellsOf(d, rows)) {
-                    QVERIFY2(cell.y() <= 6 && !face.contains(cell), where);
-                    lowest = qMax(lowest, cell.y());
-                }
             }
-            // It sits on the head, whose top is row 4.
-            QVERIFY2(lowest >= 3, where);
+            // It sits on the head (whose top is row 4) and above the face.
+            int lowest = -1;
+            for (const Pixel& p : PetSpriteLook {.decoration = d, .still = true}.decorationPixels())
+                lowest = qMax(lowest, p.y);
+            QVERIFY2(lowest >= 3 && lowest <= 6, where);
         }
         QCOMPARE(seasonsSeen, seasons);
         QCOMPARE(effects, (QSet<QString> {"snow", "petals"}));
+    }
+
+    // No decoration covers an eye or a cheek of any pet, whatever face it makes, pinched or
+    // melting (the decoration sinks with the melting head).
+    void decorationsLeaveEveryFaceFree()
+    {
+        const auto all
+            = DecorationCatalog::load(QUrl::fromLocalFile(bundle + QStringLiteral("/Decorations")));
+        QVERIFY(!all.isEmpty());
+        for (PetKind kind : allCases<PetKind>()) {
+            for (PetExpression expression : allCases<PetExpression>()) {
+                for (int pinch = 0; pinch <= 2; ++pinch) {
+                    for (int melt = 0; melt <= 4; ++melt) {
+                        const auto face = faceCells(kind, expression, pinch, melt);
+                        QVERIFY(face.size() >= 2);
+                        for (const Decoration& d : all) {
+                            const PetSpriteLook look {kind, expression, pinch, melt, d, true};
+                            for (const Pixel& p : look.decorationPixels()) {
+                                QVERIFY2(!face.contains({p.x, p.y}),
+                                    qPrintable(QStringLiteral("%1 on %2 at (%3, %4)")
+                                                   .arg(d.id, rawValue(kind))
+                                                   .arg(p.x)
+                                                   .arg(p.y)));
+                            }
+                        }
+                    }
+                }
+            }
+        }
     }
 };
 
