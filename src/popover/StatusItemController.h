@@ -1,0 +1,56 @@
+#pragma once
+
+#include "PopoverAnchor.h"
+#include "base/RandomSource.h"
+#include "base/Scheduler.h"
+#include "platform/DesktopSettings.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+namespace kerplin {
+
+class MenuBarIconAnimator;
+class TrayFace;
+
+// The one tray item through which the user reaches everything but the pets: the breathing face,
+// and activation asking for the popover panel. The panel itself listens to the two requests
+// below; this class never sees it.
+class StatusItemController final : public QObject
+{
+    Q_OBJECT
+public:
+    // The item's tooltip, which StatusNotifierItem hosts also read out as its title.
+    static const QString title;
+
+    // Shows the item (still face first) and starts the face's animation. Made once, by the
+    // application, for the life of the process.
+    StatusItemController(DesktopSettings& desktop, Scheduler& scheduler = Scheduler::main(),
+        RandomSource& random = RandomSource::system(), QObject* parent = nullptr);
+
+    QSystemTrayIcon* statusItem() const { return m_statusItem; }
+    MenuBarIconAnimator* iconAnimator() const { return m_iconAnimator; }
+    TrayFace* face() const { return m_face; }
+
+    // Opens the panel from outside the tray: when Kerplin is started again while it runs, and
+    // wherever the desktop has no tray to click (a default GNOME session), so the panel can
+    // still be reached. It hangs from the item when the tray tells where that is, else from
+    // the top right of the primary screen.
+    void activateFromElsewhere();
+
+Q_SIGNALS:
+    // The item was clicked: open the panel when it is hidden, close it when it is shown.
+    void togglePopover(const kerplin::PopoverAnchor& anchor);
+    // Open the panel (or leave it open).
+    void openPopover(const kerplin::PopoverAnchor& anchor);
+
+private:
+    void activated(QSystemTrayIcon::ActivationReason reason);
+
+    QSystemTrayIcon* m_statusItem = nullptr;
+    TrayFace* m_face = nullptr;
+    MenuBarIconAnimator* m_iconAnimator = nullptr;
+};
+
+} // namespace kerplin

@@ -1,0 +1,34 @@
+#include "TrayFace.h"
+
+#include "MenuBarIcon.h"
+#include "MenuBarIconFrames.h"
+
+namespace kerplin {
+
+TrayFace::TrayFace(Published<DesktopColorScheme>& colorScheme, Push push, QObject* parent)
+    : QObject(parent)
+    , m_push(std::move(push))
+    , m_ink(MenuBarIcon::inkFor(colorScheme.value()))
+{
+    colorScheme.subscribe(this, [this](DesktopColorScheme scheme) {
+        m_ink = MenuBarIcon::inkFor(scheme);
+        if (m_shown)
+            show(m_index, m_blink);
+    });
+}
+
+void TrayFace::show(int index, bool blink)
+{
+    m_index = index;
+    m_blink = blink;
+    m_shown = true;
+    const auto& frame = MenuBarIconFrames::forInk(m_ink).frame(index, blink);
+    if (m_pushCount > 0 && m_pushedInk == m_ink.rgba() && m_pushedPixelId == frame.pixelId)
+        return;
+    m_pushedInk = m_ink.rgba();
+    m_pushedPixelId = frame.pixelId;
+    ++m_pushCount;
+    m_push(frame.icon);
+}
+
+} // namespace kerplin

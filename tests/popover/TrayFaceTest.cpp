@@ -1,0 +1,148 @@
+#include "popover/TrayFace.h"
+
+#include "FacePixels.h"
+#include "ScriptedRandom.h"
+#include "TestMain.h"
+#include "VirtualScheduler.h"
+#include "popover/MenuBarIcon.h"
+#include "popover/MenuBarIconAnimator.h"
+
+#include <map>
+
+using namespace kerplin;
+using namespace kerplin::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A tray stand-in that keeps what it was handed.
+struct Tray
+{
+    QList<QIcon> icons;
+    TrayFace::Push push()
+    {
+        return [this](const QIcon& icon) { icons << icon; };
+    }
+    QImage last(qreal ratio = 2) const { return icons.last().pixmap(QSize(22, 22), ratio).toImage(); }
+};
+
+// The face drawn afresh for a frame, both scales, to judge pixel changes independently of the
+// frame cache.
+struct Drawn
+{
+    QImage x1, x2;
+    bool operator==(const Drawn&) const = default;
+};
+Drawn draw(int index, bool blink, const QColor& ink)
+{
+    const double stretch = MenuBarIconGeometry::breathStretch(index);
+    return {MenuBarIcon::render(stretch, blink, ink, 1), MenuBarIcon::render(stretch, blink, ink, 2)};
+}
+
+} // namespace
+
+class TrayFaceTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void pushesOnlyWhenThePixelsChange()
+    {
+        Published<DesktopColorScheme> scheme(DesktopColorScheme::PreferDark);
+        Tray tray;
+        TrayFace face(scheme, tray.push());
+        face.show(0, false);
+        face.show(0, false);
+        face.show(24, false);
+        QCOMPARE(tray.icons.size(), 1);
+        face.show(0, true);
+        face.show(1, true);
+        QCOMPARE(tray.icons.size(), 3);
+        // Phase 11 breathes as far as phase 1.
+        face.show(11, true);
+        QCOMPARE(tray.icons.size(), 3);
+        QCOMPARE(face.pushCount(), 3);
+    }
+
+    void followsThePanelsColour()
+    {
+        Published<DesktopColorScheme> scheme(DesktopColorScheme::NoPreference);
+        Tray tray;
+        TrayFace face(scheme, tray.push());
+        // Nothing is shown before the first frame.
+        scheme = DesktopColorScheme::PreferLight;
+        QCOMPARE(tray.icons.size(), 0);
+        face.show(3, false);
+        QCOMPARE(face.ink(), QColor(Qt::black));
+        QVERIFY(inkPixels(tray.last(), Qt::black) > 100);
+
+        scheme = DesktopColorScheme::PreferDark;
+        QCOMPARE(tray.icons.size(), 2);
+        QCOMPARE(tray.last(), draw(3, false, Qt::white).x2);
+        // The desktop repeating its value changes nothing on the panel.
+        scheme = DesktopColorScheme::PreferDark;
+        scheme = DesktopColorScheme::NoPreference;
+        QCOMPARE(tray.icons.size(), 2);
+    }
+
+    void aMinuteOfAnimationPushesOnlyChangedFrames()
+    {
+        Published<bool> reduceMotion(false);
+        Published<DesktopColorScheme> scheme(DesktopColorScheme::NoPreference);
+        VirtualScheduler scheduler;
+        ScriptedRandom random({}, 0.3);
+        Tray tray;
+        TrayFace face(scheme, tray.push());
+        MenuBarIconAnimator animator(reduceMotion, scheduler, random);
+        struct Asked
+        {
+            int index;
+            bool blink;
+            QColor ink;
+        };
+        QList<Asked> asked;
+        QObject::connect(&animator, &MenuBarIconAnimator::frameChanged, &face, [&](int index, bool blink) {
+            asked.append({index, blink, face.ink()});
+        });
+        QObject::connect(&animator, &MenuBarIconAnimator::frameChanged, &face, &TrayFace::show);
+        asked.append({0, false, face.ink()});
+        face.show(0, false);
+
+        // Twenty seconds of breathing, ten still (asked twice), thirty breathing again with
+        // the panel turning light on the way.
+        scheduler.advance(20s);
+        reduceMotion = true;
+        scheduler.advance(5s);
+        reduceMotion = true;
+        scheduler.advance(5s);
+        reduceMotion = false;
+        scheduler.advance(10s);
+        scheme = DesktopColorScheme::PreferLight;
+        asked.append({asked.last().index, asked.last().blink, face.ink()});
+        scheduler.advance(20s);
+
+        std::map<std::tuple<int, bool, QRgb>, Drawn> cache;
+        const auto drawn = [&](const Asked& a) -> const Drawn& {
+            auto key = std::make_tuple(a.index, a.blink, a.ink.rgba());
+            auto it = cache.find(key);
+            if (it == cache.end())
+                it = cache.emplace(key, draw(a.index, a.blink, a.ink)).first;
+            return it->second;
+        };
+        int changed = 0;
+        const Drawn* previous = nullptr;
+        for (const Asked& a : std::as_const(asked)) {
+            const Drawn& d = drawn(a);
+            if (!previous || !(d == *previous))
+                ++changed;
+            previous = &d;
+        }
+        QVERIFY(asked.size() > 700);
+        QVERIFY(changed > 600);
+        QVERIFY(changed < asked.size());
+        QCOMPARE(face.pushCount(), changed);
+        QCOMPARE(tray.icons.size(), changed);
+    }
+};
+
+KERPLIN_TEST(TrayFaceTest)
+#include "TrayFaceTest.moc"

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "ServiceClock.h"
+#include "ServiceUser.h"
+#include "SignInCodes.h"
+#include "TokenRegistry.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <map>
+#include <optional>
+
+namespace kerplin::testservice {
+
+// Everything the service knows: accounts, tokens, sign-in codes, its clock and the switches
+// tests turn. The route areas read and change it; it knows nothing of HTTP.
+class ServiceState : public QObject
+{
+    Q_OBJECT
+public:
+    struct NewUser
+    {
+        std::optional<QString> nickname;
+        QString petKind = QStringLiteral("CHOCO");
+        QString timezone = QStringLiteral("UTC");
+    };
+
+    // Ids start above 2^32 so that a client squeezing them into 32 bits shows at once.
+    static constexpr qint64 firstUserId = (qint64(1) << 32) + 1;
+
+    explicit ServiceState(QObject* parent = nullptr);
+
+    ServiceClock& clock() { return m_clock; }
+    const ServiceClock& clock() const { return m_clock; }
+    QDateTime now() const { return m_clock.now(); }
+    TokenRegistry& tokens() { return m_tokens; }
+    SignInCodes& signInCodes() { return m_codes; }
+
+    ServiceUser& addUser(const NewUser& spec);
+    ServiceUser* user(qint64 id);
+    const ServiceUser* user(qint64 id) const;
+    const std::map<qint64, ServiceUser>& users() const { return m_users; }
+    QString freshInviteCode() const;
+
+    IssuedTokens issueTokens(qint64 userId);
+    qint64 accessTokenLifetime() const { return m_accessLifetime; }
+    void setAccessTokenLifetime(qint64 seconds) { m_accessLifetime = seconds; }
+    // How long before its access token runs out an open socket is told "token.expiring".
+    qint64 tokenExpiringLead() const { return m_expiringLead; }
+    void setTokenExpiringLead(qint64 seconds) { m_expiringLead = seconds; }
+    // The account the browser page signs in; none makes a new account per sign-in.
+    std::optional<qint64> signInUser() const { return m_signInUser; }
+    void setSignInUser(std::optional<qint64> id) { m_signInUser = id; }
+
+    void rejectSegment(const QString& clientSegmentId, const QString& reason);
+    std::optional<QString> rejectionFor(const QString& clientSegmentId) const;
+
+    // A presence report (HTTP heartbeat or the socket's "presence.update").
+    void reportPresence(qint64 userId, const QString& status, const std::optional<QString>& icon);
+    void setStatusIcon(qint64 userId, const std::optional<QString>& icon);
+
+    // Days from `from` to `to` on which the user worked at the same time as a friend. Users
+    // have no friends in this part of the service, so there are none.
+    int togetherDays(qint64 userId, QDate from, QDate to) const;
+
+    // The service's own address, for links it hands out.
+    QString siteUrl() const { return m_siteUrl; }
+    void setSiteUrl(const QString& url) { m_siteUrl = url; }
+
+Q_SIGNALS:
+    void presenceChanged(qint64 userId);
+
+private:
+    ServiceClock m_clock;
+    TokenRegistry m_tokens;
+    SignInCodes m_codes;
+    std::map<qint64, ServiceUser> m_users;
+    qint64 m_nextUserId = firstUserId;
+    qint64 m_accessLifetime = 3600;
+    qint64 m_expiringLead = 60;
+    std::optional<qint64> m_signInUser;
+    QHash<QString, QString> m_rejectedSegments;
+    QString m_siteUrl;
+};
+
+} // namespace kerplin::testservice
