@@ -22,9 +22,11 @@ QVariant fromJson(const QJsonValue& v)
     case QJsonValue::Bool:
         return v.toBool();
     case QJsonValue::Double: {
+        // Whole numbers come back exactly, all 64 bits of them; QJsonValue keeps integer
+        // literals as integers.
         const double d = v.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
-            return QVariant::fromValue<qint64>(static_cast<qint64>(d));
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) <= 9.2e18)
+            return QVariant::fromValue<qint64>(v.toInteger(static_cast<qint64>(d)));
         return d;
     }
     case QJsonValue::String:
@@ -58,7 +60,7 @@ QJsonValue toJson(const QVariant& v)
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return static_cast<double>(v.toLongLong());
+        return QJsonValue(v.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float:
         return v.toDouble();

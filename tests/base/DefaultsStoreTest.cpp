@@ -21,6 +21,7 @@ private Q_SLOTS:
             store.setDouble(QStringLiteral("soundVolume"), 0.7);
             store.setDouble(QStringLiteral("petX"), 100.0);
             store.setInteger(QStringLiteral("seconds-2026-01-05"), 3600);
+            store.setInteger(QStringLiteral("slots-2026-01-05"), (qint64(1) << 62) | 1);
             store.setString(QStringLiteral("petKind"), QStringLiteral("초코"));
             store.setStringList(QStringLiteral("ownedDecorations"), { QStringLiteral("a"), QStringLiteral("b") });
             store.setStringList(QStringLiteral("emptyList"), {});
@@ -32,6 +33,7 @@ private Q_SLOTS:
         QCOMPARE(again.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(0.7));
         QCOMPARE(again.doubleValue(QStringLiteral("petX")), std::optional<double>(100.0));
         QCOMPARE(again.integerValue(QStringLiteral("seconds-2026-01-05")), std::optional<qint64>(3600));
+        QCOMPARE(again.integerValue(QStringLiteral("slots-2026-01-05")), std::optional<qint64>((qint64(1) << 62) | 1));
         QCOMPARE(again.stringValue(QStringLiteral("petKind")), std::optional<QString>(QStringLiteral("초코")));
         QCOMPARE(again.stringListValue(QStringLiteral("ownedDecorations")),
             std::optional<QStringList>({ QStringLiteral("a"), QStringLiteral("b") }));

@@ -1,0 +1,288 @@
+#include "StateFixture.h"
+#include "TestMain.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+
+#include <functional>
+#include <map>
+
+using namespace kerplin;
+
+namespace {
+
+// One setting seen from outside: its key, and its value in the form it is stored in (a bool, a
+// double, a text, a sorted list of texts; an invalid QVariant for none).
+struct Setting
+{
+    QString key;
+    std::function<QVariant(const AppState&)> read;
+    std::function<void(AppState&, const QVariant&)> assign;
+};
+
+Setting boolSetting(const char* key, Published<bool> AppState::*field)
+{
+    return {QString::fromLatin1(key), [field](const AppState& s) { return QVariant((s.*field)()); },
+        [field](AppState& s, const QVariant& v) { s.*field = v.toBool(); }};
+}
+
+template <typename E>
+Setting caseSetting(const char* key, Published<E> AppState::*field)
+{
+    return {QString::fromLatin1(key), [field](const AppState& s) { return QVariant(rawValue((s.*field)())); },
+        [field](AppState& s, const QVariant& v) { s.*field = *fromRawValue<E>(v.toString()); }};
+}
+
+const std::map<QString, Setting>& settings()
+{
+    static const std::map<QString, Setting> all {
+        {QStringLiteral("statusIcon"),
+            {QStringLiteral("statusIcon"),
+                [](const AppState& s) {
+                    return s.statusIcon() ? QVariant(rawValue(*s.statusIcon())) : QVariant();
+                },
+                [](AppState& s, const QVariant& v) {
+                    s.statusIcon = v.isValid() ? fromRawValue<StatusIcon>(v.toString()) : std::nullopt;
+                }}},
+        {QStringLiteral("nickname"),
+            {QStringLiteral("nickname"), [](const AppState& s) { return QVariant(s.nickname()); },
+                [](AppState& s, const QVariant& v) { s.nickname = v.toString(); }}},
+        {QStringLiteral("keepFriendsNearby"), boolSetting("keepFriendsNearby", &AppState::keepFriendsNearby)},
+        {QStringLiteral("notifyOnSquish"), boolSetting("notifyOnSquish", &AppState::notifyOnSquish)},
+        {QStringLiteral("showPet"), boolSetting("showPet", &AppState::showPet)},
+        {QStringLiteral("soundOn"), boolSetting("soundOn", &AppState::soundOn)},
+        {QStringLiteral("soundVolume"),
+            {QStringLiteral("soundVolume"), [](const AppState& s) { return QVariant(s.soundVolume()); },
+                [](AppState& s, const QVariant& v) { s.soundVolume = v.toDouble(); }}},
+        {QStringLiteral("wander"), boolSetting("wander", &AppState::wander)},
+        {QStringLiteral("petKind"), caseSetting("petKind", &AppState::petKind)},
+        {QStringLiteral("petSize"), caseSetting("petSize", &AppState::petSize)},
+        {QStringLiteral("appearanceMode"), caseSetting("appearanceMode", &AppState::appearanceMode)},
+        {QStringLiteral("wornDecorationID"),
+            {QStringLiteral("wornDecoration"),
+                [](const AppState& s) {
+                    return s.wornDecorationID() ? QVariant(*s.wornDecorationID()) : QVariant();
+                },
+                [](AppState& s, const QVariant& v) {
+                    s.wornDecorationID = v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
+                }}},
+        {QStringLiteral("ownedDecorationIDs"),
+            {QStringLiteral("ownedDecorations"),
+                [](const AppState& s) {
+                    QStringList ids(s.ownedDecorationIDs().begin(), s.ownedDecorationIDs().end());
+                    ids.sort();
+                    return QVariant(ids);
+                },
+                [](AppState& s, const QVariant& v) {
+                    const QStringList ids = v.toStringList();
+                    s.ownedDecorationIDs = QSet<QString>(ids.begin(), ids.end());
+                }}},
+        {QStringLiteral("hasNewDecoration"), boolSetting("hasNewDecoration", &AppState::hasNewDecoration)},
+        {QStringLiteral("hasSeenPetPicker"), boolSetting("hasSeenPetPicker", &AppState::hasSeenPetPicker)},
+    };
+    return all;
+}
+
+const QVariant none;
+QVariant text(const char* s)
+{
+    return QVariant(QString::fromUtf8(s));
+}
+QVariant texts(std::initializer_list<const char*> list)
+{
+    QStringList out;
+    for (const char* s : list)
+        out << QString::fromUtf8(s);
+    return QVariant(out);
+}
+
+} // namespace
+
+class AppStateSettingsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // What a stored value reads as: a missing key, a value of another type and a case name
+    // spelled differently all give the setting's default.
+    void storedValueIsRead_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QByteArray>("stored"); // the JSON value under the key; empty: absent
+        QTest::addColumn<QVariant>("expected");
+        const auto row = [](const char* field, const char* stored, const QVariant& expected) {
+            QTest::addRow("%s = %s", field, *stored ? stored : "absent")
+                << QString::fromLatin1(field) << QByteArray(stored) << expected;
+        };
+        row("statusIcon", "", none);
+        row("statusIcon", "\"CODE\"", text("CODE"));
+        row("statusIcon", "\"code\"", none);
+        row("statusIcon", "3", none);
+        row("nickname", "", text(""));
+        row("nickname", "\"콩\"", text("콩"));
+        row("nickname", "true", text(""));
+        for (const char* field : {"keepFriendsNearby", "wander", "hasNewDecoration", "hasSeenPetPicker"}) {
+            row(field, "", false);
+            row(field, "true", true);
+            row(field, "1", false);
+            row(field, "\"true\"", false);
+        }
+        for (const char* field : {"notifyOnSquish", "showPet", "soundOn"}) {
+            row(field, "", true);
+            row(field, "false", false);
+            row(field, "0", true);
+            row(field, "\"false\"", true);
+        }
+        row("soundVolume", "", 0.7);
+        row("soundVolume", "0.25", 0.25);
+        row("soundVolume", "1", 1.0);
+        row("soundVolume", "\"0.3\"", 0.7);
+        row("soundVolume", "false", 0.7);
+        row("petKind", "", text("choco"));
+        row("petKind", "\"honeycomb\"", text("honeycomb"));
+        row("petKind", "\"BUTTER\"", text("choco"));
+        row("petKind", "\"Hobbang\"", text("choco"));
+        row("petKind", "2", text("choco"));
+        row("petSize", "", text("medium"));
+        row("petSize", "\"huge\"", text("huge"));
+        row("petSize", "\"Large\"", text("medium"));
+        row("appearanceMode", "", text("system"));
+        row("appearanceMode", "\"dark\"", text("dark"));
+        row("appearanceMode", "\"DARK\"", text("system"));
+        row("wornDecorationID", "", none);
+        row("wornDecorationID", "\"snowcap\"", text("snowcap"));
+        row("wornDecorationID", "5", none);
+        row("ownedDecorationIDs", "", texts({}));
+        row("ownedDecorationIDs", "[\"b\", \"a\"]", texts({"a", "b"}));
+        row("ownedDecorationIDs", "\"a\"", texts({}));
+        row("ownedDecorationIDs", "[1, 2]", texts({}));
+    }
+    void storedValueIsRead()
+    {
+        QFETCH(QString, field);
+        QFETCH(QByteArray, stored);
+        QFETCH(QVariant, expected);
+        const Setting& setting = settings().at(field);
+        test::StateFixture f;
+        if (!stored.isEmpty())
+            f.writeSettings("{\"" + setting.key.toUtf8() + "\": " + stored + "}");
+        auto state = f.makeState();
+        QCOMPARE(setting.read(*state), expected);
+        // Reading writes nothing back.
+        QCOMPARE(f.defaults->writeCount(), 0);
+    }
+
+    // Every assignment is written under the setting's key in its own JSON type, and a new
+    // state reads it back; none removes the key.
+    void assignmentIsStored_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QByteArray>("expectedJson"); // empty: the key is removed
+        const auto row = [](const char* field, const QVariant& value, const char* json) {
+            QTest::addRow("%s <- %s", field, *json ? json : "none")
+                << QString::fromLatin1(field) << value << QByteArray(json);
+        };
+        row("statusIcon", text("FOCUS"), "\"FOCUS\"");
+        row("statusIcon", none, "");
+        row("nickname", text("콩떡"), "\"콩떡\"");
+        row("nickname", text(""), "\"\"");
+        for (const char* field : {"keepFriendsNearby", "wander", "hasNewDecoration", "hasSeenPetPicker"})
+            row(field, true, "true");
+        for (const char* field : {"notifyOnSquish", "showPet", "soundOn"})
+            row(field, false, "false");
+        row("soundVolume", 0.25, "0.25");
+        row("petKind", text("peanut"), "\"peanut\"");
+        row("petSize", text("small"), "\"small\"");
+        row("appearanceMode", text("light"), "\"light\"");
+        row("wornDecorationID", text("snowcap"), "\"snowcap\"");
+        row("wornDecorationID", none, "");
+        row("ownedDecorationIDs", texts({"b", "c", "a"}), "[\"a\", \"b\", \"c\"]");
+    }
+    void assignmentIsStored()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QByteArray, expectedJson);
+        const Setting& setting = settings().at(field);
+        test::StateFixture f;
+        // Something to remove for the rows that assign none.
+        f.writeSettings(R"({"statusIcon": "CODE", "wornDecoration": "scarf"})");
+        auto state = f.makeState();
+        QSignalSpy changed(state.get(), &AppState::changed);
+
+        setting.assign(*state, value);
+
+        QCOMPARE(changed.count(), 1);
+        const QJsonObject json = f.storedJson();
+        if (expectedJson.isEmpty()) {
+            QVERIFY(!json.contains(setting.key));
+        } else {
+            const QJsonValue expected = QJsonDocument::fromJson("[" + expectedJson + "]").array().at(0);
+            QCOMPARE(json.value(setting.key), expected);
+        }
+        // Read back as a set: the order assigned is not kept.
+        if (value.typeId() == QMetaType::QStringList) {
+            QStringList ids = value.toStringList();
+            ids.sort();
+            value = ids;
+        }
+        QCOMPARE(setting.read(*f.makeState()), value);
+    }
+
+    // Repeats count as assignments: each is stored, delivered and signalled.
+    void everyAssignmentIsDeliveredAndSignalled()
+    {
+        test::StateFixture f;
+        auto state = f.makeState();
+        QSignalSpy changed(state.get(), &AppState::changed);
+        QSignalSpy written(f.defaults.get(), &DefaultsStore::valueChanged);
+        QList<bool> delivered;
+        QObject owner;
+        state->showPet.subscribe(&owner, [&](bool v) { delivered << v; });
+
+        state->showPet = true;
+        state->showPet = true;
+        state->receivedSquishPulse = state->receivedSquishPulse() + 1;
+
+        QCOMPARE(delivered, (QList<bool> {true, true}));
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(written.count(), 2);
+    }
+
+    void unstoredFieldsStartAfresh()
+    {
+        test::StateFixture f;
+        f.writeSettings(R"({"status": "away", "petIsMoving": true, "receivedSquishPulse": 4})");
+        auto state = f.makeState();
+        QCOMPARE(state->status(), ActivityStatus::working);
+        QCOMPARE(state->petIsMoving(), false);
+        QCOMPARE(state->receivedSquishPulse(), 0);
+        QCOMPARE(state->recordRevision(), 0);
+        state->petIsMoving = true;
+        state->recordRevision = 1;
+        QCOMPARE(f.defaults->writeCount(), 0);
+    }
+
+    void awayClearsTheStatusIcon_data()
+    {
+        QTest::addColumn<ActivityStatus>("status");
+        QTest::addColumn<bool>("iconKept");
+        QTest::newRow("away") << ActivityStatus::away << false;
+        QTest::newRow("resting") << ActivityStatus::resting << true;
+        QTest::newRow("working") << ActivityStatus::working << true;
+    }
+    void awayClearsTheStatusIcon()
+    {
+        QFETCH(ActivityStatus, status);
+        QFETCH(bool, iconKept);
+        test::StateFixture f;
+        auto state = f.makeState();
+        state->statusIcon = StatusIcon::music;
+        state->status = status;
+        QCOMPARE(state->statusIcon().has_value(), iconKept);
+        QCOMPARE(f.defaults->contains(QStringLiteral("statusIcon")), iconKept);
+    }
+};
+
+KERPLIN_TEST(AppStateSettingsTest)
+#include "AppStateSettingsTest.moc"
