@@ -1,9 +1,12 @@
 #include "SquishFeedback.h"
 
 #include "base/RandomSource.h"
+#include "core/AppResources.h"
+#include "core/AppState.h"
 #include "platform/ClipDecoder.h"
 #include "platform/SoundOutput.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -15,6 +18,19 @@ SquishFeedback::SquishFeedback(Environment environment, QObject* parent)
     : QObject(parent)
     , m_environment(std::move(environment))
 { }
+
+SquishFeedback& SquishFeedback::shared()
+{
+    static SquishFeedback* feedback = new SquishFeedback(
+        Environment {[]() -> std::optional<QString> {
+                         const std::optional<QUrl> folder = AppResources::folderURL(u"Sounds");
+                         return folder ? std::optional(folder->toLocalFile()) : std::nullopt;
+                     },
+            [] { return float(AppState::shared().soundVolume.value()); }, &RandomSource::system(),
+            &ClipDecoder::system(), &SoundOutput::system()},
+        QCoreApplication::instance());
+    return *feedback;
+}
 
 float SquishFeedback::volume(PetKind kind, float userVolume)
 {

@@ -44,6 +44,10 @@ public:
 
     explicit SquishFeedback(Environment environment, QObject* parent = nullptr);
 
+    // The process's feedback: clips from the resource bundle, the volume of the shared
+    // application state, the system's decoder and sound output. Made on first use.
+    static SquishFeedback& shared();
+
     // Plays the kind's press clip once at the user's volume and a slightly random speed. Presses
     // overlap. A press that comes while the clips are still being decoded sounds once its clip
     // is ready.

@@ -57,65 +57,75 @@ MixingSoundOutput::MixingSoundOutput(QObject* parent)
 
 MixingSoundOutput::~MixingSoundOutput()
 {
-    closeStream();
+    if (m_sink)
+        m_retired.append(m_sink);
+    for (QAudioSink* sink : std::as_const(m_retired)) {
+        sink->disconnect(this);
+        sink->stop();
+        delete sink;
+    }
 }
 
 void MixingSoundOutput::play(std::shared_ptr<const PcmClip> clip, float volume, float rate)
 {
-    if (QMediaDevices::defaultAudioOutput().isNull())
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull())
         return;
     m_mixer.add(std::move(clip), volume, rate);
     if (m_mixer.voiceCount() == 0)
         return;
-    // A stream that already reported the end of the mix is replaced rather than woken.
-    if (m_sink && m_sink->state() != QAudio::ActiveState)
-        closeStream();
+    // A stream that failed, or was made for a device that is no longer the default, is
+    // replaced. It is kept, stopped, until the output goes: a stream deleted while the sound
+    // server may still answer for it is not safe.
+    if (m_sink && m_sink->state() == QAudio::StoppedState
+        && (m_sink->error() != QAudio::NoError || m_device != device)) {
+        m_sink->disconnect(this);
+        m_retired.append(std::exchange(m_sink, nullptr));
+    }
     if (!m_sink)
-        openStream();
+        makeSink(device);
+    // A stream that reported the end of the mix, or was closed, starts again.
+    if (m_sink->state() != QAudio::ActiveState) {
+        m_sink->stop();
+        m_sink->start(m_source);
+    }
 }
 
-void MixingSoundOutput::openStream()
+bool MixingSoundOutput::isStreaming() const
 {
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    return m_sink && m_sink->state() != QAudio::StoppedState;
+}
+
+void MixingSoundOutput::makeSink(const QAudioDevice& device)
+{
     QAudioFormat format;
     format.setSampleFormat(QAudioFormat::Int16);
     format.setSampleRate(streamRate);
     format.setChannelCount(1);
+    m_device = device;
     m_sink = new QAudioSink(device, format, this);
-    connect(m_sink, &QAudioSink::stateChanged, this, [this, sink = m_sink](QAudio::State state) {
-        if (sink != m_sink)
-            return;
-        const bool failed = state == QAudio::StoppedState && sink->error() != QAudio::NoError;
-        if (state != QAudio::IdleState && !failed)
-            return;
-        // The mix ran out, or the server went away (what was left is dropped, not retried).
-        // The stream is closed from the event loop, not inside its own signal.
-        if (failed)
+    connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
+        const bool failed = state == QAudio::StoppedState && m_sink->error() != QAudio::NoError;
+        if (failed) {
+            // The server went away: what was left is dropped, not retried.
             m_mixer.clear();
-        QMetaObject::invokeMethod(
-            this,
-            [this, sink] {
-                if (sink == m_sink)
-                    closeStream();
-            },
-            Qt::QueuedConnection);
+        } else if (state == QAudio::IdleState) {
+            // The mix ran out: close the stream so an idle output costs nothing. From the event
+            // loop, not inside the stream's own signal, and only if nothing started meanwhile.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_sink && m_sink->state() == QAudio::IdleState)
+                        m_sink->stop();
+                },
+                Qt::QueuedConnection);
+        }
     });
-    m_sink->start(m_source);
-}
-
-void MixingSoundOutput::closeStream()
-{
-    if (!m_sink)
-        return;
-    QAudioSink* sink = std::exchange(m_sink, nullptr);
-    sink->disconnect(this);
-    sink->stop();
-    sink->deleteLater();
 }
 
 SoundOutput& SoundOutput::system()
 {
-    // Owned by the application object, so the stream closes before the sound server
+    // Owned by the application object, so the stream is closed before the sound server
     // connection is torn down at exit.
     static MixingSoundOutput* output = new MixingSoundOutput(QCoreApplication::instance());
     return *output;

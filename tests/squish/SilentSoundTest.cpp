@@ -1,6 +1,7 @@
 #include "SoundDoubles.h"
 #include "TestMain.h"
 #include "base/RandomSource.h"
+#include "core/AppResources.h"
 #include "pet/SquishFeedback.h"
 #include "platform/MixingSoundOutput.h"
 
@@ -30,6 +31,16 @@ private Q_SLOTS:
         }
         QCOMPARE(decoder.failed, 0);
         QCOMPARE(output->playingCount(), 0);
+    }
+
+    // The application's own path, the bundle's clips at the shared state's volume. The process
+    // then exits with these clips still decoding.
+    void theApplicationsFeedbackIsSilentToo()
+    {
+        AppResources::useBundle(QStringLiteral(KERPLIN_SOURCE_DIR "/resources/Kerplin_Kerplin.bundle"));
+        for (PetKind kind : allCases<PetKind>())
+            SquishFeedback::shared().play(kind);
+        QCOMPARE(static_cast<MixingSoundOutput&>(SoundOutput::system()).playingCount(), 0);
     }
 };
 

@@ -61,8 +61,10 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return ended.size() == clips.size(); }, 15000));
         QCOMPARE(output.playingCount(), 0);
 
-        // The stream closes once the mix has run out, and a later clip opens a new one.
+        // The stream closes once the mix has run out, and a later clip opens it again.
+        QVERIFY(waitUntil([&] { return !output.isStreaming(); }));
         output.play(clips[0], 0.45f, 1.0f);
+        QVERIFY(output.isStreaming());
         QVERIFY(waitUntil([&] { return ended.size() == clips.size() + 1; }, 15000));
     }
 };
