@@ -60,6 +60,16 @@ QImage screenArea(const QRect& area)
         .toImage();
 }
 
+int whitePixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == qRgb(255, 255, 255);
+    }
+    return n;
+}
+
 } // namespace
 
 // The panel on a real X display with a tray host at the top right and no window manager:
@@ -104,10 +114,13 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             !item.statusItem()->geometry().isEmpty() && item.statusItem()->geometry().x() > 0, 10000);
         const QRect where = item.statusItem()->geometry();
+        // Clicks reach the item once the host shows it: its white face is on screen.
+        QTRY_VERIFY_WITH_TIMEOUT(whitePixels(screenArea(where)) > 50, 10000);
 
         // A click opens the panel 6 pixels under the item, kept 8 inside the screen's right edge.
         QVERIFY(clickAt(where.center()));
-        QTRY_VERIFY_WITH_TIMEOUT(controller.isOpen(), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            controller.isOpen(), qPrintable(QStringLiteral("%1 clicks").arg(toggles.size())), 5000);
         QCOMPARE(opened, 1);
         const QRect available = panel->screen()->availableGeometry();
         const QRect expected = PopoverPlacement::place(
