@@ -10,14 +10,16 @@ std::optional<QUrl> AuthAPI::loginURL(
 {
     APIRequestBase page;
     page.path = QStringLiteral("/api/v1/auth/oauth2/") + rawValue(provider);
-    page.query = {{QStringLiteral("challenge"), challenge}, {QStringLiteral("petKind"), rawValue(petKind).toUpper()}};
+    page.query = {
+        {QStringLiteral("challenge"), challenge}, {QStringLiteral("petKind"), rawValue(petKind).toUpper()}};
     const QUrl url = page.url(baseURL);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
         return std::nullopt;
     return url;
 }
 
-APIRequest<TokenResponse> AuthAPI::token(const QString& code, const QString& verifier, const QString& deviceName)
+APIRequest<TokenResponse> AuthAPI::token(
+    const QString& code, const QString& verifier, const QString& deviceName)
 {
     JsonWriter body;
     body.add(QStringLiteral("code"), code);

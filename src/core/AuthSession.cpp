@@ -20,7 +20,8 @@ namespace {
 const QString obsoleteSignedInKey = QStringLiteral("auth.signedIn");
 } // namespace
 
-const QString AuthSession::cannotOpenMessage = QStringLiteral("로그인 창을 열지 못했어요. 다시 시도해 주세요");
+const QString AuthSession::cannotOpenMessage
+    = QStringLiteral("로그인 창을 열지 못했어요. 다시 시도해 주세요");
 const QString AuthSession::failedMessage = QStringLiteral("로그인하지 못했어요. 다시 시도해 주세요");
 
 AuthSession::AuthSession(Services services, QObject* parent)
@@ -45,8 +46,9 @@ AuthSession::~AuthSession()
 
 AuthSession& AuthSession::shared()
 {
-    static AuthSession* session = new AuthSession({APIClient::shared(), TokenStore::shared(), AppState::shared(),
-        DefaultsStore::shared(), BrowserLauncher::system(), SecureRandom::system(), DeviceName::system()});
+    static AuthSession* session = new AuthSession(
+        {APIClient::shared(), TokenStore::shared(), AppState::shared(), DefaultsStore::shared(),
+            BrowserLauncher::system(), SecureRandom::system(), DeviceName::system()});
     return *session;
 }
 

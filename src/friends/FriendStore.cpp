@@ -46,8 +46,8 @@ void FriendStore::start()
 {
     if (std::exchange(m_started, true))
         return;
-    m_isSignedIn.subscribe(
-        this, [this](const bool& signedIn) { signedInChanged(signedIn); }, {.currentFirst = true, .dropRepeats = true});
+    m_isSignedIn.subscribe(this, [this](const bool& signedIn) { signedInChanged(signedIn); },
+        {.currentFirst = true, .dropRepeats = true});
 }
 
 void FriendStore::signedInChanged(bool signedIn)

@@ -5,7 +5,8 @@ namespace kerplin {
 namespace {
 // Shows nothing: nothing is announced yet.
 class SilentSquishNotifier final : public SquishNotifier
-{ };
+{
+};
 } // namespace
 
 SquishNotifier& SquishNotifier::shared()

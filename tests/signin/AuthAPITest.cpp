@@ -30,17 +30,17 @@ private Q_SLOTS:
         QTest::addColumn<PetKind>("petKind");
         QTest::addColumn<QString>("expected"); // empty: none
 
-        QTest::newRow("google, honeycomb") << QUrl("https://api.kerplin.app") << AuthProvider::google
-                                           << PetKind::honeycomb
-                                           << "https://api.kerplin.app/api/v1/auth/oauth2/google"
-                                              "?challenge=E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM&petKind=HONEYCOMB";
-        QTest::newRow("github under a base path") << QUrl("http://127.0.0.1:8080/base/") << AuthProvider::github
-                                                  << PetKind::choco
-                                                  << "http://127.0.0.1:8080/base/api/v1/auth/oauth2/github"
-                                                     "?challenge=E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM&petKind=CHOCO";
+        QTest::newRow("google, honeycomb")
+            << QUrl("https://api.kerplin.app") << AuthProvider::google << PetKind::honeycomb
+            << "https://api.kerplin.app/api/v1/auth/oauth2/google"
+               "?challenge=E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM&petKind=HONEYCOMB";
+        QTest::newRow("github under a base path")
+            << QUrl("http://127.0.0.1:8080/base/") << AuthProvider::github << PetKind::choco
+            << "http://127.0.0.1:8080/base/api/v1/auth/oauth2/github"
+               "?challenge=E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM&petKind=CHOCO";
         QTest::newRow("no base") << QUrl() << AuthProvider::google << PetKind::choco << QString();
-        QTest::newRow("base without host") << QUrl("file:///srv") << AuthProvider::google << PetKind::choco
-                                           << QString();
+        QTest::newRow("base without host")
+            << QUrl("file:///srv") << AuthProvider::google << PetKind::choco << QString();
     }
     void loginURL()
     {
@@ -58,12 +58,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("url");
         QTest::addColumn<std::optional<Callback>>("expected");
 
-        const auto code = [](const char* c) { return std::optional(Callback::withCode(QString::fromUtf8(c))); };
+        const auto code
+            = [](const char* c) { return std::optional(Callback::withCode(QString::fromUtf8(c))); };
         const std::optional<Callback> missing = Callback::missingCode();
         const std::optional<Callback> none;
 
         QTest::newRow("code") << "kerplin://auth/callback?code=abc" << code("abc");
-        QTest::newRow("other items first") << "kerplin://auth/callback?state=x&code=abc&code=def" << code("abc");
+        QTest::newRow("other items first")
+            << "kerplin://auth/callback?state=x&code=abc&code=def" << code("abc");
         QTest::newRow("escaped") << "kerplin://auth/callback?code=a%2Fb%20c" << code("a/b c");
         QTest::newRow("no code item") << "kerplin://auth/callback?error=access_denied" << missing;
         QTest::newRow("no query") << "kerplin://auth/callback" << missing;
@@ -108,13 +110,15 @@ private Q_SLOTS:
 
     void tokenRequest()
     {
-        const auto withName = AuthAPI::token(QStringLiteral("c0de"), QStringLiteral("v3rifier"), QString(120, u'n'));
+        const auto withName
+            = AuthAPI::token(QStringLiteral("c0de"), QStringLiteral("v3rifier"), QString(120, u'n'));
         QCOMPARE(withName.method, APIMethod::post);
         QCOMPARE(withName.path, QStringLiteral("/api/v1/auth/token"));
         QVERIFY(withName.query.isEmpty());
         QCOMPARE(withName.requiresAuth, false);
         QCOMPARE(*withName.body,
-            QByteArray(R"({"code":"c0de","codeVerifier":"v3rifier","deviceName":")") + QByteArray(100, 'n') + "\"}");
+            QByteArray(R"({"code":"c0de","codeVerifier":"v3rifier","deviceName":")") + QByteArray(100, 'n')
+                + "\"}");
 
         const auto nameless = AuthAPI::token(QStringLiteral("c0de"), QStringLiteral("v3rifier"), QString());
         QCOMPARE(*nameless.body, QByteArray(R"({"code":"c0de","codeVerifier":"v3rifier"})"));

@@ -1,9 +1,8 @@
-#include "core/AuthSession.h"
-
 #include "FakeSecretBackend.h"
 #include "SignInFixture.h"
 #include "TestMain.h"
 #include "api/PKCE.h"
+#include "core/AuthSession.h"
 
 using namespace kerplin;
 using namespace kerplin::test;
@@ -47,7 +46,8 @@ private Q_SLOTS:
         FakeSecretBackend keyring;
         if (tokens)
             keyring.setItem(tokenItem, QStringLiteral("x"),
-                Tokens {QStringLiteral("a"), QStringLiteral("r"), QDateTime::currentDateTimeUtc()}.itemJson());
+                Tokens {QStringLiteral("a"), QStringLiteral("r"), QDateTime::currentDateTimeUtc()}
+                    .itemJson());
         SignInFixture fixture(keyring, unreachable);
         fixture.defaults.setBool(QStringLiteral("auth.signedIn"), true);
         if (sampleSwitch.typeId() == QMetaType::Bool)

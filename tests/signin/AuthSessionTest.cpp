@@ -101,7 +101,8 @@ class AuthSessionTest : public QObject
     bool exchangesAnswered() const
     {
         const auto sent = service->requests(QStringLiteral("POST"), tokenPath);
-        return std::all_of(sent.begin(), sent.end(), [](const LoggedRequest& r) { return r.status != 0 || r.dropped; });
+        return std::all_of(
+            sent.begin(), sent.end(), [](const LoggedRequest& r) { return r.status != 0 || r.dropped; });
     }
 
 private Q_SLOTS:
@@ -128,7 +129,8 @@ private Q_SLOTS:
         session->signIn(AuthProvider::google);
         QCOMPARE(fixture->browser.opened.size(), 1);
         const QUrl page = fixture->browser.opened.first();
-        QCOMPARE(page.adjusted(QUrl::RemoveQuery), service->baseUrl().resolved(QUrl("/api/v1/auth/oauth2/google")));
+        QCOMPARE(page.adjusted(QUrl::RemoveQuery),
+            service->baseUrl().resolved(QUrl("/api/v1/auth/oauth2/google")));
         const auto query = QUrlQuery(page).queryItems();
         QCOMPARE(query.size(), 2);
         QCOMPARE(query[0].first, QStringLiteral("challenge"));
@@ -164,7 +166,8 @@ private Q_SLOTS:
         SecretServiceBackend freshKeyring;
         SignInFixture later(freshKeyring, service->baseUrl());
         QCOMPARE(later.makeSession()->isSignedIn(), true);
-        QCOMPARE(anotherProcess({QStringLiteral("session")}, fixture->settingsPath), QStringLiteral("signed in"));
+        QCOMPARE(
+            anotherProcess({QStringLiteral("session")}, fixture->settingsPath), QStringLiteral("signed in"));
 
         // The tokens are the ones in use: a signed-in call goes through.
         const APIRequest<EmptyResponse> me(APIMethod::get, QStringLiteral("/api/v1/me"));
@@ -184,7 +187,8 @@ private Q_SLOTS:
         QCOMPARE(instance.start({}), SingleInstance::Outcome::primary);
         FriendStore friends(fixture->defaults, session->isSignedIn);
         UrlRouter router(*session, friends);
-        connect(&instance, &SingleInstance::urlsReceived, this, [&](const QStringList& urls) { router.open(urls); });
+        connect(&instance, &SingleInstance::urlsReceived, this,
+            [&](const QStringList& urls) { router.open(urls); });
 
         const QString callback = startAndApprove().toString(QUrl::FullyEncoded);
         QCOMPARE(anotherProcess({QStringLiteral("forward"), key, callback}, fixture->settingsPath),
@@ -220,9 +224,10 @@ private Q_SLOTS:
             << QStringLiteral("코드가 만료됐어요");
         QTest::newRow("no error body") << Fault::rawAnswer(502, "<html>bad gateway</html>")
                                        << QStringLiteral("잠시 뒤에 다시 시도해 주세요");
-        QTest::newRow("no tokens in the answer")
-            << Fault::rawAnswer(200, R"({"accessToken":"a"})") << QStringLiteral("잠시 뒤에 다시 시도해 주세요");
-        QTest::newRow("connection lost") << Fault::dropConnection() << QStringLiteral("인터넷 연결을 확인해 주세요");
+        QTest::newRow("no tokens in the answer") << Fault::rawAnswer(200, R"({"accessToken":"a"})")
+                                                 << QStringLiteral("잠시 뒤에 다시 시도해 주세요");
+        QTest::newRow("connection lost")
+            << Fault::dropConnection() << QStringLiteral("인터넷 연결을 확인해 주세요");
     }
     void aFailedExchangeSaysWhy()
     {
@@ -250,8 +255,8 @@ private Q_SLOTS:
 
     void aStaleCallbackChangesNothing()
     {
-        const QUrl callback = followSignInPage(*AuthAPI::loginURL(
-            AuthProvider::google, PKCE::make(SecureRandom::system())->challenge, PetKind::choco, service->baseUrl()));
+        const QUrl callback = followSignInPage(*AuthAPI::loginURL(AuthProvider::google,
+            PKCE::make(SecureRandom::system())->challenge, PetKind::choco, service->baseUrl()));
         int changes = 0;
         connect(session.get(), &AuthSession::changed, this, [&] { ++changes; });
         QVERIFY(session->handleCallback(callback));
@@ -287,7 +292,8 @@ private Q_SLOTS:
     {
         service->injectFault(QStringLiteral("POST"), tokenPath, Fault::delay(300));
         QVERIFY(session->handleCallback(startAndApprove()));
-        QVERIFY(QTest::qWaitFor([&] { return service->requestCount(QStringLiteral("POST"), tokenPath) == 1; }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return service->requestCount(QStringLiteral("POST"), tokenPath) == 1; }));
         session->cancelSignIn();
         QVERIFY(QTest::qWaitFor([&] { return exchangesAnswered(); }));
         // Time for a late answer to arrive, were the exchange still waiting for it.

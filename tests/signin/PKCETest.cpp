@@ -34,8 +34,8 @@ private Q_SLOTS:
     // RFC 7636, appendix B.
     void rfcAppendixVector()
     {
-        const QByteArray bytes = octets({116, 24, 223, 180, 151, 153, 224, 37, 79, 250, 96, 125, 216, 173, 187, 186,
-            22, 212, 37, 77, 105, 214, 191, 240, 91, 88, 5, 88, 83, 132, 141, 121});
+        const QByteArray bytes = octets({116, 24, 223, 180, 151, 153, 224, 37, 79, 250, 96, 125, 216, 173,
+            187, 186, 22, 212, 37, 77, 105, 214, 191, 240, 91, 88, 5, 88, 83, 132, 141, 121});
         const PKCE pkce = PKCE::fromBytes(bytes);
         QCOMPARE(pkce.verifier, QStringLiteral("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"));
         QCOMPARE(pkce.challenge, QStringLiteral("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"));
