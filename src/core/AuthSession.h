@@ -72,8 +72,8 @@ public:
     // for it); false for any other address, which the caller may route elsewhere.
     bool handleCallback(const QUrl& url);
 
-    // The user's sign-out and the reaction to tokens the API client gave up come with the
-    // activity sync; both end in cancelSignIn() and isSignedIn = false.
+    // Sign-out, the user's and when the API client gives the tokens up, belongs here: it
+    // cancels any attempt and sets isSignedIn false.
 
 Q_SIGNALS:
     // Raised once by every assignment of a published field, before the field holds it.
