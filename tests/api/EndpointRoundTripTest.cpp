@@ -5,8 +5,10 @@
 #include "VirtualClock.h"
 #include "api/APIClient.h"
 #include "api/ActivityAPI.h"
+#include "api/FriendAPI.h"
 #include "api/MeAPI.h"
 #include "api/PresenceAPI.h"
+#include "api/SquishAPI.h"
 #include "api/TokenStore.h"
 
 #include <memory>
@@ -45,6 +47,18 @@ class EndpointRoundTripTest : public QObject
     // The profile as the service answers it now; an empty record when the call fails.
     MeAPI::User profile() { return call(MeAPI::me()).value_or(MeAPI::User {}); }
     const ServiceUser& serviceUser() const { return *service->user(userId); }
+    // The friends list as the service answers it now; an empty list when the call fails.
+    FriendAPI::List friends(bool includeHidden)
+    {
+        return call(FriendAPI::list(includeHidden)).value_or(FriendAPI::List {});
+    }
+    static QList<qint64> idsOf(const FriendAPI::List& list)
+    {
+        QList<qint64> ids;
+        for (const FriendAPI::Summary& summary : list.friends)
+            ids << summary.id;
+        return ids;
+    }
 
 private Q_SLOTS:
     void init()
@@ -146,6 +160,81 @@ private Q_SLOTS:
         QCOMPARE(profile().statusIcon, "MUSIC");
         QVERIFY(call(PresenceAPI::setStatusIcon(std::nullopt)));
         QCOMPARE(profile().statusIcon, std::nullopt);
+    }
+
+    void friendIsAddedListedHiddenSharedTimeWithAndRemoved()
+    {
+        ServiceState::NewUser spec;
+        spec.nickname = QStringLiteral("별");
+        spec.petKind = QStringLiteral("PEANUT");
+        const qint64 star = service->createUser(spec);
+
+        const auto added = call(FriendAPI::add(service->user(star)->inviteCode));
+        QVERIFY(added);
+        QCOMPARE(added->id, star);
+        QCOMPARE(added->nickname, "별");
+        QCOMPARE(petKindFromWire(added->petKind), PetKind::peanut);
+
+        service->startWorking(userId);
+        service->startWorking(star);
+        service->advance(3600);
+        const FriendAPI::List listed = friends(false);
+        QCOMPARE(idsOf(listed), QList<qint64> {star});
+        QCOMPARE(listed.friends.first().presence.status, "WORKING");
+        QCOMPARE(listed.friends.first().presence.workingSince, t0);
+        QCOMPARE(listed.friends.first().hidden, false);
+
+        const auto together = call(FriendAPI::together(star, 17));
+        QVERIFY(together);
+        QCOMPARE(together->to, LocalDate(2026, 1, 5));
+        QCOMPARE(together->from, LocalDate(2026, 1, 5).adding(1 - 7 * 17));
+        QCOMPARE(together->days, (QList<FriendAPI::Together::Day> {{{2026, 1, 5}, 60}}));
+        const auto mate = call(MeAPI::todayMate());
+        QVERIFY(mate && mate->mate);
+        QCOMPARE(mate->mate->id, star);
+
+        QVERIFY(call(FriendAPI::hide(star)));
+        QCOMPARE(idsOf(friends(false)), QList<qint64>());
+        const FriendAPI::List withHidden = friends(true);
+        QCOMPARE(withHidden.hiddenCount, 1);
+        QCOMPARE(idsOf(withHidden), QList<qint64> {star});
+        QVERIFY(withHidden.friends.first().hidden);
+        QVERIFY(call(FriendAPI::unhide(star)));
+        QCOMPARE(idsOf(friends(false)), QList<qint64> {star});
+
+        QVERIFY(call(FriendAPI::unfriend(star)));
+        QCOMPARE(idsOf(friends(true)), QList<qint64>());
+    }
+
+    void squishesAreSentPendingAndAcknowledged()
+    {
+        const qint64 moon = service->createUser();
+        QVERIFY(service->makeFriends(userId, moon));
+
+        QVERIFY(call(SquishAPI::send(moon)));
+        QCOMPARE(service->state().squishes().pending(moon).size(), 1);
+        // A second one inside the cooldown reaches the caller as the service's refusal.
+        const auto refused = await(client->send(SquishAPI::send(moon)));
+        QVERIFY(refused.error);
+        QCOMPARE(refused.error->code(), "SQUISH_COOLDOWN");
+
+        QVERIFY(service->sendSquish(moon, userId).result == ServiceState::SquishResult::Sent);
+        service->advance(60);
+        QVERIFY(service->sendSquish(moon, userId).result == ServiceState::SquishResult::Sent);
+        const auto pending = call(SquishAPI::pending());
+        QVERIFY(pending);
+        QCOMPARE(pending->items.size(), 1);
+        const SquishAPI::Pending::Item& item = pending->items.first();
+        QCOMPARE(item.fromFriendId, moon);
+        QCOMPARE(item.count, 2);
+        QCOMPARE(item.lastSentAt, t0.addSecs(60));
+        QCOMPARE(item.squishIds.size(), 2);
+        QVERIFY(item.squishIds.first() > (qint64(1) << 32));
+
+        QVERIFY(call(SquishAPI::ack(item.squishIds)));
+        const auto after = call(SquishAPI::pending());
+        QVERIFY(after);
+        QCOMPARE(after->items.size(), 0);
     }
 };
 
