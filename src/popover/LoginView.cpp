@@ -1,0 +1,98 @@
+#include "LoginView.h"
+
+#include "LoginStage.h"
+#include "PlainTextButton.h"
+#include "ProviderButton.h"
+#include "WrappedText.h"
+#include "base/QuitRequest.h"
+#include "core/AuthProviderLogos.h"
+#include "core/AuthSession.h"
+#include "core/Font.h"
+#include "core/Palette.h"
+
+#include <QVBoxLayout>
+
+namespace kerplin {
+
+LoginView::Session LoginView::Session::of(AuthSession& session)
+{
+    return {session.pendingProvider, session.message,
+        [&session](AuthProvider provider) { session.signIn(provider); },
+        [&session] { session.cancelSignIn(); }};
+}
+
+LoginView::LoginView(AuthSession& session, Published<PetKind>& myPet, QWidget* parent)
+    : LoginView(Session::of(session), myPet, AuthProviderLogos::shared(), Scheduler::main(), parent)
+{ }
+
+LoginView::LoginView(Session session, Published<PetKind>& myPet, AuthProviderLogos& logos,
+    Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent)
+    , m_session(std::move(session))
+    , m_stage(new LoginStage(myPet(), this))
+    , m_message(new WrappedText({}, Font::chosunSmall(), Palette::subtext(), this))
+    , m_privacyLine(new WrappedText(LoginLook::privacyLine, Font::chosunSmall(), Palette::caption(), this))
+    , m_quit(new PlainTextButton(LoginLook::quitText, Font::chosunTiny(), Palette::caption(), this))
+    , m_cancel(new PlainTextButton(LoginLook::cancelText, Font::chosunSmall(), Palette::caption(), this))
+{
+    auto* providers = new QVBoxLayout;
+    providers->setSpacing(providerSpacing);
+    for (AuthProvider provider : allCases<AuthProvider>()) {
+        auto* button = new ProviderButton(provider, logos.logo(provider), scheduler, this);
+        button->setObjectName(rawValue(provider));
+        connect(button, &QAbstractButton::clicked, this, [this, provider] { m_session.signIn(provider); });
+        m_buttons[std::size_t(provider)] = button;
+        providers->addWidget(button);
+    }
+
+    m_quit->setOpacity(quitOpacity);
+    connect(m_quit, &QAbstractButton::clicked, this, [] { QuitRequest::request(); });
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_session.cancelSignIn(); });
+    // Hidden items take no room, so without a message nothing stands above the privacy line.
+    auto* footer = new QVBoxLayout;
+    footer->setSpacing(footerSpacing);
+    footer->addWidget(m_message);
+    footer->addWidget(m_privacyLine);
+    footer->addWidget(m_quit, 0, Qt::AlignHCenter);
+    footer->addWidget(m_cancel, 0, Qt::AlignHCenter);
+
+    // No margins of its own: the popover frames every page.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    layout->addWidget(m_stage);
+    layout->addLayout(providers);
+    layout->addLayout(footer);
+
+    // Delivered before the fields store them: the page keeps the values it was given.
+    m_session.pendingProvider.subscribe(this,
+        [this](const std::optional<AuthProvider>& pending) {
+            m_pending = pending;
+            apply();
+        },
+        {.currentFirst = true});
+    m_session.message.subscribe(this,
+        [this](const std::optional<QString>& message) {
+            m_sessionMessage = message;
+            apply();
+        },
+        {.currentFirst = true});
+    myPet.subscribe(this, [this](PetKind kind) { m_stage->setPet(kind); });
+}
+
+void LoginView::apply()
+{
+    m_look = LoginLook::make(m_pending, m_sessionMessage);
+    const LoginLook& look = m_look;
+    m_stage->setPetExpression(look.petExpression);
+    for (AuthProvider provider : allCases<AuthProvider>())
+        providerButton(provider)->apply(look.buttons[std::size_t(provider)]);
+    m_message->setText(look.message.value_or(QString()));
+    m_message->setVisible(look.message.has_value());
+    m_privacyLine->setVisible(!look.pending);
+    m_quit->setVisible(!look.pending);
+    m_cancel->setVisible(look.pending);
+    updateGeometry();
+}
+
+} // namespace kerplin

@@ -1,0 +1,39 @@
+#include "PlainTextButton.h"
+
+#include <QPainter>
+
+namespace kerplin {
+
+PlainTextButton::PlainTextButton(
+    const QString& text, const QFont& font, const DynamicColor& color, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_color(color)
+{
+    setText(text);
+    setFont(font);
+    setAccessibleName(text);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void PlainTextButton::setOpacity(double opacity)
+{
+    m_opacity = opacity;
+    update();
+}
+
+QSize PlainTextButton::sizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    return {metrics.horizontalAdvance(text()), metrics.height()};
+}
+
+void PlainTextButton::paintEvent(QPaintEvent*)
+{
+    QColor color = m_color.current();
+    color.setAlphaF(color.alphaF() * m_opacity);
+    QPainter painter(this);
+    painter.setPen(color);
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+} // namespace kerplin
