@@ -1,0 +1,80 @@
+#include "TokenStore.h"
+
+#include "platform/SecretServiceBackend.h"
+
+#include <QMutexLocker>
+
+namespace kerplin {
+
+const QString TokenStore::service = QStringLiteral("kerplin.auth");
+const QString TokenStore::account = QStringLiteral("tokens");
+const QString TokenStore::label = QStringLiteral("포르미 로그인");
+
+TokenStore::TokenStore(SecretBackend& backend)
+    : m_backend(backend)
+{ }
+
+TokenStore& TokenStore::shared()
+{
+    static SecretServiceBackend backend;
+    static TokenStore store(backend);
+    return store;
+}
+
+SecretQuery TokenStore::query()
+{
+    return {service, account};
+}
+
+std::optional<Tokens> TokenStore::load()
+{
+    QMutexLocker locker(&m_lock);
+    if (!m_cache)
+        m_cache = readItem();
+    return *m_cache;
+}
+
+bool TokenStore::save(const Tokens& tokens)
+{
+    const QByteArray data = tokens.itemJson();
+    {
+        QMutexLocker locker(&m_lock);
+        m_cache = tokens;
+    }
+    switch (m_backend.update(query(), data)) {
+    case SecretStatus::success:
+        return true;
+    case SecretStatus::itemNotFound:
+        return m_backend.add(query(), label, data) == SecretStatus::success;
+    case SecretStatus::failure:
+        break;
+    }
+    return false;
+}
+
+void TokenStore::clear()
+{
+    {
+        QMutexLocker locker(&m_lock);
+        m_cache = std::optional<Tokens>();
+    }
+    m_backend.remove(query());
+}
+
+std::optional<Tokens> TokenStore::reload()
+{
+    std::optional<Tokens> tokens = readItem();
+    QMutexLocker locker(&m_lock);
+    m_cache = tokens;
+    return tokens;
+}
+
+std::optional<Tokens> TokenStore::readItem()
+{
+    const SecretBackend::CopyResult result = m_backend.copy(query());
+    if (result.status != SecretStatus::success)
+        return std::nullopt;
+    return Tokens::fromItemJson(result.data);
+}
+
+} // namespace kerplin

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace kerplin {
+
+// The signed-in user's tokens.
+struct Tokens
+{
+    // Sent as the bearer token with authorised requests.
+    QString accessToken;
+    // Exchanged by the refresh endpoint for new tokens.
+    QString refreshToken;
+    // When the access token runs out, by the client's own clock (the service's plays no part).
+    QDateTime accessExpiresAt;
+
+    // The form kept in the keyring: {"accessToken", "refreshToken", "accessExpiresAt"}, the
+    // expiry as a number of seconds since 2001-01-01 00:00:00 UTC, with a fraction.
+    QByteArray itemJson() const;
+    // Reads that form; nothing when `json` is not it (a key missing, null or of the wrong type,
+    // or an expiry outside the calendar).
+    static std::optional<Tokens> fromItemJson(const QByteArray& json);
+
+    friend bool operator==(const Tokens&, const Tokens&) = default;
+};
+
+} // namespace kerplin

@@ -1,0 +1,152 @@
+#include "api/TokenStore.h"
+
+#include "FakeSecretBackend.h"
+#include "TestMain.h"
+
+using namespace kerplin;
+using test::FakeSecretBackend;
+
+namespace {
+
+const SecretQuery tokenItem {QStringLiteral("kerplin.auth"), QStringLiteral("tokens")};
+
+Tokens sample(const QString& suffix = QStringLiteral("1"))
+{
+    return {"access-" + suffix, "refresh-" + suffix, QDateTime(QDate(2026, 1, 5), QTime(9, 15), Qt::UTC)};
+}
+
+std::optional<Tokens> tokensIn(const FakeSecretBackend& backend)
+{
+    const auto item = backend.item(tokenItem);
+    return item ? Tokens::fromItemJson(item->data) : std::nullopt;
+}
+
+} // namespace
+
+class TokenStoreTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void readsTheKeyringOnce()
+    {
+        FakeSecretBackend backend;
+        TokenStore store(backend);
+        QCOMPARE(store.load(), std::nullopt);
+        QCOMPARE(store.load(), std::nullopt);
+        QCOMPARE(backend.calls(FakeSecretBackend::copyOp), 1);
+
+        FakeSecretBackend holding;
+        holding.setItem(tokenItem, QStringLiteral("label"), sample().itemJson());
+        TokenStore filled(holding);
+        QCOMPARE(filled.load(), std::optional(sample()));
+        holding.setItem(tokenItem, QStringLiteral("label"), sample("changed").itemJson());
+        QCOMPARE(filled.load(), std::optional(sample()));
+        QCOMPARE(holding.totalCalls(), 1);
+    }
+
+    void failedOrUnreadableItemReadsAsNone()
+    {
+        FakeSecretBackend failing;
+        failing.setItem(tokenItem, QStringLiteral("label"), sample().itemJson());
+        failing.force(FakeSecretBackend::copyOp, SecretStatus::failure);
+        QCOMPARE(TokenStore(failing).load(), std::nullopt);
+
+        FakeSecretBackend unreadable;
+        unreadable.setItem(tokenItem, QStringLiteral("label"),
+            R"({"accessToken":"a","refreshToken":"r","accessExpiresAt":"2026-01-05T09:00:00Z"})");
+        TokenStore store(unreadable);
+        QCOMPARE(store.load(), std::nullopt);
+        QVERIFY(unreadable.item(tokenItem)); // reading never deletes
+        QCOMPARE(unreadable.calls(FakeSecretBackend::removeOp), 0);
+    }
+
+    void saveCreatesTheItemWithItsLabel()
+    {
+        FakeSecretBackend backend;
+        TokenStore store(backend);
+        QVERIFY(store.save(sample()));
+        QCOMPARE(backend.calls(FakeSecretBackend::updateOp), 1);
+        QCOMPARE(backend.calls(FakeSecretBackend::addOp), 1);
+        QCOMPARE(backend.item(tokenItem)->label, QStringLiteral("포르미 로그인"));
+        QCOMPARE(tokensIn(backend), std::optional(sample()));
+        QCOMPARE(store.load(), std::optional(sample()));
+        QCOMPARE(backend.calls(FakeSecretBackend::copyOp), 0);
+    }
+
+    void saveOverAnItemReplacesOnlyItsData()
+    {
+        FakeSecretBackend backend;
+        backend.setItem(tokenItem, QStringLiteral("older label"), sample("old").itemJson());
+        TokenStore store(backend);
+        QVERIFY(store.save(sample("new")));
+        QCOMPARE(backend.calls(FakeSecretBackend::addOp), 0);
+        QCOMPARE(backend.item(tokenItem)->label, QStringLiteral("older label"));
+        QCOMPARE(tokensIn(backend), std::optional(sample("new")));
+    }
+
+    void failedSaveStillCachesTheTokens_data()
+    {
+        QTest::addColumn<bool>("itemExists");
+        QTest::addColumn<int>("failing"); // the operation forced to fail
+        QTest::addColumn<int>("adds");
+        QTest::newRow("update fails: no add") << true << int(FakeSecretBackend::updateOp) << 0;
+        QTest::newRow("no item, add fails") << false << int(FakeSecretBackend::addOp) << 1;
+    }
+    void failedSaveStillCachesTheTokens()
+    {
+        QFETCH(bool, itemExists);
+        QFETCH(int, failing);
+        QFETCH(int, adds);
+        FakeSecretBackend backend;
+        if (itemExists)
+            backend.setItem(tokenItem, QStringLiteral("label"), sample("old").itemJson());
+        backend.force(FakeSecretBackend::Operation(failing), SecretStatus::failure);
+        TokenStore store(backend);
+        QVERIFY(!store.save(sample("new")));
+        QCOMPARE(backend.calls(FakeSecretBackend::addOp), adds);
+        QCOMPARE(store.load(), std::optional(sample("new")));
+        QCOMPARE(backend.calls(FakeSecretBackend::copyOp), 0);
+        QCOMPARE(tokensIn(backend), itemExists ? std::optional(sample("old")) : std::nullopt);
+    }
+
+    void clearForgetsEvenWhenTheDeletionFails()
+    {
+        FakeSecretBackend backend;
+        backend.setItem(tokenItem, QStringLiteral("label"), sample().itemJson());
+        backend.force(FakeSecretBackend::removeOp, SecretStatus::failure);
+        TokenStore store(backend);
+        QCOMPARE(store.load(), std::optional(sample()));
+        store.clear();
+        QCOMPARE(backend.calls(FakeSecretBackend::removeOp), 1);
+        QCOMPARE(store.load(), std::nullopt);
+        QCOMPARE(backend.calls(FakeSecretBackend::copyOp), 1);
+        QVERIFY(backend.item(tokenItem));
+
+        FakeSecretBackend fresh;
+        fresh.setItem(tokenItem, QStringLiteral("label"), sample().itemJson());
+        TokenStore unread(fresh);
+        unread.clear();
+        QVERIFY(!fresh.item(tokenItem));
+        QCOMPARE(unread.load(), std::nullopt);
+        QCOMPARE(fresh.calls(FakeSecretBackend::copyOp), 0);
+    }
+
+    void reloadTakesWhatAnotherProcessStored()
+    {
+        FakeSecretBackend backend;
+        TokenStore store(backend);
+        QVERIFY(store.save(sample("mine")));
+        backend.setItem(tokenItem, TokenStore::label, sample("theirs").itemJson());
+        QCOMPARE(store.load(), std::optional(sample("mine")));
+        QCOMPARE(store.reload(), std::optional(sample("theirs")));
+        QCOMPARE(store.load(), std::optional(sample("theirs")));
+
+        backend.setItem(tokenItem, TokenStore::label, "garbage");
+        QCOMPARE(store.reload(), std::nullopt);
+        QCOMPARE(store.load(), std::nullopt);
+        QVERIFY(backend.item(tokenItem));
+    }
+};
+
+KERPLIN_TEST(TokenStoreTest)
+#include "TokenStoreTest.moc"
