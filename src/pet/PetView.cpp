@@ -1,6 +1,7 @@
 #include "PetView.h"
 
 #include "core/AppState.h"
+#include "core/DecorationCatalog.h"
 #include "pet/FallingStyle.h"
 #include "pet/PetDisplaySize.h"
 #include "pet/PetSpriteView.h"
@@ -16,12 +17,10 @@ constexpr int bottomPaddingCells = 3;
 
 } // namespace
 
-PetView::PetView(AppState& state, PetDisplaySize& display, Callbacks callbacks,
-    DecorationLookup findDecoration, QWidget* parent)
+PetView::PetView(AppState& state, PetDisplaySize& display, Callbacks callbacks, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
     , m_callbacks(std::move(callbacks))
-    , m_findDecoration(std::move(findDecoration))
     , m_kind(state.petKind())
     , m_size(display.size())
     , m_away(state.status() == ActivityStatus::away)
@@ -60,13 +59,6 @@ QRect PetView::petRect() const
     return {(width() - side) / 2, height() - (petCells + bottomPaddingCells) * scale, side, side};
 }
 
-std::optional<Decoration> PetView::decoration() const
-{
-    if (!m_decorationID || !m_findDecoration)
-        return std::nullopt;
-    return m_findDecoration(*m_decorationID);
-}
-
 void PetView::rebuild()
 {
     // A pet of another kind or size starts afresh.
@@ -82,7 +74,7 @@ void PetView::rebuild()
 
 void PetView::refresh()
 {
-    const std::optional<Decoration> worn = decoration();
+    const std::optional<Decoration> worn = DecorationCatalog::find(m_decorationID);
     m_sprite->setExpression(m_away ? PetExpression::sleepy : PetExpression::normal);
     // Still rows show where nothing falls over the pet.
     m_sprite->setStill(!worn || !FallingStyle::forEffect(worn->effect));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/Decoration.h"
 #include "model/PetKind.h"
 #include "model/PetSize.h"
 
@@ -28,11 +27,7 @@ public:
         std::function<void()> onDragChanged;
         std::function<void()> onDragEnded;
     };
-    // Finds a worn decoration by its id; none when the catalog has no such entry.
-    using DecorationLookup = std::function<std::optional<Decoration>(const QString& id)>;
-
-    PetView(AppState& state, PetDisplaySize& display, Callbacks callbacks,
-        DecorationLookup findDecoration = {}, QWidget* parent = nullptr);
+    PetView(AppState& state, PetDisplaySize& display, Callbacks callbacks, QWidget* parent = nullptr);
 
     // The pet's square within the view: 16 cells at the current scale, centred, 3 cells above
     // the bottom edge.
@@ -48,11 +43,9 @@ protected:
 private:
     void rebuild();
     void refresh();
-    std::optional<Decoration> decoration() const;
 
     AppState& m_state;
     Callbacks m_callbacks;
-    DecorationLookup m_findDecoration;
     // The values as last delivered: a published field holds a new value only after it is told.
     PetKind m_kind;
     PetSize m_size;

@@ -27,7 +27,7 @@ QPointF originOf(const QRectF& frame)
 
 PetWindowController::Environment PetWindowController::Environment::system()
 {
-    return {QtDesktopScreens::system(), QtPointerLocation::system(), PetWanderer::Timing::system(), {}, {}};
+    return {QtDesktopScreens::system(), QtPointerLocation::system(), PetWanderer::Timing::system(), {}};
 }
 
 PetWindowController::PetWindowController(AppState& state, Environment environment, QObject* parent)
@@ -54,7 +54,7 @@ PetWindowController::PetWindowController(AppState& state, Environment environmen
                 self->dragEnded();
         },
     };
-    m_ownedPanel->setContent(new PetView(state, *m_display, std::move(callbacks), m_env.findDecoration));
+    m_ownedPanel->setContent(new PetView(state, *m_display, std::move(callbacks)));
 }
 
 PetWindowController::PetWindowController(

@@ -44,10 +44,8 @@ public:
         PetWanderer::Timing timing;
         // Plays the press sound of a pet kind; called only while sound is on. May be empty.
         std::function<void(PetKind)> playSquishSound;
-        // Finds a worn decoration in the catalog. May be empty: then nothing is worn.
-        PetView::DecorationLookup findDecoration;
 
-        // The real screens, pointer, timers, randomness and clock; no sound, no catalog.
+        // The real screens, pointer, timers, randomness and clock, without sound.
         static Environment system();
     };
 

@@ -4,6 +4,7 @@
 #include "ScriptedRandom.h"
 #include "TestMain.h"
 #include "VirtualScheduler.h"
+#include "core/DecorationCatalog.h"
 #include "pet/PetSpriteView.h"
 #include "pet/PetView.h"
 #include "pet/PetWindowController.h"
@@ -36,8 +37,7 @@ class PetPanelViewTest : public QObject
             state->petKind = PetKind::butter;
             screens.list = {screen({0, 0, 800, 600})};
             controller = std::make_unique<PetWindowController>(*state,
-                PetWindowController::Environment {
-                    screens, pointer, {scheduler, random, fixture.clock}, {}, {}});
+                PetWindowController::Environment {screens, pointer, {scheduler, random, fixture.clock}, {}});
         }
         FloatingPanel& panel() const { return *controller->floatingPanel(); }
         PetView& view() const { return *qobject_cast<PetView*>(panel().content()); }
@@ -72,6 +72,31 @@ private Q_SLOTS:
         picture = {PetSpriteLook {PetKind::butter, PetExpression::sleepy}, 6, 192};
         const QString resized = picture.mismatch(pet.panel().grab().toImage(), {0, 0}, Qt::transparent);
         QVERIFY2(resized.isEmpty(), qPrintable(resized));
+    }
+
+    void wearsTheCatalogsDecoration()
+    {
+        Decoration hat;
+        hat.id = QStringLiteral("hat");
+        hat.palette = {{QStringLiteral("r"), QStringLiteral("#FF0000")}};
+        hat.rows = {QStringLiteral("r")};
+        Decoration snowHat = hat;
+        snowHat.id = QStringLiteral("snowHat");
+        snowHat.effect = QStringLiteral("snow");
+        DecorationCatalog::useCatalog({hat, snowHat});
+
+        RealPanel pet;
+        PetView& view = pet.view();
+        pet.state->wornDecorationID = QStringLiteral("hat");
+        QCOMPARE(view.sprite()->look().decoration, std::optional(hat));
+        QVERIFY(view.sprite()->look().still);
+        // Where snow falls the still rows give way to it.
+        pet.state->wornDecorationID = QStringLiteral("snowHat");
+        QCOMPARE(view.sprite()->look().decoration, std::optional(snowHat));
+        QVERIFY(!view.sprite()->look().still);
+        pet.state->wornDecorationID = QStringLiteral("unknown");
+        QCOMPARE(view.sprite()->look().decoration, std::optional<Decoration>());
+        DecorationCatalog::useCatalog({});
     }
 
     void pressesOnThePetReachTheController()

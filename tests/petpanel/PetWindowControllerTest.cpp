@@ -38,8 +38,8 @@ struct OwnPet
     PetWindowController& make()
     {
         window.own = screens.list.value(0);
-        PetWindowController::Environment env {screens, pointer, {scheduler, random, fixture.clock},
-            [this](PetKind kind) { sounds << kind; }, {}};
+        PetWindowController::Environment env {
+            screens, pointer, {scheduler, random, fixture.clock}, [this](PetKind kind) { sounds << kind; }};
         controller = std::make_unique<PetWindowController>(*state, window, env);
         return *controller;
     }
