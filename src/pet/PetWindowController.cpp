@@ -67,11 +67,8 @@ PetWindowController::PetWindowController(
     init();
 }
 
-PetWindowController::~PetWindowController()
-{
-    // Cancels both of the wanderer's timers before anything it moves goes away.
-    m_wanderer->setEnabled(false);
-}
+// The wanderer goes before the panel it moves, taking its timers with it.
+PetWindowController::~PetWindowController() = default;
 
 void PetWindowController::init()
 {
