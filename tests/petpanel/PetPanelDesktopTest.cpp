@@ -137,39 +137,40 @@ class PetPanelDesktopTest : public QObject
         return QImage(file).convertToFormat(QImage::Format_ARGB32);
     }
 
-    // The panel must show the pet and, everywhere more than a cell away from the pet's square,
-    // exactly what lies beneath it.
-    static void verifyNoBlackBox(const DesktopPet& pet, const QString& saveAs)
+    // What is wrong with the panel on screen, or nothing when it shows the pet and, everywhere
+    // more than a cell away from the pet's square, exactly what lies beneath it. The good
+    // picture is kept under $KERPLIN_SCREENSHOT_DIR when that is set.
+    static QString blackBoxProblem(const DesktopPet& pet, const QString& saveAs)
     {
         const QImage shot = screenshot();
-        QVERIFY(!shot.isNull());
+        if (shot.isNull())
+            return QStringLiteral("no screenshot");
         const QRect panel = pet.panel().geometry();
         const QColor background = shot.pixelColor(panel.topLeft() - QPoint(20, 20));
-        QVERIFY2(background != QColor(Qt::black), "the background beside the panel is black");
+        if (background == QColor(Qt::black))
+            return QStringLiteral("the background beside the panel is black");
 
         const PetPicture picture {PetSpriteLook {PetKind::choco}, 4, 128};
         const QRect petSquare = QRect(picture.petTopLeft(), QSize(64, 64)).adjusted(-4, -4, 4, 4);
         for (int y = 0; y < panel.height(); ++y) {
             for (int x = 0; x < panel.width(); ++x) {
-                if (petSquare.contains(x, y))
-                    continue;
                 const QColor got = shot.pixelColor(panel.topLeft() + QPoint(x, y));
-                QVERIFY2(got == background,
-                    qPrintable(QStringLiteral("(%1, %2) is %3, not the background %4")
-                                   .arg(x)
-                                   .arg(y)
-                                   .arg(got.name(), background.name())));
+                if (!petSquare.contains(x, y) && got != background)
+                    return QStringLiteral("(%1, %2) is %3, not the background %4")
+                        .arg(x)
+                        .arg(y)
+                        .arg(got.name(), background.name());
             }
         }
         // The pet itself: every cell's centre in its colour.
         const QPoint pet0 = panel.topLeft() + picture.petTopLeft();
         for (const auto& [cell, colour] : picture.cells().asKeyValueRange()) {
             const QColor got = shot.pixelColor(pet0 + QPoint(cell.first * 4 + 2, cell.second * 4 + 2));
-            QVERIFY2(got == colour,
-                qPrintable(QStringLiteral("cell (%1, %2) is %3, not %4")
-                               .arg(cell.first)
-                               .arg(cell.second)
-                               .arg(got.name(), colour.name())));
+            if (got != colour)
+                return QStringLiteral("cell (%1, %2) is %3, not %4")
+                    .arg(cell.first)
+                    .arg(cell.second)
+                    .arg(got.name(), colour.name());
         }
 
         const QString folder = qEnvironmentVariable("KERPLIN_SCREENSHOT_DIR");
@@ -177,6 +178,7 @@ class PetPanelDesktopTest : public QObject
             QDir().mkpath(folder);
             shot.copy(panel.adjusted(-16, -16, 16, 16)).save(QDir(folder).filePath(saveAs));
         }
+        return {};
     }
 
 private Q_SLOTS:
@@ -228,14 +230,15 @@ private Q_SLOTS:
         };
         xdotool({QStringLiteral("mousemove"), QString::number(grab.x()), QString::number(grab.y())});
         xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        QTRY_COMPARE(pet.state->squishCount(), squishes + 1);
         verifyNotActive();
-        QCOMPARE(pet.state->squishCount(), squishes + 1);
         for (const QPoint step : {QPoint(3, 2), QPoint(20, -10), QPoint(40, -20), QPoint(60, -30)}) {
             xdotool({QStringLiteral("mousemove"), QString::number(grab.x() + step.x()),
                 QString::number(grab.y() + step.y())});
             verifyNotActive();
         }
         xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        QTRY_VERIFY(pet.fixture.defaults->contains(QStringLiteral("petX")));
         verifyNotActive();
 
         QCOMPARE(pet.panel().geometry(), start.translated(60, -30));
@@ -254,9 +257,10 @@ private Q_SLOTS:
         QVERIFY(pet.present());
         QVERIFY(pet.panel().isShaped());
         QVERIFY(hasBoundingShape(pet.window()));
-        verifyNoBlackBox(pet, QStringLiteral("pet-nocompositor.png"));
-        if (QTest::currentTestFailed())
-            return;
+        QString problem;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (problem = blackBoxProblem(pet, QStringLiteral("pet-nocompositor.png"))).isEmpty(),
+            qPrintable(problem), 5000);
 
         QProcess compositor;
         compositor.start(QStringLiteral("xcompmgr"), {QStringLiteral("-n")});
@@ -266,9 +270,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((pet.panel().update(), !pet.panel().isShaped()), 5000);
         QVERIFY(!hasBoundingShape(pet.window()));
         QTest::qWait(300);
-        verifyNoBlackBox(pet, QStringLiteral("pet-compositor.png"));
-        if (QTest::currentTestFailed())
-            return;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (problem = blackBoxProblem(pet, QStringLiteral("pet-compositor.png"))).isEmpty(),
+            qPrintable(problem), 5000);
 
         // Without the compositor again, the panel cuts itself to its pet once more.
         compositor.terminate();
@@ -276,7 +280,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!X11PanelHints::hasCompositingManager(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT((pet.panel().update(), pet.panel().isShaped()), 5000);
         QTest::qWait(200);
-        verifyNoBlackBox(pet, QStringLiteral("pet-nocompositor-again.png"));
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (problem = blackBoxProblem(pet, QStringLiteral("pet-nocompositor-again.png"))).isEmpty(),
+            qPrintable(problem), 5000);
     }
 };
 
