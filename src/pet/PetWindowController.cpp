@@ -2,6 +2,7 @@
 
 #include "base/DefaultsStore.h"
 #include "core/AppState.h"
+#include "core/AuthSession.h"
 #include "pet/PetDisplaySize.h"
 #include "pet/PetPanelPlacement.h"
 #include "platform/FloatingPanel.h"
@@ -27,7 +28,8 @@ QPointF originOf(const QRectF& frame)
 
 PetWindowController::Environment PetWindowController::Environment::system()
 {
-    return {QtDesktopScreens::system(), QtPointerLocation::system(), PetWanderer::Timing::system(), {}};
+    return {QtDesktopScreens::system(), QtPointerLocation::system(), AuthSession::shared().isSignedIn,
+        PetWanderer::Timing::system(), {}};
 }
 
 PetWindowController::PetWindowController(AppState& state, Environment environment, QObject* parent)
@@ -108,6 +110,12 @@ void PetWindowController::init()
             updateWandererEnabled();
         },
         {.currentFirst = true});
+    m_env.signedIn.subscribe(this,
+        [this](bool signedIn) {
+            m_signedIn = signedIn;
+            updateWandererEnabled();
+        },
+        {.currentFirst = true});
 }
 
 std::optional<QRectF> PetWindowController::shownFrame() const
@@ -115,12 +123,6 @@ std::optional<QRectF> PetWindowController::shownFrame() const
     if (!m_panel->isPresented())
         return std::nullopt;
     return m_panel->frame();
-}
-
-void PetWindowController::setSignedIn(bool signedIn)
-{
-    m_signedIn = signedIn;
-    updateWandererEnabled();
 }
 
 void PetWindowController::updateWandererEnabled()

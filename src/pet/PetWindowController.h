@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Published.h"
 #include "model/ActivityStatus.h"
 #include "model/PetKind.h"
 #include "model/PetSize.h"
@@ -41,11 +42,15 @@ public:
     {
         DesktopScreens& screens;
         PointerLocation& pointer;
+        // Whether the user is signed in: the pet wanders only then (and only while the wander
+        // and show-pet settings are on and the user is not away).
+        Published<bool>& signedIn;
         PetWanderer::Timing timing;
         // Plays the press sound of a pet kind; called only while sound is on. May be empty.
         std::function<void(PetKind)> playSquishSound;
 
-        // The real screens, pointer, timers, randomness and clock, without sound.
+        // The real screens, pointer, sign-in session, timers, randomness and clock, without
+        // sound.
         static Environment system();
     };
 
@@ -72,11 +77,6 @@ public:
 
     // Called with the new size after every resize that a change of the pet-size setting caused.
     void setOnResized(std::function<void(PetSize)> fn) { m_onResized = std::move(fn); }
-
-    // Whether the user is signed in: the pet wanders only then (and only while the wander and
-    // show-pet settings are on and the user is not away). False until told.
-    void setSignedIn(bool signedIn);
-    bool isSignedIn() const { return m_signedIn; }
 
     // The pet's pointer events: a press on the pet, each later movement while pressed, the
     // release.

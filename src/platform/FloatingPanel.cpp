@@ -1,7 +1,9 @@
 #include "FloatingPanel.h"
 
+#include "platform/CompositingManager.h"
 #include "platform/QtDesktopScreens.h"
-#include "platform/X11PanelHints.h"
+#include "platform/X11BoundingShape.h"
+#include "platform/X11WindowHints.h"
 
 #include <QImage>
 #include <QResizeEvent>
@@ -79,7 +81,7 @@ void FloatingPanel::present()
 {
     if (!isVisible()) {
         winId(); // the hints go on the native window before it is mapped
-        X11PanelHints::applyFloatingState(windowHandle());
+        X11WindowHints::makeFloating(windowHandle());
         show();
     }
     raise();
@@ -145,10 +147,10 @@ void FloatingPanel::scheduleShapeUpdate()
 
 bool FloatingPanel::needsShape()
 {
-    if (!X11PanelHints::isAvailable())
+    if (!X11BoundingShape::isAvailable())
         return false;
     if (!m_compositorChecked.isValid() || m_compositorChecked.elapsed() >= compositorCheckIntervalMs) {
-        m_compositor = X11PanelHints::hasCompositingManager();
+        m_compositor = CompositingManager::isRunning();
         m_compositorChecked.start();
     }
     return !m_compositor;
@@ -160,7 +162,7 @@ void FloatingPanel::updateShape()
         return;
     if (!needsShape()) {
         if (m_shaped) {
-            X11PanelHints::clearBoundingShape(windowHandle());
+            X11BoundingShape::clear(windowHandle());
             m_shaped = false;
             m_shapeRects.clear();
         }
@@ -172,7 +174,7 @@ void FloatingPanel::updateShape()
     QList<QRect> rects = drawnRects(image);
     if (m_shaped && rects == m_shapeRects)
         return;
-    X11PanelHints::setBoundingShape(windowHandle(), rects);
+    X11BoundingShape::set(windowHandle(), rects);
     m_shapeRects = std::move(rects);
     m_shaped = true;
 }

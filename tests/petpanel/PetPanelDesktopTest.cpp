@@ -3,8 +3,11 @@
 #include "TestMain.h"
 #include "pet/PetView.h"
 #include "pet/PetWindowController.h"
+#include "platform/CompositingManager.h"
 #include "platform/FloatingPanel.h"
-#include "platform/X11PanelHints.h"
+#include "platform/QtDesktopScreens.h"
+#include "platform/QtPointerLocation.h"
+#include "platform/X11BoundingShape.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -106,13 +109,17 @@ class PetPanelDesktopTest : public QObject
     {
         StateFixture fixture;
         std::unique_ptr<AppState> state = fixture.makeState();
+        Published<bool> signedIn;
         std::unique_ptr<PetWindowController> controller;
 
+        // The real screens, pointer and timers; no sign-in session.
         DesktopPet()
         {
             state->petSize = PetSize::medium;
             state->petKind = PetKind::choco;
-            controller = std::make_unique<PetWindowController>(*state);
+            controller = std::make_unique<PetWindowController>(*state,
+                PetWindowController::Environment {QtDesktopScreens::system(), QtPointerLocation::system(),
+                    signedIn, PetWanderer::Timing::system(), {}});
         }
         FloatingPanel& panel() const { return *controller->floatingPanel(); }
         Window window() const { return static_cast<Window>(panel().winId()); }
@@ -184,8 +191,8 @@ class PetPanelDesktopTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(X11PanelHints::isAvailable(), "these tests need an X display");
-        QVERIFY2(!X11PanelHints::hasCompositingManager(), "the display must start without a compositor");
+        QVERIFY2(X11BoundingShape::isAvailable(), "these tests need an X display");
+        QVERIFY2(!CompositingManager::isRunning(), "the display must start without a compositor");
     }
 
     void floatsOnEveryWorkspaceOutOfTaskBars()
@@ -265,7 +272,7 @@ private Q_SLOTS:
         QProcess compositor;
         compositor.start(QStringLiteral("xcompmgr"), {QStringLiteral("-n")});
         QVERIFY(compositor.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(X11PanelHints::hasCompositingManager(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(CompositingManager::isRunning(), 5000);
         // The next repaint after the panel has seen the compositor gives the whole window back.
         QTRY_VERIFY_WITH_TIMEOUT((pet.panel().update(), !pet.panel().isShaped()), 5000);
         QVERIFY(!hasBoundingShape(pet.window()));
@@ -277,7 +284,7 @@ private Q_SLOTS:
         // Without the compositor again, the panel cuts itself to its pet once more.
         compositor.terminate();
         QVERIFY(compositor.waitForFinished());
-        QTRY_VERIFY_WITH_TIMEOUT(!X11PanelHints::hasCompositingManager(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!CompositingManager::isRunning(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT((pet.panel().update(), pet.panel().isShaped()), 5000);
         QTest::qWait(200);
         QTRY_VERIFY2_WITH_TIMEOUT(

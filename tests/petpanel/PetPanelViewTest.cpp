@@ -29,6 +29,7 @@ class PetPanelViewTest : public QObject
         ScriptedRandom random;
         FakeScreens screens;
         FakePointer pointer;
+        Published<bool> signedIn;
         std::unique_ptr<PetWindowController> controller;
 
         RealPanel()
@@ -37,7 +38,8 @@ class PetPanelViewTest : public QObject
             state->petKind = PetKind::butter;
             screens.list = {screen({0, 0, 800, 600})};
             controller = std::make_unique<PetWindowController>(*state,
-                PetWindowController::Environment {screens, pointer, {scheduler, random, fixture.clock}, {}});
+                PetWindowController::Environment {
+                    screens, pointer, signedIn, {scheduler, random, fixture.clock}, {}});
         }
         FloatingPanel& panel() const { return *controller->floatingPanel(); }
         PetView& view() const { return *qobject_cast<PetView*>(panel().content()); }

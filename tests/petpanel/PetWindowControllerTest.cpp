@@ -24,6 +24,7 @@ struct OwnPet
     ScriptedRandom random {{}, 0.0}; // rests of 2 s unless a test scripts more
     FakeScreens screens;
     FakePointer pointer;
+    Published<bool> signedIn {false};
     FakeWindow window;
     QList<PetKind> sounds;
     std::unique_ptr<PetWindowController> controller;
@@ -38,8 +39,8 @@ struct OwnPet
     PetWindowController& make()
     {
         window.own = screens.list.value(0);
-        PetWindowController::Environment env {
-            screens, pointer, {scheduler, random, fixture.clock}, [this](PetKind kind) { sounds << kind; }};
+        PetWindowController::Environment env {screens, pointer, signedIn, {scheduler, random, fixture.clock},
+            [this](PetKind kind) { sounds << kind; }};
         controller = std::make_unique<PetWindowController>(*state, window, env);
         return *controller;
     }
@@ -59,7 +60,7 @@ struct OwnPet
         state->wander = true;
         state->showPet = true;
         state->status = ActivityStatus::working;
-        controller->setSignedIn(true);
+        signedIn = true;
     }
 };
 
@@ -273,17 +274,17 @@ private Q_SLOTS:
         pet.state->wander = wander;
         pet.state->showPet = showPet;
         pet.state->status = status;
+        pet.signedIn = signedIn;
         pet.make();
-        pet.controller->setSignedIn(signedIn);
         QCOMPARE(pet.controller->wanderer().isEnabled(), enabled);
         QCOMPARE(pet.controller->wanderer().isResting(), enabled);
 
         // Then each condition switched during a walk stops it on the base line at once.
         if (!enabled)
             return;
-        const std::function<void()> switches[] = {[&] { pet.state->wander = false; },
-            [&] { pet.state->showPet = false; }, [&] { pet.state->status = ActivityStatus::away; },
-            [&] { pet.controller->setSignedIn(false); }};
+        const std::function<void()> switches[]
+            = {[&] { pet.state->wander = false; }, [&] { pet.state->showPet = false; },
+                [&] { pet.state->status = ActivityStatus::away; }, [&] { pet.signedIn = false; }};
         for (const auto& switchOff : switches) {
             pet.allowWandering();
             pet.scheduler.advanceSeconds(2.5);
