@@ -138,6 +138,21 @@ private Q_SLOTS:
         QTest::mouseRelease(&f.pet, Qt::LeftButton, {}, f.cellCentre(3, 5));
     }
 
+    void theRestingFaceShowsWhenNoTimelineSetsOne()
+    {
+        Fixture f({.kind = PetKind::honeycomb, .scale = 3, .restingExpression = PetExpression::sleepy});
+        const PixelSprite sprite = petSprite(PetKind::honeycomb);
+        QCOMPARE(f.pet.petPixels(), sprite.pixels(PetExpression::sleepy));
+        QTest::mouseClick(&f.pet, Qt::LeftButton, {}, f.cellCentre(8, 8));
+        QCOMPARE(f.pet.petPixels(), sprite.pixels(PetExpression::surprised));
+        f.scheduler.advance(300ms);
+        QCOMPARE(f.pet.petPixels(), sprite.pixels(PetExpression::happy));
+        f.scheduler.advance(500ms);
+        QCOMPARE(f.pet.petPixels(), sprite.pixels(PetExpression::sleepy));
+        f.pet.setRestingExpression(PetExpression::normal);
+        QCOMPARE(f.pet.petPixels(), sprite.pixels(PetExpression::normal));
+    }
+
     void pressDragAndReleaseCallInOrder()
     {
         Fixture f({.kind = PetKind::butter, .scale = 4});
