@@ -1,3 +1,5 @@
+#include "core/AppFont.h"
+
 #include <QApplication>
 
 int main(int argc, char* argv[])
@@ -7,5 +9,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Kerplin"));
     QApplication::setApplicationVersion(QStringLiteral(KERPLIN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kerplin"));
+    // Fonts need the application object and must be known before the first window.
+    kerplin::AppFont::registerFonts();
     return 0;
 }

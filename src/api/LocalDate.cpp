@@ -1,24 +1,10 @@
 #include "LocalDate.h"
 
+#include "model/DecimalText.h"
+
 namespace kerplin {
 
 namespace {
-
-// ASCII digits with an optional leading plus, or nothing.
-std::optional<int> readNumber(QStringView piece)
-{
-    if (piece.startsWith(u'+'))
-        piece = piece.mid(1);
-    if (piece.isEmpty())
-        return std::nullopt;
-    int value = 0;
-    for (QChar c : piece) {
-        if (c.unicode() < u'0' || c.unicode() > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
-}
 
 LocalDate fromQDate(QDate date)
 {
@@ -34,12 +20,12 @@ std::optional<LocalDate> LocalDate::fromString(QStringView text)
     const auto pieces = text.split(u'-', Qt::SkipEmptyParts);
     if (pieces.size() != 3 || pieces[0].size() != 4 || pieces[1].size() != 2 || pieces[2].size() != 2)
         return std::nullopt;
-    const auto year = readNumber(pieces[0]);
-    const auto month = readNumber(pieces[1]);
-    const auto day = readNumber(pieces[2]);
+    const auto year = decimalValue(pieces[0]);
+    const auto month = decimalValue(pieces[1]);
+    const auto day = decimalValue(pieces[2]);
     if (!year || !month || !day || *month < 1 || *month > 12 || *day < 1 || *day > 31)
         return std::nullopt;
-    return LocalDate(*year, *month, *day);
+    return LocalDate(int(*year), int(*month), int(*day));
 }
 
 LocalDate LocalDate::fromInstant(const QDateTime& instant, const QTimeZone& zone)

@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "base/DefaultsStore.h"
 #include "base/UserCalendar.h"
+#include "core/SeasonGoals.h"
 #include "core/SeasonGoalsHook.h"
 
 #include <QStringList>
@@ -71,7 +72,13 @@ AppState::AppState(DefaultsStore& defaults, Clock& clock, UserCalendar& calendar
 
 AppState& AppState::shared()
 {
-    static AppState* state = new AppState(DefaultsStore::shared(), Clock::system(), UserCalendar::system());
+    static AppState* state = [] {
+        auto* made = new AppState(DefaultsStore::shared(), Clock::system(), UserCalendar::system());
+        // Decorations are earned from the store's creation on; a start may already grant some.
+        static SeasonGoals goals(*made);
+        made->setSeasonGoals(&goals);
+        return made;
+    }();
     return *state;
 }
 

@@ -31,9 +31,13 @@ int ActivityLedger::segmentCount() const
     return static_cast<int>(m_segments.size());
 }
 
-QList<ActivityLedger::Interval> ActivityLedger::merged() const
+QList<ActivityLedger::Interval> ActivityLedger::intervals() const
 {
-    QList<Interval> all = m_segments.values();
+    return merge(m_segments.values());
+}
+
+QList<ActivityLedger::Interval> ActivityLedger::merge(QList<Interval> all)
+{
     std::sort(all.begin(), all.end());
     QList<Interval> result;
     for (const Interval& interval : all) {
@@ -45,12 +49,37 @@ QList<ActivityLedger::Interval> ActivityLedger::merged() const
     return result;
 }
 
+QList<ActivityLedger::Interval> ActivityLedger::intersect(const QList<Interval>& a, const QList<Interval>& b)
+{
+    QList<Interval> result;
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const qint64 start = std::max(a[i].first, b[j].first);
+        const qint64 end = std::min(a[i].second, b[j].second);
+        if (start < end)
+            result.append(Interval {start, end});
+        // The one that ends first can overlap nothing further.
+        if (a[i].second < b[j].second)
+            ++i;
+        else
+            ++j;
+    }
+    return result;
+}
+
 QList<ActivityLedger::Day> ActivityLedger::days(const QTimeZone& zone, QDate from, QDate to) const
+{
+    return daysOf(intervals(), zone, from, to);
+}
+
+QList<ActivityLedger::Day> ActivityLedger::daysOf(
+    const QList<Interval>& merged, const QTimeZone& zone, QDate from, QDate to)
 {
     const qint64 rangeStart = startOfDay(from, zone);
     const qint64 rangeEnd = startOfDay(to.addDays(1), zone);
     QMap<QDate, Day> byDate;
-    for (const Interval& interval : merged()) {
+    for (const Interval& interval : merged) {
         qint64 t = std::max(interval.first, rangeStart);
         const qint64 end = std::min(interval.second, rangeEnd);
         // Walk the interval one half hour of wall time at a time; the local offset of each

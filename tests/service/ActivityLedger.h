@@ -15,6 +15,9 @@ namespace kerplin::testservice {
 class ActivityLedger
 {
 public:
+    // [start, end) in seconds since 1970-01-01 UTC.
+    using Interval = QPair<qint64, qint64>;
+
     struct Day
     {
         QDate date;
@@ -32,11 +35,16 @@ public:
     // The days from `from` to `to` (both included) with any work, in date order.
     QList<Day> days(const QTimeZone& zone, QDate from, QDate to) const;
     qint64 seconds(const QTimeZone& zone, QDate from, QDate to) const;
+    // The time covered by the segments, as sorted intervals that neither overlap nor touch.
+    QList<Interval> intervals() const;
+
+    static QList<Interval> merge(QList<Interval> intervals);
+    // The time covered by both of two merged lists, itself merged.
+    static QList<Interval> intersect(const QList<Interval>& a, const QList<Interval>& b);
+    // `days` of any merged intervals.
+    static QList<Day> daysOf(const QList<Interval>& merged, const QTimeZone& zone, QDate from, QDate to);
 
 private:
-    using Interval = QPair<qint64, qint64>;
-    QList<Interval> merged() const;
-
     QHash<QString, Interval> m_segments;
 };
 

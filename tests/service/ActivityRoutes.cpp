@@ -3,6 +3,7 @@
 #include "InputReader.h"
 #include "Router.h"
 #include "ServiceState.h"
+#include "TogetherTime.h"
 #include "WireFormat.h"
 
 namespace kerplin::testservice {
@@ -107,7 +108,7 @@ ApiReply currentWeek(ServiceState& state, const ApiRequest& request)
     const QDate weekEnd = weekStart.addDays(6);
     return ApiReply::json(QJsonObject {{QStringLiteral("weekStart"), wire::dateText(weekStart)},
         {QStringLiteral("seconds"), user.activity.seconds(user.zone(), weekStart, weekEnd)},
-        {QStringLiteral("togetherDays"), state.togetherDays(user.id, weekStart, weekEnd)}});
+        {QStringLiteral("togetherDays"), TogetherTime(state).togetherDays(user.id, weekStart, weekEnd)}});
 }
 } // namespace
 

@@ -66,4 +66,15 @@ ApiReply ApiReply::unsupportedMediaType()
     return error(415, QStringLiteral("UNSUPPORTED_MEDIA_TYPE"), QStringLiteral("JSON으로 보내 주세요"));
 }
 
+ApiReply ApiReply::friendNotFound()
+{
+    return error(404, QStringLiteral("FRIEND_NOT_FOUND"), QStringLiteral("친구를 찾을 수 없어요"));
+}
+
+ApiReply ApiReply::squishCooldown(int retryAfterSeconds)
+{
+    return error(429, QStringLiteral("SQUISH_COOLDOWN"), QStringLiteral("조금 있다가 다시 꾹 눌러 주세요"),
+        retryAfterSeconds);
+}
+
 } // namespace kerplin::testservice

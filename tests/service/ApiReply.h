@@ -34,6 +34,9 @@ struct ApiReply
     static ApiReply notFound();
     static ApiReply methodNotAllowed();
     static ApiReply unsupportedMediaType();
+    // The path names no friend of the user.
+    static ApiReply friendNotFound();
+    static ApiReply squishCooldown(int retryAfterSeconds);
 };
 
 } // namespace kerplin::testservice

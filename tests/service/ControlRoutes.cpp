@@ -86,6 +86,60 @@ ApiReply closeSockets(TestService& service, const ServiceUser& user, R request)
     return reached(service.closeSockets(user.id, static_cast<int>(*code), reason));
 }
 
+ApiReply setWorking(TestService& service, const ServiceUser& user, R request)
+{
+    InputReader input = bodyOf(request);
+    const QJsonValue working = input.object().value(QStringLiteral("working"));
+    if (!working.isBool())
+        input.fail(QStringLiteral("working"), QStringLiteral("not true or false"));
+    const QString status = input.optionalString(QStringLiteral("status")).value_or(QStringLiteral("RESTING"));
+    if (status != QLatin1String("RESTING") && status != QLatin1String("AWAY"))
+        input.fail(QStringLiteral("status"), QStringLiteral("not RESTING or AWAY"));
+    if (!input.ok())
+        return input.failure();
+    if (working.toBool())
+        service.startWorking(user.id);
+    else
+        service.stopWorking(user.id, status);
+    return ApiReply::json(QJsonObject {{QStringLiteral("presence"), wire::presenceRecord(user.presence)}});
+}
+
+ApiReply sendSquish(TestService& service, const ServiceUser& user, R request)
+{
+    InputReader input = bodyOf(request);
+    const auto to = input.optionalInteger(QStringLiteral("to"));
+    if (!to)
+        input.fail(QStringLiteral("to"), QStringLiteral("required"));
+    if (!input.ok())
+        return input.failure();
+    const auto outcome = service.sendSquish(user.id, *to);
+    switch (outcome.result) {
+    case ServiceState::SquishResult::Sent:
+        return ApiReply::json(QJsonObject {{QStringLiteral("squishId"), outcome.squish.id}}, 201);
+    case ServiceState::SquishResult::CoolingDown:
+        return ApiReply::squishCooldown(outcome.retryAfterSeconds);
+    case ServiceState::SquishResult::NotFriends:
+        break;
+    }
+    return ApiReply::friendNotFound();
+}
+
+ApiReply makeFriends(TestService& service, R request)
+{
+    InputReader input = bodyOf(request);
+    const auto a = input.optionalInteger(QStringLiteral("a"));
+    const auto b = input.optionalInteger(QStringLiteral("b"));
+    for (const auto& [key, id] : {std::pair {QStringLiteral("a"), a}, std::pair {QStringLiteral("b"), b}}) {
+        if (!id || !service.user(*id))
+            input.fail(key, QStringLiteral("no such user"));
+    }
+    if (input.ok() && *a == *b)
+        input.fail(QStringLiteral("b"), QStringLiteral("the same user"));
+    if (!input.ok())
+        return input.failure();
+    return ApiReply::json(QJsonObject {{QStringLiteral("made"), service.makeFriends(*a, *b)}});
+}
+
 ApiReply setSignInUser(TestService& service, R request)
 {
     InputReader input = bodyOf(request);
@@ -103,8 +157,11 @@ ApiReply changeSettings(TestService& service, R request)
     InputReader input = bodyOf(request);
     const auto lifetime = input.optionalInteger(QStringLiteral("accessTokenLifetime"));
     const auto lead = input.optionalInteger(QStringLiteral("tokenExpiringLead"));
+    const auto cooldown = input.optionalInteger(QStringLiteral("squishCooldownSeconds"));
     if (!input.ok())
         return input.failure();
+    if (cooldown)
+        service.setSquishCooldown(*cooldown);
     if (lifetime)
         service.setAccessTokenLifetime(*lifetime);
     if (lead)
@@ -232,6 +289,11 @@ void ControlRoutes::install(Router& router, TestService& service)
     }));
     add("POST", "/_control/users/{id}/close",
         forUser(*s, [s](const ServiceUser& u, R r) { return closeSockets(*s, u, r); }));
+    add("PUT", "/_control/users/{id}/working",
+        forUser(*s, [s](const ServiceUser& u, R r) { return setWorking(*s, u, r); }));
+    add("POST", "/_control/users/{id}/squishes",
+        forUser(*s, [s](const ServiceUser& u, R r) { return sendSquish(*s, u, r); }));
+    add("POST", "/_control/friendships", [s](R r) { return makeFriends(*s, r); });
     add("PUT", "/_control/sign-in-user", [s](R r) { return setSignInUser(*s, r); });
     add("PUT", "/_control/settings", [s](R r) { return changeSettings(*s, r); });
     add("GET", "/_control/clock", [s](R) { return clock(*s); });

@@ -17,8 +17,14 @@ class TestService;
 //   POST   /_control/users/{id}/frames     {"type", "data"} or {"raw", "binary"?} -> {"reached"}
 //   GET    /_control/users/{id}/frames     -> {"frames": [frames the user's sockets sent]}
 //   POST   /_control/users/{id}/close      {"code", "reason"?} -> {"reached"}
+//   PUT    /_control/users/{id}/working    {"working": bool, "status"?: "RESTING" or "AWAY"}
+//          -> {"presence"}; a stretch that ends is kept as the user's activity
+//   POST   /_control/users/{id}/squishes   {"to": id} -> 201 {"squishId"}, or the app's answers
+//                                           429 "SQUISH_COOLDOWN" and 404 "FRIEND_NOT_FOUND"
+//   POST   /_control/friendships           {"a": id, "b": id} -> {"made": false when already friends}
 //   PUT    /_control/sign-in-user          {"id": id or null} -> 204
-//   PUT    /_control/settings              {"accessTokenLifetime"?, "tokenExpiringLead"?} -> 204
+//   PUT    /_control/settings              {"accessTokenLifetime"?, "tokenExpiringLead"?,
+//                                           "squishCooldownSeconds"?} -> 204
 //   GET    /_control/clock                 -> {"now"}
 //   PUT    /_control/clock                 {"now"?, "advanceSeconds"?} -> {"now"}
 //   POST   /_control/faults                {"method", "path", "status"?, "code"?, "message"?,

@@ -19,6 +19,11 @@ class ControlTest : public ServiceTestCase
     Q_OBJECT
     TestService::SignedInUser user;
 
+    Answer control(const QByteArray& method, const QString& path, const QByteArray& body = QByteArray())
+    {
+        return probe->send(method, QStringLiteral("/_control") + path, QString(), body, QByteArray());
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -132,10 +137,6 @@ private Q_SLOTS:
     void controlRoutesOverHttp()
     {
         service->enableHttpControl();
-        const auto control = [this](const QByteArray& method, const QString& path,
-                                 const QByteArray& body = QByteArray()) {
-            return probe->send(method, QStringLiteral("/_control") + path, QString(), body, QByteArray());
-        };
         const Answer created
             = control("POST", QStringLiteral("/users"), R"({"nickname":"땅콩","timezone":"Asia/Seoul"})");
         QCOMPARE(created.status, 201);
@@ -170,6 +171,48 @@ private Q_SLOTS:
         QCOMPARE(log.size(), 4);
         QCOMPARE(log[1].toObject().value(QStringLiteral("status")).toInt(), 500);
         QCOMPARE(control("GET", QStringLiteral("/users/999")).status, 404);
+    }
+
+    void friendsAreDrivenOverHttp()
+    {
+        service->enableHttpControl();
+        const qint64 friendId = service->createUser();
+        const QByteArray pair
+            = QStringLiteral(R"({"a":%1,"b":%2})").arg(user.userId).arg(friendId).toLatin1();
+        QCOMPARE(control("POST", QStringLiteral("/friendships"), pair).json(),
+            (QJsonObject {{QStringLiteral("made"), true}}));
+        QCOMPARE(control("POST", QStringLiteral("/friendships"), pair).json(),
+            (QJsonObject {{QStringLiteral("made"), false}}));
+        QCOMPARE(control("POST", QStringLiteral("/friendships"), R"({"a":1,"b":2})").status, 400);
+
+        const QString working = QStringLiteral("/users/%1/working").arg(friendId);
+        const Answer started = control("PUT", working, R"({"working":true})");
+        QCOMPARE(started.json().value(QStringLiteral("presence")).toObject().value(QStringLiteral("status")),
+            QJsonValue(QStringLiteral("WORKING")));
+        service->advance(60);
+        QCOMPARE(control("PUT", working, R"({"working":false,"status":"AWAY"})").status, 200);
+        QCOMPARE(service->user(friendId)->presence.status, QStringLiteral("AWAY"));
+        QCOMPARE(service->user(friendId)->activity.segmentCount(), 1);
+        QCOMPARE(control("PUT", working, R"({"working":false,"status":"WORKING"})").status, 400);
+
+        const QString squishes = QStringLiteral("/users/%1/squishes").arg(friendId);
+        const QByteArray toUser = QStringLiteral(R"({"to":%1})").arg(user.userId).toLatin1();
+        const Answer sent = control("POST", squishes, toUser);
+        QCOMPARE(sent.status, 201);
+        QVERIFY(sent.json().value(QStringLiteral("squishId")).toInteger() > 0);
+        const Answer cooling = control("POST", squishes, toUser);
+        QCOMPARE(cooling.code(), QStringLiteral("SQUISH_COOLDOWN"));
+        QCOMPARE(cooling.json().value(QStringLiteral("retryAfterSeconds")).toInt(), 10);
+        QCOMPARE(control("PUT", QStringLiteral("/settings"), R"({"squishCooldownSeconds":0})").status, 204);
+        QCOMPARE(control("POST", squishes, toUser).status, 201);
+        QCOMPARE(control("POST", squishes, QStringLiteral(R"({"to":%1})").arg(friendId).toLatin1()).code(),
+            QStringLiteral("FRIEND_NOT_FOUND"));
+        const QJsonArray items
+            = probe->get(QStringLiteral("/api/v1/squishes/pending"), user.tokens.accessToken)
+                  .json()
+                  .value(QStringLiteral("items"))
+                  .toArray();
+        QCOMPARE(items[0].toObject().value(QStringLiteral("count")).toInt(), 2);
     }
 };
 

@@ -67,8 +67,17 @@ void RealtimeHub::adopt(std::unique_ptr<QWebSocket> owned)
     // Queued: a close started while walking the connections must not remove one under the walk.
     connect(
         socket, &QWebSocket::disconnected, this, [this, socket] { forget(socket); }, Qt::QueuedConnection);
+    if (m_greeting) {
+        for (const QJsonObject& frame : m_greeting(admission.userId))
+            sendFrame(socket, frame);
+    }
     Q_EMIT opened(admission.userId);
     checkTokens();
+}
+
+void RealtimeHub::setGreeting(std::function<QList<QJsonObject>(qint64 userId)> greeting)
+{
+    m_greeting = std::move(greeting);
 }
 
 RealtimeHub::Connection* RealtimeHub::find(QWebSocket* socket)

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -42,6 +43,8 @@ public:
     void admit(const ApiRequest& request, quint16 peerPort);
     // A socket whose handshake is done.
     void adopt(std::unique_ptr<QWebSocket> socket);
+    // Frames that each new socket of a user receives first, only that socket.
+    void setGreeting(std::function<QList<QJsonObject>(qint64 userId)> greeting);
 
     int openCount(qint64 userId) const;
     // Each answers how many of the user's sockets it reached.
@@ -83,6 +86,7 @@ private:
     std::list<Connection> m_connections;
     QHash<qint64, QList<QJsonObject>> m_received;
     QTimer m_ticker;
+    std::function<QList<QJsonObject>(qint64)> m_greeting;
 };
 
 } // namespace kerplin::testservice

@@ -1,9 +1,9 @@
 #include "RealtimeHub.h"
 #include "ServiceProbe.h"
+#include "SocketProbe.h"
 #include "TestMain.h"
 #include "TestService.h"
 
-#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QWebSocket>
 
@@ -12,44 +12,6 @@ using namespace kerplin::testservice::test;
 
 namespace {
 const QDateTime t0(QDate(2026, 3, 4), QTime(12, 0), Qt::UTC);
-
-// A plain QWebSocket client that remembers what it received.
-class SocketProbe : public QObject
-{
-public:
-    QWebSocket socket;
-    QList<QJsonObject> frames;
-    bool connected = false;
-    bool ended = false;
-
-    SocketProbe()
-    {
-        connect(&socket, &QWebSocket::connected, this, [this] { connected = true; });
-        connect(&socket, &QWebSocket::disconnected, this, [this] { ended = true; });
-        connect(&socket, &QWebSocket::textMessageReceived, this,
-            [this](const QString& text) { frames.append(QJsonDocument::fromJson(text.toUtf8()).object()); });
-        connect(&socket, &QWebSocket::binaryMessageReceived, this,
-            [this](const QByteArray& data) { frames.append(QJsonDocument::fromJson(data).object()); });
-    }
-    void open(const QUrl& base, const QString& token)
-    {
-        QUrl url = base;
-        url.setScheme(QStringLiteral("ws"));
-        url.setPath(QStringLiteral("/api/v1/ws"));
-        QNetworkRequest request(url);
-        if (!token.isEmpty())
-            request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
-        socket.open(request);
-    }
-    void send(const QByteArray& json) { socket.sendTextMessage(QString::fromUtf8(json)); }
-    QStringList types() const
-    {
-        QStringList list;
-        for (const QJsonObject& frame : frames)
-            list.append(frame.value(QStringLiteral("type")).toString());
-        return list;
-    }
-};
 } // namespace
 
 class RealtimeTest : public ServiceTestCase

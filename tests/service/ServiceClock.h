@@ -21,6 +21,7 @@ public:
     void set(const QDateTime& instant);
     // Moves the clock on, whether it is stopped or follows the wall clock.
     void advance(qint64 seconds);
+    bool isStopped() const { return m_stopped.has_value(); }
 
 Q_SIGNALS:
     void changed();

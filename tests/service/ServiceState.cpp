@@ -3,6 +3,7 @@
 #include "RandomText.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kerplin::testservice {
 
@@ -68,17 +69,18 @@ void ServiceState::reportPresence(qint64 userId, const QString& status, const st
     ServiceUser* u = user(userId);
     if (!u)
         return;
-    Presence& p = u->presence;
+    Presence next = u->presence;
     const QDateTime at = now();
-    if (status == QLatin1String("WORKING") && (p.status != status || !p.workingSince))
-        p.workingSince = at;
-    else if (status != QLatin1String("WORKING"))
-        p.workingSince.reset();
-    p.status = status;
-    p.icon = icon;
-    p.lastSeenAt = at;
+    const bool working = status == QLatin1String("WORKING");
+    if (working && (next.status != status || !next.workingSince))
+        next.workingSince = at;
+    else if (!working)
+        next.workingSince.reset();
+    next.status = status;
+    next.icon = icon;
+    next.lastSeenAt = at;
     u->statusIcon = icon;
-    Q_EMIT presenceChanged(userId);
+    updatePresence(*u, next);
 }
 
 void ServiceState::setStatusIcon(qint64 userId, const std::optional<QString>& icon)
@@ -87,13 +89,82 @@ void ServiceState::setStatusIcon(qint64 userId, const std::optional<QString>& ic
     if (!u)
         return;
     u->statusIcon = icon;
-    u->presence.icon = icon;
-    Q_EMIT presenceChanged(userId);
+    Presence next = u->presence;
+    next.icon = icon;
+    updatePresence(*u, next);
 }
 
-int ServiceState::togetherDays(qint64, QDate, QDate) const
+void ServiceState::updatePresence(ServiceUser& user, const Presence& next)
 {
-    return 0;
+    const Presence before = std::exchange(user.presence, next);
+    if (before.status == next.status && before.icon == next.icon && before.workingSince == next.workingSince)
+        return;
+    const bool started = next.status == QLatin1String("WORKING") && before.status != next.status;
+    Q_EMIT presenceChanged(user.id, started);
+}
+
+void ServiceState::startWorking(qint64 userId)
+{
+    if (const ServiceUser* u = user(userId))
+        reportPresence(userId, QStringLiteral("WORKING"), u->statusIcon);
+}
+
+void ServiceState::stopWorking(qint64 userId, const QString& status)
+{
+    ServiceUser* u = user(userId);
+    if (!u)
+        return;
+    const QDateTime end = now();
+    if (const auto since = u->presence.workingSince; since && *since < end) {
+        const qint64 start = since->toSecsSinceEpoch();
+        u->activity.put(QStringLiteral("worked-%1").arg(start), start, end.toSecsSinceEpoch());
+    }
+    reportPresence(userId, status, u->statusIcon);
+}
+
+QList<ActivityLedger::Interval> ServiceState::workingIntervals(qint64 userId) const
+{
+    const ServiceUser* u = user(userId);
+    if (!u)
+        return {};
+    QList<ActivityLedger::Interval> all = u->activity.intervals();
+    const qint64 end = now().toSecsSinceEpoch();
+    if (const auto since = u->presence.workingSince; since && since->toSecsSinceEpoch() < end)
+        all.append({since->toSecsSinceEpoch(), end});
+    return ActivityLedger::merge(all);
+}
+
+bool ServiceState::befriend(qint64 a, qint64 b)
+{
+    if (!user(a) || !user(b) || !m_friendships.add(a, b))
+        return false;
+    Q_EMIT friendshipMade(a, b);
+    return true;
+}
+
+bool ServiceState::unfriend(qint64 a, qint64 b)
+{
+    if (!m_friendships.remove(a, b))
+        return false;
+    m_squishes.forgetBetween(a, b);
+    Q_EMIT friendshipEnded(a, b);
+    return true;
+}
+
+bool ServiceState::setHidden(qint64 owner, qint64 friendId, bool hidden)
+{
+    return m_friendships.setHidden(owner, friendId, hidden);
+}
+
+ServiceState::SquishOutcome ServiceState::sendSquish(qint64 from, qint64 to)
+{
+    if (!m_friendships.contains(from, to))
+        return {};
+    const Squishes::Sent sent = m_squishes.send(from, to, now(), m_squishCooldown);
+    if (!sent.squish)
+        return SquishOutcome {SquishResult::CoolingDown, {}, sent.retryAfterSeconds};
+    Q_EMIT squishSent(*sent.squish);
+    return SquishOutcome {SquishResult::Sent, *sent.squish, 0};
 }
 
 } // namespace kerplin::testservice

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Friendships.h"
 #include "ServiceClock.h"
 #include "ServiceUser.h"
 #include "SignInCodes.h"
+#include "Squishes.h"
 #include "TokenRegistry.h"
 
 #include <QHash>
@@ -13,8 +15,9 @@
 
 namespace kerplin::testservice {
 
-// Everything the service knows: accounts, tokens, sign-in codes, its clock and the switches
-// tests turn. The route areas read and change it; it knows nothing of HTTP.
+// Everything the service knows: accounts, tokens, sign-in codes, friendships and squishes, its
+// clock and the switches tests turn. The route areas read and change it; it knows nothing of
+// HTTP. Changes that friends must hear of are signalled, and FriendEvents pushes them out.
 class ServiceState : public QObject
 {
     Q_OBJECT
@@ -59,19 +62,47 @@ public:
     // A presence report (HTTP heartbeat or the socket's "presence.update").
     void reportPresence(qint64 userId, const QString& status, const std::optional<QString>& icon);
     void setStatusIcon(qint64 userId, const std::optional<QString>& icon);
+    // A user driven by hand (tests, the demo) instead of by an app: a working stretch that ends
+    // is kept as activity, as the app would have uploaded it. The status icon stays as it is.
+    void startWorking(qint64 userId);
+    void stopWorking(qint64 userId, const QString& status = QStringLiteral("RESTING"));
+    // The user's working time: the uploaded segments and, while working, the stretch until now.
+    QList<ActivityLedger::Interval> workingIntervals(qint64 userId) const;
 
-    // Days from `from` to `to` on which the user worked at the same time as a friend. Users
-    // have no friends in this part of the service, so there are none.
-    int togetherDays(qint64 userId, QDate from, QDate to) const;
+    const Friendships& friendships() const { return m_friendships; }
+    bool befriend(qint64 a, qint64 b);
+    // Ends the friendship and drops the squishes still pending between the two.
+    bool unfriend(qint64 a, qint64 b);
+    bool setHidden(qint64 owner, qint64 friendId, bool hidden);
+
+    enum class SquishResult { Sent, NotFriends, CoolingDown };
+    struct SquishOutcome
+    {
+        SquishResult result = SquishResult::NotFriends;
+        Squish squish;
+        int retryAfterSeconds = 0;
+    };
+    SquishOutcome sendSquish(qint64 from, qint64 to);
+    Squishes& squishes() { return m_squishes; }
+    const Squishes& squishes() const { return m_squishes; }
+    qint64 squishCooldown() const { return m_squishCooldown; }
+    void setSquishCooldown(qint64 seconds) { m_squishCooldown = seconds; }
 
     // The service's own address, for links it hands out.
     QString siteUrl() const { return m_siteUrl; }
     void setSiteUrl(const QString& url) { m_siteUrl = url; }
 
 Q_SIGNALS:
-    void presenceChanged(qint64 userId);
+    // The status, icon or working-since of the user changed; `workStarted` when the user has
+    // just begun to work.
+    void presenceChanged(qint64 userId, bool workStarted);
+    void friendshipMade(qint64 a, qint64 b);
+    void friendshipEnded(qint64 a, qint64 b);
+    void squishSent(const kerplin::testservice::Squish& squish);
 
 private:
+    void updatePresence(ServiceUser& user, const Presence& next);
+
     ServiceClock m_clock;
     TokenRegistry m_tokens;
     SignInCodes m_codes;
@@ -82,6 +113,9 @@ private:
     std::optional<qint64> m_signInUser;
     QHash<QString, QString> m_rejectedSegments;
     QString m_siteUrl;
+    Friendships m_friendships;
+    Squishes m_squishes;
+    qint64 m_squishCooldown = 10;
 };
 
 } // namespace kerplin::testservice

@@ -3,10 +3,16 @@
 #include "ActivityRoutes.h"
 #include "AuthRoutes.h"
 #include "ControlRoutes.h"
+#include "FriendEvents.h"
+#include "FriendRoutes.h"
 #include "HttpFront.h"
+#include "InviteRoutes.h"
+#include "MateRoutes.h"
 #include "MeRoutes.h"
 #include "PresenceRoutes.h"
 #include "RealtimeHub.h"
+#include "SquishRoutes.h"
+#include "TogetherRoutes.h"
 
 #include <QLoggingCategory>
 
@@ -30,6 +36,7 @@ TestService::TestService(QObject* parent)
     : QObject(parent)
     , m_state(std::make_unique<ServiceState>())
     , m_hub(std::make_unique<RealtimeHub>(*m_state))
+    , m_events(std::make_unique<FriendEvents>(*m_state, *m_hub))
     , m_front(std::make_unique<HttpFront>(*m_state, *m_hub))
 {
     static const bool quiet = [] {
@@ -42,6 +49,11 @@ TestService::TestService(QObject* parent)
     MeRoutes::install(router, *m_state);
     ActivityRoutes::install(router, *m_state);
     PresenceRoutes::install(router, *m_state);
+    FriendRoutes::install(router, *m_state);
+    InviteRoutes::install(router, *m_state);
+    SquishRoutes::install(router, *m_state);
+    TogetherRoutes::install(router, *m_state);
+    MateRoutes::install(router, *m_state);
 
     connect(m_front.get(), &HttpFront::requestAnswered, this, &TestService::requestAnswered);
     connect(m_hub.get(), &RealtimeHub::opened, this, &TestService::socketOpened);
@@ -54,6 +66,7 @@ TestService::~TestService()
     // The HTTP server goes first, so no request reaches a half-destroyed service.
     m_front.reset();
     m_hub.reset();
+    m_events.reset();
 }
 
 bool TestService::start(quint16 port)
@@ -130,6 +143,31 @@ void TestService::setNow(const QDateTime& instant)
 void TestService::advance(qint64 seconds)
 {
     m_state->clock().advance(seconds);
+}
+
+bool TestService::makeFriends(qint64 a, qint64 b)
+{
+    return m_state->befriend(a, b);
+}
+
+void TestService::startWorking(qint64 userId)
+{
+    m_state->startWorking(userId);
+}
+
+void TestService::stopWorking(qint64 userId, const QString& status)
+{
+    m_state->stopWorking(userId, status);
+}
+
+ServiceState::SquishOutcome TestService::sendSquish(qint64 from, qint64 to)
+{
+    return m_state->sendSquish(from, to);
+}
+
+void TestService::setSquishCooldown(qint64 seconds)
+{
+    m_state->setSquishCooldown(seconds);
 }
 
 void TestService::rejectSegments(const QStringList& clientSegmentIds, const QString& reason)

@@ -12,6 +12,7 @@
 
 namespace kerplin::testservice {
 
+class FriendEvents;
 class HttpFront;
 class RealtimeHub;
 
@@ -57,6 +58,17 @@ public:
     void setNow(const QDateTime& instant);
     void advance(qint64 seconds);
 
+    // Friends and their doings, as if their own apps were running.
+    bool makeFriends(qint64 a, qint64 b);
+    // Reports the user WORKING (friends hear "presence.changed" and "friend.workStarted").
+    void startWorking(qint64 userId);
+    // Reports the user `status`; the stretch that ends is kept as the user's activity.
+    void stopWorking(qint64 userId, const QString& status = QStringLiteral("RESTING"));
+    // A squish from `from` to the friend `to`, under the same cooldown as the app's squishes.
+    ServiceState::SquishOutcome sendSquish(qint64 from, qint64 to);
+    // How long a sender waits between two squishes to the same friend (10 s at first).
+    void setSquishCooldown(qint64 seconds);
+
     // Uploads of these segment ids are answered as rejected with `reason`.
     void rejectSegments(
         const QStringList& clientSegmentIds, const QString& reason = QStringLiteral("REJECTED"));
@@ -87,6 +99,7 @@ Q_SIGNALS:
 private:
     std::unique_ptr<ServiceState> m_state;
     std::unique_ptr<RealtimeHub> m_hub;
+    std::unique_ptr<FriendEvents> m_events;
     std::unique_ptr<HttpFront> m_front;
     quint16 m_port = 0;
     bool m_httpControl = false;

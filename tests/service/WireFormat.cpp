@@ -1,5 +1,6 @@
 #include "WireFormat.h"
 
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -41,6 +42,16 @@ std::optional<QDate> parseDate(const QString& text)
     return date;
 }
 
+std::optional<qint64> parseId(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral("^-?\\d{1,19}$"));
+    bool ok = false;
+    const qint64 id = text.toLongLong(&ok);
+    if (!shape.match(text).hasMatch() || !ok)
+        return std::nullopt;
+    return id;
+}
+
 bool isPetKind(const QString& text)
 {
     static const QStringList kinds {QStringLiteral("CHOCO"), QStringLiteral("BUTTER"),
@@ -75,11 +86,7 @@ QJsonValue instantOrNull(const std::optional<QDateTime>& instant)
 
 QJsonObject userRecord(const ServiceUser& user)
 {
-    QJsonObject record;
-    record.insert(QStringLiteral("id"), user.id);
-    record.insert(QStringLiteral("nickname"), textOrNull(user.nickname));
-    record.insert(QStringLiteral("petKind"), user.petKind);
-    record.insert(QStringLiteral("decoration"), textOrNull(user.decoration));
+    QJsonObject record = friendRecord(user);
     record.insert(QStringLiteral("statusIcon"), textOrNull(user.statusIcon));
     record.insert(QStringLiteral("timezone"), user.timezone);
     record.insert(QStringLiteral("inviteCode"), user.inviteCode);
@@ -95,6 +102,64 @@ QJsonObject presenceRecord(const Presence& presence)
     record.insert(QStringLiteral("workingSince"), instantOrNull(presence.workingSince));
     record.insert(QStringLiteral("lastSeenAt"), instantOrNull(presence.lastSeenAt));
     return record;
+}
+
+QJsonObject friendRecord(const ServiceUser& user)
+{
+    QJsonObject record;
+    record.insert(QStringLiteral("id"), user.id);
+    record.insert(QStringLiteral("nickname"), textOrNull(user.nickname));
+    record.insert(QStringLiteral("petKind"), user.petKind);
+    record.insert(QStringLiteral("decoration"), textOrNull(user.decoration));
+    return record;
+}
+
+QJsonObject friendSummary(const ServiceUser& user, bool hidden)
+{
+    QJsonObject record = friendRecord(user);
+    record.insert(QStringLiteral("presence"),
+        QJsonObject {{QStringLiteral("status"), user.presence.status},
+            {QStringLiteral("icon"), textOrNull(user.presence.icon)},
+            {QStringLiteral("workingSince"), instantOrNull(user.presence.workingSince)}});
+    record.insert(QStringLiteral("lastSeenAt"), instantOrNull(user.presence.lastSeenAt));
+    record.insert(QStringLiteral("hidden"), hidden);
+    return record;
+}
+
+QJsonObject presenceChangedData(const ServiceUser& user)
+{
+    return QJsonObject {{QStringLiteral("friendId"), user.id},
+        {QStringLiteral("status"), user.presence.status},
+        {QStringLiteral("icon"), textOrNull(user.presence.icon)},
+        {QStringLiteral("workingSince"), instantOrNull(user.presence.workingSince)}};
+}
+
+QJsonObject workStartedData(const ServiceUser& user)
+{
+    return QJsonObject {{QStringLiteral("friendId"), user.id}, {QStringLiteral("petKind"), user.petKind},
+        {QStringLiteral("decoration"), textOrNull(user.decoration)}};
+}
+
+QJsonObject squishReceivedData(const Squish& squish)
+{
+    return QJsonObject {{QStringLiteral("squishId"), squish.id},
+        {QStringLiteral("fromFriendId"), squish.from},
+        {QStringLiteral("sentAt"), instantText(squish.sentAt)}};
+}
+
+QJsonObject pendingRecord(const QList<Squishes::PendingItem>& items)
+{
+    QJsonArray list;
+    for (const Squishes::PendingItem& item : items) {
+        QJsonArray ids;
+        for (const qint64 id : item.ids)
+            ids.append(id);
+        list.append(
+            QJsonObject {{QStringLiteral("fromFriendId"), item.from}, {QStringLiteral("count"), ids.size()},
+                {QStringLiteral("lastSentAt"), instantText(item.lastSentAt)},
+                {QStringLiteral("squishIds"), ids}});
+    }
+    return QJsonObject {{QStringLiteral("items"), list}};
 }
 
 QJsonObject tokenRecord(const IssuedTokens& tokens)

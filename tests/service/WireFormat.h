@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ServiceUser.h"
+#include "Squishes.h"
 #include "TokenRegistry.h"
 
 #include <QDate>
@@ -22,6 +23,8 @@ std::optional<QDateTime> parseInstant(const QString& text);
 // A calendar date as yyyy-MM-dd.
 QString dateText(QDate date);
 std::optional<QDate> parseDate(const QString& text);
+// A 64-bit id written in decimal, as in a path.
+std::optional<qint64> parseId(const QString& text);
 
 bool isPetKind(const QString& text);
 bool isStatusIcon(const QString& text);
@@ -32,6 +35,16 @@ QJsonValue instantOrNull(const std::optional<QDateTime>& instant);
 
 QJsonObject userRecord(const ServiceUser& user);
 QJsonObject presenceRecord(const Presence& presence);
+// How a friend sees the user: {"id", "nickname", "petKind", "decoration"}, and with
+// `friendSummary` also {"presence": {"status", "icon", "workingSince"}, "lastSeenAt", "hidden"}.
+QJsonObject friendRecord(const ServiceUser& user);
+QJsonObject friendSummary(const ServiceUser& user, bool hidden);
+// The data of the socket events about a friend.
+QJsonObject presenceChangedData(const ServiceUser& user);
+QJsonObject workStartedData(const ServiceUser& user);
+QJsonObject squishReceivedData(const Squish& squish);
+// {"items": [{"fromFriendId", "count", "lastSentAt", "squishIds"}]}
+QJsonObject pendingRecord(const QList<Squishes::PendingItem>& items);
 // {"accessToken", "refreshToken", "expiresIn"}
 QJsonObject tokenRecord(const IssuedTokens& tokens);
 

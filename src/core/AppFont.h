@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace kerplin {
+
+// Makes the bundle's fonts known to this process and maps the family names the views ask for
+// ("Mulmaru", "ChosunGu") onto the families the shipped files declare. Runs once, right after
+// the application object exists and before any window.
+class AppFont
+{
+public:
+    // Registers one font file; false when it could not be.
+    using Registrar = std::function<bool(const QString& path)>;
+
+    static inline const QString mulmaruFamily = QStringLiteral("Mulmaru");
+    static inline const QString chosunFamily = QStringLiteral("ChosunGu");
+
+    // The bundle's "Fonts" folder through the application font database.
+    static void registerFonts();
+    // Every direct .otf/.ttf entry of `folder` (any case; sub-folders are not entered), in name
+    // order, through `registrar`. Without a folder it logs the one line that says the system
+    // font is used.
+    static void registerFonts(const std::optional<QUrl>& folder, const Registrar& registrar);
+    // The application font database's registration.
+    static bool registerApplicationFont(const QString& path);
+};
+
+} // namespace kerplin

@@ -1,0 +1,60 @@
+#include "AppearanceController.h"
+
+namespace kerplin {
+
+namespace {
+AppearanceController* currentController = nullptr;
+} // namespace
+
+AppearanceController::AppearanceController(DesktopSettings& desktop, QObject* parent)
+    : QObject(parent)
+{
+    currentController = this;
+    // A new scheme is delivered before the field holds it, so keep the delivered value.
+    desktop.colorScheme.subscribe(this,
+        [this](DesktopColorScheme scheme) {
+            m_scheme = scheme;
+            update();
+        },
+        {.currentFirst = true});
+}
+
+AppearanceController::~AppearanceController()
+{
+    if (currentController == this)
+        currentController = nullptr;
+}
+
+void AppearanceController::setMode(AppearanceMode mode)
+{
+    m_mode = mode;
+    update();
+}
+
+void AppearanceController::update()
+{
+    Appearance next = Appearance::light;
+    switch (m_mode) {
+    case AppearanceMode::system:
+        next = m_scheme == DesktopColorScheme::PreferDark ? Appearance::dark : Appearance::light;
+        break;
+    case AppearanceMode::light:
+        next = Appearance::light;
+        break;
+    case AppearanceMode::dark:
+        next = Appearance::dark;
+        break;
+    }
+    if (next == m_appearance)
+        return;
+    m_appearance = next;
+    effective = next;
+    Q_EMIT appearanceChanged(next);
+}
+
+Appearance AppearanceController::current()
+{
+    return currentController ? currentController->m_appearance : Appearance::light;
+}
+
+} // namespace kerplin

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "base/Published.h"
+#include "model/AppearanceMode.h"
+#include "platform/DesktopSettings.h"
+
+#include <QObject>
+
+namespace kerplin {
+
+// The appearance views are drawn in.
+enum class Appearance { light, dark };
+
+// Decides the application's appearance: the desktop's colour scheme while the mode is
+// "system" (dark only when the desktop prefers dark), otherwise the mode itself. Palette
+// colours resolve against the current controller each time they are drawn.
+class AppearanceController : public QObject
+{
+    Q_OBJECT
+public:
+    // The new controller becomes the current one.
+    explicit AppearanceController(DesktopSettings& desktop, QObject* parent = nullptr);
+    ~AppearanceController() override;
+
+    AppearanceMode mode() const { return m_mode; }
+    void setMode(AppearanceMode mode);
+
+    // The effective appearance; assigned when it changes. `appearance()` already holds the new
+    // value while the assignment is delivered.
+    Published<Appearance> effective {Appearance::light};
+    Appearance appearance() const { return m_appearance; }
+
+    // The current controller's appearance; light when there is none.
+    static Appearance current();
+
+Q_SIGNALS:
+    void appearanceChanged(Appearance appearance);
+
+private:
+    void update();
+
+    DesktopColorScheme m_scheme = DesktopColorScheme::NoPreference;
+    AppearanceMode m_mode = AppearanceMode::system;
+    Appearance m_appearance = Appearance::light;
+};
+
+} // namespace kerplin

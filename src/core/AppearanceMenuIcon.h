@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/AppearanceMode.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+
+namespace kerplin {
+
+// The small pixel-art picture beside each appearance choice in the settings menu: a sun and
+// moon face for "system", a sun for "light", a moon for "dark", on a disc of the palette's menu
+// icon background. The picture is 24 x 24 logical pixels.
+class AppearanceMenuIcon
+{
+public:
+    static constexpr int side = 24;
+
+    // An icon that draws itself anew whenever it is drawn, so its disc follows the appearance.
+    static QIcon icon(AppearanceMode mode);
+    // One rendering at `devicePixelRatio` (2 gives 48 x 48 pixels).
+    static QImage image(AppearanceMode mode, qreal devicePixelRatio = 1);
+    // Draws the picture scaled into `target`.
+    static void paint(QPainter& painter, AppearanceMode mode, const QRectF& target);
+};
+
+} // namespace kerplin

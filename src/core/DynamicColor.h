@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/AppearanceController.h"
+
+#include <QColor>
+#include <QStringView>
+
+namespace kerplin {
+
+// A colour with a light and a dark value, resolved each time it is drawn, so a view that
+// redraws after a change of appearance picks the other value without rebuilding anything.
+class DynamicColor
+{
+public:
+    DynamicColor(QColor light, QColor dark)
+        : m_light(std::move(light))
+        , m_dark(std::move(dark))
+    { }
+    // From colour texts ("#RRGGBB") and their alphas.
+    static DynamicColor fromHex(QStringView light, double lightAlpha, QStringView dark, double darkAlpha);
+
+    QColor resolved(Appearance appearance) const { return appearance == Appearance::dark ? m_dark : m_light; }
+    // Resolved against the current appearance controller.
+    QColor current() const { return resolved(AppearanceController::current()); }
+
+private:
+    QColor m_light;
+    QColor m_dark;
+};
+
+} // namespace kerplin

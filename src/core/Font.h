@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFont>
+
+namespace kerplin {
+
+// The application's four fonts. Sizes are fixed in logical pixels and do not follow the
+// desktop's text-size setting; a family that is not registered draws in the system font.
+class Font
+{
+public:
+    static const QFont& mulmaru(); // the pixel font, 12 px
+    static const QFont& chosun(); // the text font, 12.5 px
+    static const QFont& chosunSmall(); // 11.5 px
+    static const QFont& chosunTiny(); // 10.5 px
+
+    // A font of `family` that is `pixels` logical pixels tall.
+    static QFont make(const QString& family, qreal pixels);
+};
+
+} // namespace kerplin

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/DecorationCatalog.h"
+#include "core/SeasonGoalsHook.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace kerplin {
+
+class AppState;
+
+// Seasonal decorations are earned by working: a decoration in its season window that the user
+// does not own yet becomes theirs once the working seconds since its window began, today
+// included, reach one hour. The application state calls in when the day or its seconds change
+// (see SeasonGoalsHook); between rebuilds the per-second check reads memory only.
+class SeasonGoals final : public SeasonGoalsHook
+{
+public:
+    // One hour; a count equal to it reaches the goal.
+    static constexpr qint64 goalSeconds = 3600;
+
+    // Goals over `state`, earning from `catalog` (the process's decoration catalog unless a
+    // test gives another). Install them with AppState::setSeasonGoals; the shared state comes
+    // with its own.
+    explicit SeasonGoals(AppState& state, QList<Decoration> catalog = DecorationCatalog::all());
+
+    void refreshSeasonTargets(const QDateTime& now) override;
+    void checkSeasonGoals() override;
+
+    // The seconds that count toward `decoration` on the day of `on`: the stored days of its
+    // current window before that day plus that day's own; 0 outside the window. Works for owned
+    // decorations too and caches nothing (the customize page shows it).
+    static qint64 seasonProgress(const AppState& state, const Decoration& decoration, const QDateTime& on);
+    // The working seconds of the local days from the day of `start` up to the day before the
+    // day of `before`; 0 when `start` is not earlier.
+    static qint64 pastSeconds(const AppState& state, const QDateTime& start, const QDateTime& before);
+
+    // The decorations, in catalog order, in season today and not owned.
+    const QList<Decoration>& seasonTargets() const { return m_targets; }
+    // For each target's id, the seconds of its window's days before today.
+    const QHash<QString, qint64>& seasonPastSeconds() const { return m_pastSeconds; }
+
+private:
+    AppState& m_state;
+    QList<Decoration> m_catalog;
+    QList<Decoration> m_targets;
+    QHash<QString, qint64> m_pastSeconds;
+};
+
+} // namespace kerplin
