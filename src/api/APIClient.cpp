@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QPromise>
 #include <QTimer>
-#include <QUrlQuery>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 
@@ -151,25 +150,9 @@ QCoro::Task<QByteArray> APIClient::exchange(APIRequestBase request, CancelToken 
     throw APIError::signedOut();
 }
 
-QUrl APIClient::url(const APIRequestBase& request) const
-{
-    QUrl url = m_baseURL;
-    QString path = url.path(QUrl::FullyDecoded);
-    if (path.endsWith(u'/'))
-        path.chop(1);
-    url.setPath(path + request.path, QUrl::DecodedMode);
-    if (!request.query.isEmpty()) {
-        QUrlQuery query;
-        for (const auto& item : request.query)
-            query.addQueryItem(item.name, item.value.value_or(QString()));
-        url.setQuery(query);
-    }
-    return url;
-}
-
 QCoro::Task<QByteArray> APIClient::perform(APIRequestBase request, QString accessToken, CancelToken cancel)
 {
-    const QUrl target = url(request);
+    const QUrl target = request.url(m_baseURL);
     if (!target.isValid() || target.host().isEmpty())
         throw APIError::network(QNetworkReply::ProtocolUnknownError);
     if (cancel.isCancelled())

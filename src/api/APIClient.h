@@ -70,7 +70,6 @@ private:
     QCoro::Task<QByteArray> exchange(APIRequestBase request, CancelToken cancel);
     // One HTTP exchange: the 2xx body, else the APIError it comes to.
     QCoro::Task<QByteArray> perform(APIRequestBase request, QString accessToken, CancelToken cancel);
-    QUrl url(const APIRequestBase& request) const;
     // Tokens whose access token is not `replacing`: the current ones when they were renewed
     // meanwhile, else those of the one shared refresh.
     QCoro::Task<Tokens> refreshedTokens(QString replacing);

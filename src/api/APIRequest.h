@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 #include <type_traits>
@@ -35,6 +36,10 @@ struct APIRequestBase
     // True: sent with the bearer token, renewed and given up as needed. False: sent without
     // one, and every failure reaches the caller as it is.
     bool requiresAuth = true;
+
+    // The address of this call under `baseURL`: the path appended to the base's own path (a
+    // trailing "/" of the base is dropped first), then the query items in order.
+    QUrl url(const QUrl& baseURL) const;
 };
 
 // One call of the service, typed by the record its 2xx body decodes to. `Response` provides

@@ -54,6 +54,15 @@ public:
     std::optional<JsonReader> optionalRecord(const QString& key) const;
     QList<JsonReader> recordList(const QString& key) const;
     std::optional<QList<JsonReader>> optionalRecordList(const QString& key) const;
+    // The required array of objects at `key`, each read with `Record::decode`.
+    template <typename Record>
+    QList<Record> decodedList(const QString& key) const
+    {
+        QList<Record> records;
+        for (const JsonReader& item : recordList(key))
+            records.append(Record::decode(item));
+        return records;
+    }
 
 private:
     QString pathOf(const QString& key) const;

@@ -33,4 +33,14 @@ QString nameWithRo(PetKind kind)
     return KoreanParticles::withRo(name(kind));
 }
 
+QString wireValue(PetKind kind)
+{
+    return rawValue(kind).toUpper();
+}
+
+std::optional<PetKind> petKindFromWire(QStringView text)
+{
+    return fromRawValue<PetKind>(text.toString().toLower());
+}
+
 } // namespace kerplin

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace kerplin {
 
@@ -25,5 +26,11 @@ QString rawValue(PetKind kind);
 QString name(PetKind kind);
 // The name with the particle 로/으로, as in "호빵으로 바꾸기".
 QString nameWithRo(PetKind kind);
+
+// The service's form: the raw value in capitals ("CHOCO").
+QString wireValue(PetKind kind);
+// The kind a service text names, in any case ("Choco", "CHOCO"), or nothing. Callers choose their
+// own fallback.
+std::optional<PetKind> petKindFromWire(QStringView text);
 
 } // namespace kerplin

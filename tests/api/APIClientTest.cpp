@@ -1,5 +1,6 @@
 #include "api/APIClient.h"
 
+#include "CallOutcome.h"
 #include "TestMain.h"
 #include "TestService.h"
 #include "VirtualClock.h"
@@ -13,6 +14,7 @@
 #include <memory>
 
 using namespace kerplin;
+using namespace kerplin::test;
 using namespace kerplin::testservice;
 
 namespace {
@@ -32,57 +34,6 @@ struct Me
 APIRequest<Me> getMe()
 {
     return APIRequest<Me>(APIMethod::get, me);
-}
-
-// How one call ended, filled in when it does.
-template <typename T>
-struct Outcome
-{
-    bool done = false;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-    std::optional<APIError> error;
-
-    APIError::Kind kind() const { return error ? error->kind() : APIError::Kind(-1); }
-};
-
-template <typename T>
-QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
-{
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-            outcome->value = true;
-        } else {
-            outcome->value = co_await std::move(task);
-        }
-    } catch (const APIError& error) {
-        outcome->error = error;
-    }
-    outcome->done = true;
-}
-
-template <typename T>
-std::shared_ptr<Outcome<T>> start(QCoro::Task<T> task)
-{
-    auto outcome = std::make_shared<Outcome<T>>();
-    capture(std::move(task), outcome);
-    return outcome;
-}
-
-template <typename T>
-bool finish(const QList<std::shared_ptr<Outcome<T>>>& outcomes)
-{
-    return QTest::qWaitFor(
-        [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const auto& o) { return o->done; }); });
-}
-
-template <typename T>
-Outcome<T> await(QCoro::Task<T> task)
-{
-    const auto outcome = start(std::move(task));
-    if (!finish<T>({outcome}))
-        qWarning("the call did not end");
-    return *outcome;
 }
 
 // In the tables: the service's error body {"code": "BUSY", "message": "바빠요"}.

@@ -48,9 +48,11 @@ private Q_SLOTS:
 
     void escapesTextSoItReadsBack()
     {
-        const QString text = QStringLiteral("따옴표 \" 역슬래시 \\ 줄\n탭\t벨\x07 🍫");
+        // Ends with surrogates that lost their partners: they too must survive.
+        const QString text
+            = QStringLiteral("따옴표 \" 역슬래시 \\ 줄\n탭\t벨\x07 🍫") + QChar(0xD83D) + u'x' + QChar(0xDC00);
         const QByteArray json = JsonWriter().add("nickname", text).toJson();
-        QVERIFY(json.contains(R"(\")") && json.contains(R"(\u0007)"));
+        QVERIFY(json.contains(R"(\")") && json.contains(R"(\u0007)") && json.contains(R"(\ud83dx\udc00)"));
         QCOMPARE(JsonReader::parse(json).string("nickname"), text);
     }
 };

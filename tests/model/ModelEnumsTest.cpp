@@ -152,6 +152,18 @@ private Q_SLOTS:
         QCOMPARE(wireValue(ActivityStatus::resting), "RESTING");
         QCOMPARE(wireValue(ActivityStatus::away), "AWAY");
     }
+
+    // Pet kinds go to the service in capitals and come back in any case.
+    void petKindWireValues()
+    {
+        QCOMPARE(wireValue(PetKind::choco), "CHOCO");
+        QCOMPARE(wireValue(PetKind::honeycomb), "HONEYCOMB");
+        for (PetKind kind : allCases<PetKind>())
+            QCOMPARE(petKindFromWire(wireValue(kind)), kind);
+        QCOMPARE(petKindFromWire(u"Sherbet"), PetKind::sherbet);
+        QCOMPARE(petKindFromWire(u"CHOCOLATE"), std::nullopt);
+        QCOMPARE(petKindFromWire(u""), std::nullopt);
+    }
 };
 
 KERPLIN_TEST(ModelEnumsTest)

@@ -1,0 +1,146 @@
+#include "AuthSession.h"
+
+#include "api/APIClient.h"
+#include "api/AuthAPI.h"
+#include "api/PKCE.h"
+#include "api/TokenStore.h"
+#include "base/DefaultsStore.h"
+#include "core/AppState.h"
+#include "core/SampleFriendsSwitch.h"
+#include "platform/BrowserLauncher.h"
+#include "platform/DeviceName.h"
+#include "platform/SecureRandom.h"
+
+#include <QPointer>
+
+namespace kerplin {
+
+namespace {
+// Written by versions that kept the flag in the settings rather than asking the keyring.
+const QString obsoleteSignedInKey = QStringLiteral("auth.signedIn");
+} // namespace
+
+const QString AuthSession::cannotOpenMessage
+    = QStringLiteral("로그인 창을 열지 못했어요. 다시 시도해 주세요");
+const QString AuthSession::failedMessage = QStringLiteral("로그인하지 못했어요. 다시 시도해 주세요");
+
+AuthSession::AuthSession(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(services)
+{
+    m_services.defaults.remove(obsoleteSignedInKey);
+    isSignedIn = m_services.tokenStore.load().has_value() || SampleFriendsSwitch::isOn(m_services.defaults);
+
+    const auto raiseChanged = [this](const auto&) { Q_EMIT changed(); };
+    isSignedIn.subscribe(this, raiseChanged);
+    pendingProvider.subscribe(this, raiseChanged);
+    message.subscribe(this, raiseChanged);
+}
+
+AuthSession::~AuthSession()
+{
+    // A running exchange must not store tokens for a session that is gone.
+    if (m_exchange)
+        m_exchange->cancel();
+}
+
+AuthSession& AuthSession::shared()
+{
+    static AuthSession* session = new AuthSession(
+        {APIClient::shared(), TokenStore::shared(), AppState::shared(), DefaultsStore::shared(),
+            BrowserLauncher::system(), SecureRandom::system(), DeviceName::system()});
+    return *session;
+}
+
+void AuthSession::signIn(AuthProvider provider)
+{
+    cancelSignIn();
+    message = std::nullopt;
+    const std::optional<PKCE> pkce = PKCE::make(m_services.random);
+    if (!pkce) {
+        // Without a verifier the sign-in can't be proven: the page must not open.
+        finish(cannotOpenMessage);
+        return;
+    }
+    const std::optional<QUrl> page = AuthAPI::loginURL(
+        provider, pkce->challenge, m_services.state.petKind(), m_services.client.baseURL());
+    if (!page)
+        return;
+    m_verifier = pkce->verifier;
+    pendingProvider = provider;
+    if (!m_services.browser.open(*page))
+        finish(cannotOpenMessage);
+}
+
+void AuthSession::cancelSignIn()
+{
+    m_verifier.reset();
+    if (std::optional<CancelToken> running = std::exchange(m_exchange, std::nullopt))
+        running->cancel();
+    pendingProvider = std::nullopt;
+}
+
+void AuthSession::finish(std::optional<QString> text)
+{
+    m_verifier.reset();
+    m_exchange.reset();
+    pendingProvider = std::nullopt;
+    message = std::move(text);
+}
+
+bool AuthSession::handleCallback(const QUrl& url)
+{
+    const std::optional<AuthAPI::Callback> callback = AuthAPI::parseCallback(url);
+    if (!callback)
+        return false;
+    // Stale, repeated, or for an attempt already abandoned.
+    if (!m_verifier)
+        return true;
+    const QString verifier = *std::exchange(m_verifier, std::nullopt);
+    if (callback->kind == AuthAPI::Callback::Kind::missingCode) {
+        finish(failedMessage);
+        return true;
+    }
+    const CancelToken cancel;
+    m_exchange = cancel;
+    exchange(callback->code, verifier, cancel);
+    return true;
+}
+
+QCoro::Task<> AuthSession::exchange(QString code, QString verifier, CancelToken cancel)
+{
+    QPointer<AuthSession> self(this);
+    // The device outlives every session; the name may take a moment to look up.
+    const QString deviceName = co_await m_services.deviceName.lookup();
+    if (!self || cancel.isCancelled())
+        co_return;
+
+    APIClient& client = m_services.client;
+    std::optional<QString> failure;
+    TokenResponse tokens;
+    try {
+        tokens = co_await client.send(AuthAPI::token(code, verifier, deviceName), cancel);
+    } catch (const APIError& error) {
+        failure = error.errorDescription();
+    } catch (...) {
+        failure = failedMessage;
+    }
+    if (!self || cancel.isCancelled())
+        co_return;
+    if (failure) {
+        finish(failure);
+        co_return;
+    }
+
+    client.store(tokens);
+    // Storing may have let a cancel in (the keyring can take its time): what was cancelled
+    // keeps nothing, even though the answer came.
+    if (!self || cancel.isCancelled()) {
+        client.clearTokens();
+        co_return;
+    }
+    isSignedIn = true;
+    finish(std::nullopt);
+}
+
+} // namespace kerplin

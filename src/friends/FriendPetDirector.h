@@ -1,0 +1,42 @@
+#pragma once
+
+#include "model/PetSize.h"
+
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace kerplin {
+
+class AppState;
+
+// Brings working friends' pets onto the desktop beside the user's own pet. Main thread only.
+class FriendPetDirector
+{
+public:
+    // The own pet panel's frame in Qt's global screen coordinates while it is shown, else none.
+    using FrameProvider = std::function<std::optional<QRect>()>;
+
+    virtual ~FriendPetDirector() = default;
+
+    // The process's director over AppState::shared(), made on first use.
+    static FriendPetDirector& shared();
+
+    // Where the user's own pet is; answers none until the application sets it at launch.
+    FrameProvider myPetFrame = [] { return std::optional<QRect>(); };
+
+    // The state whose settings (keepFriendsNearby, showPet, wander) the director follows.
+    virtual AppState& state() = 0;
+    // Resizes every friend's pet to `size` and walks lined-up pets back to their places.
+    virtual void petSizeChanged(PetSize size) = 0;
+    // Starts following the settings and the friends list; called once at launch, after
+    // myPetFrame is set.
+    virtual void start() = 0;
+    // Brings the friend's pet (id in decimal) in for a visit, when the pet is shown, that friend
+    // has no pet out yet, at most one other is out, and the friend is in the list.
+    virtual void visit(const QString& friendID) = 0;
+};
+
+} // namespace kerplin

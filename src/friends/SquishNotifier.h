@@ -1,0 +1,17 @@
+#pragma once
+
+namespace kerplin {
+
+// Announces received squishes as desktop notifications, one per friend, and opens the friend's
+// profile when one is clicked. Main thread only.
+class SquishNotifier
+{
+public:
+    virtual ~SquishNotifier() = default;
+
+    // The process's notifier, made on first use (the application makes it at launch so that
+    // clicks on its notifications are heard).
+    static SquishNotifier& shared();
+};
+
+} // namespace kerplin

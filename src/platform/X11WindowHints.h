@@ -1,0 +1,17 @@
+#pragma once
+
+class QWindow;
+
+namespace kerplin {
+
+// Window-manager hints for a floating panel on X11: shown on every workspace and left out of
+// the taskbar, the pager and the window switcher. Does nothing off X11.
+class X11WindowHints
+{
+public:
+    // Call right before each show: a window manager drops these hints whenever the window is
+    // hidden. Qt keeps them when it adds its own on showing.
+    static void makeFloating(QWindow* window);
+};
+
+} // namespace kerplin

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "PopoverAnchor.h"
+#include "PopoverPlacement.h"
+#include "base/Scheduler.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <memory>
+
+namespace kerplin {
+
+class PopoverPanel;
+class PopoverView;
+class StatusItemController;
+
+// Opens and closes the popover panel and keeps it as tall as its content.
+//
+// It opens under the tray item (see PopoverPlacement), for a click on the item or when another
+// part asks for a friend's profile or the invite page. It closes on a second click, on Escape
+// (also while a text field has the keyboard), and when another application becomes active,
+// except while the share picker shows. "KerplinPopoverDidOpen" follows every opening once the
+// panel shows, "KerplinPopoverDidClose" every closing once it is hidden.
+class PopoverPanelController final : public QObject
+{
+    Q_OBJECT
+public:
+    // How long after closing because another application became active a click on the item
+    // does nothing: on many desktops the press on the tray itself is what activated the other
+    // application, and the click that follows would open the panel again.
+    static constexpr std::chrono::milliseconds reopenGuard {500};
+
+    // Builds the hidden panel around `root`, which it takes over.
+    explicit PopoverPanelController(
+        PopoverView* root, Scheduler& scheduler = Scheduler::main(), QObject* parent = nullptr);
+    ~PopoverPanelController() override;
+
+    // Follows the item's requests; openings asked for elsewhere then hang from the item too.
+    void attach(StatusItemController& item);
+
+    PopoverPanel* panel() const { return m_panel.get(); }
+    PopoverView* root() const { return m_root; }
+    bool isOpen() const;
+    bool isSharing() const { return m_sharing; }
+
+    // A click on the item: closes the open panel, else opens it.
+    void toggle(const PopoverAnchor& anchor);
+    // Places and shows the panel; an open panel stays where it is.
+    void open(const PopoverAnchor& anchor);
+    // Hides the panel; a hidden panel stays as it is.
+    void close();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void openFromElsewhere();
+    void applicationStateChanged(Qt::ApplicationState state);
+    void fitToContent(int height);
+    bool isInPanel(QObject* object) const;
+
+    Scheduler& m_scheduler;
+    PopoverView* m_root;
+    std::unique_ptr<PopoverPanel> m_panel;
+    QPointer<StatusItemController> m_item;
+    PopoverFixedEdge m_fixedEdge = PopoverFixedEdge::top;
+    bool m_sharing = false;
+    // Counts openings, so a close decided for one opening cannot close the next.
+    quint64 m_openings = 0;
+    TimerHandle m_reopenGuard;
+};
+
+} // namespace kerplin

@@ -1,0 +1,206 @@
+#include "PopoverView.h"
+
+#include "GlassBackground.h"
+#include "core/AppearanceController.h"
+#include "core/Font.h"
+#include "core/Palette.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace kerplin {
+
+using namespace std::chrono_literals;
+
+namespace {
+// About one frame of a common screen.
+constexpr auto frameInterval = 16ms;
+} // namespace
+
+PopoverView::PopoverView(Published<bool>& signedIn, AppearanceController& appearance, Clock& clock,
+    Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent)
+    , m_clock(clock)
+    , m_scheduler(scheduler)
+    , m_glass(new GlassBackground(this))
+{
+    setFixedWidth(frameWidth);
+    setFont(Font::chosun());
+    for (int i = 0; i < popoverPageCount; ++i)
+        setPage(static_cast<PopoverPage>(i), new QWidget);
+
+    appearance.effective.subscribe(
+        this, [this](Appearance value) { applyAppearance(value); }, {.currentFirst = true});
+    // Nothing is shown yet, so the first choice does not slide.
+    signedIn.subscribe(this,
+        [this](bool on) {
+            m_signedIn = on;
+            choosePage();
+        },
+        {.currentFirst = true});
+    scheduleHeightCheck();
+}
+
+void PopoverView::setPage(PopoverPage which, QWidget* widget)
+{
+    finishSliding();
+    QWidget*& slot = m_pages[index(which)];
+    delete slot;
+    slot = widget;
+    widget->setParent(this);
+    place(widget, 0);
+    widget->setVisible(which == m_current);
+    scheduleHeightCheck();
+}
+
+void PopoverView::setSignedInPage(PopoverPage which)
+{
+    Q_ASSERT(which != PopoverPage::signIn);
+    if (which == PopoverPage::signIn)
+        return;
+    m_signedInPage = which;
+    choosePage();
+}
+
+int PopoverView::idealHeight() const
+{
+    int content = pageHeight(page(m_current));
+    if (m_transition)
+        content = std::max(content, pageHeight(page(m_transition->from())));
+    return content + 2 * padding;
+}
+
+int PopoverView::pageHeight(QWidget* page)
+{
+    const int height
+        = page->hasHeightForWidth() ? page->heightForWidth(pageWidth) : page->sizeHint().height();
+    return std::max(height, 0);
+}
+
+void PopoverView::choosePage()
+{
+    const PopoverPage next = m_signedIn ? m_signedInPage : PopoverPage::signIn;
+    if (next == m_current)
+        return;
+    finishSliding();
+    const PopoverPage previous = m_current;
+    m_current = next;
+    QWidget* arriving = page(next);
+    arriving->show();
+    if (!isVisible()) {
+        page(previous)->hide();
+        place(arriving, 0);
+    } else {
+        m_transition.emplace(previous, next);
+        m_transitionStart = m_clock.now();
+        applyLooks(m_transition->leaving(0ms), m_transition->arriving(0ms));
+        m_timer = m_scheduler.every(frameInterval, this, [this] { step(); });
+    }
+    scheduleHeightCheck();
+    Q_EMIT currentPageChanged(next);
+}
+
+void PopoverView::step()
+{
+    if (!m_transition)
+        return;
+    const auto elapsed = std::max(0ms, std::chrono::milliseconds(m_transitionStart.msecsTo(m_clock.now())));
+    if (m_transition->isFinished(elapsed)) {
+        finishSliding();
+        return;
+    }
+    applyLooks(m_transition->leaving(elapsed), m_transition->arriving(elapsed));
+}
+
+void PopoverView::finishSliding()
+{
+    if (!m_transition)
+        return;
+    m_timer.cancel();
+    QWidget* leaving = page(m_transition->from());
+    QWidget* arriving = page(m_transition->to());
+    m_transition.reset();
+    leaving->hide();
+    leaving->setGraphicsEffect(nullptr);
+    arriving->setGraphicsEffect(nullptr);
+    place(leaving, 0);
+    place(arriving, 0);
+    scheduleHeightCheck();
+}
+
+void PopoverView::applyLooks(PageTransition::Look leaving, PageTransition::Look arriving)
+{
+    const auto apply = [this](QWidget* page, PageTransition::Look look) {
+        place(page, look.offset);
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(page->graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect;
+            page->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(look.opacity);
+    };
+    apply(page(m_transition->from()), leaving);
+    apply(page(m_transition->to()), arriving);
+}
+
+void PopoverView::place(QWidget* page, double offset)
+{
+    page->setGeometry(padding + qRound(offset), padding, pageWidth, pageHeight(page));
+}
+
+void PopoverView::applyAppearance(Appearance appearance)
+{
+    m_glass->setAppearance(appearance);
+    // Pages inherit the ink; a page that sets a colour of its own keeps it.
+    QPalette inked = palette();
+    const QColor ink = Palette::ink().resolved(appearance);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        inked.setColor(role, ink);
+    setPalette(inked);
+}
+
+bool PopoverView::event(QEvent* event)
+{
+    // A page asks for another size: the frame follows once the event loop has settled it.
+    if (event->type() == QEvent::LayoutRequest)
+        scheduleHeightCheck();
+    return QWidget::event(event);
+}
+
+void PopoverView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_glass->setGeometry(rect());
+    m_glass->lower();
+}
+
+void PopoverView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    finishSliding();
+}
+
+void PopoverView::scheduleHeightCheck()
+{
+    if (m_heightCheckPending)
+        return;
+    m_heightCheckPending = true;
+    QTimer::singleShot(0, this, [this] { checkHeight(); });
+}
+
+void PopoverView::checkHeight()
+{
+    m_heightCheckPending = false;
+    if (!m_transition)
+        place(page(m_current), 0);
+    const int height = idealHeight();
+    if (height == m_lastHeight)
+        return;
+    m_lastHeight = height;
+    Q_EMIT idealHeightChanged(height);
+}
+
+} // namespace kerplin

@@ -1,0 +1,70 @@
+#include "RecordingFriendPetDirector.h"
+#include "RecordingSquishInbox.h"
+#include "TestMain.h"
+#include "VirtualCalendar.h"
+#include "VirtualClock.h"
+#include "base/DefaultsStore.h"
+#include "core/AppState.h"
+#include "friends/FriendPetDirector.h"
+#include "friends/SquishInbox.h"
+#include "friends/SquishNotifier.h"
+
+#include <QTemporaryDir>
+
+using namespace kerplin;
+using namespace kerplin::test;
+
+namespace {
+QCoro::Task<> deliverTo(SquishInbox& inbox, QList<SquishBatch> batches, bool& done)
+{
+    co_await inbox.deliver(std::move(batches));
+    done = true;
+}
+} // namespace
+
+// The stand-ins the application runs with until squishes and friends' pets exist, and the
+// doubles other tests drive them with.
+class FriendServicesTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // A caller awaiting a delivery (the realtime client) must never be left hanging.
+    void standInsAnswerAtOnce()
+    {
+        SquishInbox::shared().start();
+        bool done = false;
+        deliverTo(SquishInbox::shared(), {{7, {1, 2}}}, done);
+        QVERIFY(done);
+        QCOMPARE(&SquishNotifier::shared(), &SquishNotifier::shared());
+    }
+
+    void doublesRecord()
+    {
+        RecordingSquishInbox inbox;
+        bool done = false;
+        deliverTo(inbox, {{7, {1, 2}}, {8, {3}}}, done);
+        QVERIFY(done);
+        QCOMPARE(inbox.delivered, (QList<QList<SquishBatch>> {{{7, {1, 2}}, {8, {3}}}}));
+
+        QTemporaryDir dir;
+        DefaultsStore defaults(dir.filePath(QStringLiteral("Kerplin.json")));
+        VirtualClock clock;
+        VirtualCalendar calendar;
+        AppState state(defaults, clock, calendar);
+        RecordingFriendPetDirector director(state);
+        QCOMPARE(director.myPetFrame(), std::nullopt);
+        FriendPetDirector& asCalled = director;
+        asCalled.myPetFrame = [] { return std::optional(QRect(10, 20, 64, 64)); };
+        asCalled.petSizeChanged(PetSize::large);
+        asCalled.visit(QStringLiteral("42"));
+        asCalled.start();
+        QCOMPARE(&asCalled.state(), &state);
+        QCOMPARE(director.myPetFrame(), std::optional(QRect(10, 20, 64, 64)));
+        QCOMPARE(director.sizes, QList<PetSize> {PetSize::large});
+        QCOMPARE(director.visits, QStringList {QStringLiteral("42")});
+        QCOMPARE(director.starts, 1);
+    }
+};
+
+KERPLIN_TEST(FriendServicesTest)
+#include "FriendServicesTest.moc"
