@@ -1,0 +1,100 @@
+#include "SquishFeedback.h"
+
+#include "base/RandomSource.h"
+#include "core/AppResources.h"
+#include "core/AppState.h"
+#include "platform/ClipDecoder.h"
+#include "platform/SoundOutput.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+
+namespace kerplin {
+
+SquishFeedback::SquishFeedback(Environment environment, QObject* parent)
+    : QObject(parent)
+    , m_environment(std::move(environment))
+{ }
+
+SquishFeedback& SquishFeedback::shared()
+{
+    static SquishFeedback* feedback = new SquishFeedback(
+        Environment {[]() -> std::optional<QString> {
+                         const std::optional<QUrl> folder = AppResources::folderURL(u"Sounds");
+                         return folder ? std::optional(folder->toLocalFile()) : std::nullopt;
+                     },
+            [] { return float(AppState::shared().soundVolume.value()); }, &RandomSource::system(),
+            &ClipDecoder::system(), &SoundOutput::system()},
+        QCoreApplication::instance());
+    return *feedback;
+}
+
+float SquishFeedback::volume(PetKind kind, float userVolume)
+{
+    // Sherbet's clip is the brightest, so it plays quieter.
+    const float base = kind == PetKind::sherbet ? 0.30f : 0.45f;
+    return std::min(base * userVolume, 1.0f);
+}
+
+void SquishFeedback::play(PetKind kind)
+{
+    load();
+    const auto found = m_clips.find(kind);
+    if (found == m_clips.end())
+        return;
+    Clip& clip = found->second;
+    const float level = volume(kind, m_environment.userVolume ? m_environment.userVolume() : 1.0f);
+    if (clip.decoding)
+        clip.waiting.append(level);
+    else
+        start(clip, level);
+}
+
+void SquishFeedback::load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    const std::optional<QString> folder
+        = m_environment.soundsFolder ? m_environment.soundsFolder() : std::nullopt;
+    if (!folder || !m_environment.decoder)
+        return;
+    const QDir dir(*folder);
+    for (PetKind kind : allCases<PetKind>()) {
+        QFile file(dir.filePath(rawValue(kind) + QStringLiteral(".m4a")));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            continue;
+        // In the map before decoding starts, since a decoder may answer at once.
+        m_clips[kind] = Clip {};
+        m_environment.decoder->decode(
+            bytes, this, [this, kind](std::optional<PcmClip> pcm) { decoded(kind, std::move(pcm)); });
+    }
+}
+
+void SquishFeedback::decoded(PetKind kind, std::optional<PcmClip> pcm)
+{
+    Clip& clip = m_clips[kind];
+    clip.decoding = false;
+    if (pcm)
+        clip.pcm = std::make_shared<const PcmClip>(std::move(*pcm));
+    const QList<float> waiting = std::exchange(clip.waiting, {});
+    for (float level : waiting)
+        start(clip, level);
+}
+
+void SquishFeedback::start(const Clip& clip, float volume)
+{
+    if (!clip.pcm || !m_environment.output)
+        return;
+    RandomSource& random = m_environment.random ? *m_environment.random : RandomSource::system();
+    const auto rate = float(random.uniform(minRate, maxRate));
+    m_environment.output->play(clip.pcm, volume, rate);
+}
+
+} // namespace kerplin

@@ -1,0 +1,134 @@
+#include "MixingSoundOutput.h"
+
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QCoreApplication>
+#include <QIODevice>
+#include <QMediaDevices>
+
+namespace kerplin {
+
+namespace {
+
+constexpr int streamRate = 44100;
+
+// The stream pulls the mix from here; a read of nothing tells the stream the mix has ended.
+class MixSource final : public QIODevice
+{
+public:
+    using EndedFn = std::function<void(int)>;
+    MixSource(ClipMixer& mixer, EndedFn ended, QObject* parent)
+        : QIODevice(parent)
+        , m_mixer(mixer)
+        , m_ended(std::move(ended))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const auto result = m_mixer.mix(reinterpret_cast<qint16*>(data), maxSize / qint64(sizeof(qint16)));
+        if (result.ended > 0)
+            m_ended(result.ended);
+        return result.frames * qint64(sizeof(qint16));
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    ClipMixer& m_mixer;
+    EndedFn m_ended;
+};
+
+} // namespace
+
+MixingSoundOutput::MixingSoundOutput(QObject* parent)
+    : QObject(parent)
+    , m_mixer(streamRate)
+    , m_source(new MixSource(
+          m_mixer,
+          [this](int ended) {
+              for (int i = 0; i < ended; ++i)
+                  Q_EMIT clipEnded();
+          },
+          this))
+{ }
+
+MixingSoundOutput::~MixingSoundOutput()
+{
+    if (m_sink)
+        m_retired.append(m_sink);
+    for (QAudioSink* sink : std::as_const(m_retired)) {
+        sink->disconnect(this);
+        sink->stop();
+        delete sink;
+    }
+}
+
+void MixingSoundOutput::play(std::shared_ptr<const PcmClip> clip, float volume, float rate)
+{
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull())
+        return;
+    m_mixer.add(std::move(clip), volume, rate);
+    if (m_mixer.voiceCount() == 0)
+        return;
+    // A stream that failed, or was made for a device that is no longer the default, is
+    // replaced. It is kept, stopped, until the output goes: a stream deleted while the sound
+    // server may still answer for it is not safe.
+    if (m_sink && m_sink->state() == QAudio::StoppedState
+        && (m_sink->error() != QAudio::NoError || m_device != device)) {
+        m_sink->disconnect(this);
+        m_retired.append(std::exchange(m_sink, nullptr));
+    }
+    if (!m_sink)
+        makeSink(device);
+    // A stream that reported the end of the mix, or was closed, starts again.
+    if (m_sink->state() != QAudio::ActiveState) {
+        m_sink->stop();
+        m_sink->start(m_source);
+    }
+}
+
+bool MixingSoundOutput::isStreaming() const
+{
+    return m_sink && m_sink->state() != QAudio::StoppedState;
+}
+
+void MixingSoundOutput::makeSink(const QAudioDevice& device)
+{
+    QAudioFormat format;
+    format.setSampleFormat(QAudioFormat::Int16);
+    format.setSampleRate(streamRate);
+    format.setChannelCount(1);
+    m_device = device;
+    m_sink = new QAudioSink(device, format, this);
+    connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
+        const bool failed = state == QAudio::StoppedState && m_sink->error() != QAudio::NoError;
+        if (failed) {
+            // The server went away: what was left is dropped, not retried.
+            m_mixer.clear();
+        } else if (state == QAudio::IdleState) {
+            // The mix ran out: close the stream so an idle output costs nothing. From the event
+            // loop, not inside the stream's own signal, and only if nothing started meanwhile.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_sink && m_sink->state() == QAudio::IdleState)
+                        m_sink->stop();
+                },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+SoundOutput& SoundOutput::system()
+{
+    // Owned by the application object, so the stream is closed before the sound server
+    // connection is torn down at exit.
+    static MixingSoundOutput* output = new MixingSoundOutput(QCoreApplication::instance());
+    return *output;
+}
+
+} // namespace kerplin

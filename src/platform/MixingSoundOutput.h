@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ClipMixer.h"
+#include "SoundOutput.h"
+
+#include <QAudioDevice>
+#include <QList>
+#include <QObject>
+
+class QAudioSink;
+class QIODevice;
+
+namespace kerplin {
+
+// Plays clips on the sound server's default output through one stream that mixes every clip
+// still sounding. The stream starts with the first clip and stops once the last has ended, so
+// an output with nothing to play costs nothing. With no output device (a machine without a
+// sound server) clips are dropped silently.
+class MixingSoundOutput final : public QObject, public SoundOutput
+{
+    Q_OBJECT
+public:
+    explicit MixingSoundOutput(QObject* parent = nullptr);
+    ~MixingSoundOutput() override;
+
+    void play(std::shared_ptr<const PcmClip> clip, float volume, float rate) override;
+
+    // Clips still sounding.
+    int playingCount() const { return m_mixer.voiceCount(); }
+    // Whether the stream to the sound server is open.
+    bool isStreaming() const;
+
+Q_SIGNALS:
+    // A clip's last sample went to the device.
+    void clipEnded();
+
+private:
+    void makeSink(const QAudioDevice& device);
+
+    ClipMixer m_mixer;
+    QIODevice* m_source;
+    QAudioSink* m_sink = nullptr; // one stream, stopped while there is nothing to play
+    QAudioDevice m_device;
+    QList<QAudioSink*> m_retired; // replaced streams, stopped
+};
+
+} // namespace kerplin

@@ -1,0 +1,48 @@
+#include "SoundDoubles.h"
+#include "TestMain.h"
+#include "base/RandomSource.h"
+#include "core/AppResources.h"
+#include "pet/SquishFeedback.h"
+#include "platform/MixingSoundOutput.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+
+using namespace kerplin;
+using namespace kerplin::test;
+
+// Runs with no reachable sound server, as on a build machine: presses are silent, and neither
+// they nor the exit that follows fail, hang or crash.
+class SilentSoundTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void pressesWithoutASoundDeviceAreSilent()
+    {
+        QVERIFY(QMediaDevices::defaultAudioOutput().isNull());
+        auto* output = static_cast<MixingSoundOutput*>(&SoundOutput::system());
+        CountingDecoder decoder;
+        SquishFeedback feedback({[] { return std::optional(shippedSoundsFolder()); }, [] { return 1.0f; },
+            &RandomSource::system(), &decoder, output});
+        for (int round = 0; round < 2; ++round) {
+            for (PetKind kind : allCases<PetKind>())
+                feedback.play(kind);
+            QVERIFY(waitUntil([&] { return decoder.settled(); }));
+        }
+        QCOMPARE(decoder.failed, 0);
+        QCOMPARE(output->playingCount(), 0);
+    }
+
+    // The application's own path, the bundle's clips at the shared state's volume. The process
+    // then exits with these clips still decoding.
+    void theApplicationsFeedbackIsSilentToo()
+    {
+        AppResources::useBundle(QStringLiteral(KERPLIN_SOURCE_DIR "/resources/Kerplin_Kerplin.bundle"));
+        for (PetKind kind : allCases<PetKind>())
+            SquishFeedback::shared().play(kind);
+        QCOMPARE(static_cast<MixingSoundOutput&>(SoundOutput::system()).playingCount(), 0);
+    }
+};
+
+KERPLIN_TEST(SilentSoundTest)
+#include "SilentSoundTest.moc"

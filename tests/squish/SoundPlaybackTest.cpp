@@ -1,0 +1,73 @@
+#include "SoundDoubles.h"
+#include "TestMain.h"
+#include "model/PetKind.h"
+#include "platform/MediaClipDecoder.h"
+#include "platform/MixingSoundOutput.h"
+
+#include <QAudioDevice>
+#include <QFile>
+#include <QMediaDevices>
+#include <QSignalSpy>
+
+using namespace kerplin;
+using namespace kerplin::test;
+
+// Every shipped clip through the real decoder and out of the sound server's null sink, which
+// scripts/with-test-env provides.
+class SoundPlaybackTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (QMediaDevices::defaultAudioOutput().isNull()) {
+            if (qEnvironmentVariableIsSet("KERPLIN_TEST_ENV_INNER"))
+                QFAIL("the test environment's sound server is not there");
+            QSKIP("no sound server; run inside scripts/with-test-env");
+        }
+    }
+
+    void everyShippedClipDecodesAndPlaysToTheEnd()
+    {
+        QList<std::shared_ptr<const PcmClip>> clips;
+        for (PetKind kind : allCases<PetKind>()) {
+            QFile file(QDir(shippedSoundsFolder()).filePath(rawValue(kind) + QStringLiteral(".m4a")));
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            std::optional<PcmClip> decoded;
+            bool answered = false;
+            QObject context;
+            ClipDecoder::system().decode(file.readAll(), &context, [&](std::optional<PcmClip> clip) {
+                decoded = std::move(clip);
+                answered = true;
+            });
+            QVERIFY(waitUntil([&] { return answered; }));
+            QVERIFY2(decoded, qPrintable(file.fileName()));
+            QCOMPARE(decoded->sampleRate, MediaClipDecoder::sampleRate);
+            // Short, audible and soft.
+            QVERIFY2(decoded->seconds() > 0.1 && decoded->seconds() < 0.6, qPrintable(rawValue(kind)));
+            float peak = 0;
+            for (float s : decoded->samples)
+                peak = std::max(peak, std::abs(s));
+            QVERIFY2(peak > 0.1f && peak < 0.7f, qPrintable(rawValue(kind)));
+            clips << std::make_shared<const PcmClip>(std::move(*decoded));
+        }
+
+        // All at once, overlapping, at the slowest and fastest speeds.
+        MixingSoundOutput output;
+        QSignalSpy ended(&output, &MixingSoundOutput::clipEnded);
+        for (int i = 0; i < clips.size(); ++i)
+            output.play(clips[i], 0.45f, i % 2 ? 1.06f : 0.94f);
+        QCOMPARE(output.playingCount(), clips.size());
+        QVERIFY(waitUntil([&] { return ended.size() == clips.size(); }, 15000));
+        QCOMPARE(output.playingCount(), 0);
+
+        // The stream closes once the mix has run out, and a later clip opens it again.
+        QVERIFY(waitUntil([&] { return !output.isStreaming(); }));
+        output.play(clips[0], 0.45f, 1.0f);
+        QVERIFY(output.isStreaming());
+        QVERIFY(waitUntil([&] { return ended.size() == clips.size() + 1; }, 15000));
+    }
+};
+
+KERPLIN_TEST(SoundPlaybackTest)
+#include "SoundPlaybackTest.moc"
