@@ -103,7 +103,7 @@ void SquishyPet::setBreathes(bool breathes)
     refresh();
 }
 
-void SquishyPet::setReceivedPulse(int pulse)
+void SquishyPet::setReceivedPulse(qint64 pulse)
 {
     if (pulse == m_inputs.receivedPulse)
         return;

@@ -46,7 +46,7 @@ public:
         bool keepsFloor = true; // fallen pieces stay under the pet
         bool showsShadow = true;
         bool breathes = true;
-        int receivedPulse = 0; // every later change wobbles the pet
+        qint64 receivedPulse = 0; // every later change wobbles the pet
         QPointF floor = standingFloor; // fixed: the anchor of the squash and the breath
     };
 
@@ -61,7 +61,7 @@ public:
     void setKeepsFloor(bool keepsFloor);
     void setShowsShadow(bool showsShadow);
     void setBreathes(bool breathes);
-    void setReceivedPulse(int pulse);
+    void setReceivedPulse(qint64 pulse);
 
     const SquishyPetGeometry& petGeometry() const { return m_geometry; }
     const SquishTimeline& timeline() const { return *m_timeline; }
