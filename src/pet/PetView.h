@@ -1,7 +1,9 @@
 #pragma once
 
+#include "model/ActivityStatus.h"
 #include "model/PetKind.h"
 #include "model/PetSize.h"
+#include "pet/PetWanderer.h"
 
 #include <QWidget>
 
@@ -12,11 +14,14 @@ namespace kerplin {
 
 class AppState;
 class PetDisplaySize;
-class PetSpriteView;
+class SquishyPet;
 
-// The own pet as the panel shows it: the user's kind with the worn decoration, sleepy while the
-// user is away, at the display size's scale, standing at the bottom centre of the panel. A press
-// on the pet's square and the pointer's movements until release reach the three callbacks.
+// The own pet as the panel shows it: the user's squishy pet of its kind with the worn
+// decoration, sleepy while the user is away, wobbling when a squish arrives, at the display
+// size's scale, standing 3 cells above the bottom of the panel and centred. A press on the pet
+// and the pointer's movements until release reach the three callbacks.
+//
+// Another kind or size makes a fresh pet; a press it was in the middle of ends as a release.
 class PetView : public QWidget
 {
     Q_OBJECT
@@ -27,32 +32,34 @@ public:
         std::function<void()> onDragChanged;
         std::function<void()> onDragEnded;
     };
-    PetView(AppState& state, PetDisplaySize& display, Callbacks callbacks, QWidget* parent = nullptr);
+    PetView(AppState& state, PetDisplaySize& display, Callbacks callbacks,
+        PetWanderer::Timing timing = PetWanderer::Timing::system(), QWidget* parent = nullptr);
 
     // The pet's square within the view: 16 cells at the current scale, centred, 3 cells above
     // the bottom edge.
     QRect petRect() const;
-    PetSpriteView* sprite() const { return m_sprite; }
+    SquishyPet* pet() const { return m_pet; }
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
-    void refresh();
+    void place();
+    bool keepsFloor() const;
 
     AppState& m_state;
     Callbacks m_callbacks;
+    PetWanderer::Timing m_timing;
     // The values as last delivered: a published field holds a new value only after it is told.
     PetKind m_kind;
     PetSize m_size;
-    bool m_away;
+    ActivityStatus m_status;
     std::optional<QString> m_decorationID;
-    PetSpriteView* m_sprite = nullptr;
-    bool m_pressing = false;
+    bool m_wander;
+    bool m_moving;
+    qint64 m_receivedPulse;
+    SquishyPet* m_pet = nullptr;
 };
 
 } // namespace kerplin

@@ -5,6 +5,7 @@
 #include "core/AuthSession.h"
 #include "pet/PetDisplaySize.h"
 #include "pet/PetPanelPlacement.h"
+#include "pet/SquishFeedback.h"
 #include "platform/FloatingPanel.h"
 #include "platform/QtDesktopScreens.h"
 #include "platform/QtPointerLocation.h"
@@ -29,7 +30,7 @@ QPointF originOf(const QRectF& frame)
 PetWindowController::Environment PetWindowController::Environment::system()
 {
     return {QtDesktopScreens::system(), QtPointerLocation::system(), AuthSession::shared().isSignedIn,
-        PetWanderer::Timing::system(), {}};
+        PetWanderer::Timing::system(), [](PetKind kind) { SquishFeedback::shared().play(kind); }};
 }
 
 PetWindowController::PetWindowController(AppState& state, Environment environment, QObject* parent)
@@ -56,7 +57,7 @@ PetWindowController::PetWindowController(AppState& state, Environment environmen
                 self->dragEnded();
         },
     };
-    m_ownedPanel->setContent(new PetView(state, *m_display, std::move(callbacks)));
+    m_ownedPanel->setContent(new PetView(state, *m_display, std::move(callbacks), m_env.timing));
 }
 
 PetWindowController::PetWindowController(

@@ -49,8 +49,8 @@ public:
         // Plays the press sound of a pet kind; called only while sound is on. May be empty.
         std::function<void(PetKind)> playSquishSound;
 
-        // The real screens, pointer, sign-in session, timers, randomness and clock, without
-        // sound.
+        // The real screens, pointer, sign-in session, timers, randomness, clock and press
+        // sounds.
         static Environment system();
     };
 

@@ -3,6 +3,8 @@
 #include "TestMain.h"
 #include "pet/PetView.h"
 #include "pet/PetWindowController.h"
+#include "pet/SquishTimeline.h"
+#include "pet/SquishyPet.h"
 #include "platform/CompositingManager.h"
 #include "platform/FloatingPanel.h"
 #include "platform/QtDesktopScreens.h"
@@ -80,14 +82,22 @@ Window inputFocus()
     return focus;
 }
 
-bool hasBoundingShape(Window w)
+// The extents of the window's bounding shape, or nothing when it is not shaped.
+std::optional<QRect> boundingShape(Window w)
 {
     int bounding = 0;
     int clip = 0;
     int x = 0, y = 0, cx = 0, cy = 0;
     unsigned int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
     XShapeQueryExtents(display(), w, &bounding, &x, &y, &w1, &h1, &clip, &cx, &cy, &w2, &h2);
-    return bounding != 0;
+    if (!bounding)
+        return std::nullopt;
+    return QRect(x, y, int(w1), int(h1));
+}
+
+bool hasBoundingShape(Window w)
+{
+    return boundingShape(w).has_value();
 }
 
 void xdotool(const QStringList& args)
@@ -225,8 +235,8 @@ private Q_SLOTS:
         QCOMPARE(inputFocus(), workWindow);
         const QRect start = pet.panel().geometry();
         const QRectF startFrame = pet.panel().frame();
-        const QPoint grab
-            = start.topLeft() + qobject_cast<PetView*>(pet.panel().content())->petRect().center();
+        const PetView& view = *qobject_cast<PetView*>(pet.panel().content());
+        const QPoint grab = start.topLeft() + view.petRect().center();
         const qint64 squishes = pet.state->squishCount();
 
         const auto verifyNotActive = [&] {
@@ -238,6 +248,8 @@ private Q_SLOTS:
         xdotool({QStringLiteral("mousemove"), QString::number(grab.x()), QString::number(grab.y())});
         xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
         QTRY_COMPARE(pet.state->squishCount(), squishes + 1);
+        QVERIFY(view.pet()->timeline().isPressing());
+        QCOMPARE(view.pet()->timeline().face(), PetExpression::squeeze);
         verifyNotActive();
         for (const QPoint step : {QPoint(3, 2), QPoint(20, -10), QPoint(40, -20), QPoint(60, -30)}) {
             xdotool({QStringLiteral("mousemove"), QString::number(grab.x() + step.x()),
@@ -246,6 +258,7 @@ private Q_SLOTS:
         }
         xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
         QTRY_VERIFY(pet.fixture.defaults->contains(QStringLiteral("petX")));
+        QVERIFY(!view.pet()->timeline().isPressing());
         verifyNotActive();
 
         QCOMPARE(pet.panel().geometry(), start.translated(60, -30));
@@ -255,6 +268,25 @@ private Q_SLOTS:
         QCOMPARE(pet.fixture.defaults->doubleValue(QStringLiteral("petX")), std::optional(frame.x()));
         QCOMPARE(pet.fixture.defaults->doubleValue(QStringLiteral("petY")), std::optional(frame.y()));
         QVERIFY(!pet.state->petIsMoving());
+    }
+
+    // Without a compositor the window's shape follows the pet as it squashes.
+    void theShapeFollowsTheSquash()
+    {
+        DesktopPet pet;
+        pet.panel().setOrigin({500, 300});
+        QVERIFY(pet.present());
+        QTRY_VERIFY(hasBoundingShape(pet.window()));
+        const QRect resting = *boundingShape(pet.window());
+        const PetView& view = *qobject_cast<PetView*>(pet.panel().content());
+        const QPoint press = pet.panel().geometry().topLeft() + view.petRect().center();
+        xdotool({QStringLiteral("mousemove"), QString::number(press.x()), QString::number(press.y())});
+        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        // Squashed to 1.25 times its width: the 12-cell-wide choco spreads by 3 cells.
+        QTRY_VERIFY2(boundingShape(pet.window())->width() >= resting.width() + 8,
+            qPrintable(
+                QStringLiteral("%1 -> %2").arg(resting.width()).arg(boundingShape(pet.window())->width())));
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     }
 
     void showsThePetWithoutABlackBox()

@@ -5,13 +5,16 @@
 #include "TestMain.h"
 #include "VirtualScheduler.h"
 #include "core/DecorationCatalog.h"
-#include "pet/PetSpriteView.h"
+#include "pet/FallingModel.h"
 #include "pet/PetView.h"
 #include "pet/PetWindowController.h"
+#include "pet/SquishTimeline.h"
+#include "pet/SquishyPet.h"
 #include "platform/FloatingPanel.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 
 using namespace kerplin;
 using namespace kerplin::test;
@@ -30,6 +33,7 @@ class PetPanelViewTest : public QObject
         FakeScreens screens;
         FakePointer pointer;
         Published<bool> signedIn;
+        QList<PetKind> sounds;
         std::unique_ptr<PetWindowController> controller;
 
         RealPanel()
@@ -38,8 +42,8 @@ class PetPanelViewTest : public QObject
             state->petKind = PetKind::butter;
             screens.list = {screen({0, 0, 800, 600})};
             controller = std::make_unique<PetWindowController>(*state,
-                PetWindowController::Environment {
-                    screens, pointer, signedIn, {scheduler, random, fixture.clock}, {}});
+                PetWindowController::Environment {screens, pointer, signedIn,
+                    {scheduler, random, fixture.clock}, [this](PetKind kind) { sounds << kind; }});
         }
         FloatingPanel& panel() const { return *controller->floatingPanel(); }
         PetView& view() const { return *qobject_cast<PetView*>(panel().content()); }
@@ -76,7 +80,7 @@ private Q_SLOTS:
         QVERIFY2(resized.isEmpty(), qPrintable(resized));
     }
 
-    void wearsTheCatalogsDecoration()
+    void thePetFollowsTheSettings()
     {
         Decoration hat;
         hat.id = QStringLiteral("hat");
@@ -88,43 +92,122 @@ private Q_SLOTS:
         DecorationCatalog::useCatalog({hat, snowHat});
 
         RealPanel pet;
-        PetView& view = pet.view();
+        const auto inputs = [&] { return pet.view().pet()->inputs(); };
+        QCOMPARE(inputs().kind, PetKind::butter);
+        QCOMPARE(inputs().scale, 4);
+        QVERIFY(inputs().showsShadow && inputs().breathes);
+        QCOMPARE(inputs().floor, QPointF(0.5, 0.875));
+
         pet.state->wornDecorationID = QStringLiteral("hat");
-        QCOMPARE(view.sprite()->look().decoration, std::optional(hat));
-        QVERIFY(view.sprite()->look().still);
-        // Where snow falls the still rows give way to it.
+        QCOMPARE(inputs().decoration, std::optional(hat));
+        QVERIFY(!pet.view().pet()->falling());
         pet.state->wornDecorationID = QStringLiteral("snowHat");
-        QCOMPARE(view.sprite()->look().decoration, std::optional(snowHat));
-        QVERIFY(!view.sprite()->look().still);
+        QCOMPARE(inputs().decoration, std::optional(snowHat));
+        QVERIFY(pet.view().pet()->falling());
         pet.state->wornDecorationID = QStringLiteral("unknown");
-        QCOMPARE(view.sprite()->look().decoration, std::optional<Decoration>());
+        QCOMPARE(inputs().decoration, std::optional<Decoration>());
         DecorationCatalog::useCatalog({});
+
+        // Fallen pieces stay only while the pet may neither walk nor is dragged.
+        QVERIFY(inputs().keepsFloor);
+        pet.state->wander = true;
+        QVERIFY(!inputs().keepsFloor);
+        pet.state->wander = false;
+        pet.state->petIsMoving = true;
+        QVERIFY(!inputs().keepsFloor);
+        pet.state->petIsMoving = false;
+        QVERIFY(inputs().keepsFloor);
+
+        pet.state->status = ActivityStatus::away;
+        QCOMPARE(inputs().restingExpression, PetExpression::sleepy);
+        pet.state->status = ActivityStatus::resting;
+        QCOMPARE(inputs().restingExpression, PetExpression::normal);
+
+        // A squish from a friend wobbles the pet; another kind is a fresh pet.
+        pet.state->receivedSquishPulse = pet.state->receivedSquishPulse() + 1;
+        QCOMPARE(pet.view().pet()->timeline().round(), 1);
+        pet.state->petKind = PetKind::sherbet;
+        QCOMPARE(inputs().kind, PetKind::sherbet);
+        QCOMPARE(pet.view().pet()->timeline().round(), 0);
+        pet.state->receivedSquishPulse = pet.state->receivedSquishPulse() + 1;
+        QCOMPARE(pet.view().pet()->timeline().round(), 1);
     }
 
-    void pressesOnThePetReachTheController()
+    void pressesOnThePetSquishItAndReachTheController_data()
+    {
+        QTest::addColumn<bool>("soundOn");
+        QTest::newRow("sound on") << true;
+        QTest::newRow("sound off") << false;
+    }
+    void pressesOnThePetSquishItAndReachTheController()
+    {
+        QFETCH(bool, soundOn);
+        RealPanel pet;
+        pet.state->soundOn = soundOn;
+        pet.panel().present();
+        QVERIFY(QTest::qWaitForWindowExposed(&pet.panel()));
+        const qint64 squishes = pet.state->squishCount();
+        SquishyPet& squishy = *pet.view().pet();
+        const auto onPet = [&](QPoint inView) { return squishy.mapFrom(&pet.view(), inView); };
+        const QPoint centre = pet.view().petRect().center();
+
+        // Beside the pet nothing happens.
+        QTest::mousePress(&squishy, Qt::LeftButton, {}, onPet(pet.view().petRect().topLeft() - QPoint(2, 2)));
+        QCOMPARE(pet.state->squishCount(), squishes);
+        QCOMPARE(squishy.timeline().round(), 0);
+
+        pet.pointer.at = {700, 100};
+        QTest::mousePress(&squishy, Qt::LeftButton, {}, onPet(centre));
+        QCOMPARE(pet.state->squishCount(), squishes + 1);
+        QCOMPARE(pet.sounds, soundOn ? QList {PetKind::butter} : QList<PetKind>());
+        QVERIFY(squishy.timeline().isPressing());
+        QCOMPARE(squishy.timeline().squish().target(), QPointF(1.25, 0.72));
+        QCOMPARE(squishy.timeline().bursts().size(), 1); // butter's flakes
+
+        const QRectF before = pet.panel().frame();
+        pet.pointer.at = {650, 80};
+        QTest::mouseMove(&squishy, onPet(centre + QPoint(-50, 20)));
+        QTest::mouseRelease(&squishy, Qt::LeftButton, {}, onPet(centre + QPoint(-50, 20)));
+        QCOMPARE(squishy.timeline().squish().target(), QPointF(0.86, 1.18));
+        QCOMPARE(pet.panel().frame(), before.translated(-50, -20));
+        QCOMPARE(pet.fixture.defaults->doubleValue(QStringLiteral("petX")), std::optional(before.x() - 50));
+        QCOMPARE(pet.fixture.defaults->doubleValue(QStringLiteral("petY")), std::optional(before.y() - 20));
+    }
+
+    // A size change in the middle of a press makes a fresh pet: the press ends as a release, so
+    // the panel no longer follows the pointer and the wanderer goes on.
+    void aNewSizeEndsAPress()
     {
         RealPanel pet;
         pet.panel().present();
         QVERIFY(QTest::qWaitForWindowExposed(&pet.panel()));
-        const qint64 squishes = pet.state->squishCount();
-        QWidget& view = pet.view();
-        const QPoint onPet = pet.view().petRect().center();
-
-        // Outside the pet's square nothing happens.
-        QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(4, 4));
-        QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(4, 4));
-        QCOMPARE(pet.state->squishCount(), squishes);
-
+        QPointer<SquishyPet> squishy = pet.view().pet();
         pet.pointer.at = {700, 100};
-        QTest::mousePress(&view, Qt::LeftButton, {}, onPet);
-        QCOMPARE(pet.state->squishCount(), squishes + 1);
-        const QRectF before = pet.panel().frame();
-        pet.pointer.at = {650, 80};
-        QTest::mouseMove(&view, onPet + QPoint(-50, 20));
-        QTest::mouseRelease(&view, Qt::LeftButton, {}, onPet + QPoint(-50, 20));
-        QCOMPARE(pet.panel().frame(), before.translated(-50, -20));
-        QCOMPARE(pet.fixture.defaults->doubleValue(QStringLiteral("petX")), std::optional(before.x() - 50));
-        QCOMPARE(pet.fixture.defaults->doubleValue(QStringLiteral("petY")), std::optional(before.y() - 20));
+        QTest::mousePress(
+            squishy, Qt::LeftButton, {}, squishy->mapFrom(&pet.view(), pet.view().petRect().center()));
+        QVERIFY(pet.controller->wanderer().isPaused());
+
+        pet.state->petSize = PetSize::large;
+        QVERIFY(!squishy);
+        QVERIFY(!pet.view().pet()->timeline().isPressing());
+        QVERIFY(!pet.controller->wanderer().isPaused());
+        const QRectF frame = pet.panel().frame();
+        pet.pointer.at = {600, 50};
+        pet.controller->dragChanged();
+        QCOMPARE(pet.panel().frame(), frame);
+    }
+
+    void onlyAShownPetBreathes()
+    {
+        RealPanel pet;
+        QVERIFY(!pet.view().pet()->isBreathing());
+        pet.panel().present();
+        QVERIFY(QTest::qWaitForWindowExposed(&pet.panel()));
+        QVERIFY(pet.view().pet()->isBreathing());
+        QVERIFY(pet.scheduler.pendingCount() > 0);
+        pet.panel().dismiss();
+        QVERIFY(!pet.view().pet()->isBreathing());
+        QCOMPARE(pet.scheduler.pendingCount(), 0);
     }
 
     void drawnRects_data()

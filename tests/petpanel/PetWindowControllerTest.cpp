@@ -106,6 +106,33 @@ private Q_SLOTS:
         QCOMPARE(pet.fixture.defaults->writeCount(), writes);
     }
 
+    void initialOriginWithoutTheMainScreen_data()
+    {
+        QTest::addColumn<QList<ScreenInfo>>("screens");
+        QTest::addColumn<int>("mainIndex");
+        QTest::addColumn<QPointF>("origin");
+
+        const ScreenInfo left = screen({-800, 0, 800, 600}, {-800, 0, 800, 570});
+        const ScreenInfo right = screen({0, 0, 1440, 900}, {0, 25, 1440, 875});
+        QTest::newRow("the main screen, not the first") << QList {left, right} << 1 << QPointF(1320, 29);
+        QTest::newRow("no main screen: the first") << QList {left, right} << -1 << QPointF(-120, 4);
+        QTest::newRow("no screen at all: 1280 x 800") << QList<ScreenInfo>() << -1 << QPointF(1160, 4);
+    }
+    void initialOriginWithoutTheMainScreen()
+    {
+        QFETCH(QList<ScreenInfo>, screens);
+        QFETCH(int, mainIndex);
+        QFETCH(QPointF, origin);
+
+        OwnPet pet;
+        pet.state->petSize = PetSize::small;
+        pet.fixture.defaults->setDouble(QStringLiteral("petX"), 5000); // on no screen
+        pet.screens.list = screens;
+        pet.screens.mainIndex = mainIndex;
+        pet.make();
+        QCOMPARE(pet.window.frame(), QRectF(origin, QSizeF(96, 96)));
+    }
+
     void resizeKeepsTheBottomCentreWithinTheVisibleFrame_data()
     {
         QTest::addColumn<QPointF>("start");
