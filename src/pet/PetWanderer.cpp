@@ -1,0 +1,190 @@
+#include "PetWanderer.h"
+
+#include "base/Clock.h"
+#include "base/RandomSource.h"
+#include "platform/FloatingWindow.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kerplin {
+
+namespace {
+
+constexpr double minRestSeconds = 2;
+constexpr double maxRestSeconds = 6;
+constexpr int targetRedraws = 5;
+// Closer than this to the target counts as there.
+constexpr double arrivalTolerance = 0.5;
+
+double secondsBetween(const QDateTime& from, const QDateTime& to)
+{
+    return static_cast<double>(from.msecsTo(to)) / 1000.0;
+}
+
+} // namespace
+
+PetWanderer::Timing PetWanderer::Timing::system()
+{
+    return {Scheduler::main(), RandomSource::system(), Clock::system()};
+}
+
+PetWanderer::PetWanderer(FloatingWindow& window, DesktopScreens& screens, std::function<void()> onStop,
+    Timing timing, QObject* parent)
+    : QObject(parent)
+    , m_window(window)
+    , m_screens(screens)
+    , m_onStop(std::move(onStop))
+    , m_timing(timing)
+    , m_walkStart(timing.clock.now())
+    , m_lastTick(m_walkStart)
+{ }
+
+void PetWanderer::setEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    if (enabled)
+        rest();
+    else
+        stop();
+}
+
+void PetWanderer::setPaused(bool paused)
+{
+    m_paused = paused;
+    if (paused)
+        stop();
+    else
+        rest();
+}
+
+std::optional<PetWanderer::Range> PetWanderer::walkableRange(const QRectF& windowFrame,
+    const QList<ScreenInfo>& screens, const std::optional<ScreenInfo>& ownScreen,
+    const std::optional<ScreenInfo>& mainScreen)
+{
+    const QPointF centre = windowFrame.center();
+    const auto holding = std::find_if(
+        screens.begin(), screens.end(), [&](const ScreenInfo& s) { return frameContains(s.frame, centre); });
+    std::optional<ScreenInfo> screen = holding != screens.end() ? std::optional(*holding) : ownScreen;
+    if (!screen)
+        screen = mainScreen;
+    if (!screen)
+        return std::nullopt;
+    const Range range {screen->visibleFrame.left(), screen->visibleFrame.right() - windowFrame.width()};
+    if (!(range.lower < range.upper))
+        return std::nullopt;
+    return range;
+}
+
+double PetWanderer::minimumDistance(const Range& range)
+{
+    return std::min(0.25 * (range.upper - range.lower), 240.0);
+}
+
+double PetWanderer::hopOffset(double seconds)
+{
+    return std::abs(std::sin(seconds / hopDuration * std::numbers::pi)) * hopHeight;
+}
+
+void PetWanderer::rest()
+{
+    if (!m_enabled || m_paused)
+        return;
+    m_restTimer.cancel();
+    const double delay = m_timing.random.uniform(minRestSeconds, maxRestSeconds);
+    const quint64 generation = ++m_restGeneration;
+    m_restTimer = m_timing.scheduler.after(Scheduler::Ms(qRound64(delay * 1000.0)), this, [this, generation] {
+        if (generation == m_restGeneration)
+            walk();
+    });
+}
+
+void PetWanderer::stop()
+{
+    m_restTimer.cancel();
+    ++m_restGeneration;
+    if (!m_walking)
+        return;
+    endWalk();
+    m_window.setOrigin({m_window.frame().x(), m_baseY});
+    reportWalkEnded();
+}
+
+void PetWanderer::walk()
+{
+    // A walk in progress goes on; its arrival rests again.
+    if (!m_enabled || m_paused || m_walking)
+        return;
+    const QRectF frame = m_window.frame();
+    const auto range
+        = walkableRange(frame, m_screens.screens(), m_window.currentScreen(), m_screens.mainScreen());
+    if (!range) {
+        rest();
+        return;
+    }
+    m_baseY = frame.y();
+    m_currentX = frame.x();
+    const double minDistance = minimumDistance(*range);
+    double target = m_timing.random.uniform(range->lower, range->upper);
+    for (int redraw = 0; redraw < targetRedraws && std::abs(target - m_currentX) < minDistance; ++redraw)
+        target = m_timing.random.uniform(range->lower, range->upper);
+    m_targetX = target;
+    m_walkStart = m_lastTick = m_timing.clock.now();
+
+    m_walkTimer.cancel();
+    const quint64 generation = ++m_walkGeneration;
+    m_walking = true;
+    m_walkTimer = m_timing.scheduler.every(
+        Scheduler::Ms(1000 / ticksPerSecond), this, [this, generation] { step(generation); });
+    if (m_onWalkingChange)
+        m_onWalkingChange(true);
+}
+
+void PetWanderer::step(quint64 generation)
+{
+    if (!m_walking || generation != m_walkGeneration)
+        return;
+    const QDateTime now = m_timing.clock.now();
+    // A clock set back never moves the pet backwards.
+    const double dt = std::max(0.0, secondsBetween(m_lastTick, now));
+    m_lastTick = now;
+    const double reach = dt * speed;
+    m_currentX += std::clamp(m_targetX - m_currentX, -reach, reach);
+    const double t = std::max(0.0, secondsBetween(m_walkStart, now));
+
+    if (std::abs(m_targetX - m_currentX) < arrivalTolerance) {
+        endWalk();
+        m_window.setOrigin({m_targetX, m_baseY});
+        const QPointer<PetWanderer> self(this);
+        reportWalkEnded();
+        if (self)
+            rest();
+        return;
+    }
+    m_window.setOrigin({m_currentX, m_baseY + hopOffset(t)});
+}
+
+void PetWanderer::reportWalkEnded()
+{
+    // The owner may drop this wanderer from either callback.
+    const QPointer<PetWanderer> self(this);
+    if (m_onWalkingChange)
+        m_onWalkingChange(false);
+    if (self && m_onStop)
+        m_onStop();
+}
+
+void PetWanderer::endWalk()
+{
+    m_walkTimer.cancel();
+    m_walkTimer = {};
+    ++m_walkGeneration;
+    m_walking = false;
+}
+
+} // namespace kerplin

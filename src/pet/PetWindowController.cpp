@@ -1,0 +1,206 @@
+#include "PetWindowController.h"
+
+#include "base/DefaultsStore.h"
+#include "core/AppState.h"
+#include "core/AuthSession.h"
+#include "pet/PetDisplaySize.h"
+#include "pet/PetPanelPlacement.h"
+#include "pet/SquishFeedback.h"
+#include "platform/FloatingPanel.h"
+#include "platform/QtDesktopScreens.h"
+#include "platform/QtPointerLocation.h"
+
+#include <QLineF>
+#include <QPointer>
+
+namespace kerplin {
+
+namespace {
+
+const QString petXKey = QStringLiteral("petX");
+const QString petYKey = QStringLiteral("petY");
+
+QPointF originOf(const QRectF& frame)
+{
+    return {frame.x(), frame.y()};
+}
+
+} // namespace
+
+PetWindowController::Environment PetWindowController::Environment::system()
+{
+    return {QtDesktopScreens::system(), QtPointerLocation::system(), AuthSession::shared().isSignedIn,
+        PetWanderer::Timing::system(), [](PetKind kind) { SquishFeedback::shared().play(kind); }};
+}
+
+PetWindowController::PetWindowController(AppState& state, Environment environment, QObject* parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_env(std::move(environment))
+    , m_ownedPanel(std::make_unique<FloatingPanel>())
+    , m_panel(m_ownedPanel.get())
+{
+    init();
+    // The callbacks hold the controller weakly: the panel's content may outlive it briefly.
+    const QPointer<PetWindowController> self(this);
+    PetView::Callbacks callbacks {
+        [self] {
+            if (self)
+                self->pressBegan();
+        },
+        [self] {
+            if (self)
+                self->dragChanged();
+        },
+        [self] {
+            if (self)
+                self->dragEnded();
+        },
+    };
+    m_ownedPanel->setContent(new PetView(state, *m_display, std::move(callbacks), m_env.timing));
+}
+
+PetWindowController::PetWindowController(
+    AppState& state, FloatingWindow& panel, Environment environment, QObject* parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_env(std::move(environment))
+    , m_panel(&panel)
+{
+    init();
+}
+
+// The wanderer goes before the panel it moves, taking its timers with it.
+PetWindowController::~PetWindowController() = default;
+
+void PetWindowController::init()
+{
+    const PetSize size = m_state.petSize();
+    m_display = std::make_unique<PetDisplaySize>(size);
+    const double side = panelSide(size);
+    const QPointF origin = PetPanelPlacement::initialOrigin(
+        storedOrigin(), m_env.screens.screens(), m_env.screens.mainScreen(), side);
+    m_panel->setFrame({origin, QSizeF(side, side)});
+
+    m_state.petSize.subscribe(this, [this](PetSize newSize) { resize(newSize); }, {.dropRepeats = true});
+
+    m_wanderer = std::make_unique<PetWanderer>(
+        *m_panel, m_env.screens, [this] { storeOrigin(); }, m_env.timing);
+    const QPointer<AppState> state(&m_state);
+    m_wanderer->setOnWalkingChange([state](bool walking) {
+        if (state)
+            state->petIsMoving = walking;
+    });
+
+    // Each value arrives before its field holds it: keep the delivered ones.
+    m_state.wander.subscribe(this,
+        [this](bool on) {
+            m_wander = on;
+            updateWandererEnabled();
+        },
+        {.currentFirst = true});
+    m_state.showPet.subscribe(this,
+        [this](bool on) {
+            m_showPet = on;
+            updateWandererEnabled();
+        },
+        {.currentFirst = true});
+    m_state.status.subscribe(this,
+        [this](ActivityStatus status) {
+            m_away = status == ActivityStatus::away;
+            updateWandererEnabled();
+        },
+        {.currentFirst = true});
+    m_env.signedIn.subscribe(this,
+        [this](bool signedIn) {
+            m_signedIn = signedIn;
+            updateWandererEnabled();
+        },
+        {.currentFirst = true});
+}
+
+std::optional<QRectF> PetWindowController::shownFrame() const
+{
+    if (!m_panel->isPresented())
+        return std::nullopt;
+    return m_panel->frame();
+}
+
+void PetWindowController::updateWandererEnabled()
+{
+    if (m_wanderer)
+        m_wanderer->setEnabled(m_wander && m_showPet && !m_away && m_signedIn);
+}
+
+std::optional<QPointF> PetWindowController::storedOrigin() const
+{
+    const DefaultsStore& defaults = m_state.defaults();
+    const std::optional<double> x = defaults.doubleValue(petXKey);
+    if (!x)
+        return std::nullopt;
+    return QPointF(*x, defaults.doubleValue(petYKey).value_or(0));
+}
+
+void PetWindowController::storeOrigin()
+{
+    const QPointF origin = originOf(m_panel->frame());
+    m_state.defaults().setDouble(petXKey, origin.x());
+    m_state.defaults().setDouble(petYKey, origin.y());
+}
+
+void PetWindowController::pressBegan()
+{
+    const QPointF pointer = m_env.pointer.position();
+    m_dragOffset = pointer - originOf(m_panel->frame());
+    m_dragStart = pointer;
+    m_moved = false;
+    m_wanderer->setPaused(true);
+    m_state.registerSquish();
+    if (m_state.soundOn() && m_env.playSquishSound)
+        m_env.playSquishSound(m_state.petKind());
+    // A haptic tap has no counterpart on a Linux desktop.
+}
+
+void PetWindowController::dragChanged()
+{
+    if (!m_dragOffset)
+        return;
+    const QPointF pointer = m_env.pointer.position();
+    if (!m_moved) {
+        if (QLineF(m_dragStart, pointer).length() <= dragThreshold)
+            return;
+        m_moved = true;
+    }
+    if (!m_state.petIsMoving())
+        m_state.petIsMoving = true;
+    // The grabbed point stays under the pointer; the panel may leave every screen.
+    m_panel->setOrigin(pointer - *m_dragOffset);
+}
+
+void PetWindowController::dragEnded()
+{
+    m_dragOffset.reset();
+    if (m_moved) {
+        storeOrigin();
+        m_state.petIsMoving = false;
+    }
+    // A plain click restarts the rest with a new delay too.
+    m_wanderer->setPaused(false);
+}
+
+void PetWindowController::resize(PetSize size)
+{
+    m_display->size = size;
+    const double side = panelSide(size);
+    m_wanderer->setPaused(true);
+    std::optional<ScreenInfo> screen = m_panel->currentScreen();
+    if (!screen)
+        screen = m_env.screens.mainScreen();
+    m_panel->setFrame(PetPanelPlacement::resized(m_panel->frame(), QSizeF(side, side), screen));
+    storeOrigin();
+    m_wanderer->setPaused(false);
+    if (m_onResized)
+        m_onResized(size);
+}
+
+} // namespace kerplin

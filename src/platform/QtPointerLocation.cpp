@@ -1,0 +1,20 @@
+#include "QtPointerLocation.h"
+
+#include "platform/QtDesktopScreens.h"
+
+#include <QCursor>
+
+namespace kerplin {
+
+QPointF QtPointerLocation::position() const
+{
+    return QtDesktopScreens::coordinates().pointFromQt(QPointF(QCursor::pos()));
+}
+
+QtPointerLocation& QtPointerLocation::system()
+{
+    static QtPointerLocation instance;
+    return instance;
+}
+
+} // namespace kerplin
