@@ -186,8 +186,11 @@ QCoro::Task<Tokens> APIClient::refreshedTokens(QString replacing)
     loadTokens();
     if (!m_tokens)
         throw APIError::signedOut();
-    if (m_tokens->accessToken != replacing)
-        co_return *m_tokens;
+    if (m_tokens->accessToken != replacing) {
+        // co_return moves from a non-const lvalue: hand out a copy, never the held tokens.
+        const Tokens current = *m_tokens;
+        co_return current;
+    }
     const std::shared_ptr<RefreshFlight> flight = m_refresh ? m_refresh : startRefresh();
     const QFuture<Tokens> outcome = flight->outcome;
     co_return co_await outcome;
@@ -303,7 +306,8 @@ QCoro::Task<QString> APIClient::accessToken(double seconds)
         const Tokens renewed = co_await refreshedTokens(m_tokens->accessToken);
         co_return renewed.accessToken;
     }
-    co_return m_tokens->accessToken;
+    const QString current = m_tokens->accessToken; // a copy, as in refreshedTokens
+    co_return current;
 }
 
 QCoro::Task<> APIClient::logout()

@@ -67,6 +67,19 @@ void FriendStore::refresh()
     // The store keeps no friends list yet, so there is nothing to reload.
 }
 
+void FriendStore::apply(const RealtimeMessage::PresenceChanged&, const QDateTime&)
+{
+    if (isSampleMode())
+        return;
+    // No friend is listed yet, so the friend is unknown: the list is behind the service.
+    refresh();
+}
+
+void FriendStore::apply(const RealtimeMessage::WorkStarted&)
+{
+    // No friend is listed yet, so there is no pet to update.
+}
+
 bool FriendStore::openInviteLink(const QUrl& url)
 {
     if (url.scheme() != u"kerplin" || url.host() != u"invite")

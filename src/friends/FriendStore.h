@@ -1,7 +1,9 @@
 #pragma once
 
+#include "api/RealtimeMessage.h"
 #include "base/Published.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -15,8 +17,9 @@ class DefaultsStore;
 
 // What the application knows about the user's friends, and the invite codes: the user's own,
 // and one that arrived through a kerplin://invite/<code> link and waits for the invite page.
-// Main thread only.
-class FriendStore final : public QObject
+// Main thread only. The realtime client's events arrive through the virtual operations, which
+// tests record.
+class FriendStore : public QObject
 {
     Q_OBJECT
 public:
@@ -50,7 +53,13 @@ public:
     // refreshed and a waiting invite code brings up the invite page. Runs once.
     void start();
     // Reloads the friends list from the service; returns at once.
-    void refresh();
+    virtual void refresh();
+    // A friend's presence as the service pushed it at `now`; a friend not in the list makes the
+    // list reload. Nothing in the sample mode.
+    virtual void apply(const RealtimeMessage::PresenceChanged& change, const QDateTime& now);
+    // A friend began working, showing this pet and decoration. Nothing for a friend not in the
+    // list, and nothing in the sample mode.
+    virtual void apply(const RealtimeMessage::WorkStarted& start);
 
     // Takes kerplin://invite/<code>: the code, trimmed and upper-cased, becomes the pending
     // invite code, and the invite page is asked for at once when signed in (else after

@@ -12,6 +12,14 @@ public:
 };
 } // namespace
 
+QCoro::Task<> SquishInbox::handle(SquishAPI::Pending pending)
+{
+    QList<SquishBatch> batches;
+    for (const SquishAPI::Pending::Item& item : pending.items)
+        batches.append({item.fromFriendId, item.squishIds});
+    co_await deliver(std::move(batches));
+}
+
 SquishInbox& SquishInbox::shared()
 {
     static SilentSquishInbox inbox;

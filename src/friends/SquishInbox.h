@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/SquishAPI.h"
+
 #include <QList>
 #include <QtGlobal>
 #include <qcoro/qcorotask.h>
@@ -30,6 +32,8 @@ public:
     virtual void start() = 0;
     // Delivers squishes not delivered before since the inbox became active, in batch order.
     virtual QCoro::Task<> deliver(QList<SquishBatch> batches) = 0;
+    // Delivers the service's list of waiting squishes, one batch per sender in its order.
+    QCoro::Task<> handle(SquishAPI::Pending pending);
 };
 
 } // namespace kerplin

@@ -271,6 +271,29 @@ private Q_SLOTS:
         QCOMPARE(refreshes(), renewed ? 1 : 0);
         if (renewed)
             QCOMPARE(*token.value, store->load()->accessToken);
+        // Handing the token out keeps it: asked again, and on the next request, it is the same.
+        QCOMPARE(await(client->accessToken(90)).value, token.value);
+        QVERIFY(await(client->send(getMe())).value);
+        QCOMPARE(bearerOf(profileRequests().last()), QStringLiteral("Bearer ") + *token.value);
+    }
+
+    // An expired answer that arrives after another caller's refresh is retried with the
+    // renewed token, which the client then still holds.
+    void lateExpiredAnswerTakesTheRenewedToken()
+    {
+        signIn(*client);
+        service->advance(3601);
+        service->injectFault("GET", me, Fault::delay(300).only(1));
+        const auto late = start(client->send(getMe()));
+        QVERIFY(QTest::qWaitFor([&] { return profileRequests().size() == 1; }));
+        QVERIFY(await(client->send(getMe())).value);
+        QVERIFY(finish(QList {late}));
+        QVERIFY(late->value);
+        QCOMPARE(refreshes(), 1);
+        QVERIFY(await(client->send(getMe())).value);
+        const QString renewed = QStringLiteral("Bearer ") + store->load()->accessToken;
+        QCOMPARE(bearerOf(profileRequests().last()), renewed);
+        QCOMPARE(signedOutPosts, 0);
     }
 
     // A refresh still on its way when the tokens are dropped or replaced must not bring its

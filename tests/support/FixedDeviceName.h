@@ -11,7 +11,11 @@ public:
     explicit FixedDeviceName(QString name = QString())
         : name(std::move(name))
     { }
-    QCoro::Task<QString> lookup() override { co_return name; }
+    QCoro::Task<QString> lookup() override
+    {
+        const QString answer = name; // co_return would move from the member itself
+        co_return answer;
+    }
 
     QString name;
 };

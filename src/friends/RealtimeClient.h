@@ -1,0 +1,125 @@
+#pragma once
+
+#include "api/JsonWriter.h"
+#include "base/Published.h"
+#include "base/Scheduler.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+
+class QWebSocket;
+
+namespace kerplin {
+
+class APIClient;
+class Clock;
+class FriendPetDirector;
+class FriendStore;
+class SleepWatcher;
+class SquishInbox;
+class TokenStore;
+
+// Holds one socket to the service at /api/v1/ws while the user is signed in with stored tokens,
+// and hands the friends' events it pushes to the friends store, the squish inbox and the
+// friends' pet director. Other services send their own frames through send(); while the
+// socket is open the friends list and the squish inbox stop polling over HTTP.
+//
+// The connection heals itself: it opens with a fresh bearer token, sends a ping every 20 s,
+// reopens after a failure after 1, 2, 4, ... s (at most 60 s; the count starts over when a
+// socket opens, when the client starts running and when the computer wakes), reopens at once
+// when the service closes with 4001 (token expired) or says the token is about to expire, and
+// stays quiet when there is no usable token until the sign-in flag changes or the computer
+// wakes. Main thread only.
+class RealtimeClient final : public QObject
+{
+    Q_OBJECT
+public:
+    using Ms = std::chrono::milliseconds;
+
+    static constexpr Ms pingInterval {20'000};
+    // A socket that has not opened by then is given up and counts as a failure.
+    static constexpr Ms openingTimeout {60'000};
+    static constexpr Ms longestReconnectDelay {60'000};
+    // Every socket opens with an access token good for at least this long.
+    static constexpr double tokenValiditySeconds = 90;
+    // The service's close code for an expired token; reconnects at once.
+    static constexpr int tokenExpiredCloseCode = 4001;
+
+    // What a client works with; the shared client takes the process's own.
+    struct Services
+    {
+        APIClient& api;
+        TokenStore& tokenStore;
+        Published<bool>& isSignedIn;
+        SleepWatcher& sleepWatcher;
+        Scheduler& scheduler;
+        Clock& clock;
+        FriendStore& friends;
+        SquishInbox& inbox;
+        FriendPetDirector& director;
+        // Sends the user's presence at once (the presence sync's heartbeatNow); every open
+        // calls it before the friends list is reloaded.
+        std::function<void()> heartbeatNow;
+    };
+
+    explicit RealtimeClient(Services services, QObject* parent = nullptr);
+    ~RealtimeClient() override;
+
+    // The process's client, made on first use; it connects nothing until start().
+    static RealtimeClient& shared();
+
+    // The base URL's /api/v1/ws, as "wss" for an "https" base and "ws" for any other.
+    static QUrl socketURL(const QUrl& baseURL);
+    // The wait before a reconnect after `failures` earlier ones since the count started over.
+    static Ms reconnectDelay(int failures);
+
+    // True from the moment the current socket reports it is open until it ends.
+    Published<bool> isConnected {false};
+
+    // Follows the sign-in flag (its current value at once) and the computer's wakes. Runs once.
+    void start();
+    // Sends one frame {"type": type, "data": data} as text over the open socket. True when it was
+    // handed to the socket, false in every other case (no socket open, say); never waits for
+    // the service.
+    QCoro::Task<bool> send(QString type, JsonWriter data);
+
+private:
+    void signedInChanged(bool signedIn);
+    void woke();
+    // Connects in a task of its own.
+    void run();
+    QCoro::Task<> connectSocket();
+    void opened(QWebSocket* socket);
+    void ended(QWebSocket* socket);
+    void setConnected(bool connected);
+    void scheduleReconnect();
+    void stop();
+    void restart();
+    // Takes the current socket away and closes it normally; its end then goes unnoticed.
+    void closeSocket();
+    void handle(const QByteArray& frame);
+    QCoro::Task<> renewTokenAndReconnect();
+
+    Services m_services;
+    QPointer<QWebSocket> m_socket;
+    bool m_started = false;
+    // Meant to hold a connection: signed in with stored tokens.
+    bool m_shouldRun = false;
+    // A connect waits for its access token.
+    bool m_isConnecting = false;
+    // Reconnects scheduled since the count last started over.
+    int m_failures = 0;
+    TimerHandle m_reconnect;
+    // Gives up on the current socket if it does not open in time.
+    TimerHandle m_opening;
+    TimerHandle m_ping;
+};
+
+} // namespace kerplin
