@@ -133,7 +133,7 @@ QCoro::Task<QByteArray> APIClient::exchange(APIRequestBase request, CancelToken 
         refusal = error;
     }
     if (refusal->code() != tokenExpiredCode) {
-        signOut();
+        giveUp(sent);
         throw APIError::signedOut();
     }
 
@@ -146,7 +146,7 @@ QCoro::Task<QByteArray> APIClient::exchange(APIRequestBase request, CancelToken 
         if (!error.isServer(401))
             throw;
     }
-    signOut();
+    giveUp(renewed.accessToken);
     throw APIError::signedOut();
 }
 
@@ -263,6 +263,15 @@ QCoro::Task<Tokens> APIClient::refresh(QString refreshToken, quint64 generation,
     }
     signOut();
     throw APIError::signedOut();
+}
+
+void APIClient::giveUp(const QString& refused)
+{
+    // The tokens were replaced while the request was out (a sign-out and a new sign-in): the
+    // refusal is about tokens already gone and must not cost the new ones.
+    loadTokens();
+    if (m_tokens && m_tokens->accessToken == refused)
+        signOut();
 }
 
 void APIClient::signOut()

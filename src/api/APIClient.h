@@ -79,6 +79,8 @@ private:
     QCoro::Task<Tokens> refresh(QString refreshToken, quint64 generation, CancelToken cancel);
     // Gives the tokens up after the service refused them; announces it once.
     void signOut();
+    // As signOut(), when `refused` (the access token the service refused) is still in use.
+    void giveUp(const QString& refused);
     void loadTokens();
     qint64 remainingMs(const Tokens& tokens) const;
 

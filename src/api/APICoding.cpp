@@ -4,6 +4,8 @@
 
 #include <QTime>
 
+#include <cmath>
+
 namespace kerplin {
 
 namespace {
@@ -22,6 +24,17 @@ int digitsAt(QStringView text, qsizetype pos, qsizetype count)
     }
     return value;
 }
+
+// Where locally kept instants are counted from.
+const QDateTime& referenceDate()
+{
+    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    return date;
+}
+
+// Instants further than this from the reference date (about 3,000 years) are none we ever
+// kept; refusing them keeps the arithmetic exact.
+constexpr double maxReferenceSeconds = 1e11;
 
 bool charAt(QStringView text, qsizetype pos, char16_t expected)
 {
@@ -90,6 +103,18 @@ QDateTime APICoding::decodeDateTime(const QString& text)
 QString APICoding::formatDateTime(const QDateTime& instant)
 {
     return instant.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+}
+
+double APICoding::referenceSeconds(const QDateTime& instant)
+{
+    return referenceDate().msecsTo(instant) / 1000.0;
+}
+
+std::optional<QDateTime> APICoding::fromReferenceSeconds(double seconds)
+{
+    if (!std::isfinite(seconds) || std::abs(seconds) > maxReferenceSeconds)
+        return std::nullopt;
+    return referenceDate().addMSecs(std::llround(seconds * 1000.0));
 }
 
 } // namespace kerplin

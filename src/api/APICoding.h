@@ -22,6 +22,13 @@ public:
     static QDateTime decodeDateTime(const QString& text);
     // The instant in UTC with the fraction of a second cut off.
     static QString formatDateTime(const QDateTime& instant);
+
+    // How records kept on this computer (the keyring item, the stored upload queue) hold an
+    // instant: seconds since 2001-01-01 00:00:00 UTC, with a fraction.
+    static double referenceSeconds(const QDateTime& instant);
+    // The instant `seconds` stands for, to the millisecond; nothing for a number that is not
+    // finite or lies further than about 3,000 years from the reference date.
+    static std::optional<QDateTime> fromReferenceSeconds(double seconds);
 };
 
 } // namespace kerplin

@@ -240,11 +240,45 @@ void AppState::registerSquish()
     m_defaults.setInteger(dayEntry(squishPrefix), squishCount());
 }
 
+void AppState::applyServerRecord(const LocalDate& day, qint64 seconds, quint64 slots)
+{
+    rollOverIfNeeded();
+    const QString key = day.toString();
+    if (key == m_dayKey) {
+        if (todaySeconds() < seconds) {
+            todaySeconds = seconds;
+            save();
+            checkSeasonGoals();
+        }
+        if ((slots & ~todaySlots()) != 0) {
+            todaySlots = todaySlots() | slots;
+            m_defaults.setInteger(dayEntry(slotsPrefix), static_cast<qint64>(todaySlots()));
+        }
+        return;
+    }
+    // Day keys sort as text in date order; a day after today has nothing to merge into yet.
+    if (key > m_dayKey)
+        return;
+    const DayRecord stored = storedRecord(key);
+    if (stored.seconds >= seconds && (slots & ~stored.slots) == 0)
+        return;
+    m_defaults.setInteger(secondsPrefix + key, std::max(stored.seconds, seconds));
+    m_defaults.setInteger(slotsPrefix + key, static_cast<qint64>(stored.slots | slots));
+    recordRevision = recordRevision() + 1;
+    // Past days count toward the season goals too.
+    refreshSeasonTargets();
+}
+
 DayRecord AppState::record(const QDateTime& instant) const
 {
     const QString key = makeDayKey(instant);
     if (key == m_dayKey)
         return {todaySeconds(), todaySlots()};
+    return storedRecord(key);
+}
+
+DayRecord AppState::storedRecord(const QString& key) const
+{
     return {m_defaults.integerValue(secondsPrefix + key).value_or(0),
         static_cast<quint64>(m_defaults.integerValue(slotsPrefix + key).value_or(0))};
 }

@@ -20,6 +20,7 @@ namespace kerplin {
 
 class Clock;
 class DefaultsStore;
+class LocalDate;
 class SeasonGoalsHook;
 class UserCalendar;
 
@@ -88,6 +89,11 @@ public:
     void save();
     // Counts one press on the own pet today.
     void registerSquish();
+    // Merges the service's record of `day`: seconds are never lowered and worked half-hours
+    // never cleared. Today's seconds are raised (and written) when the service counted more;
+    // a past day takes the greater count and the union of the half-hours, and raises
+    // recordRevision once when that changed it; a day after today is ignored.
+    void applyServerRecord(const LocalDate& day, qint64 seconds, quint64 slots);
 
     // The record of the local day of `instant`: today's from memory, any other from the store.
     DayRecord record(const QDateTime& instant) const;
@@ -129,6 +135,8 @@ private:
     void removeOldRecords();
     int currentSlot(const QDateTime& now) const;
     QString dayEntry(const QString& prefix) const { return prefix + m_dayKey; }
+    // The day `key` ("yyyy-MM-dd") as the store holds it.
+    DayRecord storedRecord(const QString& key) const;
     void refreshSeasonTargets();
     void checkSeasonGoals();
 

@@ -5,6 +5,9 @@
 #include "api/PKCE.h"
 #include "api/TokenStore.h"
 #include "base/DefaultsStore.h"
+#include "base/NotificationCenter.h"
+#include "base/NotificationNames.h"
+#include "core/ActivitySync.h"
 #include "core/AppState.h"
 #include "core/SampleFriendsSwitch.h"
 #include "platform/BrowserLauncher.h"
@@ -23,6 +26,7 @@ const QString obsoleteSignedInKey = QStringLiteral("auth.signedIn");
 const QString AuthSession::cannotOpenMessage
     = QStringLiteral("로그인 창을 열지 못했어요. 다시 시도해 주세요");
 const QString AuthSession::failedMessage = QStringLiteral("로그인하지 못했어요. 다시 시도해 주세요");
+const QString AuthSession::expiredMessage = QStringLiteral("로그인이 만료됐어요. 다시 로그인해 주세요");
 
 AuthSession::AuthSession(Services services, QObject* parent)
     : QObject(parent)
@@ -35,6 +39,9 @@ AuthSession::AuthSession(Services services, QObject* parent)
     isSignedIn.subscribe(this, raiseChanged);
     pendingProvider.subscribe(this, raiseChanged);
     message.subscribe(this, raiseChanged);
+
+    NotificationCenter::instance().observe(
+        notifications::signedOut, this, [this](const QVariantMap&) { tokensGivenUp(); });
 }
 
 AuthSession::~AuthSession()
@@ -48,7 +55,7 @@ AuthSession& AuthSession::shared()
 {
     static AuthSession* session = new AuthSession(
         {APIClient::shared(), TokenStore::shared(), AppState::shared(), DefaultsStore::shared(),
-            BrowserLauncher::system(), SecureRandom::system(), DeviceName::system()});
+            BrowserLauncher::system(), SecureRandom::system(), DeviceName::system(), ActivitySync::shared()});
     return *session;
 }
 
@@ -132,6 +139,11 @@ QCoro::Task<> AuthSession::exchange(QString code, QString verifier, CancelToken 
         co_return;
     }
 
+    // A sign-out that started before still uploads with its account's tokens or has yet to drop
+    // them: storing now would hand that account's queue these tokens, or lose them to its logout.
+    co_await m_signOuts.wait();
+    if (!self || cancel.isCancelled())
+        co_return;
     client.store(tokens);
     // Storing may have let a cancel in (the keyring can take its time): what was cancelled
     // keeps nothing, even though the answer came.
@@ -141,6 +153,42 @@ QCoro::Task<> AuthSession::exchange(QString code, QString verifier, CancelToken 
     }
     isSignedIn = true;
     finish(std::nullopt);
+}
+
+void AuthSession::signOut()
+{
+    cancelSignIn();
+    message = std::nullopt;
+    // First, so that every service stops and empties its state before the tokens go.
+    isSignedIn = false;
+    m_signOuts.add();
+    finishSignOut();
+}
+
+QCoro::Task<> AuthSession::finishSignOut()
+{
+    QPointer<AuthSession> self(this);
+    ActivitySync& activity = m_services.activity;
+    APIClient& client = m_services.client;
+    co_await activity.flush(signOutFlushTimeout, true);
+    if (!self)
+        co_return;
+    activity.reset();
+    // The client drops the tokens before its first suspension: from here a sign-in may store
+    // its own. The service's answer to the logout changes nothing, so nobody waits for it.
+    QCoro::Task<> logout = client.logout();
+    m_signOuts.done();
+    co_await std::move(logout);
+}
+
+void AuthSession::tokensGivenUp()
+{
+    if (!isSignedIn())
+        return;
+    isSignedIn = false;
+    message = expiredMessage;
+    // The tokens are gone already: the queue cannot go up, and must not under another account.
+    m_services.activity.reset();
 }
 
 } // namespace kerplin

@@ -3,17 +3,20 @@
 #include "api/AuthProvider.h"
 #include "base/CancelToken.h"
 #include "base/Published.h"
+#include "base/WaitGroup.h"
 
 #include <QObject>
 #include <QString>
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <optional>
 
 namespace kerplin {
 
 class APIClient;
+class ActivitySync;
 class AppState;
 class BrowserLauncher;
 class DefaultsStore;
@@ -27,7 +30,11 @@ class TokenStore;
 // for the service's tokens, which the API client keeps.
 //
 // At most one attempt exists at a time. The browser can't tell us that the user closed it:
-// an attempt ends with its callback or with cancelSignIn(). Main thread only.
+// an attempt ends with its callback or with cancelSignIn().
+//
+// Signing out, by the user or because the API client gave the tokens up, turns isSignedIn off
+// at once, so every service following it stops and empties its state; the activity still
+// queued goes up first with the tokens still held when the user signs out. Main thread only.
 class AuthSession final : public QObject
 {
     Q_OBJECT
@@ -42,10 +49,14 @@ public:
         BrowserLauncher& browser;
         SecureRandom& random;
         DeviceName& deviceName;
+        ActivitySync& activity;
     };
 
     static const QString cannotOpenMessage;
     static const QString failedMessage;
+    static const QString expiredMessage;
+    // How long the user's sign-out lets queued activity go up.
+    static constexpr std::chrono::seconds signOutFlushTimeout {3};
 
     // Starts signed in when tokens are stored, or, without tokens, when the sample-friends
     // switch is on.
@@ -72,8 +83,12 @@ public:
     // for it); false for any other address, which the caller may route elsewhere.
     bool handleCallback(const QUrl& url);
 
-    // Sign-out, the user's and when the API client gives the tokens up, belongs here: it
-    // cancels any attempt and sets isSignedIn false.
+    // The user's sign-out: abandons any attempt, clears the message and turns isSignedIn off;
+    // then uploads the queued activity (at most signOutFlushTimeout, even with the flag off),
+    // empties the queue and the loaded days, and logs out, which drops the tokens and tells the
+    // service. A sign-in may start at once; it stores its tokens only once the tokens of every
+    // sign-out before it are gone.
+    void signOut();
 
 Q_SIGNALS:
     // Raised once by every assignment of a published field, before the field holds it.
@@ -83,12 +98,17 @@ private:
     // Ends the attempt without cancelling anything and shows `text`.
     void finish(std::optional<QString> text);
     QCoro::Task<> exchange(QString code, QString verifier, CancelToken cancel);
+    QCoro::Task<> finishSignOut();
+    // The API client gave the tokens up: signed out with expiredMessage, the queue discarded.
+    void tokensGivenUp();
 
     Services m_services;
     // The verifier of the attempt waiting for its callback.
     std::optional<QString> m_verifier;
     // Cancels the exchange in progress.
     std::optional<CancelToken> m_exchange;
+    // Sign-outs whose flush, reset and logout have not dropped the old tokens yet.
+    WaitGroup m_signOuts;
 };
 
 } // namespace kerplin

@@ -31,6 +31,8 @@ public:
     void put(const QString& clientSegmentId, qint64 start, qint64 end);
     bool contains(const QString& clientSegmentId) const;
     int segmentCount() const;
+    // Every segment as last uploaded, by client id.
+    const QHash<QString, Interval>& segments() const { return m_segments; }
 
     // The days from `from` to `to` (both included) with any work, in date order.
     QList<Day> days(const QTimeZone& zone, QDate from, QDate to) const;

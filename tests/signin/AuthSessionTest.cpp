@@ -4,6 +4,7 @@
 #include "SignInFixture.h"
 #include "TestMain.h"
 #include "TestService.h"
+#include "WatchedKeyring.h"
 #include "api/AuthAPI.h"
 #include "api/PKCE.h"
 #include "friends/FriendStore.h"
@@ -24,34 +25,6 @@ namespace {
 
 const SecretQuery tokenItem {QStringLiteral("kerplin.auth"), QStringLiteral("tokens")};
 const QString tokenPath = QStringLiteral("/api/v1/auth/token");
-
-// The real keyring, with a hook that runs right after each successful write: the moment a
-// sign-in that is storing its tokens can be interrupted.
-class InterruptibleKeyring final : public SecretBackend
-{
-public:
-    CopyResult copy(const SecretQuery& query) override { return m_real.copy(query); }
-    SecretStatus update(const SecretQuery& query, const QByteArray& data) override
-    {
-        return afterWrite(m_real.update(query, data));
-    }
-    SecretStatus add(const SecretQuery& query, const QString& label, const QByteArray& data) override
-    {
-        return afterWrite(m_real.add(query, label, data));
-    }
-    SecretStatus remove(const SecretQuery& query) override { return m_real.remove(query); }
-
-    std::function<void()> onWrite;
-
-private:
-    SecretStatus afterWrite(SecretStatus status)
-    {
-        if (status == SecretStatus::success && onWrite)
-            onWrite();
-        return status;
-    }
-    SecretServiceBackend m_real;
-};
 
 // What a process of its own prints after `args`.
 QString anotherProcess(const QStringList& args, const QString& settingsPath)
@@ -78,7 +51,7 @@ class AuthSessionTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestService> service;
-    InterruptibleKeyring keyring;
+    WatchedKeyring keyring;
     std::unique_ptr<SignInFixture> fixture;
     std::unique_ptr<AuthSession> session;
 

@@ -4,9 +4,11 @@
 #include "RecordingBrowser.h"
 #include "VirtualCalendar.h"
 #include "VirtualClock.h"
+#include "VirtualScheduler.h"
 #include "api/APIClient.h"
 #include "api/TokenStore.h"
 #include "base/DefaultsStore.h"
+#include "core/ActivitySync.h"
 #include "core/AppState.h"
 #include "core/AuthSession.h"
 #include "platform/SecureRandom.h"
@@ -21,7 +23,8 @@
 namespace kerplin::test {
 
 // A sign-in session over its own settings file, a recording browser, a computer named by the
-// test and the given keyring, speaking to the service at `baseURL`.
+// test and the given keyring, speaking to the service at `baseURL`. Its activity sync runs in
+// virtual time and is not started.
 struct SignInFixture
 {
     SignInFixture(SecretBackend& keyring, const QUrl& baseURL)
@@ -39,10 +42,12 @@ struct SignInFixture
     FixedDeviceName deviceName {QStringLiteral("작업실 노트북")};
     TokenStore tokenStore;
     APIClient client;
+    VirtualScheduler scheduler {&clock};
+    ActivitySync activity {{state, client, tokenStore, scheduler}};
 
     AuthSession::Services services(SecureRandom& random = SecureRandom::system())
     {
-        return {client, tokenStore, state, defaults, browser, random, deviceName};
+        return {client, tokenStore, state, defaults, browser, random, deviceName, activity};
     }
     std::unique_ptr<AuthSession> makeSession() { return std::make_unique<AuthSession>(services()); }
 };

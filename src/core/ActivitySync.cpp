@@ -1,0 +1,220 @@
+#include "ActivitySync.h"
+
+#include "api/APIClient.h"
+#include "api/ActivityAPI.h"
+#include "api/TokenStore.h"
+#include "base/DefaultsStore.h"
+#include "base/NotificationCenter.h"
+#include "base/NotificationNames.h"
+#include "base/UserCalendar.h"
+#include "core/AppState.h"
+#include "core/AuthSession.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace kerplin {
+
+namespace {
+// The service's answer to a batch it will never take; other failures leave the batch queued.
+const QString invalidInputCode = QStringLiteral("INVALID_INPUT");
+} // namespace
+
+const QString ActivitySync::pendingSegmentsKey = QStringLiteral("activity.pendingSegments");
+
+ActivitySync::ActivitySync(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(services)
+{
+    const auto stored = m_services.state.defaults().bytesValue(pendingSegmentsKey);
+    if (stored) {
+        if (auto entries = ActivityQueue::fromJson(*stored))
+            m_queue.restore(std::move(*entries));
+    }
+}
+
+ActivitySync& ActivitySync::shared()
+{
+    static ActivitySync* sync = new ActivitySync(
+        {AppState::shared(), APIClient::shared(), TokenStore::shared(), Scheduler::main()});
+    return *sync;
+}
+
+void ActivitySync::start()
+{
+    start(AuthSession::shared().isSignedIn);
+}
+
+void ActivitySync::start(Published<bool>& isSignedIn)
+{
+    if (m_started)
+        return;
+    m_started = true;
+    isSignedIn.subscribe(this, [this](const bool& signedIn) { signedInChanged(signedIn); },
+        {.currentFirst = true, .dropRepeats = true});
+    m_uploadTimer = m_services.scheduler.every(uploadInterval, this, [this] { upload(false); });
+    NotificationCenter::instance().observe(
+        notifications::popoverDidOpen, this, [this](const QVariantMap&) { popoverOpened(); });
+}
+
+void ActivitySync::signedInChanged(bool signedIn)
+{
+    if (signedIn && m_services.tokenStore.load()) {
+        m_isRecording = true;
+        // From the event loop: the flag does not hold its new value yet.
+        QTimer::singleShot(0, this, [this] { upload(false); });
+        return;
+    }
+    // Signed out, or signed in without an account (the sample friends): nothing is recorded.
+    if (m_queue.closeOpenSegment())
+        save();
+    m_isRecording = false;
+}
+
+void ActivitySync::observe(std::optional<double> idleSeconds, const QDateTime& now)
+{
+    if (!m_isRecording)
+        return;
+    if (m_queue.observe(idleSeconds, now))
+        save();
+    if (++m_unsavedSamples >= samplesPerSave)
+        save();
+}
+
+void ActivitySync::save()
+{
+    m_unsavedSamples = 0;
+    m_services.state.defaults().setBytes(pendingSegmentsKey, m_queue.toJson());
+}
+
+void ActivitySync::reset()
+{
+    m_queue.clear();
+    m_loadedDays.clear();
+    save();
+}
+
+QCoro::Task<> ActivitySync::upload(bool force, CancelToken cancel)
+{
+    if (!(m_isRecording || force) || m_isUploading)
+        co_return;
+    m_isUploading = true;
+    QPointer<ActivitySync> self(this);
+
+    const QDateTime now = m_services.state.clock().now();
+    m_queue.dropClosedEndingBefore(now.addSecs(-longestKeptSeconds));
+    // Signed: a "rejected" list naming stretches outside the batch can remove more entries than
+    // the window held, which must not carry the window before the start of the queue.
+    qsizetype index = 0;
+    while (index < m_queue.size()) {
+        const QList<ActivityAPI::Segment> batch = m_queue.batch(index, batchSize);
+        index += batchSize;
+        if (batch.isEmpty())
+            continue;
+        // What goes up is stored first, so the service never holds an end this computer lost
+        // in a crash (the next start would send the shorter one over it).
+        if (m_unsavedSamples > 0)
+            save();
+
+        QHash<QString, QDateTime> sentEnds;
+        for (const ActivityAPI::Segment& segment : batch)
+            sentEnds.insert(segment.clientSegmentId, segment.end);
+        std::optional<ActivityAPI::UploadResponse> answer;
+        bool dropBatch = false;
+        try {
+            answer = co_await m_services.client.send(ActivityAPI::upload(batch), cancel);
+        } catch (const APIError& error) {
+            dropBatch = !error.isRetryable() && error.kind() == APIError::Kind::server
+                && error.code() == invalidInputCode;
+        } catch (...) { }
+        if (!self)
+            co_return;
+        if (!answer) {
+            if (dropBatch) {
+                const QList<QString> ids = sentEnds.keys();
+                m_queue.dropClosed(QSet<QString>(ids.begin(), ids.end()));
+                save();
+            }
+            break;
+        }
+        QSet<QString> rejected;
+        for (const ActivityAPI::UploadResponse::Rejected& item : answer->rejected)
+            rejected.insert(item.clientSegmentId);
+        index = std::max<qsizetype>(0, index - m_queue.acknowledge(rejected, sentEnds));
+        save();
+    }
+    m_isUploading = false;
+}
+
+QCoro::Task<> ActivitySync::flush(std::chrono::milliseconds timeout, bool force)
+{
+    save();
+    CancelToken cancel;
+    // Cut the run off at the timeout; its request in flight ends as cancelled.
+    TimerHandle deadline = m_services.scheduler.after(timeout, this, [cancel]() mutable { cancel.cancel(); });
+    co_await upload(force, cancel);
+    deadline.cancel();
+}
+
+LocalDate ActivitySync::today() const
+{
+    return LocalDate::fromInstant(m_services.state.clock().now(), m_services.state.calendar().timeZone());
+}
+
+QCoro::Task<> ActivitySync::loadDaysIfNeeded(QDateTime instant)
+{
+    const LocalDate day = LocalDate::fromInstant(instant, m_services.state.calendar().timeZone());
+    if (m_isRecording && !m_loadedDays.contains(day))
+        co_await loadDays(day);
+}
+
+QCoro::Task<> ActivitySync::loadDays(LocalDate day)
+{
+    QPointer<ActivitySync> self(this);
+    const LocalDate end = std::min(day, today());
+    const LocalDate start = end.adding(-(loadedDayCount - 1));
+    ActivityAPI::Days answer;
+    try {
+        answer = co_await m_services.client.send(ActivityAPI::days(start, end));
+    } catch (...) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    for (const ActivityAPI::Day& record : std::as_const(answer.days)) {
+        m_services.state.applyServerRecord(record.date, record.seconds, record.slotBits());
+        m_loadedDays.insert(record.date);
+    }
+}
+
+QCoro::Task<> ActivitySync::loadWeek()
+{
+    QPointer<ActivitySync> self(this);
+    ActivityAPI::Week week;
+    try {
+        week = co_await m_services.client.send(ActivityAPI::currentWeek());
+    } catch (...) {
+        co_return;
+    }
+    if (self && m_serverTogetherDays)
+        *m_serverTogetherDays = static_cast<int>(week.togetherDays);
+}
+
+QCoro::Task<> ActivitySync::popoverOpened()
+{
+    if (!m_isRecording)
+        co_return;
+    QPointer<ActivitySync> self(this);
+    co_await upload(false);
+    if (!self)
+        co_return;
+    co_await loadDays(today());
+    if (!self)
+        co_return;
+    co_await loadWeek();
+}
+
+} // namespace kerplin

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "api/LocalDate.h"
+#include "base/CancelToken.h"
+#include "base/Published.h"
+#include "base/Scheduler.h"
+#include "core/ActivityQueue.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSet>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <optional>
+
+namespace kerplin {
+
+class APIClient;
+class AppState;
+class TokenStore;
+
+// Turns the activity monitor's one-second samples into stretches of work, keeps every stretch
+// the service has not acknowledged in a queue that survives restarts, and uploads that queue in
+// batches; reads the user's own day records back into the application state and the week's
+// days together into the friends store.
+//
+// It records only while the user is signed in with stored tokens. The stretch still growing is
+// sent as far as it has grown and stays queued, to go again with its later end; it leaves the
+// queue once it is closed and acknowledged with that end. Main thread only.
+class ActivitySync final : public QObject
+{
+    Q_OBJECT
+public:
+    // What the sync works with; the shared sync takes the process's own.
+    struct Services
+    {
+        // Receives the service's day records; its clock, calendar and settings store are the
+        // sync's too.
+        AppState& state;
+        APIClient& client;
+        TokenStore& tokenStore;
+        Scheduler& scheduler;
+    };
+
+    // The settings key of the stored queue.
+    static const QString pendingSegmentsKey;
+    static constexpr std::chrono::seconds uploadInterval {300};
+    // The most stretches in one upload request.
+    static constexpr qsizetype batchSize = 200;
+    // Closed stretches that ended longer ago than this are dropped unsent.
+    static constexpr qint64 longestKeptSeconds = 7 * 24 * 3600;
+    // Samples between two saves of a growing stretch: a crash loses at most this many seconds.
+    static constexpr int samplesPerSave = 30;
+    // Days asked for by one load, ending with the day asked about.
+    static constexpr int loadedDayCount = 31;
+
+    // Reads the stored queue, every entry closed; a stored value that does not read gives an
+    // empty queue and stays until the next save overwrites it. Writes nothing.
+    explicit ActivitySync(Services services, QObject* parent = nullptr);
+
+    // The process's sync, made on first use.
+    static ActivitySync& shared();
+
+    // Follows `isSignedIn` (its current value at once) and starts the upload timer and the
+    // reaction to the popover opening. Runs once.
+    void start(Published<bool>& isSignedIn);
+    // The shared session's sign-in flag.
+    void start();
+    // Where each loaded week summary's days together go: the friends store's count, which the
+    // application connects at launch. Nothing is told while none is set.
+    void setServerTogetherDays(Published<int>* target) { m_serverTogetherDays = target; }
+
+    // One activity sample: the idle seconds (nothing when unknown) at `now`. Ignored unless
+    // recording.
+    void observe(std::optional<double> idleSeconds, const QDateTime& now);
+    // Saves the queue and runs one upload, also while not recording when `force` is set; a run
+    // still going after `timeout` is cancelled, its request in flight aborted. Returns when that
+    // run has ended, and at once when another run is already in progress.
+    QCoro::Task<> flush(std::chrono::milliseconds timeout, bool force);
+    // Forgets the queue and the loaded days and saves the empty queue (sign-out).
+    void reset();
+    // Loads the month ending with the local day of `instant` unless that day is loaded already
+    // or the sync is not recording.
+    QCoro::Task<> loadDaysIfNeeded(QDateTime instant);
+
+    bool isRecording() const { return m_isRecording; }
+    const ActivityQueue& queue() const { return m_queue; }
+    const QSet<LocalDate>& loadedDays() const { return m_loadedDays; }
+
+private:
+    void signedInChanged(bool signedIn);
+    void save();
+    // One upload run: batches of the queue in order until the queue ends or a request fails.
+    QCoro::Task<> upload(bool force, CancelToken cancel = CancelToken());
+    // The service's records of the 31 days ending with `day` (today at the latest), merged.
+    QCoro::Task<> loadDays(LocalDate day);
+    QCoro::Task<> loadWeek();
+    QCoro::Task<> popoverOpened();
+    LocalDate today() const;
+
+    Services m_services;
+    ActivityQueue m_queue;
+    QSet<LocalDate> m_loadedDays;
+    bool m_isRecording = false;
+    bool m_isUploading = false;
+    bool m_started = false;
+    int m_unsavedSamples = 0;
+    TimerHandle m_uploadTimer;
+    Published<int>* m_serverTogetherDays = nullptr;
+};
+
+} // namespace kerplin

@@ -1,0 +1,135 @@
+#include "StateFixture.h"
+#include "TestMain.h"
+#include "api/LocalDate.h"
+#include "core/SeasonGoals.h"
+
+using namespace kerplin;
+
+namespace {
+
+// StateFixture's today.
+const QDate today(2026, 1, 7);
+
+QString key(const char* prefix, QDate date)
+{
+    return QString::fromLatin1(prefix) + date.toString(u"yyyy-MM-dd");
+}
+
+LocalDate localDate(QDate date)
+{
+    return LocalDate(date.year(), date.month(), date.day());
+}
+
+} // namespace
+
+// The merge of the service's day records into the state: it may raise and add, never lower or
+// clear, and never reaches past today.
+class ServerRecordTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void merge_data()
+    {
+        QTest::addColumn<int>("dayOffset");
+        QTest::addColumn<qint64>("storedSeconds");
+        QTest::addColumn<quint64>("storedSlots");
+        QTest::addColumn<qint64>("serverSeconds");
+        QTest::addColumn<quint64>("serverSlots");
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<quint64>("slots");
+        QTest::addColumn<int>("revisions");
+        QTest::addColumn<bool>("writes");
+
+        QTest::newRow("today raised") << 0 << qint64(100) << quint64(0b01) << qint64(200) << quint64(0b10)
+                                      << qint64(200) << quint64(0b11) << 0 << true;
+        QTest::newRow("today not lowered, its slots added")
+            << 0 << qint64(300) << quint64(0b01) << qint64(200) << quint64(0b100) << qint64(300)
+            << quint64(0b101) << 0 << true;
+        QTest::newRow("today, nothing new") << 0 << qint64(300) << quint64(0b11) << qint64(300)
+                                            << quint64(0b01) << qint64(300) << quint64(0b11) << 0 << false;
+        QTest::newRow("past day: greater seconds, union of slots")
+            << -1 << qint64(100) << quint64(0b01) << qint64(50) << quint64(0b10) << qint64(100)
+            << quint64(0b11) << 1 << true;
+        QTest::newRow("past day raised") << -3 << qint64(100) << quint64(0b01) << qint64(4000)
+                                         << quint64(0b01) << qint64(4000) << quint64(0b01) << 1 << true;
+        QTest::newRow("past day never stored") << -30 << qint64(-1) << quint64(0) << qint64(60) << quint64(1)
+                                               << qint64(60) << quint64(1) << 1 << true;
+        QTest::newRow("past day, nothing new") << -1 << qint64(100) << quint64(0b11) << qint64(99)
+                                               << quint64(0b10) << qint64(100) << quint64(0b11) << 0 << false;
+        QTest::newRow("a day after today") << 1 << qint64(-1) << quint64(0) << qint64(500) << quint64(0b1)
+                                           << qint64(-1) << quint64(0) << 0 << false;
+    }
+    void merge()
+    {
+        QFETCH(int, dayOffset);
+        QFETCH(qint64, storedSeconds);
+        QFETCH(quint64, storedSlots);
+        QFETCH(qint64, serverSeconds);
+        QFETCH(quint64, serverSlots);
+        QFETCH(qint64, seconds);
+        QFETCH(quint64, slots);
+        QFETCH(int, revisions);
+        QFETCH(bool, writes);
+
+        test::StateFixture f;
+        const QDate day = today.addDays(dayOffset);
+        if (storedSeconds >= 0) {
+            f.defaults->setInteger(key("seconds-", day), storedSeconds);
+            f.defaults->setInteger(key("slots-", day), qint64(storedSlots));
+        }
+        auto state = f.makeState();
+        const int writesBefore = f.defaults->writeCount();
+        state->applyServerRecord(localDate(day), serverSeconds, serverSlots);
+
+        QCOMPARE(f.stored(key("seconds-", day)), seconds);
+        QCOMPARE(f.stored(key("slots-", day)), seconds < 0 ? -1 : qint64(slots));
+        if (dayOffset == 0)
+            QCOMPARE(state->record(f.clock.now()), (DayRecord {seconds, slots}));
+        QCOMPARE(state->recordRevision(), revisions);
+        QCOMPARE(f.defaults->writeCount() > writesBefore, writes);
+    }
+
+    // Seconds the service counted for a past day of a season count toward its goal at once.
+    void aMergedDayCanEarnADecoration_data()
+    {
+        QTest::addColumn<int>("dayOffset");
+        QTest::newRow("a past day") << -2;
+        QTest::newRow("today") << 0;
+    }
+    void aMergedDayCanEarnADecoration()
+    {
+        QFETCH(int, dayOffset);
+        test::StateFixture f;
+        f.defaults->setInteger(key("seconds-", today.addDays(-1)), 3000);
+        auto state = f.makeState();
+        Decoration hat;
+        hat.id = hat.name = QStringLiteral("hat");
+        hat.season = QStringLiteral("winter");
+        hat.start = QStringLiteral("1-1");
+        hat.end = QStringLiteral("1-31");
+        SeasonGoals goals(*state, {hat});
+        state->setSeasonGoals(&goals);
+
+        state->applyServerRecord(localDate(today.addDays(dayOffset)), 599, 0);
+        QVERIFY(state->ownedDecorationIDs().isEmpty());
+        state->applyServerRecord(localDate(today.addDays(dayOffset)), 600, 0);
+        QCOMPARE(state->ownedDecorationIDs(), QSet<QString>({"hat"}));
+        QVERIFY(state->hasNewDecoration());
+    }
+
+    // The record for the new day lands in the new day, not in the counters of the one that ended.
+    void aRecordAfterMidnightRollsOverFirst()
+    {
+        test::StateFixture f;
+        auto state = f.makeState();
+        f.setNow(today.addDays(1), QTime(0, 5));
+        state->applyServerRecord(localDate(today.addDays(1)), 120, 1);
+        QCOMPARE(state->dayKey(), QStringLiteral("2026-01-08"));
+        QCOMPARE(state->todaySeconds(), 120);
+        QCOMPARE(f.stored(key("seconds-", today.addDays(1))), 120);
+        QCOMPARE(state->recordRevision(), 0);
+    }
+};
+
+KERPLIN_TEST(ServerRecordTest)
+#include "ServerRecordTest.moc"
