@@ -1,0 +1,267 @@
+#include "ProfileSync.h"
+
+#include "api/APIClient.h"
+#include "base/DefaultsStore.h"
+#include "base/UserCalendar.h"
+#include "core/AppState.h"
+#include "core/AuthSession.h"
+#include "friends/FriendStore.h"
+#include "model/RawValue.h"
+
+#include <QPointer>
+#include <QTimeZone>
+#include <QTimer>
+
+namespace kerplin {
+
+const QString ProfileSync::unsentPetKindKey = QStringLiteral("profile.unsentPetKind");
+const QString ProfileSync::unsentDecorationKey = QStringLiteral("profile.unsentDecoration");
+const QString ProfileSync::retryLaterMessage = QStringLiteral("잠시 뒤에 다시 시도해 주세요");
+
+ProfileSync::ProfileSync(
+    AppState& state, FriendStore& friends, Published<bool>& isSignedIn, APIClient& api, QObject* parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_friends(friends)
+    , m_isSignedIn(isSignedIn)
+    , m_api(api)
+{
+    const auto raiseChanged = [this](const bool&) { Q_EMIT changed(); };
+    isSavingNickname.subscribe(this, raiseChanged);
+    isRegenerating.subscribe(this, raiseChanged);
+}
+
+ProfileSync& ProfileSync::shared()
+{
+    static ProfileSync* sync = new ProfileSync(
+        AppState::shared(), FriendStore::shared(), AuthSession::shared().isSignedIn, APIClient::shared());
+    return *sync;
+}
+
+void ProfileSync::start()
+{
+    if (std::exchange(m_started, true))
+        return;
+    m_isSignedIn.subscribe(this,
+        [this](const bool& signedIn) {
+            if (signedIn)
+                refresh();
+            else
+                signedOut();
+        },
+        {.currentFirst = true, .dropRepeats = true});
+
+    m_state.petKind.subscribe(this,
+        [this](const PetKind& kind) {
+            if (m_applyingServerValues)
+                return; // the service's own value
+            m_state.defaults().setString(unsentPetKindKey, rawValue(kind));
+            runSoon([this] { return sendUnsentPetKind(); });
+        },
+        {.dropRepeats = true});
+
+    m_state.wornDecorationID.subscribe(this,
+        [this](const std::optional<QString>& decoration) {
+            // Signed out there is no profile to change; the next load pushes the one worn then.
+            if (!m_isSignedIn())
+                return;
+            m_state.defaults().setString(unsentDecorationKey, decoration.value_or(QString()));
+            runSoon([this] { return sendUnsentDecoration(); });
+        },
+        {.dropRepeats = true});
+}
+
+void ProfileSync::refresh()
+{
+    m_load.cancel();
+    const CancelToken cancel;
+    m_load = cancel;
+    runSoon([this, cancel] { return load(cancel); });
+}
+
+void ProfileSync::runSoon(std::function<QCoro::Task<>()> job)
+{
+    ++m_jobs;
+    QTimer::singleShot(0, this, [this, job = std::move(job)] { countJob(job()); });
+}
+
+QCoro::Task<> ProfileSync::countJob(QCoro::Task<> job)
+{
+    QPointer<ProfileSync> self(this);
+    co_await std::move(job);
+    if (self)
+        --self->m_jobs;
+}
+
+QCoro::Task<> ProfileSync::load(CancelToken cancel)
+{
+    QPointer<ProfileSync> self(this);
+    co_await sendUnsentPetKind(cancel);
+    if (!self || cancel.isCancelled())
+        co_return;
+    co_await sendUnsentDecoration(cancel);
+    if (!self || cancel.isCancelled())
+        co_return;
+
+    std::optional<MeAPI::User> record;
+    try {
+        record = co_await m_api.send(MeAPI::me(), cancel);
+        if (!self || cancel.isCancelled())
+            co_return;
+
+        DefaultsStore& defaults = m_state.defaults();
+        const std::optional<QString> worn = m_state.wornDecorationID();
+        if (!defaults.contains(unsentDecorationKey) && worn != record->decoration) {
+            MeAPI::Update update;
+            update.decoration = worn.value_or(QString());
+            record = co_await m_api.send(MeAPI::update(update), cancel);
+            if (!self || cancel.isCancelled())
+                co_return;
+        }
+
+        // A zone given by rule (TZ="KST-9") has no id the service could know; sending it would
+        // be refused every time and no load would ever be applied.
+        const QByteArray zoneID = m_state.calendar().timeZone().id();
+        const QString zone = QString::fromUtf8(zoneID);
+        if (QTimeZone::isTimeZoneIdAvailable(zoneID) && zone != record->timezone) {
+            MeAPI::Update update;
+            update.timezone = zone;
+            record = co_await m_api.send(MeAPI::update(update), cancel);
+            if (!self || cancel.isCancelled())
+                co_return;
+        }
+    } catch (...) {
+        co_return; // nothing of a failed load is applied
+    }
+    apply(*record);
+}
+
+QCoro::Task<> ProfileSync::sendUnsentPetKind(CancelToken cancel)
+{
+    return sendUnsent(
+        unsentPetKindKey, m_petKindSends,
+        [](const QString& text) -> std::optional<MeAPI::Update> {
+            const std::optional<PetKind> kind = fromRawValue<PetKind>(text);
+            if (!kind)
+                return std::nullopt;
+            MeAPI::Update update;
+            update.petKind = kind;
+            return update;
+        },
+        std::move(cancel));
+}
+
+QCoro::Task<> ProfileSync::sendUnsentDecoration(CancelToken cancel)
+{
+    return sendUnsent(
+        unsentDecorationKey, m_decorationSends,
+        [](const QString& text) -> std::optional<MeAPI::Update> {
+            MeAPI::Update update;
+            update.decoration = text;
+            return update;
+        },
+        std::move(cancel));
+}
+
+QCoro::Task<> ProfileSync::sendUnsent(QString key, SerialLane& lane,
+    std::function<std::optional<MeAPI::Update>(const QString&)> makeUpdate, CancelToken cancel)
+{
+    QPointer<ProfileSync> self(this);
+    const SerialLane::Turn turn = co_await lane.enter();
+    if (!self || cancel.isCancelled())
+        co_return;
+    // Read only now: a value chosen while an earlier send was under way goes up in this one.
+    const std::optional<QString> sent = m_state.defaults().stringValue(key);
+    if (!sent)
+        co_return;
+    const std::optional<MeAPI::Update> update = makeUpdate(*sent);
+    if (!update)
+        co_return;
+    try {
+        co_await m_api.send(MeAPI::update(*update), cancel);
+    } catch (const APIError& error) {
+        if (error.isRetryable())
+            co_return; // goes again with the next load
+    } catch (...) {
+        co_return;
+    }
+    if (self)
+        removeIfStill(key, *sent);
+}
+
+void ProfileSync::removeIfStill(const QString& key, const QString& sent)
+{
+    DefaultsStore& defaults = m_state.defaults();
+    if (defaults.stringValue(key) == sent)
+        defaults.remove(key);
+}
+
+void ProfileSync::apply(const MeAPI::User& record)
+{
+    m_applyingServerValues = true;
+    m_state.nickname = record.nickname.value_or(QString());
+    // A local choice still waiting to go up wins over the service's.
+    const std::optional<QString> unsent = m_state.defaults().stringValue(unsentPetKindKey);
+    if (!unsent || !fromRawValue<PetKind>(*unsent)) {
+        if (const std::optional<PetKind> kind = fromRawValue<PetKind>(record.petKind.toLower()))
+            m_state.petKind = *kind;
+    }
+    setInviteCode(record.inviteCode);
+    m_applyingServerValues = false;
+}
+
+void ProfileSync::setInviteCode(const QString& code)
+{
+    m_friends.inviteCode = code;
+    m_state.defaults().setString(FriendStore::inviteCodeKey, code);
+}
+
+void ProfileSync::signedOut()
+{
+    m_load.cancel();
+    DefaultsStore& defaults = m_state.defaults();
+    defaults.remove(unsentPetKindKey);
+    defaults.remove(unsentDecorationKey);
+    m_friends.inviteCode = QString();
+    defaults.remove(FriendStore::inviteCodeKey);
+}
+
+QCoro::Task<std::optional<QString>> ProfileSync::saveNickname(QString typed)
+{
+    const QString nickname = typed.trimmed();
+    if (nickname == m_state.nickname())
+        co_return std::nullopt;
+    MeAPI::Update update;
+    update.nickname = nickname;
+    co_return co_await answerUser<MeAPI::User>(
+        isSavingNickname, MeAPI::update(update), [this](const MeAPI::User& record) { apply(record); });
+}
+
+QCoro::Task<std::optional<QString>> ProfileSync::regenerateInviteCode()
+{
+    co_return co_await answerUser<MeAPI::InviteCode>(isRegenerating, MeAPI::regenerateInviteCode(),
+        [this](const MeAPI::InviteCode& answer) { setInviteCode(answer.inviteCode); });
+}
+
+template <typename Response>
+QCoro::Task<std::optional<QString>> ProfileSync::answerUser(
+    Published<bool>& waiting, APIRequest<Response> request, std::function<void(const Response&)> taken)
+{
+    QPointer<ProfileSync> self(this);
+    waiting = true;
+    std::optional<QString> message;
+    try {
+        const Response answer = co_await m_api.send(std::move(request));
+        if (self)
+            taken(answer);
+    } catch (const APIError& error) {
+        message = error.errorDescription();
+    } catch (...) {
+        message = retryLaterMessage;
+    }
+    if (self)
+        waiting = false;
+    co_return message;
+}
+
+} // namespace kerplin
