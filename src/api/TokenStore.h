@@ -38,7 +38,6 @@ public:
     // The non-empty text stored under accountKey, else `account`.
     static QString accountFor(const DefaultsStore& defaults);
 
-
     // The stored tokens, or nothing. Reads the keyring only the first time; concurrent first
     // callers wait for that one read.
     std::optional<Tokens> load();
