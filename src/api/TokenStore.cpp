@@ -1,5 +1,6 @@
 #include "TokenStore.h"
 
+#include "base/DefaultsStore.h"
 #include "platform/SecretServiceBackend.h"
 
 #include <QMutexLocker>
@@ -9,21 +10,29 @@ namespace kerplin {
 const QString TokenStore::service = QStringLiteral("kerplin.auth");
 const QString TokenStore::account = QStringLiteral("tokens");
 const QString TokenStore::label = QStringLiteral("포르미 로그인");
+const QString TokenStore::accountKey = QStringLiteral("KerplinKeyringAccount");
 
-TokenStore::TokenStore(SecretBackend& backend)
+TokenStore::TokenStore(SecretBackend& backend, QString itemAccount)
     : m_backend(backend)
+    , m_account(std::move(itemAccount))
 { }
 
 TokenStore& TokenStore::shared()
 {
     static SecretServiceBackend backend;
-    static TokenStore store(backend);
+    static TokenStore store(backend, accountFor(DefaultsStore::shared()));
     return store;
 }
 
-SecretQuery TokenStore::query()
+QString TokenStore::accountFor(const DefaultsStore& defaults)
 {
-    return {service, account};
+    const std::optional<QString> named = defaults.stringValue(accountKey);
+    return named && !named->isEmpty() ? *named : account;
+}
+
+SecretQuery TokenStore::query() const
+{
+    return {service, m_account};
 }
 
 std::optional<Tokens> TokenStore::load()

@@ -10,6 +10,8 @@
 
 namespace kerplin {
 
+class DefaultsStore;
+
 // Keeps the signed-in user's tokens across runs in one keyring item, behind a cache so the
 // keyring is read once per process in normal operation. Only the API client writes; everyone
 // else asks load() whether tokens are stored. Safe to call from any thread.
@@ -20,13 +22,21 @@ public:
     static const QString service;
     static const QString account;
     static const QString label;
+    // The settings key that names another account for the item, so a profile of its own (one
+    // pointed at a local service, say) never reads or replaces the tokens of the person's own
+    // profile, nor sends them to another service.
+    static const QString accountKey;
 
-    explicit TokenStore(SecretBackend& backend);
+    // The store of the item `itemAccount`.
+    explicit TokenStore(SecretBackend& backend, QString itemAccount = account);
     TokenStore(const TokenStore&) = delete;
     TokenStore& operator=(const TokenStore&) = delete;
 
-    // The process-wide store over the desktop's Secret Service.
+    // The process-wide store over the desktop's Secret Service, for the account the user's
+    // settings name.
     static TokenStore& shared();
+    // The non-empty text stored under accountKey, else `account`.
+    static QString accountFor(const DefaultsStore& defaults);
 
     // The stored tokens, or nothing. Reads the keyring only the first time; concurrent first
     // callers wait for that one read.
@@ -42,9 +52,10 @@ public:
 
 private:
     std::optional<Tokens> readItem();
-    static SecretQuery query();
+    SecretQuery query() const;
 
     SecretBackend& m_backend;
+    const QString m_account;
     QMutex m_lock;
     // Nothing until the item was read (or written) once; then the tokens found, or none.
     std::optional<std::optional<Tokens>> m_cache;

@@ -31,6 +31,12 @@ void AppearanceController::setMode(AppearanceMode mode)
     update();
 }
 
+void AppearanceController::follow(Published<AppearanceMode>& setting)
+{
+    setting.subscribe(
+        this, [this](AppearanceMode mode) { setMode(mode); }, {.currentFirst = true, .dropRepeats = true});
+}
+
 void AppearanceController::update()
 {
     Appearance next = Appearance::light;

@@ -24,6 +24,8 @@ public:
 
     AppearanceMode mode() const { return m_mode; }
     void setMode(AppearanceMode mode);
+    // Takes the mode from `setting` now and whenever it changes.
+    void follow(Published<AppearanceMode>& setting);
 
     // The effective appearance; assigned when it changes. `appearance()` already holds the new
     // value while the assignment is delivered.

@@ -2,6 +2,10 @@
 
 #include "FakeSecretBackend.h"
 #include "TestMain.h"
+#include "base/DefaultsStore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace kerplin;
 using test::FakeSecretBackend;
@@ -145,6 +149,45 @@ private Q_SLOTS:
         QCOMPARE(store.reload(), std::nullopt);
         QCOMPARE(store.load(), std::nullopt);
         QVERIFY(backend.item(tokenItem));
+    }
+
+    // A profile of its own names another account: it never sees, replaces or deletes the
+    // person's own item.
+    void anotherAccountKeepsClearOfTheOwnItem()
+    {
+        FakeSecretBackend backend;
+        backend.setItem(tokenItem, TokenStore::label, sample("own").itemJson());
+        TokenStore demo(backend, QStringLiteral("demo"));
+        QCOMPARE(demo.load(), std::nullopt);
+        QVERIFY(demo.save(sample("demo")));
+        demo.clear();
+        QCOMPARE(tokensIn(backend), std::optional(sample("own")));
+        QVERIFY(demo.save(sample("demo")));
+        const auto item = backend.item({QStringLiteral("kerplin.auth"), QStringLiteral("demo")});
+        QVERIFY(item);
+        QCOMPARE(item->label, TokenStore::label);
+    }
+
+    void theAccountComesFromTheSettings_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("account");
+        QTest::newRow("absent") << QByteArray("{}") << "tokens";
+        QTest::newRow("named") << QByteArray(R"({"KerplinKeyringAccount": "demo"})") << "demo";
+        QTest::newRow("empty") << QByteArray(R"({"KerplinKeyringAccount": ""})") << "tokens";
+        QTest::newRow("not a text") << QByteArray(R"({"KerplinKeyringAccount": true})") << "tokens";
+    }
+    void theAccountComesFromTheSettings()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, account);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+        file.close();
+        QCOMPARE(TokenStore::accountFor(DefaultsStore(path)), account);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "StateFixture.h"
 #include "TestMain.h"
 #include "core/AppearanceController.h"
 #include "core/AppearanceMenuIcon.h"
@@ -99,6 +100,30 @@ private Q_SLOTS:
         QCOMPARE(darkDivider.rgb() & 0xFFFFFFu, 0xFFFFFFu);
         QVERIFY(qAbs(darkDivider.alphaF() - 0.12) < 1e-3);
         QVERIFY(qAbs(Palette::divider().resolved(Appearance::light).alphaF() - 0.09) < 1e-3);
+    }
+
+    void followsTheStoredSettingFromLaunch()
+    {
+        test::StateFixture fixture;
+        fixture.writeSettings(R"({"appearanceMode": "dark"})");
+        const auto state = fixture.makeState();
+        auto desktop = offlineDesktop();
+        AppearanceController controller(*desktop);
+        QSignalSpy changed(&controller, &AppearanceController::appearanceChanged);
+        controller.follow(state->appearanceMode);
+        QCOMPARE(controller.mode(), AppearanceMode::dark);
+        QCOMPARE(controller.appearance(), Appearance::dark);
+
+        // Back to the desktop's own choice: none announced is light, and a later dark
+        // preference applies.
+        state->appearanceMode = AppearanceMode::system;
+        QCOMPARE(controller.mode(), AppearanceMode::system);
+        QCOMPARE(controller.appearance(), Appearance::light);
+        desktop->colorScheme = DesktopColorScheme::PreferDark;
+        QCOMPARE(controller.appearance(), Appearance::dark);
+        QCOMPARE(changed.count(), 3);
+        state->appearanceMode = AppearanceMode::system;
+        QCOMPARE(changed.count(), 3);
     }
 
     void noControllerMeansLight()

@@ -113,20 +113,32 @@ private Q_SLOTS:
     }
 
     // The build tree's registration, with a stand-in that records what it is started with in
-    // place of the application.
+    // place of the application: its arguments, then the settings file it was given.
+    void xdgOpenReachesARegisteredBuild_data()
+    {
+        QTest::addColumn<bool>("withSettings");
+        QTest::newRow("the user's own settings") << false;
+        QTest::newRow("a profile of its own") << true;
+    }
     void xdgOpenReachesARegisteredBuild()
     {
+        QFETCH(bool, withSettings);
         Desktop desktop;
         QVERIFY(QDir().mkpath(desktop.path(QStringLiteral("build"))));
         const QString standIn = desktop.path(QStringLiteral("build/kerplin"));
         QFile script(standIn);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >\"$(dirname \"$0\")/opened\"\n");
+        script.write(
+            "#!/bin/sh\nprintf '%s\\n' \"$@\" \"$KERPLIN_SETTINGS\" >\"$(dirname \"$0\")/opened\"\n");
         script.close();
         QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
 
+        const QString settings = desktop.path(QStringLiteral("build/run/Kerplin.json"));
+        QVERIFY(QDir().mkpath(desktop.path(QStringLiteral("build/run"))));
+        const QStringList args = withSettings ? QStringList {QStringLiteral("--settings"), settings, standIn}
+                                              : QStringList {standIn};
         const Run registered
-            = desktop.run(QStringLiteral(KERPLIN_SOURCE_DIR "/scripts/register-url-scheme"), {standIn});
+            = desktop.run(QStringLiteral(KERPLIN_SOURCE_DIR "/scripts/register-url-scheme"), args);
         QVERIFY2(registered.exitCode == 0, qPrintable(registered.output));
         QCOMPARE(desktop
                      .run(QStringLiteral("xdg-mime"),
@@ -137,8 +149,20 @@ private Q_SLOTS:
 
         const Run opened = desktop.run(QStringLiteral("xdg-open"), {QStringLiteral("kerplin://invite/abc")});
         QVERIFY2(opened.exitCode == 0, qPrintable(opened.output));
-        QCOMPARE(
-            read(desktop.path(QStringLiteral("build/opened"))), QStringLiteral("kerplin://invite/abc\n"));
+        QCOMPARE(read(desktop.path(QStringLiteral("build/opened"))),
+            QStringLiteral("kerplin://invite/abc\n") + (withSettings ? settings : QString()) + u'\n');
+    }
+
+    void pathsALauncherWouldSplitAreRefused()
+    {
+        Desktop desktop;
+        const QString folder = desktop.path(QStringLiteral("my build"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString binary = QStringLiteral(KERPLIN_SOURCE_DIR "/scripts/register-url-scheme");
+        const Run refused
+            = desktop.run(binary, {QStringLiteral("--settings"), folder + QStringLiteral("/K.json"), binary});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY(!QFile::exists(desktop.path(QStringLiteral("data/applications/kerplin-dev.desktop"))));
     }
 };
 

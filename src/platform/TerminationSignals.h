@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace kerplin {
+
+// Turns the signals that ask a process to end (SIGTERM, SIGINT, SIGHUP) into a Qt signal on the
+// event loop, so they end the application the way its own quit does: with the pending work
+// flushed first. A signal handler may do almost nothing, so it only writes the signal's number
+// into a pipe that the event loop watches.
+//
+// One at a time per process; the handlers that were installed before come back when it is
+// destroyed.
+class TerminationSignals final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TerminationSignals(QObject* parent = nullptr);
+    ~TerminationSignals() override;
+
+    // Whether the handlers are installed (not when another instance already holds them, or the
+    // pipe could not be made).
+    bool isActive() const { return m_notifier != nullptr; }
+
+Q_SIGNALS:
+    // One of the signals arrived; `signal` is its number.
+    void received(int signal);
+
+private:
+    void drain();
+
+    QSocketNotifier* m_notifier = nullptr;
+};
+
+} // namespace kerplin

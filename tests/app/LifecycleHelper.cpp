@@ -1,0 +1,39 @@
+// Plays the application whose activity flush never returns, as against a service that never
+// answers: it prints "ready" once its event loop runs and "flush <ms>" with the flush's limit.
+#include "app/AppDelegate.h"
+#include "base/Scheduler.h"
+#include "core/DeferredTermination.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+
+using namespace kerplin;
+
+namespace {
+QCoro::Task<> never()
+{
+    co_await sleepFor(Scheduler::main(), std::chrono::hours(24), qApp);
+}
+
+void say(const QByteArray& line)
+{
+    std::printf("%s\n", line.constData());
+    std::fflush(stdout);
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    delegate.termination().setFlush([](std::chrono::milliseconds timeout) {
+        say("flush " + QByteArray::number(static_cast<qint64>(timeout.count())));
+        return never();
+    });
+    QTimer::singleShot(0, &app, [] { say("ready"); });
+    return QApplication::exec();
+}
