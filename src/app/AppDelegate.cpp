@@ -3,6 +3,7 @@
 #include "base/QuitRequest.h"
 #include "base/Scheduler.h"
 #include "core/ActivityMonitor.h"
+#include "core/ActivitySync.h"
 #include "core/AppState.h"
 #include "core/AppearanceController.h"
 #include "core/AuthSession.h"
@@ -10,13 +11,19 @@
 #include "core/PetPanelVisibility.h"
 #include "friends/FriendPetDirector.h"
 #include "friends/FriendStore.h"
+#include "friends/PresenceSync.h"
+#include "friends/ProfileSync.h"
+#include "friends/RealtimeClient.h"
 #include "friends/SquishInbox.h"
 #include "friends/SquishNotifier.h"
 #include "friends/UrlRouter.h"
+#include "pet/PetWindowController.h"
 #include "platform/DesktopSettings.h"
+#include "platform/FloatingPanel.h"
 #include "platform/IdleTimeSourceFactory.h"
 #include "platform/NotificationService.h"
 #include "platform/TerminationSignals.h"
+#include "popover/LoginView.h"
 #include "popover/PopoverPanelController.h"
 #include "popover/PopoverView.h"
 #include "popover/StatusItemController.h"
@@ -63,26 +70,33 @@ void AppDelegate::applicationDidFinishLaunching()
     m_desktop = std::make_unique<DesktopSettings>();
     m_appearance = new AppearanceController(*m_desktop, this);
 
-    // 3. The activity monitor. Its samples go on to the activity sync once that exists:
-    //    m_monitor->setSampleSink(...ActivitySync::shared().observe...).
+    // 3. The activity monitor; its samples go on to the activity sync.
     m_monitor = std::make_unique<ActivityMonitor>(state, createIdleTimeSource());
+    m_monitor->setSampleSink([](std::optional<double> idleSeconds, const QDateTime& now) {
+        ActivitySync::shared().observe(idleSeconds, now);
+    });
     m_monitor->start();
 
     // 4. The tray item and the popover panel it opens, built hidden.
     m_statusItemController
         = new StatusItemController(*m_desktop, Scheduler::main(), RandomSource::system(), this);
     auto* root = new PopoverView(session.isSignedIn, *m_appearance);
-    // The sign-in page plugs in here once it exists: root->setPage(PopoverPage::signIn, ...).
+    root->setPage(PopoverPage::signIn, new LoginView(session, state.petKind));
     m_popover = new PopoverPanelController(root, Scheduler::main(), this);
     m_popover->attach(*m_statusItemController);
 
-    // 5. Started here once it exists: ProfileSync::shared().start().
-    // 6. Started here once it exists: ActivitySync::shared().start(), and its flush awaited
-    //    before the process ends:
-    //    m_termination->setFlush([](auto timeout) { return ActivitySync::shared().flush(timeout, false); });
+    // 5.
+    ProfileSync::shared().start();
+    // 6. The activity sync, whose flush is awaited before the process ends.
+    ActivitySync& activity = ActivitySync::shared();
+    activity.setServerTogetherDays(&FriendStore::shared().serverTogetherDays);
+    activity.start();
+    m_termination->setFlush(
+        [](std::chrono::milliseconds timeout) { return ActivitySync::shared().flush(timeout, false); });
     // 7.
     FriendStore::shared().start();
-    // 8. Started here once it exists: PresenceSync::shared().start().
+    // 8.
+    PresenceSync::shared().start();
 
     // 9. The notifier hears clicks on its notifications only where the desktop can deliver them.
     SquishNotifier& notifier = SquishNotifier::shared();
@@ -90,14 +104,15 @@ void AppDelegate::applicationDidFinishLaunching()
         notifier.listenForClicks();
     // 10.
     SquishInbox::shared().start();
-    // 11. Started here once it exists: RealtimeClient::shared().start().
+    // 11.
+    RealtimeClient::shared().start();
 
-    // 12-14. The own pet's window controller is made here once it exists, with its panel kept in
-    //    m_petPanel and its size changes passed on to the friends' pets:
-    //    m_petController = std::make_unique<PetWindowController>(state); m_petPanel =
-    //    m_petController->panel(); m_petController->onResized = [](PetSize size) {
-    //    FriendPetDirector::shared().petSizeChanged(size); };
+    // 12-14. The own pet's window, its size changes passed on to the friends' pets, which line
+    //    up beside it.
+    m_petController = std::make_unique<PetWindowController>(state);
+    m_petPanel = m_petController->floatingPanel();
     FriendPetDirector& director = FriendPetDirector::shared();
+    m_petController->setOnResized([&director](PetSize size) { director.petSizeChanged(size); });
     director.myPetFrame = [panel = QPointer<QWidget>(m_petPanel)]() -> std::optional<QRect> {
         if (panel && panel->isVisible())
             return panel->geometry();
@@ -115,15 +130,13 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::orderPetPanel(bool shown)
 {
-    if (!m_petPanel)
+    if (!m_petController)
         return;
-    if (shown) {
-        // In front of every window, whichever application is active; the panel takes no focus.
-        m_petPanel->show();
-        m_petPanel->raise();
-    } else {
-        m_petPanel->hide();
-    }
+    // In front of every window, whichever application is active; the panel takes no focus.
+    if (shown)
+        m_petController->panel().present();
+    else
+        m_petController->panel().dismiss();
 }
 
 void AppDelegate::applicationShouldTerminate()

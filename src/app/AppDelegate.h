@@ -16,6 +16,7 @@ class AppearanceController;
 class DeferredTermination;
 class DesktopSettings;
 class PetPanelVisibility;
+class PetWindowController;
 class PopoverPanelController;
 class StatusItemController;
 class TerminationSignals;
@@ -60,7 +61,8 @@ private:
     std::unique_ptr<ActivityMonitor> m_monitor;
     StatusItemController* m_statusItemController = nullptr;
     PopoverPanelController* m_popover = nullptr;
-    // The own pet's panel, once its window controller exists.
+    std::unique_ptr<PetWindowController> m_petController;
+    // The own pet's panel, for the friends' pets to line up beside.
     QPointer<QWidget> m_petPanel;
     PetPanelVisibility* m_petPanelVisibility = nullptr;
 };
