@@ -205,6 +205,7 @@ ApiReply addFault(TestService& service, R request)
         fault.rawBody = raw->toUtf8();
     fault.delayMs = static_cast<int>(input.optionalInteger(QStringLiteral("delayMs")).value_or(0));
     fault.drop = input.object().value(QStringLiteral("drop")).toBool();
+    fault.hold = input.object().value(QStringLiteral("hang")).toBool();
     fault.times = static_cast<int>(input.optionalInteger(QStringLiteral("times")).value_or(0));
     if (!input.ok())
         return input.failure();

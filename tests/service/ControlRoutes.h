@@ -29,7 +29,8 @@ class TestService;
 //   PUT    /_control/clock                 {"now"?, "advanceSeconds"?} -> {"now"}
 //   POST   /_control/faults                {"method", "path", "status"?, "code"?, "message"?,
 //                                           "retryAfterSeconds"?, "rawBody"?, "delayMs"?,
-//                                           "drop"?, "times"?} -> 204
+//                                           "drop"?, "hang"?, "times"?} -> 204; "hang" holds
+//                                           the request unanswered until the client gives up
 //   DELETE /_control/faults                -> 204
 //   POST   /_control/rejected-segments     {"ids": [...], "reason"?} -> 204
 //   GET    /_control/requests              -> {"requests": [{"method", "path", "query",

@@ -91,6 +91,28 @@ private Q_SLOTS:
         QCOMPARE(logged.status, 0);
     }
 
+    void aHungRequestIsNeverAnsweredUntilTheClientGivesUp()
+    {
+        service->enableHttpControl();
+        QCOMPARE(
+            control("POST", QStringLiteral("/faults"), R"({"method":"GET","path":"/api/v1/me","hang":true})")
+                .status,
+            204);
+        QNetworkReply* reply = probe->start("GET", me, user.tokens.accessToken);
+        QTRY_COMPARE(service->requestCount(QStringLiteral("GET"), me), 1);
+        // The service goes on answering others; the held request stays without an answer.
+        QCOMPARE(control("GET", QStringLiteral("/clock")).status, 200);
+        QVERIFY(!reply->isFinished());
+        QVERIFY(!service->requests().last().dropped);
+        reply->abort();
+        QTRY_VERIFY(service->requests().last().dropped);
+        QCOMPARE(service->requests().last().status, 0);
+        reply->deleteLater();
+        // The fault stays until cleared.
+        service->clearFaults();
+        QCOMPARE(probe->get(me, user.tokens.accessToken).status, 200);
+    }
+
     void theLogKeepsEveryRequestAndCountsPerRoute()
     {
         service->injectFault(

@@ -34,4 +34,11 @@ Fault Fault::dropConnection()
     return fault;
 }
 
+Fault Fault::hang()
+{
+    Fault fault;
+    fault.hold = true;
+    return fault;
+}
+
 } // namespace kerplin::testservice

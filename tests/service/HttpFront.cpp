@@ -167,6 +167,14 @@ void HttpFront::dispatch(const QHttpServerRequest& raw, QHttpServerResponder&& r
 
     auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
     QPointer<QTcpSocket> socket = held->socket();
+    if (fault && fault->hold) {
+        // The responder lives as long as the connection; nothing is ever written to it.
+        if (socket)
+            connect(socket, &QTcpSocket::disconnected, this, [this, entry, held] { finish(entry, 0, true); });
+        else
+            finish(entry, 0, true);
+        return;
+    }
     auto respond = [this, request, match, fault, entry, held, socket] {
         if (!socket) {
             finish(entry, 0, true); // the client went away while the answer was delayed
