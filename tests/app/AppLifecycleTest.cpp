@@ -1,73 +1,19 @@
+#include "AppProfile.h"
 #include "TestMain.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QUuid>
 
 #include <memory>
 #include <signal.h>
 
+using kerplin::test::AppProfile;
+using kerplin::test::endsNormally;
+
 namespace {
-
-// One profile of the application: its own settings file, pointed at a port nobody answers on
-// and at a keyring item of its own, so it reaches neither a service nor anyone's tokens.
-class Profile
-{
-public:
-    Profile()
-    {
-        QJsonObject settings;
-        settings.insert(QStringLiteral("KerplinAPIBaseURL"), QStringLiteral("http://127.0.0.1:9"));
-        settings.insert(QStringLiteral("KerplinKeyringAccount"),
-            QStringLiteral("app-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
-        QFile file(settingsPath());
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QJsonDocument(settings).toJson());
-    }
-
-    QString settingsPath() const { return m_dir.filePath(QStringLiteral("Kerplin.json")); }
-
-    std::unique_ptr<QProcess> start(const QString& program, const QStringList& args = {}) const
-    {
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KERPLIN_SETTINGS"), settingsPath());
-        env.insert(
-            QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kerplin.urls.debug=true;qt.qpa.*=false"));
-        process->setProcessEnvironment(env);
-        process->start(program, args);
-        return process;
-    }
-
-    // Runs a later start of the application to its end.
-    int startAgain(const QStringList& args) const
-    {
-        auto process = start(QStringLiteral(KERPLIN_BINARY), args);
-        if (!process->waitForFinished(15000) || process->exitStatus() != QProcess::NormalExit)
-            return -1;
-        return process->exitCode();
-    }
-
-    // The day keys of today's seconds in the settings file.
-    QStringList savedSecondsKeys() const
-    {
-        QFile file(settingsPath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(file.readAll()).object().keys().filter(QStringLiteral("seconds-"));
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 // The first start, once it runs as the profile's one instance: it has routed the address it was
 // started with.
-std::unique_ptr<QProcess> startRunning(const Profile& profile)
+std::unique_ptr<QProcess> startRunning(const AppProfile& profile)
 {
     auto running = profile.start(QStringLiteral(KERPLIN_BINARY), {QStringLiteral("kerplin://invite/FIRST")});
     QByteArray log;
@@ -80,12 +26,6 @@ std::unique_ptr<QProcess> startRunning(const Profile& profile)
     return launched ? std::move(running) : nullptr;
 }
 
-bool endsNormally(QProcess& process, int timeoutMs)
-{
-    return process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
-}
-
 } // namespace
 
 // The real application on the test display: one instance per profile, and the way out through
@@ -96,7 +36,7 @@ class AppLifecycleTest : public QObject
 private Q_SLOTS:
     void aLaterStartHandsOverItsAddressesAndEnds()
     {
-        Profile profile;
+        AppProfile profile;
         auto running = startRunning(profile);
         QVERIFY(running);
         QCOMPARE(profile.startAgain({QStringLiteral("kerplin://auth/callback?code=secret")}), 0);
@@ -122,7 +62,7 @@ private Q_SLOTS:
     void eachSignalEndsItAfterTheSave()
     {
         QFETCH(int, number);
-        Profile profile;
+        AppProfile profile;
         auto running = startRunning(profile);
         QVERIFY(running);
         QCOMPARE(profile.savedSecondsKeys(), QStringList());
@@ -133,7 +73,7 @@ private Q_SLOTS:
 
     void aFlushThatNeverReturnsHoldsTheEndUpOnlySoLong()
     {
-        Profile profile;
+        AppProfile profile;
         auto running = profile.start(QStringLiteral(KERPLIN_LIFECYCLE_HELPER));
         QVERIFY(running->waitForReadyRead(15000));
         QCOMPARE(running->readLine().trimmed(), QByteArray("ready"));

@@ -1,0 +1,132 @@
+#include "AppProfile.h"
+#include "TestMain.h"
+#include "TestService.h"
+#include "api/TokenStore.h"
+#include "platform/SecretServiceBackend.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QScopeGuard>
+
+#include <signal.h>
+
+using namespace kerplin;
+using kerplin::test::AppProfile;
+using kerplin::testservice::Fault;
+using kerplin::testservice::TestService;
+
+namespace {
+
+const QString uploadPath = QStringLiteral("/api/v1/activity/segments");
+// The stored queue counts seconds from 2001-01-01 00:00:00 UTC, the service from 1970.
+constexpr double storedEpochOffset = 978307200.0;
+
+struct StoredSegment
+{
+    QString id;
+    double start = 0; // seconds since 1970-01-01 UTC
+    double end = 0;
+};
+
+// The stretches of work the profile's settings file holds unacknowledged.
+QList<StoredSegment> storedQueue(const AppProfile& profile)
+{
+    const QJsonObject wrapped
+        = profile.settings().value(QStringLiteral("activity.pendingSegments")).toObject();
+    const QByteArray json
+        = QByteArray::fromBase64(wrapped.value(QStringLiteral("base64")).toString().toLatin1());
+    QList<StoredSegment> segments;
+    for (const QJsonValue& entry : QJsonDocument::fromJson(json).array()) {
+        const QJsonObject segment = entry.toObject().value(QStringLiteral("segment")).toObject();
+        segments.append({segment.value(QStringLiteral("clientSegmentId")).toString(),
+            segment.value(QStringLiteral("start")).toDouble() + storedEpochOffset,
+            segment.value(QStringLiteral("end")).toDouble() + storedEpochOffset});
+    }
+    return segments;
+}
+
+// A key press on the test display: the idle time starts again from zero.
+bool press()
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift")})
+        == 0;
+}
+
+// Like endsNormally, but the event loop runs meanwhile: the service in this process answers.
+bool endsServed(QProcess& process, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs)
+        && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+// The real application signed in against the local service: the working time it records
+// survives a service that stops answering right when the application is asked to end, and
+// reaches the service at the next start.
+class AppQueuedActivityTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void workRecordedWhileTheServiceHangsGoesUpAtTheNextStart()
+    {
+        TestService service;
+        QVERIFY(service.start());
+        const TestService::SignedInUser user = service.createSignedInUser();
+        AppProfile profile(service.baseUrl().toString());
+        // Signed in as the application keeps a sign-in: the tokens in the profile's keyring item.
+        SecretServiceBackend keyring;
+        TokenStore tokens(keyring, profile.keyringAccount());
+        const auto forgetTokens = qScopeGuard([&tokens] { tokens.clear(); });
+        QVERIFY(
+            tokens.save({user.tokens.accessToken, user.tokens.refreshToken, user.tokens.accessExpiresAt}));
+
+        auto first = profile.start(QStringLiteral(KERPLIN_BINARY));
+        // Someone at the keyboard: a stretch of work opens and is stored at once.
+        QVERIFY(QTest::qWaitFor([&] { return press() && !storedQueue(profile).isEmpty(); }, 15000));
+        // Two more seconds of work, so the stretch has length whatever the samples' phase.
+        QElapsedTimer working;
+        working.start();
+        while (working.elapsed() < 2000) {
+            QVERIFY(press());
+            QTest::qWait(200);
+        }
+        QCOMPARE(service.user(user.userId)->activity.segmentCount(), 0);
+
+        // The service stops answering uploads; the request to end waits for the flush only so long.
+        service.injectFault(QStringLiteral("POST"), uploadPath, Fault::hang());
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
+        ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
+        QVERIFY(endsServed(*first, 10000));
+        // The flush had its three seconds (a limit this long is a coarse timer, which may fire
+        // up to 5 % early); the process ended well within ten.
+        QVERIFY2(sinceSignal.elapsed() >= 2850 && sinceSignal.elapsed() < 10000,
+            qPrintable(QString::number(sinceSignal.elapsed())));
+        // The flush did try: its upload was held until the process gave up on it.
+        QTRY_VERIFY(!service.requests(QStringLiteral("POST"), uploadPath).isEmpty()
+            && service.requests(QStringLiteral("POST"), uploadPath).last().dropped);
+        QCOMPARE(service.user(user.userId)->activity.segmentCount(), 0);
+        const QList<StoredSegment> queued = storedQueue(profile);
+        QCOMPARE(queued.size(), 1);
+        QVERIFY2(queued[0].end - queued[0].start >= 1.0,
+            qPrintable(QString::number(queued[0].end - queued[0].start)));
+
+        // The service answers again: the next start sends the stretch as soon as it is signed in.
+        service.clearFaults();
+        auto second = profile.start(QStringLiteral(KERPLIN_BINARY));
+        QTRY_VERIFY_WITH_TIMEOUT(service.user(user.userId)->activity.contains(queued[0].id), 15000);
+        const auto uploaded = service.user(user.userId)->activity.segments().value(queued[0].id);
+        QVERIFY(qAbs(uploaded.first - queued[0].start) <= 1.0);
+        QVERIFY(qAbs(uploaded.second - queued[0].end) <= 1.0);
+        // Acknowledged, it leaves the stored queue.
+        ::kill(static_cast<pid_t>(second->processId()), SIGTERM);
+        QVERIFY(endsServed(*second, 10000));
+        for (const StoredSegment& segment : storedQueue(profile))
+            QVERIFY(segment.id != queued[0].id);
+    }
+};
+
+KERPLIN_TEST(AppQueuedActivityTest)
+#include "AppQueuedActivityTest.moc"
