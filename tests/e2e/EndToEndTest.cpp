@@ -69,7 +69,9 @@ class EndToEndTest : public QObject
     std::unique_ptr<QProcess> m_app;
     QByteArray m_log;
     ScreenProbe m_screen;
-    QElapsedTimer m_sinceSignIn;
+    // Since the click that signed in: the first stretch starts at the last input before the
+    // sign-in ended.
+    QElapsedTimer m_sinceSignInClick;
     QString m_accessToken;
     QRect m_petRect;
 
@@ -247,11 +249,11 @@ private Q_SLOTS:
                 return true;
             },
             stepMs));
+        m_sinceSignInClick.start();
         QVERIFY(ScreenProbe::click(*button));
 
         QVERIFY2(QTest::qWaitFor([&] { return log().contains("kerplin.session: signed in"); }, stepMs),
             log().constData());
-        m_sinceSignIn.start();
         // The page was asked for with the attempt's challenge, which the exchange then proved.
         const QList<LoggedRequest> pages
             = m_service.requests(QStringLiteral("GET"), QStringLiteral("/api/v1/auth/oauth2/{provider}"));
@@ -289,7 +291,7 @@ private Q_SLOTS:
             QVERIFY(ScreenProbe::moveTo(QPoint(500 + (step % 2) * 40, 400 + (step % 3) * 20)));
             QTest::qWait(500);
         }
-        const qint64 signedInSeconds = m_sinceSignIn.elapsed() / 1000;
+        const qint64 sinceClickSeconds = m_sinceSignInClick.elapsed() / 1000;
         const qsizetype uploadsBefore = answeredUploads().size();
         const int weeksBefore = m_service.requestCount(QStringLiteral("GET"), weekPath);
 
@@ -302,8 +304,10 @@ private Q_SLOTS:
         const QJsonArray segments = upload.json().value(QStringLiteral("segments")).toArray();
         QCOMPARE(segments.size(), 1);
         const int seconds = secondsBetween(segments.first().toObject());
-        QVERIFY2(seconds >= workingMs / 1000 - 2 && seconds <= signedInSeconds + 2,
-            qPrintable(QStringLiteral("%1 s recorded, %2 s signed in").arg(seconds).arg(signedInSeconds)));
+        QVERIFY2(seconds >= workingMs / 1000 - 2 && seconds <= sinceClickSeconds + 2,
+            qPrintable(QStringLiteral("%1 s recorded, %2 s since the sign-in click")
+                           .arg(seconds)
+                           .arg(sinceClickSeconds)));
 
         // The user was reported working over the socket.
         bool working = false;
