@@ -46,6 +46,9 @@ void ActivityMonitor::start()
 void ActivityMonitor::tick()
 {
     std::optional<double> idle = m_idleSource ? m_idleSource->idleSeconds() : std::nullopt;
+    // The instant the idle time was read at: the work below (a status change, a save) must not
+    // move the last input it stands for, or a stretch could start before the one saved last.
+    const QDateTime now = m_clock.now();
     if (idle && std::isnan(*idle))
         idle.reset();
 
@@ -65,7 +68,7 @@ void ActivityMonitor::tick()
     }
 
     if (m_sink)
-        m_sink(idle, m_clock.now());
+        m_sink(idle, now);
 }
 
 } // namespace kerplin

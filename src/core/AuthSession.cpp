@@ -14,11 +14,14 @@
 #include "platform/DeviceName.h"
 #include "platform/SecureRandom.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 
 namespace kerplin {
 
 namespace {
+// Off unless asked for: where the sign-in stands, for a test or a person following a run.
+Q_LOGGING_CATEGORY(lcSession, "kerplin.session", QtInfoMsg)
 // Written by versions that kept the flag in the settings rather than asking the keyring.
 const QString obsoleteSignedInKey = QStringLiteral("auth.signedIn");
 } // namespace
@@ -39,6 +42,13 @@ AuthSession::AuthSession(Services services, QObject* parent)
     isSignedIn.subscribe(this, raiseChanged);
     pendingProvider.subscribe(this, raiseChanged);
     message.subscribe(this, raiseChanged);
+    isSignedIn.subscribe(this,
+        [](bool signedIn) { qCDebug(lcSession) << (signedIn ? "signed in" : "signed out"); },
+        {.dropRepeats = true});
+    message.subscribe(this, [](const std::optional<QString>& text) {
+        if (text)
+            qCDebug(lcSession).noquote() << "message:" << *text;
+    });
 
     NotificationCenter::instance().observe(
         notifications::signedOut, this, [this](const QVariantMap&) { tokensGivenUp(); });

@@ -96,6 +96,9 @@ DesktopSettings::DesktopSettings(const QDBusConnection& bus, QObject* parent)
     auto* relay = new SettingChangedRelay([this](const QString& group, const QString& key,
                                               const QVariant& value) { apply(group, key, value, true); },
         this);
+    // The bus looks the slot's argument types up by name: QDBusVariant must be known by its name
+    // before anything else in the process happens to use it, or the connection quietly fails.
+    qRegisterMetaType<QDBusVariant>();
     // Listen before reading, so a change made while the reads travel is not lost.
     m_bus.connect(service, path, interface, QStringLiteral("SettingChanged"), relay,
         SLOT(settingChanged(QString, QString, QDBusVariant)));

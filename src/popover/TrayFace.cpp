@@ -3,7 +3,15 @@
 #include "MenuBarIcon.h"
 #include "MenuBarIconFrames.h"
 
+#include <QLoggingCategory>
+
 namespace kerplin {
+
+namespace {
+// Off unless asked for: one line per icon handed to the tray, for counting what the tray is
+// made to redraw.
+Q_LOGGING_CATEGORY(lcTray, "kerplin.tray", QtInfoMsg)
+} // namespace
 
 TrayFace::TrayFace(Published<DesktopColorScheme>& colorScheme, Push push, QObject* parent)
     : QObject(parent)
@@ -28,6 +36,7 @@ void TrayFace::show(int index, bool blink)
     m_pushedInk = m_ink.rgba();
     m_pushedPixelId = frame.pixelId;
     ++m_pushCount;
+    qCDebug(lcTray) << "icon pushed";
     m_push(frame.icon);
 }
 

@@ -196,6 +196,20 @@ private Q_SLOTS:
         }
     }
 
+    // The instant is the one the idle time was read at, however long the tick's own work (the
+    // status's subscribers, a save) takes: otherwise the last input it stands for moves later,
+    // and after a restart the next stretch could start before the one saved last.
+    void theInstantIsTheIdleReadings()
+    {
+        MonitorFixture f;
+        QObject owner;
+        f.state->status.subscribe(&owner, [&](ActivityStatus) { f.clock.advance(0.4); });
+        const QDateTime read = f.clock.now().addSecs(1);
+        f.tick(500.0); // away: the status changes
+        QCOMPARE(f.samples.size(), 1);
+        QCOMPARE(f.samples.first().at, read);
+    }
+
     void samplesOncePerSecondUntilDestroyed()
     {
         test::StateFixture f;

@@ -109,7 +109,7 @@ void xdotool(const QStringList& args)
 
 } // namespace
 
-// The real panel on an X server of its own (tests/petpanel/own-display.sh), without a window
+// The real panel on an X server of its own (tests/support/own-display.sh), without a window
 // manager; the compositor comes and goes within the test.
 class PetPanelDesktopTest : public QObject
 {

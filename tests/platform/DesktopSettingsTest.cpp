@@ -4,6 +4,7 @@
 #include "FakeSettingsPortal.h"
 #include "TestMain.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 
 using namespace kerplin;
@@ -100,6 +101,25 @@ private Q_SLOTS:
         QCOMPARE(schemes,
             (QList<DesktopColorScheme> {DesktopColorScheme::PreferDark, DesktopColorScheme::NoPreference}));
         QCOMPARE(reduce, QList<bool> {true});
+    }
+
+    // Here the fake portal makes the bus's types known to the process; a process of its own
+    // starts with none of them.
+    void followsChangesInAProcessOfItsOwn()
+    {
+        FakeSettingsPortal portal;
+        portal.values[animationsId] = true;
+        test::FakeBusService bus;
+        QVERIFY(bus.publish(FakeSettingsPortal::service, FakeSettingsPortal::path, &portal));
+        QProcess helper;
+        helper.start(QStringLiteral(KERPLIN_DESKTOP_SETTINGS_HELPER));
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (out += helper.readAllStandardOutput()).contains("reduce motion off"), 10000);
+        portal.change(interface, QStringLiteral("enable-animations"), false);
+        QTRY_VERIFY_WITH_TIMEOUT((out += helper.readAllStandardOutput()).contains("reduce motion on"), 10000);
+        helper.kill();
+        helper.waitForFinished();
     }
 
     void aChangeWinsOverALateFirstRead()

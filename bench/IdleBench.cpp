@@ -1,0 +1,305 @@
+// What the running application costs while it only sits on the desktop: the real kerplin,
+// signed in against the local test service, its pet shown and its panel closed. Prints the time
+// from exec to the tray item's appearance (over a few starts), then, over a minute each with the
+// tray face animating and with the desktop asking for reduced motion: CPU (with the threads that
+// spent it), context switches and tray icon pushes per second, and resident memory.
+//
+// Run it in the test desktop, where a tray host runs and a keyring answers:
+//   scripts/with-test-env build/bench/idle [--seconds 60] [--starts 5]
+// It plays the desktop portal itself, so the reduced motion setting is its to change.
+#include "../tests/platform/FakeBusService.h"
+#include "../tests/platform/FakeSettingsPortal.h"
+#include "ScreenProbe.h"
+#include "TestService.h"
+#include "api/TokenStore.h"
+#include "model/PetSize.h"
+#include "platform/SecretServiceBackend.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <signal.h>
+#include <unistd.h>
+
+using namespace kerplin;
+using namespace kerplin::test;
+
+namespace {
+
+const QString interfaceGroup = QStringLiteral("org.gnome.desktop.interface");
+const QString animationsKey = QStringLiteral("enable-animations");
+
+// Runs the event loop (the in-process service answers meanwhile) until `done` or `ms` passed.
+bool waitFor(const std::function<bool()>& done, int ms, int pollMs = 2)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        const qint64 left = ms - timer.elapsed();
+        if (left <= 0)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(int(std::min<qint64>(pollMs, left)), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+void runFor(int ms)
+{
+    waitFor([] { return false; }, ms, ms);
+}
+
+QByteArray readProc(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Fields of /proc/.../stat after the command's name, which may hold spaces; field 3 is [0].
+QList<QByteArray> statFields(const QByteArray& stat)
+{
+    return stat.mid(stat.lastIndexOf(')') + 2).trimmed().split(' ');
+}
+
+qint64 statusValue(const QByteArray& status, const QByteArray& key)
+{
+    for (const QByteArray& line : status.split('\n')) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+// What the kernel counted for the process and each of its threads.
+struct Sample
+{
+    double cpuSeconds = 0; // every thread, also those that ended
+    qint64 switches = 0; // voluntary and not, over the live threads
+    qint64 rssKiB = 0;
+    QMap<QString, double> threadSeconds; // by thread name
+
+    static Sample of(qint64 pid)
+    {
+        const double tick = double(sysconf(_SC_CLK_TCK));
+        const auto seconds = [&](const QByteArray& stat) {
+            const QList<QByteArray> f = statFields(stat);
+            return f.size() > 12 ? (f[11].toLongLong() + f[12].toLongLong()) / tick : 0.0;
+        };
+        const QString proc = QStringLiteral("/proc/%1").arg(pid);
+        Sample s;
+        s.cpuSeconds = seconds(readProc(proc + QStringLiteral("/stat")));
+        s.rssKiB = statusValue(readProc(proc + QStringLiteral("/status")), "VmRSS");
+        for (const QString& task :
+            QDir(proc + QStringLiteral("/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString dir = proc + QStringLiteral("/task/") + task;
+            const QByteArray status = readProc(dir + QStringLiteral("/status"));
+            s.switches += statusValue(status, "voluntary_ctxt_switches")
+                + statusValue(status, "nonvoluntary_ctxt_switches");
+            const QString name = QString::fromUtf8(readProc(dir + QStringLiteral("/comm"))).trimmed();
+            s.threadSeconds[name] += seconds(readProc(dir + QStringLiteral("/stat")));
+        }
+        return s;
+    }
+};
+
+QString loadAverage()
+{
+    const QList<QByteArray> f = readProc(QStringLiteral("/proc/loadavg")).split(' ');
+    return f.size() >= 3 ? QString::fromLatin1(f[0] + ' ' + f[1] + ' ' + f[2]) : QStringLiteral("?");
+}
+
+// The application under measurement, with a profile of its own signed in to `service`.
+class App
+{
+public:
+    App(const QString& settingsPath, bool countPushes)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KERPLIN_SETTINGS"), settingsPath);
+        env.insert(QStringLiteral("QT_LOGGING_RULES"),
+            countPushes ? QStringLiteral("kerplin.tray.debug=true;qt.qpa.*=false")
+                        : QStringLiteral("qt.qpa.*=false"));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+    }
+    ~App() { stop(); }
+
+    // Starts it and answers the milliseconds until its tray item shows, or -1.
+    qint64 start(const ScreenProbe& screen)
+    {
+        QElapsedTimer sinceExec;
+        sinceExec.start();
+        m_process.start(QStringLiteral(KERPLIN_BINARY));
+        if (!waitFor([&] { return hasTrayItem(screen); }, 15000))
+            return -1;
+        return sinceExec.elapsed();
+    }
+    bool hasTrayItem(const ScreenProbe& screen) const
+    {
+        const auto windows = screen.viewableWindows(QStringLiteral("kerplin"));
+        return std::any_of(windows.begin(), windows.end(), [](const auto& w) { return !w.topLevel; });
+    }
+    bool showsPet(const ScreenProbe& screen) const
+    {
+        const int side = panelSide(PetSize::medium);
+        const auto windows = screen.viewableWindows(QStringLiteral("kerplin"));
+        return std::any_of(windows.begin(), windows.end(),
+            [side](const auto& w) { return w.topLevel && w.rect.size() == QSize(side, side); });
+    }
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
+        waitFor([&] { return m_process.state() == QProcess::NotRunning; }, 10000, 20);
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    qint64 pid() const { return m_process.processId(); }
+    // Tray icon pushes logged since the last call.
+    int takePushes()
+    {
+        m_log += m_process.readAllStandardError();
+        const int n = int(m_log.count("kerplin.tray: icon pushed"));
+        m_log.clear();
+        return n;
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_log;
+};
+
+void measure(const char* label, App& app, int seconds)
+{
+    app.takePushes();
+    const Sample before = Sample::of(app.pid());
+    QElapsedTimer wall;
+    wall.start();
+    runFor(seconds * 1000);
+    const Sample after = Sample::of(app.pid());
+    const double elapsed = wall.nsecsElapsed() / 1e9;
+    const int pushes = app.takePushes();
+    const double cpu = after.cpuSeconds - before.cpuSeconds;
+    std::printf("%-15s %6.3f %% of a core  %7.1f switches/s  %5.2f tray pushes/s  %6.1f MB resident"
+                "  (%.2f s CPU in %.1f s; load %s)\n",
+        label, 100 * cpu / elapsed, (after.switches - before.switches) / elapsed, pushes / elapsed,
+        after.rssKiB / 1024.0, cpu, elapsed, qPrintable(loadAverage()));
+    QList<std::pair<double, QString>> threads;
+    for (auto it = after.threadSeconds.cbegin(); it != after.threadSeconds.cend(); ++it) {
+        const double spent = it.value() - before.threadSeconds.value(it.key());
+        if (spent > 0)
+            threads.append({spent, it.key()});
+    }
+    std::sort(threads.begin(), threads.end(), std::greater<>());
+    for (const auto& [spent, name] : threads)
+        std::printf("    %-15s %6.3f %% of a core\n", qPrintable(name), 100 * spent / elapsed);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication bench(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("seconds"), QStringLiteral("Seconds per measurement."),
+        QStringLiteral("n"), QStringLiteral("60")});
+    parser.addOption({QStringLiteral("starts"), QStringLiteral("Starts timed to the tray item."),
+        QStringLiteral("n"), QStringLiteral("5")});
+    parser.process(bench);
+    const int seconds = parser.value(QStringLiteral("seconds")).toInt();
+    const int starts = parser.value(QStringLiteral("starts")).toInt();
+
+    ScreenProbe screen;
+    if (!screen.isOpen()) {
+        std::fprintf(stderr, "idle: no X display; run it in scripts/with-test-env\n");
+        return 1;
+    }
+    // The desktop's settings, animations on, served before the application asks.
+    FakeSettingsPortal portal;
+    portal.values.insert(interfaceGroup + QLatin1Char('/') + animationsKey, true);
+    FakeBusService portalService;
+    if (!portalService.publish(FakeSettingsPortal::service, FakeSettingsPortal::path, &portal)) {
+        std::fprintf(stderr, "idle: cannot serve the desktop portal (is the session bus private?)\n");
+        return 1;
+    }
+
+    // Signed in: the tokens of a fresh account in a keyring item of the bench's own.
+    testservice::TestService service;
+    if (!service.start()) {
+        std::fprintf(stderr, "idle: the test service did not start\n");
+        return 1;
+    }
+    const auto user = service.createSignedInUser();
+    const QString account
+        = QStringLiteral("bench-idle-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    SecretServiceBackend keyring;
+    TokenStore tokens(keyring, account);
+    if (!tokens.save({user.tokens.accessToken, user.tokens.refreshToken,
+            QDateTime::currentDateTimeUtc().addSecs(user.tokens.expiresIn)})) {
+        std::fprintf(stderr, "idle: the keyring did not take the tokens\n");
+        return 1;
+    }
+    QTemporaryDir profile;
+    const QString settingsPath = profile.filePath(QStringLiteral("Kerplin.json"));
+    {
+        QJsonObject settings;
+        settings.insert(QStringLiteral("KerplinAPIBaseURL"), service.baseUrl().toString());
+        settings.insert(QStringLiteral("KerplinKeyringAccount"), account);
+        QFile file(settingsPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(settings).toJson()) < 0) {
+            std::fprintf(stderr, "idle: cannot write %s\n", qPrintable(settingsPath));
+            return 1;
+        }
+    }
+    std::printf("idle application, %d s per measurement, %ld cores, load %s\n", seconds,
+        sysconf(_SC_NPROCESSORS_ONLN), qPrintable(loadAverage()));
+
+    QList<qint64> readyMs;
+    for (int i = 0; i < starts; ++i) {
+        App app(settingsPath, false);
+        readyMs.append(app.start(screen));
+        app.stop();
+    }
+    std::sort(readyMs.begin(), readyMs.end());
+    QStringList each;
+    for (qint64 ms : readyMs)
+        each << QString::number(ms);
+    if (!readyMs.isEmpty())
+        std::printf("tray ready      %lld ms after exec, median of %d (%s ms)\n", readyMs[readyMs.size() / 2],
+            int(readyMs.size()), qPrintable(each.join(u' ')));
+
+    App app(settingsPath, true);
+    if (app.start(screen) < 0 || !waitFor([&] { return app.showsPet(screen); }, 15000)) {
+        std::fprintf(stderr, "idle: the application did not show its tray item and pet\n");
+        return 1;
+    }
+    runFor(5000); // the launch's requests and the socket settle
+    measure("face animating", app, seconds);
+    portal.change(interfaceGroup, animationsKey, false);
+    runFor(2000);
+    measure("reduce motion", app, seconds);
+    app.stop();
+    tokens.clear();
+    return 0;
+}

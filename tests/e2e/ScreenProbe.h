@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+struct _XDisplay;
+
+namespace kerplin::test {
+
+// The application's windows and pixels as the X server shows them to a person, and the person's
+// hands: read over a connection of this process's own and driven with xdotool, so nothing here
+// shares code with the application.
+class ScreenProbe
+{
+public:
+    struct Window
+    {
+        unsigned long id = 0;
+        // In root coordinates.
+        QRect rect;
+        // A direct child of the root (no window manager runs); false for the tray item, which
+        // the tray host embeds in its own window.
+        bool topLevel = false;
+    };
+
+    ScreenProbe();
+    ~ScreenProbe();
+    ScreenProbe(const ScreenProbe&) = delete;
+    ScreenProbe& operator=(const ScreenProbe&) = delete;
+
+    bool isOpen() const { return m_display != nullptr; }
+
+    // Every viewable window whose WM_CLASS instance is `instance`.
+    QList<Window> viewableWindows(const QString& instance) const;
+    // The part of the screen under `rect`.
+    QImage grab(const QRect& rect) const;
+
+    static bool click(QPoint at);
+    static bool moveTo(QPoint at);
+
+private:
+    ::_XDisplay* m_display = nullptr;
+};
+
+} // namespace kerplin::test
