@@ -1,6 +1,7 @@
 // Idle cost of a visible pet: repaints per second and CPU per second of a breathing pet at
 // rest, with and without falling snow, and of a hidden one. Run it on a display, e.g.
 // scripts/with-test-env build/bench/pet [--seconds 20] [--scale 4]
+#include "PaintCounter.h"
 #include "pet/SquishyPet.h"
 
 #include <QApplication>
@@ -15,20 +16,6 @@
 using namespace kerplin;
 
 namespace {
-
-class PaintCounter : public QObject
-{
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 double cpuSeconds()
 {
@@ -60,8 +47,7 @@ void measure(const char* label, SquishyPet::Inputs inputs, bool visible, int sec
 {
     SquishyPet pet(std::move(inputs));
     pet.setWindowFlags(Qt::FramelessWindowHint);
-    PaintCounter paints;
-    pet.installEventFilter(&paints);
+    test::PaintCounter paints(&pet);
     pet.show();
     if (!visible)
         pet.hide();

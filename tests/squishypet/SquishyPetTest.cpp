@@ -1,5 +1,6 @@
 #include "pet/SquishyPet.h"
 
+#include "PaintCounter.h"
 #include "ScriptedRandom.h"
 #include "TestMain.h"
 #include "VirtualScheduler.h"
@@ -35,21 +36,6 @@ bool hasCell(const QList<Pixel>& cells, int x, int y, const char* hex)
 }
 
 // Counts the paint events a widget gets.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
 struct Fixture
 {
     explicit Fixture(SquishyPet::Inputs inputs)
@@ -273,7 +259,7 @@ private Q_SLOTS:
     void restingPetRepaintsOnlyWhenItsBreathMovesAPixel()
     {
         Fixture f({.kind = PetKind::honeycomb, .scale = 4});
-        PaintCounter paints(&f.pet);
+        test::PaintCounter paints(&f.pet);
         f.pet.show();
         QVERIFY(f.pet.isBreathing());
         QCoreApplication::processEvents();
