@@ -6,8 +6,7 @@ namespace kerplin {
 
 CancelToken::CancelToken()
     : m_state(std::make_shared<State>())
-{
-}
+{ }
 
 void CancelToken::cancel()
 {

@@ -69,7 +69,7 @@ QJsonValue toJson(const QVariant& v)
     case QMetaType::QStringList:
         return QJsonArray::fromStringList(v.toStringList());
     case QMetaType::QByteArray:
-        return QJsonObject { { bytesTag, QString::fromLatin1(v.toByteArray().toBase64()) } };
+        return QJsonObject {{bytesTag, QString::fromLatin1(v.toByteArray().toBase64())}};
     default:
         return QJsonValue::Null;
     }
@@ -103,7 +103,8 @@ bool writeJson(QIODevice& device, const QSettings::SettingsMap& map)
 
 QSettings::Format jsonFormat()
 {
-    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
+    static const QSettings::Format format
+        = QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
     return format;
 }
 
@@ -126,7 +127,8 @@ QString DefaultsStore::defaultPath()
     const QString overridePath = qEnvironmentVariable("KERPLIN_SETTINGS");
     if (!overridePath.isEmpty())
         return overridePath;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Kerplin/Kerplin.json");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Kerplin/Kerplin.json");
 }
 
 DefaultsStore& DefaultsStore::shared()
@@ -208,12 +210,30 @@ std::optional<QByteArray> DefaultsStore::bytesValue(const QString& key) const
     return v.toByteArray();
 }
 
-void DefaultsStore::setBool(const QString& key, bool v) { store(key, v); }
-void DefaultsStore::setDouble(const QString& key, double v) { store(key, v); }
-void DefaultsStore::setInteger(const QString& key, qint64 v) { store(key, QVariant::fromValue(v)); }
-void DefaultsStore::setString(const QString& key, const QString& v) { store(key, v); }
-void DefaultsStore::setStringList(const QString& key, const QStringList& v) { store(key, v); }
-void DefaultsStore::setBytes(const QString& key, const QByteArray& v) { store(key, v); }
+void DefaultsStore::setBool(const QString& key, bool v)
+{
+    store(key, v);
+}
+void DefaultsStore::setDouble(const QString& key, double v)
+{
+    store(key, v);
+}
+void DefaultsStore::setInteger(const QString& key, qint64 v)
+{
+    store(key, QVariant::fromValue(v));
+}
+void DefaultsStore::setString(const QString& key, const QString& v)
+{
+    store(key, v);
+}
+void DefaultsStore::setStringList(const QString& key, const QStringList& v)
+{
+    store(key, v);
+}
+void DefaultsStore::setBytes(const QString& key, const QByteArray& v)
+{
+    store(key, v);
+}
 
 void DefaultsStore::remove(const QString& key)
 {

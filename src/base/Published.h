@@ -30,8 +30,7 @@ public:
     Subscription() = default;
     explicit Subscription(std::function<void()> cancel)
         : m_cancel(std::move(cancel))
-    {
-    }
+    { }
     void cancel()
     {
         if (m_cancel) {
@@ -51,7 +50,7 @@ private:
 // - it is delivered before the field stores the new value, so a subscriber that reads the field
 //   itself sees the old value and has to defer its work to the event loop;
 // - each subscription belongs to a subscriber object and ends when that object is destroyed.
-template<typename T>
+template <typename T>
 class Published
 {
 public:
@@ -59,8 +58,7 @@ public:
 
     Published()
         : m_state(std::make_shared<State>())
-    {
-    }
+    { }
     explicit Published(T initial)
         : m_state(std::make_shared<State>())
     {
@@ -152,8 +150,7 @@ private:
         Keeper(QObject* owner, std::shared_ptr<Subscriber> sub)
             : QObject(owner)
             , m_sub(std::move(sub))
-        {
-        }
+        { }
 
     private:
         std::shared_ptr<Subscriber> m_sub;

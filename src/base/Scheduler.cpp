@@ -11,8 +11,7 @@ class QtTimerControl final : public TimerHandle::Control
 public:
     explicit QtTimerControl(QTimer* timer)
         : m_timer(timer)
-    {
-    }
+    { }
     void cancel() override
     {
         if (m_timer) {
@@ -68,8 +67,7 @@ SleepAwaiter::SleepAwaiter(Scheduler& scheduler, Scheduler::Ms delay, QObject* c
     , m_context(context)
     , m_token(std::move(token))
     , m_state(std::make_shared<State>())
-{
-}
+{ }
 
 void SleepAwaiter::await_suspend(std::coroutine_handle<> handle)
 {

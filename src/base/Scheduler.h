@@ -12,7 +12,6 @@
 
 namespace kerplin {
 
-
 // One scheduled callback. Copies refer to the same timer; dropping the handle does not cancel
 // it (the context object given when scheduling bounds its life).
 class TimerHandle
@@ -28,8 +27,7 @@ public:
     TimerHandle() = default;
     explicit TimerHandle(std::shared_ptr<Control> control)
         : m_control(std::move(control))
-    {
-    }
+    { }
     void cancel()
     {
         if (m_control)
@@ -92,8 +90,8 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-inline SleepAwaiter sleepFor(Scheduler& scheduler, Scheduler::Ms delay, QObject* context,
-    CancelToken token = CancelToken())
+inline SleepAwaiter sleepFor(
+    Scheduler& scheduler, Scheduler::Ms delay, QObject* context, CancelToken token = CancelToken())
 {
     return SleepAwaiter(scheduler, delay, context, std::move(token));
 }

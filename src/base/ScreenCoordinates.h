@@ -13,25 +13,24 @@ class ScreenCoordinates
 public:
     explicit ScreenCoordinates(qreal primaryScreenHeight)
         : m_height(primaryScreenHeight)
-    {
-    }
+    { }
 
     // A point is a window origin: bottom-left corner in, top-left corner out, so the window's
     // height is needed.
     QPointF toQt(QPointF bottomLeftOrigin, qreal windowHeight) const
     {
-        return { bottomLeftOrigin.x(), m_height - bottomLeftOrigin.y() - windowHeight };
+        return {bottomLeftOrigin.x(), m_height - bottomLeftOrigin.y() - windowHeight};
     }
     QPointF fromQt(QPointF topLeftOrigin, qreal windowHeight) const
     {
-        return { topLeftOrigin.x(), m_height - topLeftOrigin.y() - windowHeight };
+        return {topLeftOrigin.x(), m_height - topLeftOrigin.y() - windowHeight};
     }
-    QRectF toQt(const QRectF& r) const { return { toQt(r.topLeft(), r.height()), r.size() }; }
-    QRectF fromQt(const QRectF& r) const { return { fromQt(r.topLeft(), r.height()), r.size() }; }
+    QRectF toQt(const QRectF& r) const { return {toQt(r.topLeft(), r.height()), r.size()}; }
+    QRectF fromQt(const QRectF& r) const { return {fromQt(r.topLeft(), r.height()), r.size()}; }
 
     // A single location (the pointer), not a window.
-    QPointF pointToQt(QPointF p) const { return { p.x(), m_height - p.y() }; }
-    QPointF pointFromQt(QPointF p) const { return { p.x(), m_height - p.y() }; }
+    QPointF pointToQt(QPointF p) const { return {p.x(), m_height - p.y()}; }
+    QPointF pointFromQt(QPointF p) const { return {p.x(), m_height - p.y()}; }
 
 private:
     qreal m_height;

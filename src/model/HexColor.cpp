@@ -7,7 +7,8 @@ quint32 hexColorValue(QStringView text)
     if (text.isEmpty())
         return 0;
     // Drop one whole character, also when it is a surrogate pair.
-    const qsizetype skip = (text.size() > 1 && text.at(0).isHighSurrogate() && text.at(1).isLowSurrogate()) ? 2 : 1;
+    const qsizetype skip
+        = (text.size() > 1 && text.at(0).isHighSurrogate() && text.at(1).isLowSurrogate()) ? 2 : 1;
     const QStringView rest = text.mid(skip);
     if (rest.isEmpty())
         return 0;

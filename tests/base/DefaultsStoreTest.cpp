@@ -1,5 +1,6 @@
-#include "TestMain.h"
 #include "base/DefaultsStore.h"
+
+#include "TestMain.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -23,7 +24,8 @@ private Q_SLOTS:
             store.setInteger(QStringLiteral("seconds-2026-01-05"), 3600);
             store.setInteger(QStringLiteral("slots-2026-01-05"), (qint64(1) << 62) | 1);
             store.setString(QStringLiteral("petKind"), QStringLiteral("초코"));
-            store.setStringList(QStringLiteral("ownedDecorations"), { QStringLiteral("a"), QStringLiteral("b") });
+            store.setStringList(
+                QStringLiteral("ownedDecorations"), {QStringLiteral("a"), QStringLiteral("b")});
             store.setStringList(QStringLiteral("emptyList"), {});
             store.setBytes(QStringLiteral("activity.pendingSegments"), QByteArray("[{\"x\":1}]\0\xff", 12));
         }
@@ -33,11 +35,14 @@ private Q_SLOTS:
         QCOMPARE(again.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(0.7));
         QCOMPARE(again.doubleValue(QStringLiteral("petX")), std::optional<double>(100.0));
         QCOMPARE(again.integerValue(QStringLiteral("seconds-2026-01-05")), std::optional<qint64>(3600));
-        QCOMPARE(again.integerValue(QStringLiteral("slots-2026-01-05")), std::optional<qint64>((qint64(1) << 62) | 1));
-        QCOMPARE(again.stringValue(QStringLiteral("petKind")), std::optional<QString>(QStringLiteral("초코")));
+        QCOMPARE(again.integerValue(QStringLiteral("slots-2026-01-05")),
+            std::optional<qint64>((qint64(1) << 62) | 1));
+        QCOMPARE(
+            again.stringValue(QStringLiteral("petKind")), std::optional<QString>(QStringLiteral("초코")));
         QCOMPARE(again.stringListValue(QStringLiteral("ownedDecorations")),
-            std::optional<QStringList>({ QStringLiteral("a"), QStringLiteral("b") }));
-        QCOMPARE(again.stringListValue(QStringLiteral("emptyList")), std::optional<QStringList>(QStringList {}));
+            std::optional<QStringList>({QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(
+            again.stringListValue(QStringLiteral("emptyList")), std::optional<QStringList>(QStringList {}));
         QCOMPARE(again.bytesValue(QStringLiteral("activity.pendingSegments")),
             std::optional<QByteArray>(QByteArray("[{\"x\":1}]\0\xff", 12)));
     }
@@ -73,7 +78,8 @@ private Q_SLOTS:
         // Another reader sees the file as it is now, without waiting for the store to close.
         DefaultsStore reader(path);
         QVERIFY(!reader.contains(QStringLiteral("wander")));
-        QCOMPARE(reader.stringValue(QStringLiteral("nickname")), std::optional<QString>(QStringLiteral("콩")));
+        QCOMPARE(
+            reader.stringValue(QStringLiteral("nickname")), std::optional<QString>(QStringLiteral("콩")));
     }
 
     void unreadableFileStartsEmpty()

@@ -1,5 +1,6 @@
-#include "TestMain.h"
 #include "base/NotificationCenter.h"
+
+#include "TestMain.h"
 #include "base/NotificationNames.h"
 
 using namespace kerplin;
@@ -24,9 +25,10 @@ private Q_SLOTS:
         auto& center = NotificationCenter::instance();
         auto observer = std::make_unique<QObject>();
         QList<QVariantMap> got;
-        center.observe(notifications::showFriendProfile, observer.get(), [&](const QVariantMap& info) { got << info; });
+        center.observe(
+            notifications::showFriendProfile, observer.get(), [&](const QVariantMap& info) { got << info; });
         center.post(notifications::popoverDidOpen);
-        center.post(notifications::showFriendProfile, { { notifications::friendIDKey, QStringLiteral("42") } });
+        center.post(notifications::showFriendProfile, {{notifications::friendIDKey, QStringLiteral("42")}});
         QCOMPARE(got.size(), 1);
         QCOMPARE(got.first().value(notifications::friendIDKey).toString(), QStringLiteral("42"));
         observer.reset();

@@ -1,5 +1,6 @@
-#include "TestMain.h"
 #include "base/Published.h"
+
+#include "TestMain.h"
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -15,11 +16,11 @@ private Q_SLOTS:
         Published<int> field(1);
         QObject owner;
         QList<std::pair<int, int>> seen; // (delivered, field at delivery)
-        field.subscribe(&owner, [&](int v) { seen.append({ v, field.value() }); });
+        field.subscribe(&owner, [&](int v) { seen.append({v, field.value()}); });
         field = 2;
         field = 2; // repeats are delivered too
         field = 3;
-        QCOMPARE(seen, (QList<std::pair<int, int>> { { 2, 1 }, { 2, 2 }, { 3, 2 } }));
+        QCOMPARE(seen, (QList<std::pair<int, int>> {{2, 1}, {2, 2}, {3, 2}}));
         QCOMPARE(field.value(), 3);
     }
 
@@ -29,10 +30,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dropRepeats");
         QTest::addColumn<QList<int>>("expected");
         // Assignments after subscribing at value 5: 5, 6, 6, 5.
-        QTest::newRow("changes with repeats") << false << false << QList<int> { 5, 6, 6, 5 };
-        QTest::newRow("current first") << true << false << QList<int> { 5, 5, 6, 6, 5 };
-        QTest::newRow("drop repeats (current counts as seen)") << false << true << QList<int> { 6, 5 };
-        QTest::newRow("current first, drop repeats") << true << true << QList<int> { 5, 6, 5 };
+        QTest::newRow("changes with repeats") << false << false << QList<int> {5, 6, 6, 5};
+        QTest::newRow("current first") << true << false << QList<int> {5, 5, 6, 6, 5};
+        QTest::newRow("drop repeats (current counts as seen)") << false << true << QList<int> {6, 5};
+        QTest::newRow("current first, drop repeats") << true << true << QList<int> {5, 6, 5};
     }
     void subscriptionOptions()
     {
@@ -42,8 +43,8 @@ private Q_SLOTS:
         Published<int> field(5);
         QObject owner;
         QList<int> seen;
-        field.subscribe(&owner, [&](int v) { seen << v; }, { currentFirst, dropRepeats });
-        for (int v : { 5, 6, 6, 5 })
+        field.subscribe(&owner, [&](int v) { seen << v; }, {currentFirst, dropRepeats});
+        for (int v : {5, 6, 6, 5})
             field = v;
         QCOMPARE(seen, expected);
     }
@@ -77,7 +78,7 @@ private Q_SLOTS:
         field = 1;
         first.cancel();
         field = 2;
-        QCOMPARE(log, QStringList { QStringLiteral("first 1") });
+        QCOMPARE(log, QStringList {QStringLiteral("first 1")});
     }
 
     void fieldMayDieWithSubscribersAlive()
@@ -96,7 +97,8 @@ private Q_SLOTS:
         Published<bool> field(false);
         QObject owner;
         bool readLater = false;
-        field.subscribe(&owner, [&](bool) { QTimer::singleShot(0, &owner, [&] { readLater = field.value(); }); });
+        field.subscribe(
+            &owner, [&](bool) { QTimer::singleShot(0, &owner, [&] { readLater = field.value(); }); });
         field = true;
         QTRY_VERIFY(readLater);
     }

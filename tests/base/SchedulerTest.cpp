@@ -32,15 +32,16 @@ private Q_SLOTS:
         s.after(300ms, &ctx, [&] { log << QStringLiteral("b@%1").arg(start.msecsTo(vclock.now())); });
         s.after(100ms, &ctx, [&] {
             log << QStringLiteral("a@%1").arg(start.msecsTo(vclock.now()));
-            s.after(100ms, &ctx, [&] { log << QStringLiteral("nested@%1").arg(start.msecsTo(vclock.now())); });
+            s.after(
+                100ms, &ctx, [&] { log << QStringLiteral("nested@%1").arg(start.msecsTo(vclock.now())); });
         });
         s.after(300ms, &ctx, [&] { log << QStringLiteral("c@%1").arg(start.msecsTo(vclock.now())); });
         QCOMPARE(s.advance(250ms), 2);
-        QCOMPARE(log, (QStringList { QStringLiteral("a@100"), QStringLiteral("nested@200") }));
+        QCOMPARE(log, (QStringList {QStringLiteral("a@100"), QStringLiteral("nested@200")}));
         QCOMPARE(start.msecsTo(vclock.now()), 250);
         s.advance(50ms);
-        QCOMPARE(log.mid(2), (QStringList { QStringLiteral("b@300"), QStringLiteral("c@300") }));
-        QCOMPARE(s.requestedDelays(), (QList<Scheduler::Ms> { 300ms, 100ms, 300ms, 100ms }));
+        QCOMPARE(log.mid(2), (QStringList {QStringLiteral("b@300"), QStringLiteral("c@300")}));
+        QCOMPARE(s.requestedDelays(), (QList<Scheduler::Ms> {300ms, 100ms, 300ms, 100ms}));
     }
 
     void repeatingCancelAndContext()
@@ -70,7 +71,7 @@ private Q_SLOTS:
         CancelToken token;
         sleeper(s, &ctx, token, log);
         s.advance(1999ms);
-        QCOMPARE(log, QStringList { QStringLiteral("start") });
+        QCOMPARE(log, QStringList {QStringLiteral("start")});
         s.advance(1ms);
         QCOMPARE(log.last(), QStringLiteral("elapsed"));
 
@@ -112,7 +113,7 @@ private Q_SLOTS:
         QFETCH(int, lo);
         QFETCH(int, hi);
         QFETCH(int, expected);
-        ScriptedRandom r({ draw });
+        ScriptedRandom r({draw});
         QCOMPARE(r.uniformInt(lo, hi), expected);
     }
 };

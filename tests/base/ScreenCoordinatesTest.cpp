@@ -1,5 +1,6 @@
-#include "TestMain.h"
 #include "base/ScreenCoordinates.h"
+
+#include "TestMain.h"
 
 using namespace kerplin;
 

@@ -1,5 +1,6 @@
-#include "TestMain.h"
 #include "model/HexColor.h"
+
+#include "TestMain.h"
 
 using namespace kerplin;
 
@@ -36,10 +37,7 @@ private Q_SLOTS:
         QCOMPARE(c.alpha(), 255);
     }
 
-    void alphaIsKept()
-    {
-        QCOMPARE(colorFromHex(u"#F6EEE3", 0.5).alpha(), 128);
-    }
+    void alphaIsKept() { QCOMPARE(colorFromHex(u"#F6EEE3", 0.5).alpha(), 128); }
 };
 
 KERPLIN_TEST(HexColorTest)

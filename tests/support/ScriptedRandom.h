@@ -13,8 +13,7 @@ public:
     explicit ScriptedRandom(QList<double> values = {}, double fallback = 0.5)
         : m_values(std::move(values))
         , m_fallback(fallback)
-    {
-    }
+    { }
     double next() override
     {
         ++m_draws;

@@ -10,8 +10,7 @@ class VirtualClock final : public Clock
 public:
     explicit VirtualClock(QDateTime start = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC))
         : m_now(start.toUTC())
-    {
-    }
+    { }
     QDateTime now() const override { return m_now; }
     void set(const QDateTime& t) { m_now = t.toUTC(); }
     void advanceMs(qint64 ms) { m_now = m_now.addMSecs(ms); }

@@ -20,8 +20,7 @@ struct VirtualScheduler::Task : TimerHandle::Control
 
 VirtualScheduler::VirtualScheduler(VirtualClock* clock)
     : m_clock(clock)
-{
-}
+{ }
 
 VirtualScheduler::~VirtualScheduler() = default;
 
