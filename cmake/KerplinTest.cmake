@@ -9,7 +9,15 @@ function(kerplin_add_test)
         set(T_TIMEOUT 120)
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE kerplin_test_support ${T_LIBS})
+    # Tests of the layers below the widgets run on a QGuiApplication and never link Qt Widgets.
+    set(support kerplin_test_support)
+    foreach(lib IN LISTS T_LIBS)
+        if(lib MATCHES "^(kerplin_(desktop|pet|ui|friends|customize|popover|app)|Qt6::Widgets)$")
+            set(support kerplin_test_support_widgets)
+        endif()
+    endforeach()
+    target_link_libraries(${T_NAME} PRIVATE ${support} ${T_LIBS})
+    kerplin_include_rules(${T_NAME} SOURCES ${T_SOURCES} LIBS ${T_LIBS})
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set(env "QT_QPA_PLATFORM=offscreen")
     if(T_DISPLAY)
@@ -21,12 +29,16 @@ function(kerplin_add_test)
     endif()
 endfunction()
 
-# kerplin_add_layer(<name> [DEPS <targets...>])
+# Each configure writes the include records afresh.
+file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/include-rules)
+
+# kerplin_add_layer(<name> [DEPS <targets...>] [PRIVATE <targets...>])
 #
 # A layer is every .cpp/.h directly in its folder, built as the static library kerplin_<name>.
-# Sources are globbed so that adding a class is adding its two files.
+# Sources are globbed so that adding a class is adding its two files. DEPS are what the layer's
+# headers expose to the layers above; PRIVATE ones stay out of their include paths.
 function(kerplin_add_layer name)
-    cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(L "" "" "DEPS;PRIVATE" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     set(target kerplin_${name})
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
@@ -39,10 +51,24 @@ function(kerplin_add_layer name)
     if(has_cpp)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-        target_link_libraries(${target} PUBLIC ${L_DEPS})
+        target_link_libraries(${target} PUBLIC ${L_DEPS} PRIVATE ${L_PRIVATE})
     else()
         add_library(${target} INTERFACE ${sources})
         target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)
         target_link_libraries(${target} INTERFACE ${L_DEPS})
     endif()
+endfunction()
+
+# kerplin_include_rules(<name> SOURCES <files...> LIBS <targets...>)
+#
+# Records which layers the sources of a test executable may include: those its libraries link.
+# scripts/check-includes reads these records beside its own table of the layers in src/.
+function(kerplin_include_rules name)
+    cmake_parse_arguments(R "" "" "SOURCES;LIBS" ${ARGN})
+    set(lines "dir\t${CMAKE_CURRENT_SOURCE_DIR}\t${R_LIBS}\n")
+    foreach(s IN LISTS R_SOURCES)
+        get_filename_component(path ${s} ABSOLUTE)
+        string(APPEND lines "file\t${path}\t${R_LIBS}\n")
+    endforeach()
+    file(WRITE ${CMAKE_BINARY_DIR}/include-rules/${name}.txt "${lines}")
 endfunction()

@@ -38,9 +38,9 @@ int main(int argc, char* argv[])
     }
 
     AppDelegate delegate;
-    QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openUrls);
+    QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openURLs);
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate, &AppDelegate::activate);
     delegate.applicationDidFinishLaunching();
-    delegate.openUrls(urls);
+    delegate.openURLs(urls);
     return QApplication::exec();
 }

@@ -280,8 +280,8 @@ void APIClient::signOut()
     if (!m_tokens)
         return;
     clearTokens();
-    QTimer::singleShot(0, &NotificationCenter::instance(),
-        [] { NotificationCenter::instance().post(notifications::signedOut); });
+    QTimer::singleShot(0, &NotificationCenter::shared(),
+        [] { NotificationCenter::shared().post(notifications::signedOut); });
 }
 
 void APIClient::clearTokens()

@@ -16,13 +16,13 @@
 #include "friends/RealtimeClient.h"
 #include "friends/SquishInbox.h"
 #include "friends/SquishNotifier.h"
-#include "friends/UrlRouter.h"
+#include "friends/URLRouter.h"
 #include "pet/PetWindowController.h"
 #include "platform/DesktopSettings.h"
-#include "platform/FloatingPanel.h"
 #include "platform/IdleTimeSourceFactory.h"
 #include "platform/NotificationService.h"
 #include "platform/TerminationSignals.h"
+#include "platform/desktop/FloatingPanel.h"
 #include "popover/LoginView.h"
 #include "popover/PopoverPanelController.h"
 #include "popover/PopoverView.h"
@@ -36,6 +36,7 @@ namespace kerplin {
 
 namespace {
 Q_LOGGING_CATEGORY(lcUrls, "kerplin.urls", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcLaunch, "kerplin.launch", QtInfoMsg)
 } // namespace
 
 AppDelegate::AppDelegate(QObject* parent)
@@ -56,61 +57,124 @@ AppDelegate::~AppDelegate()
     QuitRequest::setHandler({});
 }
 
+namespace {
+struct LaunchStep
+{
+    const char* name;
+    void (AppDelegate::*run)();
+};
+} // namespace
+
 void AppDelegate::applicationDidFinishLaunching()
 {
     if (m_state)
         return;
-    // 1. A tray application: no window at start, and closing one never ends the process.
-    QApplication::setQuitOnLastWindowClosed(false);
+    // The order matters: each step may use what the steps before it made. A new long-lived
+    // service gets a step of its own here.
+    static constexpr LaunchStep launchSteps[] = {
+        {"tray application", &AppDelegate::becomeTrayApplication},
+        {"state and appearance", &AppDelegate::createStateAndAppearance},
+        {"activity monitor", &AppDelegate::startActivityMonitor},
+        {"status item and popover", &AppDelegate::buildStatusItemAndPopover},
+        {"profile sync", &AppDelegate::startProfileSync},
+        {"activity sync", &AppDelegate::startActivitySync},
+        {"friend store", &AppDelegate::startFriendStore},
+        {"presence sync", &AppDelegate::startPresenceSync},
+        {"squish delivery", &AppDelegate::startSquishDelivery},
+        {"realtime client", &AppDelegate::startRealtimeClient},
+        {"own pet", &AppDelegate::createOwnPet},
+        {"friends' pets", &AppDelegate::startFriendPetDirector},
+        {"settings followed", &AppDelegate::followSettings},
+    };
+    for (const LaunchStep& step : launchSteps) {
+        qCDebug(lcLaunch) << "launch:" << step.name;
+        (this->*step.run)();
+    }
+}
 
-    // 2. The state; the desktop's appearance settings and the appearance views resolve against.
-    AppState& state = AppState::shared();
-    m_state = &state;
-    AuthSession& session = AuthSession::shared();
+void AppDelegate::becomeTrayApplication()
+{
+    // No window at start, and closing one never ends the process.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void AppDelegate::createStateAndAppearance()
+{
+    // The desktop's appearance settings are what the views resolve their colours against.
+    m_state = &AppState::shared();
     m_desktop = std::make_unique<DesktopSettings>();
     m_appearance = new AppearanceController(*m_desktop, this);
+}
 
-    // 3. The activity monitor; its samples go on to the activity sync.
-    m_monitor = std::make_unique<ActivityMonitor>(state, createIdleTimeSource());
+void AppDelegate::startActivityMonitor()
+{
+    // Its samples go on to the activity sync.
+    m_monitor = std::make_unique<ActivityMonitor>(*m_state, createIdleTimeSource());
     m_monitor->setSampleSink([](std::optional<double> idleSeconds, const QDateTime& now) {
         ActivitySync::shared().observe(idleSeconds, now);
     });
     m_monitor->start();
+}
 
-    // 4. The tray item and the popover panel it opens, built hidden.
+void AppDelegate::buildStatusItemAndPopover()
+{
+    // The whole panel is built hidden, so the first click opens it at once.
+    AuthSession& session = AuthSession::shared();
     m_statusItemController
         = new StatusItemController(*m_desktop, Scheduler::main(), RandomSource::system(), this);
     auto* root = new PopoverView(session.isSignedIn, *m_appearance);
-    root->setPage(PopoverPage::signIn, new LoginView(session, state.petKind));
+    root->setPage(PopoverPage::signIn, new LoginView(session, m_state->petKind));
     m_popover = new PopoverPanelController(root, Scheduler::main(), this);
     m_popover->attach(*m_statusItemController);
+}
 
-    // 5.
+void AppDelegate::startProfileSync()
+{
     ProfileSync::shared().start();
-    // 6. The activity sync, whose flush is awaited before the process ends.
+}
+
+void AppDelegate::startActivitySync()
+{
+    // Its flush is awaited before the process ends.
     ActivitySync& activity = ActivitySync::shared();
     activity.setServerTogetherDays(&FriendStore::shared().serverTogetherDays);
     activity.start();
     m_termination->setFlush(
         [](std::chrono::milliseconds timeout) { return ActivitySync::shared().flush(timeout, false); });
-    // 7.
+}
+
+void AppDelegate::startFriendStore()
+{
     FriendStore::shared().start();
-    // 8.
+}
+
+void AppDelegate::startPresenceSync()
+{
     PresenceSync::shared().start();
+}
 
-    // 9. The notifier hears clicks on its notifications only where the desktop can deliver them.
-    SquishNotifier& notifier = SquishNotifier::shared();
+void AppDelegate::startSquishDelivery()
+{
+    // The notifier hears clicks on its notifications only where the desktop can deliver them.
     if (NotificationService::isAvailable())
-        notifier.listenForClicks();
-    // 10.
+        SquishNotifier::shared().listenForClicks();
     SquishInbox::shared().start();
-    // 11.
-    RealtimeClient::shared().start();
+}
 
-    // 12-14. The own pet's window, its size changes passed on to the friends' pets, which line
-    //    up beside it.
-    m_petController = std::make_unique<PetWindowController>(state);
+void AppDelegate::startRealtimeClient()
+{
+    RealtimeClient::shared().start();
+}
+
+void AppDelegate::createOwnPet()
+{
+    m_petController = std::make_unique<PetWindowController>(*m_state);
     m_petPanel = m_petController->floatingPanel();
+}
+
+void AppDelegate::startFriendPetDirector()
+{
+    // The friends' pets line up beside the own pet, and follow its size.
     FriendPetDirector& director = FriendPetDirector::shared();
     m_petController->setOnResized([&director](PetSize size) { director.petSizeChanged(size); });
     director.myPetFrame = [panel = QPointer<QWidget>(m_petPanel)]() -> std::optional<QRect> {
@@ -118,14 +182,17 @@ void AppDelegate::applicationDidFinishLaunching()
             return panel->geometry();
         return std::nullopt;
     };
-    // 15.
     director.start();
+}
 
-    // 16. The own pet shows while the show-pet setting is on and the user is signed in.
+void AppDelegate::followSettings()
+{
+    // The own pet shows while the show-pet setting is on and the user is signed in; the
+    // appearance follows its setting.
     m_petPanelVisibility = new PetPanelVisibility(
-        state.showPet, session.isSignedIn, [this](bool shown) { orderPetPanel(shown); }, this);
-    // 17. The appearance follows its setting.
-    m_appearance->follow(state.appearanceMode);
+        m_state->showPet, AuthSession::shared().isSignedIn, [this](bool shown) { orderPetPanel(shown); },
+        this);
+    m_appearance->follow(m_state->appearanceMode);
 }
 
 void AppDelegate::orderPetPanel(bool shown)
@@ -150,7 +217,7 @@ void AppDelegate::applicationWillTerminate()
         m_state->save();
 }
 
-void AppDelegate::openUrls(const QStringList& urls)
+void AppDelegate::openURLs(const QStringList& urls)
 {
     if (urls.isEmpty())
         return;
@@ -159,7 +226,7 @@ void AppDelegate::openUrls(const QStringList& urls)
         const QUrl url(text);
         qCDebug(lcUrls).noquote() << "opened" << url.scheme() + QStringLiteral("://") + url.host();
     }
-    UrlRouter(AuthSession::shared(), FriendStore::shared()).open(urls);
+    URLRouter(AuthSession::shared(), FriendStore::shared()).open(urls);
 }
 
 void AppDelegate::activate()

@@ -42,7 +42,7 @@ public:
     void applicationWillTerminate();
     // Addresses the application was opened with, in their order: sign-in callbacks to the
     // sign-in session, anything else to the friends store.
-    void openUrls(const QStringList& urls);
+    void openURLs(const QStringList& urls);
     // A later start without addresses: the panel opens, since the tray may be out of reach.
     void activate();
 
@@ -51,6 +51,21 @@ public:
     PopoverPanelController* popover() const { return m_popover; }
 
 private:
+    // The launch, one step per function, in this order (launchSteps in the .cpp lists them).
+    void becomeTrayApplication();
+    void createStateAndAppearance();
+    void startActivityMonitor();
+    void buildStatusItemAndPopover();
+    void startProfileSync();
+    void startActivitySync();
+    void startFriendStore();
+    void startPresenceSync();
+    void startSquishDelivery();
+    void startRealtimeClient();
+    void createOwnPet();
+    void startFriendPetDirector();
+    void followSettings();
+
     void orderPetPanel(bool shown);
 
     TerminationSignals* m_signals;

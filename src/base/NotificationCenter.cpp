@@ -2,7 +2,7 @@
 
 namespace kerplin {
 
-NotificationCenter& NotificationCenter::instance()
+NotificationCenter& NotificationCenter::shared()
 {
     static NotificationCenter center;
     return center;

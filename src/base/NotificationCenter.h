@@ -15,7 +15,7 @@ class NotificationCenter : public QObject
 public:
     using Handler = std::function<void(const QVariantMap& userInfo)>;
 
-    static NotificationCenter& instance();
+    static NotificationCenter& shared();
 
     void post(const QString& name, const QVariantMap& userInfo = {});
 

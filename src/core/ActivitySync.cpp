@@ -56,7 +56,7 @@ void ActivitySync::start(Published<bool>& isSignedIn)
     isSignedIn.subscribe(this, [this](const bool& signedIn) { signedInChanged(signedIn); },
         {.currentFirst = true, .dropRepeats = true});
     m_uploadTimer = m_services.scheduler.every(uploadInterval, this, [this] { upload(false); });
-    NotificationCenter::instance().observe(
+    NotificationCenter::shared().observe(
         notifications::popoverDidOpen, this, [this](const QVariantMap&) { popoverOpened(); });
 }
 

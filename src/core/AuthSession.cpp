@@ -50,7 +50,7 @@ AuthSession::AuthSession(Services services, QObject* parent)
             qCDebug(lcSession).noquote() << "message:" << *text;
     });
 
-    NotificationCenter::instance().observe(
+    NotificationCenter::shared().observe(
         notifications::signedOut, this, [this](const QVariantMap&) { tokensGivenUp(); });
 }
 

@@ -5,7 +5,7 @@
 namespace kerplin {
 
 namespace {
-// Brings no pet out: there are no friends' pet windows yet.
+// Placeholder until friends' pets come onto the desktop: brings no pet out.
 class AbsentFriendPetDirector final : public FriendPetDirector
 {
 public:

@@ -58,7 +58,7 @@ void FriendStore::signedInChanged(bool signedIn)
     refresh();
     if (pendingInviteCode()) {
         // After the sign-in's own work, so the panel opens on the signed-in pages.
-        QTimer::singleShot(0, this, [] { NotificationCenter::instance().post(notifications::showInvite); });
+        QTimer::singleShot(0, this, [] { NotificationCenter::shared().post(notifications::showInvite); });
     }
 }
 
@@ -91,7 +91,7 @@ bool FriendStore::openInviteLink(const QUrl& url)
         return true;
     pendingInviteCode = code.toUpper();
     if (m_isSignedIn())
-        NotificationCenter::instance().post(notifications::showInvite);
+        NotificationCenter::shared().post(notifications::showInvite);
     return true;
 }
 

@@ -3,7 +3,7 @@
 namespace kerplin {
 
 namespace {
-// Receives nothing: the application has no squishes to deliver yet.
+// Placeholder until incoming squishes are delivered: receives nothing.
 class SilentSquishInbox final : public SquishInbox
 {
 public:

@@ -3,7 +3,7 @@
 namespace kerplin {
 
 namespace {
-// Shows nothing: nothing is announced yet.
+// Placeholder until incoming squishes are announced: shows nothing.
 class SilentSquishNotifier final : public SquishNotifier
 {
 };

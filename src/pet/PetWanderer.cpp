@@ -2,7 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/RandomSource.h"
-#include "platform/FloatingWindow.h"
+#include "platform/desktop/FloatingWindow.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Scheduler.h"
-#include "platform/DesktopScreens.h"
+#include "platform/desktop/DesktopScreens.h"
 
 #include <QDateTime>
 #include <QObject>

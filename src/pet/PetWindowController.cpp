@@ -6,9 +6,9 @@
 #include "pet/PetDisplaySize.h"
 #include "pet/PetPanelPlacement.h"
 #include "pet/SquishFeedback.h"
-#include "platform/FloatingPanel.h"
-#include "platform/QtDesktopScreens.h"
-#include "platform/QtPointerLocation.h"
+#include "platform/desktop/FloatingPanel.h"
+#include "platform/desktop/QtDesktopScreens.h"
+#include "platform/desktop/QtPointerLocation.h"
 
 #include <QLineF>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GlassStyle.h"
+#include "ui/GlassStyle.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
 #include "LoginStage.h"
 
 #include "LoginLook.h"
-#include "WrappedText.h"
 #include "core/Font.h"
 #include "core/Palette.h"
 #include "pet/PetSpriteView.h"
+#include "ui/WrappedText.h"
 
 #include <QPainter>
 #include <QPainterPath>

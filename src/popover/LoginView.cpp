@@ -1,14 +1,14 @@
 #include "LoginView.h"
 
 #include "LoginStage.h"
-#include "PlainTextButton.h"
 #include "ProviderButton.h"
-#include "WrappedText.h"
 #include "base/QuitRequest.h"
 #include "core/AuthProviderLogos.h"
 #include "core/AuthSession.h"
 #include "core/Font.h"
 #include "core/Palette.h"
+#include "ui/PlainTextButton.h"
+#include "ui/WrappedText.h"
 
 #include <QVBoxLayout>
 

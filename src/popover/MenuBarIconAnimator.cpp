@@ -1,6 +1,6 @@
 #include "MenuBarIconAnimator.h"
 
-#include "MenuBarIconGeometry.h"
+#include "ui/MenuBarIconGeometry.h"
 
 namespace kerplin {
 

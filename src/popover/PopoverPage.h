@@ -14,7 +14,8 @@ enum class PopoverPage {
     home,
 };
 
-inline constexpr int popoverPageCount = 7;
+// Home is the last page; the count follows it.
+inline constexpr int popoverPageCount = static_cast<int>(PopoverPage::home) + 1;
 
 // How far a page slides while it fades in or out: the sign-in and home pages come from and
 // leave to the left, the sub-pages to the right.

@@ -1,7 +1,7 @@
 #include "PopoverPanel.h"
 
-#include "platform/CompositingManager.h"
-#include "platform/X11WindowHints.h"
+#include "platform/desktop/CompositingManager.h"
+#include "platform/desktop/X11WindowHints.h"
 
 #include <QCloseEvent>
 #include <QPainterPath>

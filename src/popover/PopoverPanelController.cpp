@@ -27,7 +27,7 @@ PopoverPanelController::PopoverPanelController(PopoverView* root, Scheduler& sch
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
         &PopoverPanelController::applicationStateChanged);
 
-    auto& center = NotificationCenter::instance();
+    auto& center = NotificationCenter::shared();
     // The root picks the page for these itself; here they only open the panel.
     for (const QString& name : {notifications::showFriendProfile, notifications::showInvite}) {
         center.observe(name, this, [this](const QVariantMap&) {
@@ -87,7 +87,7 @@ void PopoverPanelController::open(const PopoverAnchor& anchor)
     ++m_openings;
     // Escape closes the panel before any control of it sees the key.
     qApp->installEventFilter(this);
-    NotificationCenter::instance().post(notifications::popoverDidOpen);
+    NotificationCenter::shared().post(notifications::popoverDidOpen);
 }
 
 void PopoverPanelController::close()
@@ -97,7 +97,7 @@ void PopoverPanelController::close()
     m_panel->hide();
     m_sharing = false;
     qApp->removeEventFilter(this);
-    NotificationCenter::instance().post(notifications::popoverDidClose);
+    NotificationCenter::shared().post(notifications::popoverDidClose);
 }
 
 void PopoverPanelController::openFromElsewhere()

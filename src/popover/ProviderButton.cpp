@@ -1,8 +1,8 @@
 #include "ProviderButton.h"
 
-#include "ProgressSpinner.h"
 #include "core/Font.h"
 #include "core/Palette.h"
+#include "ui/ProgressSpinner.h"
 
 #include <QPainter>
 #include <QPainterPath>

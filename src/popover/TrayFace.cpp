@@ -1,7 +1,7 @@
 #include "TrayFace.h"
 
-#include "MenuBarIcon.h"
-#include "MenuBarIconFrames.h"
+#include "ui/MenuBarIcon.h"
+#include "ui/MenuBarIconFrames.h"
 
 #include <QLoggingCategory>
 
@@ -31,10 +31,10 @@ void TrayFace::show(int index, bool blink)
     m_blink = blink;
     m_shown = true;
     const auto& frame = MenuBarIconFrames::forInk(m_ink).frame(index, blink);
-    if (m_pushCount > 0 && m_pushedInk == m_ink.rgba() && m_pushedPixelId == frame.pixelId)
+    if (m_pushCount > 0 && m_pushedInk == m_ink.rgba() && m_pushedPixelID == frame.pixelID)
         return;
     m_pushedInk = m_ink.rgba();
-    m_pushedPixelId = frame.pixelId;
+    m_pushedPixelID = frame.pixelID;
     ++m_pushCount;
     qCDebug(lcTray) << "icon pushed";
     m_push(frame.icon);

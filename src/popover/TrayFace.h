@@ -36,7 +36,7 @@ private:
     bool m_blink = false;
     bool m_shown = false;
     QRgb m_pushedInk = 0;
-    int m_pushedPixelId = -1;
+    int m_pushedPixelID = -1;
     int m_pushCount = 0;
 };
 

@@ -208,7 +208,7 @@ int main(int argc, char** argv)
     } else {
         // The popover opens now and then: more uploads, more moments to be killed in.
         QObject::connect(&popover, &QTimer::timeout, &app, [&popover] {
-            NotificationCenter::instance().post(notifications::popoverDidOpen);
+            NotificationCenter::shared().post(notifications::popoverDidOpen);
             popover.start(QRandomGenerator::global()->bounded(100, 400));
         });
         popover.start(QRandomGenerator::global()->bounded(100, 400));

@@ -437,7 +437,7 @@ private Q_SLOTS:
 
         // Not recording: nothing.
         sync.start(f.isSignedIn);
-        NotificationCenter::instance().post(notifications::popoverDidOpen);
+        NotificationCenter::shared().post(notifications::popoverDidOpen);
         QTest::qWait(20);
         QVERIFY(f.service.requests().isEmpty());
 
@@ -446,7 +446,7 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i)
             f.sample(0);
         f.service.clearRequests();
-        NotificationCenter::instance().post(notifications::popoverDidOpen);
+        NotificationCenter::shared().post(notifications::popoverDidOpen);
         QVERIFY(QTest::qWaitFor([&] { return togetherDays() == 3; }));
         QStringList order;
         for (const LoggedRequest& request : f.service.requests())

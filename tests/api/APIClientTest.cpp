@@ -87,11 +87,10 @@ class APIClientTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        NotificationCenter::instance().observe(
-            notifications::signedOut, this, [this](const QVariantMap& info) {
-                QVERIFY(info.isEmpty());
-                ++signedOutPosts;
-            });
+        NotificationCenter::shared().observe(notifications::signedOut, this, [this](const QVariantMap& info) {
+            QVERIFY(info.isEmpty());
+            ++signedOutPosts;
+        });
     }
 
     void init()

@@ -22,7 +22,7 @@ private Q_SLOTS:
 
     void observersGetTheirNameAndInfoUntilTheyDie()
     {
-        auto& center = NotificationCenter::instance();
+        auto& center = NotificationCenter::shared();
         auto observer = std::make_unique<QObject>();
         QList<QVariantMap> got;
         center.observe(

@@ -29,13 +29,13 @@ private Q_SLOTS:
         defaults = std::make_unique<DefaultsStore>(dir->filePath(QStringLiteral("Kerplin.json")));
         signedIn = false;
         invitePages = 0;
-        NotificationCenter::instance().observe(
+        NotificationCenter::shared().observe(
             notifications::showInvite, this, [this](const QVariantMap& info) {
                 QVERIFY(info.isEmpty());
                 ++invitePages;
             });
     }
-    void cleanup() { disconnect(&NotificationCenter::instance(), nullptr, this, nullptr); }
+    void cleanup() { disconnect(&NotificationCenter::shared(), nullptr, this, nullptr); }
 
     void createdFromTheSettings()
     {

@@ -10,10 +10,10 @@
 #include "core/Palette.h"
 #include "pet/PetSpriteView.h"
 #include "popover/LoginStage.h"
-#include "popover/PlainTextButton.h"
-#include "popover/ProgressSpinner.h"
 #include "popover/ProviderButton.h"
-#include "popover/WrappedText.h"
+#include "ui/PlainTextButton.h"
+#include "ui/ProgressSpinner.h"
+#include "ui/WrappedText.h"
 
 #include <QLayout>
 #include <QTest>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/DesktopScreens.h"
-#include "platform/FloatingWindow.h"
-#include "platform/PointerLocation.h"
+#include "platform/desktop/DesktopScreens.h"
+#include "platform/desktop/FloatingWindow.h"
+#include "platform/desktop/PointerLocation.h"
 
 #include <QList>
 

@@ -5,11 +5,11 @@
 #include "pet/PetWindowController.h"
 #include "pet/SquishTimeline.h"
 #include "pet/SquishyPet.h"
-#include "platform/CompositingManager.h"
-#include "platform/FloatingPanel.h"
-#include "platform/QtDesktopScreens.h"
-#include "platform/QtPointerLocation.h"
-#include "platform/X11BoundingShape.h"
+#include "platform/desktop/CompositingManager.h"
+#include "platform/desktop/FloatingPanel.h"
+#include "platform/desktop/QtDesktopScreens.h"
+#include "platform/desktop/QtPointerLocation.h"
+#include "platform/desktop/X11BoundingShape.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -10,7 +10,7 @@
 #include "pet/PetWindowController.h"
 #include "pet/SquishTimeline.h"
 #include "pet/SquishyPet.h"
-#include "platform/FloatingPanel.h"
+#include "platform/desktop/FloatingPanel.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "popover/MenuBarIcon.h"
-#include "popover/MenuBarIconGeometry.h"
+#include "ui/MenuBarIcon.h"
+#include "ui/MenuBarIconGeometry.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "popover/MenuBarIconGeometry.h"
+#include "ui/MenuBarIconGeometry.h"
 
 #include "TestMain.h"
 

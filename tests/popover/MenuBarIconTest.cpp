@@ -1,8 +1,8 @@
-#include "popover/MenuBarIcon.h"
+#include "ui/MenuBarIcon.h"
 
 #include "FacePixels.h"
 #include "TestMain.h"
-#include "popover/MenuBarIconFrames.h"
+#include "ui/MenuBarIconFrames.h"
 
 using namespace kerplin;
 using test::facePixel;
@@ -91,9 +91,9 @@ private Q_SLOTS:
             MenuBarIcon::render(MenuBarIconGeometry::breathStretch(5), true, Qt::black, 2));
         QCOMPARE(&frames.frame(25, false), &frames.frame(1, false));
         // Phases 1 and 11 have the same stretch; neighbours and blinks differ.
-        QCOMPARE(frames.frame(11, false).pixelId, frames.frame(1, false).pixelId);
-        QVERIFY(frames.frame(2, false).pixelId != frames.frame(1, false).pixelId);
-        QVERIFY(frames.frame(1, true).pixelId != frames.frame(1, false).pixelId);
+        QCOMPARE(frames.frame(11, false).pixelID, frames.frame(1, false).pixelID);
+        QVERIFY(frames.frame(2, false).pixelID != frames.frame(1, false).pixelID);
+        QVERIFY(frames.frame(1, true).pixelID != frames.frame(1, false).pixelID);
     }
 
     void inkSuitsThePanel_data()

@@ -6,8 +6,8 @@
 #include "VirtualScheduler.h"
 #include "platform/SingleInstance.h"
 #include "popover/MenuBarIconAnimator.h"
-#include "popover/MenuBarIconFrames.h"
 #include "popover/TrayFace.h"
+#include "ui/MenuBarIconFrames.h"
 
 #include <QCursor>
 #include <QDBusConnection>

@@ -4,8 +4,8 @@
 #include "ScriptedRandom.h"
 #include "TestMain.h"
 #include "VirtualScheduler.h"
-#include "popover/MenuBarIcon.h"
 #include "popover/MenuBarIconAnimator.h"
+#include "ui/MenuBarIcon.h"
 
 #include <map>
 

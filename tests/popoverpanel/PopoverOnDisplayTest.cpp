@@ -104,9 +104,9 @@ private Q_SLOTS:
         QSignalSpy toggles(&item, &StatusItemController::togglePopover);
         int opened = 0;
         int closed = 0;
-        NotificationCenter::instance().observe(
+        NotificationCenter::shared().observe(
             notifications::popoverDidOpen, this, [&](const QVariantMap&) { ++opened; });
-        NotificationCenter::instance().observe(
+        NotificationCenter::shared().observe(
             notifications::popoverDidClose, this, [&](const QVariantMap&) { ++closed; });
         PopoverPanel* panel = controller.panel();
 

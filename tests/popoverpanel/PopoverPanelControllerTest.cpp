@@ -23,7 +23,7 @@ struct Notices : QObject
 {
     explicit Notices(const PopoverPanelController& controller)
     {
-        auto& center = NotificationCenter::instance();
+        auto& center = NotificationCenter::shared();
         center.observe(names::popoverDidOpen, this, [this, &controller](const QVariantMap&) {
             ++opened;
             shownWhenOpened = controller.panel()->isVisible();
@@ -43,7 +43,7 @@ void otherApplicationActivated()
 
 void post(const QString& name)
 {
-    NotificationCenter::instance().post(name);
+    NotificationCenter::shared().post(name);
 }
 
 const PopoverAnchor topItem {PopoverAnchor::Source::trayItem, QRect(400, 4, 24, 24)};
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(
             controller.panel()->geometry().topRight(), QPoint(available.right() - 8, available.top() + 6));
 
-        NotificationCenter::instance().post(
+        NotificationCenter::shared().post(
             names::showFriendProfile, {{names::friendIDKey, QStringLiteral("7")}});
         QCOMPARE(notices.opened, 1);
         controller.close();

@@ -8,7 +8,7 @@
 #include "api/AuthAPI.h"
 #include "api/PKCE.h"
 #include "friends/FriendStore.h"
-#include "friends/UrlRouter.h"
+#include "friends/URLRouter.h"
 #include "platform/SecretServiceBackend.h"
 #include "platform/SingleInstance.h"
 
@@ -159,7 +159,7 @@ private Q_SLOTS:
         SingleInstance instance(key);
         QCOMPARE(instance.start({}), SingleInstance::Outcome::primary);
         FriendStore friends(fixture->defaults, session->isSignedIn);
-        UrlRouter router(*session, friends);
+        URLRouter router(*session, friends);
         connect(&instance, &SingleInstance::urlsReceived, this,
             [&](const QStringList& urls) { router.open(urls); });
 

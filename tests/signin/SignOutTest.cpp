@@ -223,7 +223,7 @@ private Q_SLOTS:
         QVERIFY(!fixture->activity.isRecording());
         QCOMPARE(messages, 1);
 
-        NotificationCenter::instance().post(notifications::signedOut);
+        NotificationCenter::shared().post(notifications::signedOut);
         QTest::qWait(20);
         QCOMPARE(messages, 1);
         QCOMPARE(service->requestCount(QStringLiteral("POST"), segmentsPath), 0);
@@ -235,7 +235,7 @@ private Q_SLOTS:
         session = fixture->makeSession();
         int changes = 0;
         connect(session.get(), &AuthSession::changed, observer.get(), [&] { ++changes; });
-        NotificationCenter::instance().post(notifications::signedOut);
+        NotificationCenter::shared().post(notifications::signedOut);
         QCOMPARE(changes, 0);
         QCOMPARE(session->message(), std::nullopt);
     }

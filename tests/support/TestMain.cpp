@@ -1,6 +1,12 @@
 #include "TestMain.h"
 
+#ifdef KERPLIN_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 #include <QStringList>
 
 #include <cstring>
@@ -30,9 +36,9 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", QByteArray("/tmp/kerplin-test-runtime"));
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("KerplinTest"));
-    QApplication::setApplicationName(QStringLiteral("KerplinTest"));
+    TestApplication app(argc, argv);
+    TestApplication::setOrganizationName(QStringLiteral("KerplinTest"));
+    TestApplication::setApplicationName(QStringLiteral("KerplinTest"));
 
     // "-class A,B" picks classes; every other argument goes to QtTest.
     QStringList only;

@@ -1,7 +1,7 @@
 #include "MenuBarIcon.h"
 
-#include "MenuBarIconGeometry.h"
 #include "base/ScreenCoordinates.h"
+#include "ui/MenuBarIconGeometry.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "friends/UrlRouter.h"
+#include "friends/URLRouter.h"
 
 #include "FakeSecretBackend.h"
 #include "SignInFixture.h"
@@ -9,7 +9,7 @@ using namespace kerplin;
 using namespace kerplin::test;
 
 // Opened addresses go to sign-in first and to the friends store otherwise, one by one in order.
-class UrlRouterTest : public QObject
+class URLRouterTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -32,7 +32,7 @@ private Q_SLOTS:
         SignInFixture fixture(keyring, QUrl(QStringLiteral("http://127.0.0.1:9")));
         const auto session = fixture.makeSession();
         FriendStore friends(fixture.defaults, session->isSignedIn);
-        UrlRouter router(*session, friends);
+        URLRouter router(*session, friends);
 
         session->signIn(AuthProvider::google);
         QStringList seen;
@@ -43,5 +43,5 @@ private Q_SLOTS:
     }
 };
 
-KERPLIN_TEST(UrlRouterTest)
-#include "UrlRouterTest.moc"
+KERPLIN_TEST(URLRouterTest)
+#include "URLRouterTest.moc"

@@ -12,10 +12,10 @@ class FriendStore;
 // Routes the addresses the application is opened with (from its command line or forwarded by
 // a later start): each, in the order given, goes to the sign-in session, which consumes every
 // sign-in callback, and anything else to the friends store as a possible invite link.
-class UrlRouter
+class URLRouter
 {
 public:
-    UrlRouter(AuthSession& session, FriendStore& friends);
+    URLRouter(AuthSession& session, FriendStore& friends);
 
     void open(const QList<QUrl>& urls);
     // As a later start hands them over; text that is no valid address is dropped.

@@ -1,6 +1,6 @@
 #include "QtPointerLocation.h"
 
-#include "platform/QtDesktopScreens.h"
+#include "platform/desktop/QtDesktopScreens.h"
 
 #include <QCursor>
 

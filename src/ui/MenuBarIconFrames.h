@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MenuBarIconGeometry.h"
+#include "ui/MenuBarIconGeometry.h"
 
 #include <QColor>
 #include <QIcon>
@@ -22,7 +22,7 @@ public:
         // Both images, so the tray picks the one for its scale instead of resampling.
         QIcon icon;
         // Frames whose images have the same pixels share one id.
-        int pixelId = 0;
+        int pixelID = 0;
     };
 
     // The frames in `ink`, drawn on first use. Main thread only.

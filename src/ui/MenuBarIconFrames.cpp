@@ -1,6 +1,6 @@
 #include "MenuBarIconFrames.h"
 
-#include "MenuBarIcon.h"
+#include "ui/MenuBarIcon.h"
 
 #include <QPixmap>
 
@@ -32,11 +32,11 @@ MenuBarIconFrames::MenuBarIconFrames(const QColor& ink)
         f.image2x = MenuBarIcon::render(stretch, blink, ink, 2);
         f.icon.addPixmap(QPixmap::fromImage(f.image1x));
         f.icon.addPixmap(QPixmap::fromImage(f.image2x));
-        f.pixelId = slot;
+        f.pixelID = slot;
         for (int earlier = 0; earlier < slot; ++earlier) {
             const Frame& e = m_frames[earlier];
             if (e.image1x == f.image1x && e.image2x == f.image2x) {
-                f.pixelId = e.pixelId;
+                f.pixelID = e.pixelID;
                 break;
             }
         }

@@ -1,16 +1,16 @@
-#include "UrlRouter.h"
+#include "URLRouter.h"
 
 #include "core/AuthSession.h"
 #include "friends/FriendStore.h"
 
 namespace kerplin {
 
-UrlRouter::UrlRouter(AuthSession& session, FriendStore& friends)
+URLRouter::URLRouter(AuthSession& session, FriendStore& friends)
     : m_session(session)
     , m_friends(friends)
 { }
 
-void UrlRouter::open(const QList<QUrl>& urls)
+void URLRouter::open(const QList<QUrl>& urls)
 {
     for (const QUrl& url : urls) {
         if (!m_session.handleCallback(url))
@@ -18,7 +18,7 @@ void UrlRouter::open(const QList<QUrl>& urls)
     }
 }
 
-void UrlRouter::open(const QStringList& urls)
+void URLRouter::open(const QStringList& urls)
 {
     QList<QUrl> parsed;
     for (const QString& text : urls) {

@@ -1,9 +1,9 @@
 #include "FloatingPanel.h"
 
-#include "platform/CompositingManager.h"
-#include "platform/QtDesktopScreens.h"
-#include "platform/X11BoundingShape.h"
-#include "platform/X11WindowHints.h"
+#include "platform/desktop/CompositingManager.h"
+#include "platform/desktop/QtDesktopScreens.h"
+#include "platform/desktop/X11BoundingShape.h"
+#include "platform/desktop/X11WindowHints.h"
 
 #include <QImage>
 #include <QResizeEvent>

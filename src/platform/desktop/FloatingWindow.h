@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DesktopScreens.h"
+#include "platform/desktop/DesktopScreens.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/ScreenCoordinates.h"
-#include "platform/DesktopScreens.h"
+#include "platform/desktop/DesktopScreens.h"
 
 class QScreen;
 
