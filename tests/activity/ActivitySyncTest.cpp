@@ -455,6 +455,35 @@ private Q_SLOTS:
         }
     }
 
+    // A queue whose account is known but whose tokens are gone at start (lost between the
+    // refusal and setting the queue aside) waits for that account too.
+    void aQueueWithoutItsTokensWaitsForItsAccount_data()
+    {
+        QTest::addColumn<bool>("sameAccount");
+        QTest::newRow("its account signs in") << true;
+        QTest::newRow("another account signs in") << false;
+    }
+    void aQueueWithoutItsTokensWaitsForItsAccount()
+    {
+        QFETCH(bool, sameAccount);
+        SyncFixture f;
+        f.storeQueue(closedEntries(2, t0.addSecs(-3600), "left"));
+        const qint64 owner = sameAccount ? f.user.userId : f.user.userId + 1000;
+        f.defaults.setInteger(ActivitySync::pendingSegmentsAccountKey, owner);
+        ActivitySync& sync = f.makeSync();
+        sync.start(f.isSignedIn);
+        QVERIFY(sync.queue().isEmpty());
+        QCOMPARE(sync.keptSegments().accounts(), QList<qint64>({owner}));
+        QVERIFY(!f.defaults.contains(ActivitySync::pendingSegmentsAccountKey));
+
+        f.signIn();
+        QVERIFY(QTest::qWaitFor([&] { return sync.accountID() == f.user.userId; }));
+        QTest::qWait(50);
+        QVERIFY(f.uploadNow());
+        QCOMPARE(f.ledger().segmentCount(), sameAccount ? 2 : 0);
+        QCOMPARE(sync.keptSegments().isEmpty(), sameAccount);
+    }
+
     // Opening the popover uploads, merges the month's day records and reads the week's days
     // together, in that order, while recording.
     void thePopoverOpening()
