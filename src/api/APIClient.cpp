@@ -348,6 +348,7 @@ QCoro::Task<QString> APIClient::accessToken(double seconds)
     loadTokens();
     if (!m_tokens)
         throw APIError::signedOut();
+    retryStoringTokens();
     if (seconds * 1000.0 > double(remainingMs(*m_tokens))) {
         const Tokens renewed = co_await refreshedTokens(m_tokens->accessToken);
         co_return renewed.accessToken;

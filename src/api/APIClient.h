@@ -38,8 +38,8 @@ public:
     // Sends of one authorised request at most: the first, once more after renewing an expired
     // token, and once more when a refusal names a token a refresh had replaced meanwhile.
     static constexpr int maxAttempts = 3;
-    // While the keyring refuses the tokens in use (locked), the requests offer them to it again
-    // at most this often.
+    // While the keyring refuses the tokens in use (locked), requests and token hand-outs offer
+    // them to it again at most this often.
     static constexpr qint64 tokenStoreRetryMs = 30'000;
 
     APIClient(
