@@ -11,6 +11,7 @@
 #include "../tests/platform/FakeSettingsPortal.h"
 #include "ScreenProbe.h"
 #include "TestService.h"
+#include "api/APIConfig.h"
 #include "api/TokenStore.h"
 #include "model/PetSize.h"
 #include "platform/SecretServiceBackend.h"
@@ -254,7 +255,7 @@ int main(int argc, char** argv)
     const QString account
         = QStringLiteral("bench-idle-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     SecretServiceBackend keyring;
-    TokenStore tokens(keyring, account);
+    TokenStore tokens(keyring, account, APIConfig::originOf(service.baseUrl()));
     if (!tokens.save({user.tokens.accessToken, user.tokens.refreshToken,
             QDateTime::currentDateTimeUtc().addSecs(user.tokens.expiresIn)})) {
         std::fprintf(stderr, "idle: the keyring did not take the tokens\n");

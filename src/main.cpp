@@ -1,3 +1,4 @@
+#include "api/APIConfig.h"
 #include "app/AppDelegate.h"
 #include "base/DefaultsStore.h"
 #include "core/AppFont.h"
@@ -23,6 +24,14 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("kerplin"));
     // Fonts need the application object and must be known before the first window.
     AppFont::registerFonts();
+
+    // An address of the service that does not read is an error, never the built-in service in
+    // its place: that would hand it tokens the profile meant for another.
+    if (const QString problem = APIConfig::problem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "kerplin: %s in %s\n", qPrintable(problem),
+            qPrintable(QFileInfo(DefaultsStore::defaultPath()).absoluteFilePath()));
+        return 2;
+    }
 
     const QStringList urls = QApplication::arguments().mid(1);
     // One instance per settings file: a separate profile runs beside the person's own.

@@ -116,6 +116,10 @@ QCoro::Task<QByteArray> APIClient::exchange(APIRequestBase request, CancelToken 
     loadTokens();
     if (!m_tokens)
         throw APIError::signedOut();
+    // The sign-in this request belongs to: once it has ended (a sign-out, another sign-in), the
+    // request never goes out again, least of all under another account's tokens.
+    const quint64 generation = m_generation;
+    retryStoringTokens();
     QString sent = m_tokens->accessToken;
     if (remainingMs(*m_tokens) < refreshLeewayMs) {
         const Tokens renewed = co_await refreshedTokens(sent);
@@ -124,30 +128,42 @@ QCoro::Task<QByteArray> APIClient::exchange(APIRequestBase request, CancelToken 
         sent = renewed.accessToken;
     }
 
-    std::optional<APIError> refusal;
-    try {
-        co_return co_await perform(request, sent, cancel);
-    } catch (const APIError& error) {
-        if (!error.isServer(401))
-            throw;
-        refusal = error;
+    bool renewedForExpiry = false;
+    for (int attempt = 1;; ++attempt) {
+        std::optional<APIError> refusal;
+        try {
+            co_return co_await perform(request, sent, cancel);
+        } catch (const APIError& error) {
+            if (!error.isServer(401))
+                throw;
+            refusal = error;
+        }
+        if (!self)
+            throw cancelled();
+        if (generation != m_generation || !m_tokens)
+            throw APIError::signedOut();
+        if (m_tokens->accessToken != sent) {
+            // A late refusal of a token that a refresh has replaced meanwhile says nothing about
+            // the tokens in use: the request goes again with them.
+            if (attempt >= maxAttempts)
+                throw *refusal;
+            sent = m_tokens->accessToken;
+            continue;
+        }
+        if (refusal->code() != tokenExpiredCode || renewedForExpiry) {
+            signOut();
+            throw APIError::signedOut();
+        }
+        if (attempt >= maxAttempts)
+            throw *refusal;
+        renewedForExpiry = true;
+        const Tokens renewed = co_await refreshedTokens(sent);
+        if (!self)
+            throw cancelled();
+        if (generation != m_generation)
+            throw APIError::signedOut();
+        sent = renewed.accessToken;
     }
-    if (refusal->code() != tokenExpiredCode) {
-        giveUp(sent);
-        throw APIError::signedOut();
-    }
-
-    const Tokens renewed = co_await refreshedTokens(sent);
-    if (!self)
-        throw cancelled();
-    try {
-        co_return co_await perform(std::move(request), renewed.accessToken, cancel);
-    } catch (const APIError& error) {
-        if (!error.isServer(401))
-            throw;
-    }
-    giveUp(renewed.accessToken);
-    throw APIError::signedOut();
 }
 
 QCoro::Task<QByteArray> APIClient::perform(APIRequestBase request, QString accessToken, CancelToken cancel)
@@ -247,7 +263,7 @@ QCoro::Task<Tokens> APIClient::refresh(QString refreshToken, quint64 generation,
         const Tokens tokens = response.tokens(m_clock.now());
         m_tokens = tokens;
         m_didLoadTokens = true;
-        m_tokenStore.save(tokens);
+        saveTokens(tokens);
         co_return tokens;
     }
     if (failure->kind() == APIError::Kind::server && failure->code() == refreshTokenRotatedCode) {
@@ -258,20 +274,14 @@ QCoro::Task<Tokens> APIClient::refresh(QString refreshToken, quint64 generation,
             m_didLoadTokens = true;
             co_return *stored;
         }
-    } else if (failure->isRetryable()) {
+    } else if (failure->isRetryable() || failure->kind() == APIError::Kind::unexpectedStatus) {
+        // An answer without the service's error body comes from something in between (a proxy's
+        // or a captive portal's page) and says nothing about the tokens: they stay, to be renewed
+        // by a later request.
         throw *failure;
     }
     signOut();
     throw APIError::signedOut();
-}
-
-void APIClient::giveUp(const QString& refused)
-{
-    // The tokens were replaced while the request was out (a sign-out and a new sign-in): the
-    // refusal is about tokens already gone and must not cost the new ones.
-    loadTokens();
-    if (m_tokens && m_tokens->accessToken == refused)
-        signOut();
 }
 
 void APIClient::signOut()
@@ -303,7 +313,34 @@ void APIClient::store(const TokenResponse& response)
     const Tokens tokens = response.tokens(m_clock.now());
     m_tokens = tokens;
     m_didLoadTokens = true;
-    m_tokenStore.save(tokens);
+    saveTokens(tokens);
+}
+
+void APIClient::saveTokens(const Tokens& tokens)
+{
+    // The store keeps them in memory and says so when the keyring refuses them.
+    if (m_tokenStore.save(tokens))
+        m_lastStoreFailure = QDateTime();
+    else
+        m_lastStoreFailure = m_clock.now();
+}
+
+void APIClient::retryStoringTokens()
+{
+    if (!m_lastStoreFailure.isValid() || m_lastStoreFailure.msecsTo(m_clock.now()) < tokenStoreRetryMs)
+        return;
+    storeUnsavedTokens();
+}
+
+bool APIClient::storeUnsavedTokens()
+{
+    if (!m_tokenStore.hasUnsavedTokens()) {
+        m_lastStoreFailure = QDateTime();
+        return true;
+    }
+    const bool stored = m_tokenStore.retrySave();
+    m_lastStoreFailure = stored ? QDateTime() : m_clock.now();
+    return stored;
 }
 
 QCoro::Task<QString> APIClient::accessToken(double seconds)
@@ -311,6 +348,7 @@ QCoro::Task<QString> APIClient::accessToken(double seconds)
     loadTokens();
     if (!m_tokens)
         throw APIError::signedOut();
+    retryStoringTokens();
     if (seconds * 1000.0 > double(remainingMs(*m_tokens))) {
         const Tokens renewed = co_await refreshedTokens(m_tokens->accessToken);
         co_return renewed.accessToken;

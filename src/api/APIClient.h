@@ -22,7 +22,7 @@ class TokenStore;
 // The one client of the service: every server call goes through send(). It owns the tokens,
 // renews them shortly before they run out and once more when the service calls the access
 // token expired (one refresh shared by every caller that needs it), and gives them up,
-// posting notifications::signedOut, when the service refuses them.
+// posting notifications::signedOut, when the service refuses the tokens still in use.
 //
 // Lives on the GUI thread; its token state is touched only by its own operations, and every
 // step after a suspension works on the state of that moment.
@@ -35,6 +35,12 @@ public:
     // The whole exchange, and the longest pause in it.
     static constexpr int requestTimeoutMs = 60'000;
     static constexpr int transferTimeoutMs = 15'000;
+    // Sends of one authorised request at most: the first, once more after renewing an expired
+    // token, and once more when a refusal names a token a refresh had replaced meanwhile.
+    static constexpr int maxAttempts = 3;
+    // While the keyring refuses the tokens in use (locked), requests and token hand-outs offer
+    // them to it again at most this often.
+    static constexpr qint64 tokenStoreRetryMs = 30'000;
 
     APIClient(
         QUrl baseURL, TokenStore& tokenStore, Clock& clock = Clock::system(), QObject* parent = nullptr);
@@ -62,6 +68,10 @@ public:
     // Drops the tokens and the stored item and cancels a refresh in flight; an answer to that
     // refresh arriving later changes nothing.
     void clearTokens();
+    // Offers the keyring the tokens it did not take before, now (on the way out, say): the
+    // next start must find the tokens in use, not ones the service has already replaced. True
+    // when nothing is left unsaved.
+    bool storeUnsavedTokens();
 
 private:
     struct RefreshFlight;
@@ -79,9 +89,10 @@ private:
     QCoro::Task<Tokens> refresh(QString refreshToken, quint64 generation, CancelToken cancel);
     // Gives the tokens up after the service refused them; announces it once.
     void signOut();
-    // As signOut(), when `refused` (the access token the service refused) is still in use.
-    void giveUp(const QString& refused);
     void loadTokens();
+    // storeUnsavedTokens(), at most every tokenStoreRetryMs.
+    void retryStoringTokens();
+    void saveTokens(const Tokens& tokens);
     qint64 remainingMs(const Tokens& tokens) const;
 
     template <typename Response>
@@ -94,6 +105,8 @@ private:
     std::optional<Tokens> m_tokens;
     bool m_didLoadTokens = false;
     std::shared_ptr<RefreshFlight> m_refresh;
+    // When the keyring last refused the tokens in use.
+    QDateTime m_lastStoreFailure;
     // Moves whenever the tokens are dropped or replaced from outside a refresh, so a refresh
     // that started before can tell its answer is stale.
     quint64 m_generation = 0;

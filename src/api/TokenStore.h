@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/APIConfig.h"
 #include "api/Tokens.h"
 #include "platform/SecretBackend.h"
 
@@ -27,13 +28,16 @@ public:
     // profile, nor sends them to another service.
     static const QString accountKey;
 
-    // The store of the item `itemAccount`.
-    explicit TokenStore(SecretBackend& backend, QString itemAccount = account);
+    // The store of the item `itemAccount` for the service at `origin` (see APIConfig::originOf):
+    // tokens that another service issued read as none, so they are never sent where they did
+    // not come from.
+    explicit TokenStore(
+        SecretBackend& backend, QString itemAccount = account, QString origin = APIConfig::releaseOrigin());
     TokenStore(const TokenStore&) = delete;
     TokenStore& operator=(const TokenStore&) = delete;
 
     // The process-wide store over the desktop's Secret Service, for the account the user's
-    // settings name.
+    // settings name and the service they point at.
     static TokenStore& shared();
     // The non-empty text stored under accountKey, else `account`.
     static QString accountFor(const DefaultsStore& defaults);
@@ -42,23 +46,42 @@ public:
     // callers wait for that one read.
     std::optional<Tokens> load();
     // Makes `tokens` the cached tokens at once, whatever the keyring answers, then writes the
-    // item (creating it with its label when missing). True when the keyring now holds them.
+    // item (creating it with its label when missing), recording this store's origin in it. True
+    // when the keyring now holds them; otherwise they are unsaved until retrySave() succeeds.
     bool save(const Tokens& tokens);
-    // Forgets the tokens and deletes the item; a failed deletion is not reported.
+    // Whether the cached tokens are newer than the keyring's (a save failed: the keyring was
+    // locked, say). Another start would find the older ones, whose refresh token the service
+    // has already replaced.
+    bool hasUnsavedTokens() const;
+    // Writes the unsaved tokens again. True when nothing is left unsaved.
+    bool retrySave();
+    // Forgets the tokens and deletes the item; a failed deletion is not reported. An item
+    // holding another service's tokens is not this store's to delete and stays.
     void clear();
     // Reads the item afresh, bypassing the cache, and caches what it found: another process
     // sharing the item may have stored newer tokens.
     std::optional<Tokens> reload();
 
 private:
-    std::optional<Tokens> readItem();
+    struct ItemRead
+    {
+        std::optional<Tokens> tokens;
+        // The item holds tokens, but another service's.
+        bool foreign = false;
+    };
+    ItemRead readItem();
+    bool write(const Tokens& tokens);
     SecretQuery query() const;
 
     SecretBackend& m_backend;
     const QString m_account;
-    QMutex m_lock;
+    const QString m_origin;
+    mutable QMutex m_lock;
     // Nothing until the item was read (or written) once; then the tokens found, or none.
     std::optional<std::optional<Tokens>> m_cache;
+    // The item read last held another service's tokens, and nothing was saved since.
+    bool m_itemIsForeign = false;
+    bool m_unsaved = false;
 };
 
 } // namespace kerplin

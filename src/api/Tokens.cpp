@@ -7,16 +7,18 @@
 
 namespace kerplin {
 
-QByteArray Tokens::itemJson() const
+QByteArray Tokens::itemJson(const QString& origin) const
 {
-    return JsonWriter()
-        .add(QStringLiteral("accessToken"), accessToken)
+    JsonWriter writer;
+    writer.add(QStringLiteral("accessToken"), accessToken)
         .add(QStringLiteral("refreshToken"), refreshToken)
-        .add(QStringLiteral("accessExpiresAt"), APICoding::referenceSeconds(accessExpiresAt))
-        .toJson();
+        .add(QStringLiteral("accessExpiresAt"), APICoding::referenceSeconds(accessExpiresAt));
+    if (!origin.isEmpty())
+        writer.add(QStringLiteral("origin"), origin);
+    return writer.toJson();
 }
 
-std::optional<Tokens> Tokens::fromItemJson(const QByteArray& json)
+std::optional<Tokens> Tokens::fromItemJson(const QByteArray& json, QString* origin)
 {
     try {
         const JsonReader reader = JsonReader::parse(json);
@@ -27,6 +29,9 @@ std::optional<Tokens> Tokens::fromItemJson(const QByteArray& json)
         if (!expiry)
             return std::nullopt;
         tokens.accessExpiresAt = *expiry;
+        const std::optional<QString> issuer = reader.optionalString(QStringLiteral("origin"));
+        if (origin)
+            *origin = issuer.value_or(QString());
         return tokens;
     } catch (const DecodingError&) {
         return std::nullopt;

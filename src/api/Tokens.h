@@ -19,11 +19,13 @@ struct Tokens
     QDateTime accessExpiresAt;
 
     // The form kept in the keyring: {"accessToken", "refreshToken", "accessExpiresAt"}, the
-    // expiry as a number of seconds since 2001-01-01 00:00:00 UTC, with a fraction.
-    QByteArray itemJson() const;
+    // expiry as a number of seconds since 2001-01-01 00:00:00 UTC, with a fraction, and, when
+    // given, "origin": the service that issued the tokens (see APIConfig::originOf).
+    QByteArray itemJson(const QString& origin = QString()) const;
     // Reads that form; nothing when `json` is not it (a key missing, null or of the wrong type,
-    // or an expiry outside the calendar).
-    static std::optional<Tokens> fromItemJson(const QByteArray& json);
+    // or an expiry outside the calendar). `origin` receives the recorded origin, empty in items
+    // of versions that did not record it.
+    static std::optional<Tokens> fromItemJson(const QByteArray& json, QString* origin = nullptr);
 
     friend bool operator==(const Tokens&, const Tokens&) = default;
 };

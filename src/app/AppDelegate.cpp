@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "api/APIClient.h"
 #include "base/QuitRequest.h"
 #include "base/Scheduler.h"
 #include "core/ActivityMonitor.h"
@@ -215,6 +216,10 @@ void AppDelegate::applicationWillTerminate()
 {
     if (m_state)
         m_state->save();
+    // Tokens renewed while the keyring was locked: the next start must find them.
+    if (m_state && !APIClient::shared().storeUnsavedTokens())
+        qWarning(
+            "kerplin: the keyring did not take the renewed sign-in; the next start may ask to sign in again");
 }
 
 void AppDelegate::openURLs(const QStringList& urls)

@@ -101,6 +101,19 @@ void ActivityQueue::restore(QList<PendingSegment> entries)
     m_entries = std::move(entries);
 }
 
+void ActivityQueue::prependClosed(QList<PendingSegment> entries)
+{
+    entries.removeIf([this](const PendingSegment& entry) {
+        return !hasLength(entry.segment)
+            || std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const PendingSegment& held) {
+                   return held.segment.clientSegmentId == entry.segment.clientSegmentId;
+               });
+    });
+    for (PendingSegment& entry : entries)
+        entry.closed = true;
+    m_entries = entries + m_entries;
+}
+
 void ActivityQueue::dropClosedEndingBefore(const QDateTime& cutoff)
 {
     m_entries.removeIf(

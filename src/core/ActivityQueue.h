@@ -61,6 +61,9 @@ public:
     // and those without length dropped, since closing drops them.
     void restore(QList<PendingSegment> entries);
     void clear() { m_entries.clear(); }
+    // Puts earlier stretches (kept from an earlier sign-in of the same account) before the
+    // entries, closed, without those lacking length or already queued.
+    void prependClosed(QList<PendingSegment> entries);
 
     // Drops closed entries that ended before `cutoff`; an open one stays whatever its age.
     void dropClosedEndingBefore(const QDateTime& cutoff);

@@ -2,6 +2,7 @@
 
 #include "api/APIClient.h"
 #include "api/ActivityAPI.h"
+#include "api/MeAPI.h"
 #include "api/TokenStore.h"
 #include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
@@ -11,6 +12,7 @@
 #include "core/AuthSession.h"
 
 #include <QHash>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
 
@@ -19,20 +21,36 @@
 namespace kerplin {
 
 namespace {
+Q_LOGGING_CATEGORY(lcActivity, "kerplin.activity", QtInfoMsg)
 // The service's answer to a batch it will never take; other failures leave the batch queued.
 const QString invalidInputCode = QStringLiteral("INVALID_INPUT");
 } // namespace
 
 const QString ActivitySync::pendingSegmentsKey = QStringLiteral("activity.pendingSegments");
+const QString ActivitySync::pendingSegmentsAccountKey = QStringLiteral("activity.pendingSegmentsAccount");
+const QString ActivitySync::keptSegmentsKey = QStringLiteral("activity.keptSegments");
 
 ActivitySync::ActivitySync(Services services, QObject* parent)
     : QObject(parent)
     , m_services(services)
 {
-    const auto stored = m_services.state.defaults().bytesValue(pendingSegmentsKey);
+    DefaultsStore& defaults = m_services.state.defaults();
+    const auto stored = defaults.bytesValue(pendingSegmentsKey);
     if (stored) {
         if (auto entries = ActivityQueue::fromJson(*stored))
             m_queue.restore(std::move(*entries));
+    }
+    m_accountID = defaults.integerValue(pendingSegmentsAccountKey);
+    if (const auto kept = defaults.bytesValue(keptSegmentsKey)) {
+        if (auto read = KeptSegments::fromJson(*kept)) {
+            m_kept = std::move(*read);
+            const qsizetype before = m_kept.size();
+            m_kept.dropEndingBefore(m_services.state.clock().now().addSecs(-longestKeptSeconds));
+            if (m_kept.size() != before)
+                saveKept();
+        } else {
+            qCWarning(lcActivity) << "the kept stretches do not read; they stay stored as they are";
+        }
     }
 }
 
@@ -55,7 +73,10 @@ void ActivitySync::start(Published<bool>& isSignedIn)
     m_started = true;
     isSignedIn.subscribe(this, [this](const bool& signedIn) { signedInChanged(signedIn); },
         {.currentFirst = true, .dropRepeats = true});
-    m_uploadTimer = m_services.scheduler.every(uploadInterval, this, [this] { upload(false); });
+    m_uploadTimer = m_services.scheduler.every(uploadInterval, this, [this] {
+        upload(false);
+        identifyAccount();
+    });
     NotificationCenter::shared().observe(
         notifications::popoverDidOpen, this, [this](const QVariantMap&) { popoverOpened(); });
 }
@@ -64,14 +85,22 @@ void ActivitySync::signedInChanged(bool signedIn)
 {
     if (signedIn && m_services.tokenStore.load()) {
         m_isRecording = true;
+        ++m_recordings;
         // From the event loop: the flag does not hold its new value yet.
-        QTimer::singleShot(0, this, [this] { upload(false); });
+        QTimer::singleShot(0, this, [this] {
+            upload(false);
+            identifyAccount();
+        });
         return;
     }
     // Signed out, or signed in without an account (the sample friends): nothing is recorded.
     if (m_queue.closeOpenSegment())
         save();
     m_isRecording = false;
+    // The tokens the queue went with are gone (refused, or lost with a crash before the queue
+    // was set aside): it waits for its account, which no other sign-in may take it for.
+    if (!m_queue.isEmpty() && m_accountID && !m_services.tokenStore.load())
+        keepForNextSignIn();
 }
 
 void ActivitySync::observe(std::optional<double> idleSeconds, const QDateTime& now)
@@ -94,7 +123,79 @@ void ActivitySync::reset()
 {
     m_queue.clear();
     m_loadedDays.clear();
+    // The next sign-in may be another account's.
+    m_accountID.reset();
+    m_services.state.defaults().remove(pendingSegmentsAccountKey);
     save();
+}
+
+void ActivitySync::saveKept()
+{
+    DefaultsStore& defaults = m_services.state.defaults();
+    if (m_kept.isEmpty())
+        defaults.remove(keptSegmentsKey);
+    else
+        defaults.setBytes(keptSegmentsKey, m_kept.toJson());
+}
+
+void ActivitySync::keepForNextSignIn()
+{
+    m_queue.closeOpenSegment();
+    if (!m_queue.isEmpty()) {
+        if (m_accountID) {
+            m_kept.keep(*m_accountID, m_queue.entries());
+            m_kept.dropEndingBefore(m_services.state.clock().now().addSecs(-longestKeptSeconds));
+            // Stored before the queue is emptied: a crash in between keeps them twice at worst,
+            // and the service takes a stretch it knows again without counting it twice.
+            saveKept();
+            qCInfo(lcActivity) << m_queue.size() << "stretches kept for the next sign-in of their account";
+        } else {
+            qCWarning(lcActivity) << m_queue.size()
+                                  << "stretches dropped: signed out before the service named their account";
+        }
+    }
+    reset();
+}
+
+QCoro::Task<> ActivitySync::identifyAccount()
+{
+    if (m_accountID || !m_isRecording || m_isIdentifying)
+        co_return;
+    m_isIdentifying = true;
+    QPointer<ActivitySync> self(this);
+    const quint64 recording = m_recordings;
+    std::optional<MeAPI::User> answer;
+    try {
+        answer = co_await m_services.client.send(MeAPI::me());
+    } catch (...) {
+        // Asked again with the next upload; meanwhile the queue goes up all the same, as it
+        // belongs to the tokens in use whoever they name.
+    }
+    if (!self)
+        co_return;
+    m_isIdentifying = false;
+    if (!answer)
+        co_return;
+    const MeAPI::User& me = *answer;
+    // Only for the sign-in it was asked under: signed out and in again meanwhile, the answer
+    // may name the account before.
+    if (!self || m_accountID || !m_isRecording || recording != m_recordings)
+        co_return;
+    m_accountID = me.id;
+    m_services.state.defaults().setInteger(pendingSegmentsAccountKey, me.id);
+    if (m_kept.isEmpty())
+        co_return;
+    QList<PendingSegment> own = m_kept.take(me.id);
+    if (!m_kept.isEmpty()) {
+        qCInfo(lcActivity) << m_kept.size() << "kept stretches of other accounts stay kept for them";
+    }
+    if (own.isEmpty())
+        co_return;
+    qCInfo(lcActivity) << own.size() << "kept stretches go up with their account's new sign-in";
+    m_queue.prependClosed(std::move(own));
+    save();
+    saveKept();
+    upload(false);
 }
 
 QCoro::Task<> ActivitySync::upload(bool force, CancelToken cancel)

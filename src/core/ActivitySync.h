@@ -5,6 +5,7 @@
 #include "base/Published.h"
 #include "base/Scheduler.h"
 #include "core/ActivityQueue.h"
+#include "core/KeptSegments.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -45,6 +46,10 @@ public:
 
     // The settings key of the stored queue.
     static const QString pendingSegmentsKey;
+    // The id of the account the stored queue belongs to, once the service has named it.
+    static const QString pendingSegmentsAccountKey;
+    // The stretches of accounts signed out without asking, kept for their next sign-in.
+    static const QString keptSegmentsKey;
     static constexpr std::chrono::seconds uploadInterval {300};
     // The most stretches in one upload request.
     static constexpr qsizetype batchSize = 200;
@@ -80,17 +85,30 @@ public:
     QCoro::Task<> flush(std::chrono::milliseconds timeout, bool force);
     // Forgets the queue and the loaded days and saves the empty queue (sign-out).
     void reset();
+    // As reset(), after a sign-out the user did not ask for: the queued stretches are kept under
+    // the id of their account and go up when that account signs in again within
+    // longestKeptSeconds; another account never sends them. Without a known account they are
+    // dropped, as nobody could tell whose they are.
+    void keepForNextSignIn();
     // Loads the month ending with the local day of `instant` unless that day is loaded already
     // or the sync is not recording.
     QCoro::Task<> loadDaysIfNeeded(QDateTime instant);
 
     bool isRecording() const { return m_isRecording; }
     const ActivityQueue& queue() const { return m_queue; }
+    const KeptSegments& keptSegments() const { return m_kept; }
+    // The account the queue belongs to, as far as the service has named it.
+    std::optional<qint64> accountID() const { return m_accountID; }
     const QSet<LocalDate>& loadedDays() const { return m_loadedDays; }
 
 private:
     void signedInChanged(bool signedIn);
     void save();
+    void saveKept();
+    // While recording: asks the service whose the tokens are, when not known yet, then puts
+    // the stretches kept for that account before the queue and uploads. Nothing happens when
+    // the service can't say; the next upload interval asks again.
+    QCoro::Task<> identifyAccount();
     // One upload run: batches of the queue in order until the queue ends or a request fails.
     QCoro::Task<> upload(bool force, CancelToken cancel = CancelToken());
     // The service's records of the 31 days ending with `day` (today at the latest), merged.
@@ -101,9 +119,14 @@ private:
 
     Services m_services;
     ActivityQueue m_queue;
+    KeptSegments m_kept;
+    std::optional<qint64> m_accountID;
     QSet<LocalDate> m_loadedDays;
     bool m_isRecording = false;
+    // Counts the times recording started: one per sign-in.
+    quint64 m_recordings = 0;
     bool m_isUploading = false;
+    bool m_isIdentifying = false;
     bool m_started = false;
     int m_unsavedSamples = 0;
     TimerHandle m_uploadTimer;

@@ -197,8 +197,9 @@ void AuthSession::tokensGivenUp()
         return;
     isSignedIn = false;
     message = expiredMessage;
-    // The tokens are gone already: the queue cannot go up, and must not under another account.
-    m_services.activity.reset();
+    // The tokens are gone already: the queue cannot go up now, and never under another
+    // account; it waits for the same account's next sign-in.
+    m_services.activity.keepForNextSignIn();
 }
 
 } // namespace kerplin

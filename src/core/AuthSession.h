@@ -34,7 +34,8 @@ class TokenStore;
 //
 // Signing out, by the user or because the API client gave the tokens up, turns isSignedIn off
 // at once, so every service following it stops and empties its state; the activity still
-// queued goes up first with the tokens still held when the user signs out. Main thread only.
+// queued goes up first with the tokens still held when the user signs out, and waits for the
+// same account's next sign-in when the service refused the tokens. Main thread only.
 class AuthSession final : public QObject
 {
     Q_OBJECT
@@ -99,7 +100,8 @@ private:
     void finish(std::optional<QString> text);
     QCoro::Task<> exchange(QString code, QString verifier, CancelToken cancel);
     QCoro::Task<> finishSignOut();
-    // The API client gave the tokens up: signed out with expiredMessage, the queue discarded.
+    // The API client gave the tokens up: signed out with expiredMessage, the queue kept for the
+    // same account's next sign-in.
     void tokensGivenUp();
 
     Services m_services;

@@ -421,6 +421,69 @@ private Q_SLOTS:
         QVERIFY(sync.queue().openSegment());
     }
 
+    // Stretches kept from a sign-out the user did not ask for wait for their own account: once
+    // the service names the signed-in account, its stretches (younger than a week) go up before
+    // the queue; another account's stay kept, in the stored form too.
+    void keptStretchesWaitForTheirAccount()
+    {
+        SyncFixture f;
+        KeptSegments kept;
+        kept.keep(f.user.userId, closedEntries(1, t0.addSecs(-604800 - 300), "old"));
+        kept.keep(f.user.userId, closedEntries(2, t0.addSecs(-3600), "mine"));
+        kept.keep(f.user.userId + 1000, closedEntries(1, t0.addSecs(-3600), "theirs"));
+        f.defaults.setBytes(ActivitySync::keptSegmentsKey, kept.toJson());
+        f.storeQueue(closedEntries(1, t0.addSecs(-600), "queued"));
+
+        ActivitySync& sync = f.makeSync();
+        // Read back, the week-old one already gone.
+        QCOMPARE(sync.keptSegments().size(), 3);
+        f.startRecording();
+        QVERIFY(QTest::qWaitFor([&] { return sync.accountID() == f.user.userId; }));
+        QVERIFY(QTest::qWaitFor([&] { return f.ledger().segmentCount() == 3 && sync.queue().isEmpty(); }));
+        QVERIFY(f.ledger().contains(QStringLiteral("mine-000"))
+            && f.ledger().contains(QStringLiteral("mine-001")));
+        QVERIFY(f.ledger().contains(QStringLiteral("queued-000")));
+        QCOMPARE(sync.keptSegments().accounts(), QList<qint64>({f.user.userId + 1000}));
+        const auto stored = KeptSegments::fromJson(*f.defaults.bytesValue(ActivitySync::keptSegmentsKey));
+        QVERIFY(stored);
+        QCOMPARE(stored->accounts(), QList<qint64>({f.user.userId + 1000}));
+        QCOMPARE(
+            f.defaults.integerValue(ActivitySync::pendingSegmentsAccountKey), std::optional(f.user.userId));
+        for (const QJsonArray& batch : f.uploadedBatches()) {
+            for (const QJsonValue& segment : batch)
+                QVERIFY(!segment.toObject().value("clientSegmentId").toString().startsWith("theirs"));
+        }
+    }
+
+    // A queue whose account is known but whose tokens are gone at start (lost between the
+    // refusal and setting the queue aside) waits for that account too.
+    void aQueueWithoutItsTokensWaitsForItsAccount_data()
+    {
+        QTest::addColumn<bool>("sameAccount");
+        QTest::newRow("its account signs in") << true;
+        QTest::newRow("another account signs in") << false;
+    }
+    void aQueueWithoutItsTokensWaitsForItsAccount()
+    {
+        QFETCH(bool, sameAccount);
+        SyncFixture f;
+        f.storeQueue(closedEntries(2, t0.addSecs(-3600), "left"));
+        const qint64 owner = sameAccount ? f.user.userId : f.user.userId + 1000;
+        f.defaults.setInteger(ActivitySync::pendingSegmentsAccountKey, owner);
+        ActivitySync& sync = f.makeSync();
+        sync.start(f.isSignedIn);
+        QVERIFY(sync.queue().isEmpty());
+        QCOMPARE(sync.keptSegments().accounts(), QList<qint64>({owner}));
+        QVERIFY(!f.defaults.contains(ActivitySync::pendingSegmentsAccountKey));
+
+        f.signIn();
+        QVERIFY(QTest::qWaitFor([&] { return sync.accountID() == f.user.userId; }));
+        QTest::qWait(50);
+        QVERIFY(f.uploadNow());
+        QCOMPARE(f.ledger().segmentCount(), sameAccount ? 2 : 0);
+        QCOMPARE(sync.keptSegments().isEmpty(), sameAccount);
+    }
+
     // Opening the popover uploads, merges the month's day records and reads the week's days
     // together, in that order, while recording.
     void thePopoverOpening()
@@ -442,7 +505,8 @@ private Q_SLOTS:
         QVERIFY(f.service.requests().isEmpty());
 
         f.signIn();
-        QTest::qWait(0);
+        // The sign-in's own first upload, and the service naming the account.
+        QVERIFY(QTest::qWaitFor([&] { return sync.accountID().has_value(); }));
         for (int i = 0; i < 5; ++i)
             f.sample(0);
         f.service.clearRequests();

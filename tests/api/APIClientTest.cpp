@@ -1,15 +1,18 @@
 #include "api/APIClient.h"
 
 #include "CallOutcome.h"
+#include "FakeSecretBackend.h"
 #include "TestMain.h"
 #include "TestService.h"
 #include "VirtualClock.h"
+#include "api/APIConfig.h"
 #include "api/TokenStore.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
 #include "platform/SecretServiceBackend.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -156,6 +159,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("signsOut");
         QTest::newRow("503 keeps the tokens") << 503 << errorBody << false;
         QTest::newRow("429 keeps the tokens") << 429 << errorBody << false;
+        // Pages of something in between (a proxy, a captive portal), not the service's refusal.
+        QTest::newRow("404 html keeps the tokens") << 404 << QByteArray("<html>Not Found</html>") << false;
+        QTest::newRow("401 without an error body keeps the tokens") << 401 << QByteArray("no") << false;
         QTest::newRow("400 signs out") << 400 << errorBody << true;
         QTest::newRow("undecodable 2xx signs out") << 200 << QByteArray(R"({"accessToken":"a"})") << true;
         QTest::newRow("revoked refresh token signs out") << 0 << errorBody << true;
@@ -180,10 +186,13 @@ private Q_SLOTS:
             QVERIFY(outcome->error);
             if (signsOut) {
                 QCOMPARE(outcome->kind(), APIError::Kind::signedOut);
-            } else {
+            } else if (body == errorBody) {
                 QCOMPARE(outcome->error->status(), status);
                 QCOMPARE(outcome->error->code(), QStringLiteral("BUSY"));
                 QVERIFY(outcome->error->isRetryable());
+            } else {
+                QCOMPARE(outcome->kind(), APIError::Kind::unexpectedStatus);
+                QCOMPARE(outcome->error->status(), status);
             }
         }
         settle();
@@ -293,6 +302,117 @@ private Q_SLOTS:
         const QString renewed = QStringLiteral("Bearer ") + store->load()->accessToken;
         QCOMPARE(bearerOf(profileRequests().last()), renewed);
         QCOMPARE(signedOutPosts, 0);
+    }
+
+    // A refusal that arrives after a refresh replaced the refused token says nothing about the
+    // tokens in use: the request goes again with them and succeeds; nobody is signed out.
+    void lateRefusalOfAReplacedTokenIsSentAgain()
+    {
+        signIn(*client);
+        Fault refusal
+            = Fault::error(401, QStringLiteral("UNAUTHORIZED"), QStringLiteral("다시 로그인해 주세요"));
+        refusal.delayMs = 300;
+        service->injectFault("GET", me, refusal.only(1));
+        const auto late = start(client->send(getMe()));
+        QVERIFY(QTest::qWaitFor([&] { return profileRequests().size() == 1; }));
+        // Another caller renews the tokens while the first answer is on its way.
+        const Outcome<QString> renewed = await(client->accessToken(3600 + 1));
+        QVERIFY(renewed.value && *renewed.value != user.tokens.accessToken);
+        QVERIFY(finish(QList {late}));
+        QCOMPARE(late->value ? late->value->id : 0, user.userId);
+        const QList<LoggedRequest> sent = profileRequests();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(bearerOf(sent.at(1)), "Bearer " + *renewed.value);
+        settle();
+        QCOMPARE(signedOutPosts, 0);
+        QCOMPARE(store->load()->accessToken, *renewed.value);
+    }
+
+    // A refusal that arrives after the sign-in it was sent under has ended (signed out, another
+    // account signed in) is never sent again, least of all with the new account's token.
+    void lateRefusalAfterAnotherSignInGoesNoFurther_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("expired") << QStringLiteral("TOKEN_EXPIRED");
+        QTest::newRow("refused") << QStringLiteral("UNAUTHORIZED");
+    }
+    void lateRefusalAfterAnotherSignInGoesNoFurther()
+    {
+        QFETCH(QString, code);
+        signIn(*client);
+        Fault refusal = Fault::error(401, code, QStringLiteral("다시 로그인해 주세요"));
+        refusal.delayMs = 300;
+        service->injectFault("GET", me, refusal.only(1));
+        const auto late = start(client->send(getMe()));
+        QVERIFY(QTest::qWaitFor([&] { return profileRequests().size() == 1; }));
+        client->clearTokens();
+        const TestService::SignedInUser other = service->createSignedInUser();
+        client->store(responseOf(other.tokens));
+        QVERIFY(finish(QList {late}));
+        QCOMPARE(late->kind(), APIError::Kind::signedOut);
+        QTest::qWait(50);
+        QCOMPARE(profileRequests().size(), 1);
+        QCOMPARE(refreshes(), 0);
+        settle();
+        QCOMPARE(signedOutPosts, 0);
+        QCOMPARE(store->load()->accessToken, other.tokens.accessToken);
+    }
+
+    // Tokens renewed while the keyring is locked stay in use; the requests offer them to the
+    // keyring again every 30 s until it takes them, and the way out offers them once more, so
+    // the next start does not find the refresh token the service has already replaced.
+    void renewedTokensTheKeyringRefusesAreStoredLater()
+    {
+        FakeSecretBackend locked;
+        TokenStore lockedStore(locked);
+        const auto lockedClient = makeClient(lockedStore);
+        signIn(*lockedClient);
+        locked.force(FakeSecretBackend::updateOp, SecretStatus::failure);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("keyring did not take the tokens"));
+        const Outcome<QString> renewed = await(lockedClient->accessToken(3600 + 1));
+        QVERIFY(renewed.value && *renewed.value != user.tokens.accessToken);
+        QCOMPARE(Tokens::fromItemJson(locked.item(tokenItem)->data)->accessToken, user.tokens.accessToken);
+        QVERIFY(lockedStore.hasUnsavedTokens());
+
+        const int writes = locked.calls(FakeSecretBackend::updateOp);
+        locked.force(FakeSecretBackend::updateOp, std::nullopt);
+        clock.advance(29);
+        QVERIFY(await(lockedClient->send(getMe())).value);
+        QCOMPARE(locked.calls(FakeSecretBackend::updateOp), writes);
+        clock.advance(1);
+        QVERIFY(await(lockedClient->send(getMe())).value);
+        QCOMPARE(bearerOf(profileRequests().last()), "Bearer " + *renewed.value);
+        QCOMPARE(Tokens::fromItemJson(locked.item(tokenItem)->data), lockedStore.load());
+        QVERIFY(!lockedStore.hasUnsavedTokens());
+
+        // Still locked at the end: nothing said it, and the way out tries once more.
+        locked.force(FakeSecretBackend::updateOp, SecretStatus::failure);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("keyring did not take the tokens"));
+        QVERIFY(await(lockedClient->accessToken(3600 + 1)).value);
+        QVERIFY(!lockedClient->storeUnsavedTokens());
+        locked.force(FakeSecretBackend::updateOp, std::nullopt);
+        QVERIFY(lockedClient->storeUnsavedTokens());
+        QCOMPARE(Tokens::fromItemJson(locked.item(tokenItem)->data), lockedStore.load());
+        settle();
+        QCOMPARE(signedOutPosts, 0);
+    }
+
+    // The keyring item holds the built-in service's tokens (an item of an older version, or a
+    // profile sharing it): a client pointed at another service holds no tokens and sends none.
+    void tokensOfAnotherServiceAreNeverSent()
+    {
+        FakeSecretBackend shared;
+        shared.setItem(tokenItem, TokenStore::label,
+            Tokens {user.tokens.accessToken, user.tokens.refreshToken, t0.addSecs(3600)}.itemJson());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("holds tokens of"));
+        TokenStore elsewhere(shared, TokenStore::account, APIConfig::originOf(service->baseUrl()));
+        const auto catcher = makeClient(elsewhere);
+        QCOMPARE(await(catcher->send(getMe())).kind(), APIError::Kind::signedOut);
+        QCOMPARE(await(catcher->accessToken(10)).kind(), APIError::Kind::signedOut);
+        QCOMPARE(service->requests().size(), 0);
+        settle();
+        QCOMPARE(signedOutPosts, 0);
+        QVERIFY(shared.item(tokenItem));
     }
 
     // A refresh still on its way when the tokens are dropped or replaced must not bring its

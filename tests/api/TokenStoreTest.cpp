@@ -5,6 +5,7 @@
 #include "base/DefaultsStore.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace kerplin;
@@ -166,6 +167,88 @@ private Q_SLOTS:
         const auto item = backend.item({QStringLiteral("kerplin.auth"), QStringLiteral("demo")});
         QVERIFY(item);
         QCOMPARE(item->label, TokenStore::label);
+    }
+
+    // Tokens are sent only to the service that issued them: an item recorded for another
+    // origin, or an item of an older version (the built-in service's) read by a profile pointed
+    // elsewhere, reads as none and is neither replaced by reading nor deleted by a sign-out.
+    void tokensOfAnotherServiceReadAsNone_data()
+    {
+        QTest::addColumn<QString>("recorded"); // empty: an item written before origins were kept
+        QTest::addColumn<QString>("storeOrigin");
+        QTest::addColumn<bool>("read");
+        const QString release = APIConfig::releaseOrigin();
+        const QString local = QStringLiteral("http://127.0.0.1:8080");
+        QTest::newRow("own service") << local << local << true;
+        QTest::newRow("older item, built-in service") << QString() << release << true;
+        QTest::newRow("older item, profile pointed elsewhere") << QString() << local << false;
+        QTest::newRow("built-in service's tokens, profile pointed elsewhere") << release << local << false;
+        QTest::newRow("another port") << QStringLiteral("http://127.0.0.1:8081") << local << false;
+        QTest::newRow("another scheme") << QStringLiteral("https://127.0.0.1:8080") << local << false;
+        QTest::newRow("no service") << release << QString() << false;
+    }
+    void tokensOfAnotherServiceReadAsNone()
+    {
+        QFETCH(QString, recorded);
+        QFETCH(QString, storeOrigin);
+        QFETCH(bool, read);
+        FakeSecretBackend backend;
+        const QByteArray item = sample("theirs").itemJson(recorded);
+        backend.setItem(tokenItem, TokenStore::label, item);
+        TokenStore store(backend, TokenStore::account, storeOrigin);
+        if (!read)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("holds tokens of"));
+        QCOMPARE(store.load(), read ? std::optional(sample("theirs")) : std::nullopt);
+        if (!read) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("holds tokens of"));
+            QCOMPARE(store.reload(), std::nullopt);
+            store.clear();
+            QCOMPARE(backend.item(tokenItem)->data, item);
+        }
+
+        // What this store saves carries its own origin, and it reads back.
+        QVERIFY(store.save(sample("mine")));
+        QString origin;
+        QCOMPARE(Tokens::fromItemJson(backend.item(tokenItem)->data, &origin), std::optional(sample("mine")));
+        QCOMPARE(origin, storeOrigin);
+        if (!storeOrigin.isEmpty()) {
+            QCOMPARE(
+                TokenStore(backend, TokenStore::account, storeOrigin).load(), std::optional(sample("mine")));
+            store.clear();
+            QVERIFY(!backend.item(tokenItem));
+        }
+    }
+
+    // Tokens the keyring refuses (it is locked) stay in use, are reported once, and are written
+    // when it takes them again; a later save or a clear settles what was left unsaved.
+    void tokensTheKeyringRefusesAreKeptUnsaved()
+    {
+        FakeSecretBackend backend;
+        TokenStore store(backend);
+        QVERIFY(store.save(sample("1")));
+        QVERIFY(!store.hasUnsavedTokens());
+        backend.force(FakeSecretBackend::updateOp, SecretStatus::failure);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("keyring did not take the tokens"));
+        QVERIFY(!store.save(sample("2")));
+        QVERIFY(!store.save(sample("3"))); // reported once
+        QVERIFY(store.hasUnsavedTokens());
+        QCOMPARE(store.load(), std::optional(sample("3")));
+        QCOMPARE(tokensIn(backend), std::optional(sample("1")));
+        QVERIFY(!store.retrySave());
+
+        backend.force(FakeSecretBackend::updateOp, std::nullopt);
+        QVERIFY(store.retrySave());
+        QVERIFY(!store.hasUnsavedTokens());
+        QCOMPARE(tokensIn(backend), std::optional(sample("3")));
+        const int writes = backend.calls(FakeSecretBackend::updateOp);
+        QVERIFY(store.retrySave());
+        QCOMPARE(backend.calls(FakeSecretBackend::updateOp), writes);
+
+        backend.force(FakeSecretBackend::updateOp, SecretStatus::failure);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("keyring did not take the tokens"));
+        QVERIFY(!store.save(sample("4")));
+        store.clear();
+        QVERIFY(!store.hasUnsavedTokens());
     }
 
     void theAccountComesFromTheSettings_data()

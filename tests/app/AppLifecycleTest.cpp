@@ -34,6 +34,28 @@ class AppLifecycleTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // A service address that does not read stops the start with a word on stderr, rather than
+    // talking to the built-in service with the profile's tokens.
+    void aMalformedServiceAddressStopsTheStart_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("no scheme") << QStringLiteral("127.0.0.1:8080");
+        QTest::newRow("not an address") << QStringLiteral("http//catcher");
+    }
+    void aMalformedServiceAddressStopsTheStart()
+    {
+        QFETCH(QString, address);
+        AppProfile profile(address);
+        auto process = profile.start(QStringLiteral(KERPLIN_BINARY));
+        QVERIFY(process->waitForFinished(15000));
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process->exitCode(), 2);
+        const QString said = QString::fromUtf8(process->readAllStandardError());
+        QVERIFY2(
+            said.contains(QStringLiteral("KerplinAPIBaseURL")) && said.contains(address), qPrintable(said));
+        QVERIFY(said.contains(profile.settingsPath()));
+    }
+
     void aLaterStartHandsOverItsAddressesAndEnds()
     {
         AppProfile profile;

@@ -1,6 +1,7 @@
 #include "AppProfile.h"
 #include "TestMain.h"
 #include "TestService.h"
+#include "api/APIConfig.h"
 #include "api/TokenStore.h"
 #include "platform/SecretServiceBackend.h"
 
@@ -77,7 +78,7 @@ private Q_SLOTS:
         AppProfile profile(service.baseUrl().toString());
         // Signed in as the application keeps a sign-in: the tokens in the profile's keyring item.
         SecretServiceBackend keyring;
-        TokenStore tokens(keyring, profile.keyringAccount());
+        TokenStore tokens(keyring, profile.keyringAccount(), APIConfig::originOf(service.baseUrl()));
         const auto forgetTokens = qScopeGuard([&tokens] { tokens.clear(); });
         QVERIFY(
             tokens.save({user.tokens.accessToken, user.tokens.refreshToken, user.tokens.accessExpiresAt}));

@@ -67,7 +67,8 @@ class SignOutTest : public QObject
         QVERIFY(session->isSignedIn());
         fixture->activity.start(session->isSignedIn);
         QVERIFY(fixture->activity.isRecording());
-        QTest::qWait(0);
+        // The service names the account the queue belongs to.
+        QVERIFY(QTest::qWaitFor([&] { return fixture->activity.accountID() == first.userId; }));
     }
     // `count` one-second samples with input.
     void work(int count)
@@ -201,8 +202,8 @@ private Q_SLOTS:
         QCOMPARE(fixture->tokenStore.reload(), std::nullopt);
     }
 
-    // The service refused the tokens: signed out once, with the message, the queue discarded
-    // without an upload.
+    // The service refused the tokens: signed out once, with the message, the queue set aside for
+    // the account without an upload.
     void tokensGivenUpSignOutWithAMessage()
     {
         startSignedIn();
@@ -218,8 +219,10 @@ private Q_SLOTS:
             done = true;
         }(fixture->client, refused);
         QVERIFY(QTest::qWaitFor([&] { return !session->isSignedIn(); }));
-        QCOMPARE(session->message(), std::optional(AuthSession::expiredMessage));
+        QCOMPARE(
+            session->message(), std::optional(QStringLiteral("로그인이 만료됐어요. 다시 로그인해 주세요")));
         QVERIFY(fixture->activity.queue().isEmpty());
+        QCOMPARE(fixture->activity.keptSegments().size(), 2);
         QVERIFY(!fixture->activity.isRecording());
         QCOMPARE(messages, 1);
 
@@ -228,6 +231,68 @@ private Q_SLOTS:
         QCOMPARE(messages, 1);
         QCOMPARE(service->requestCount(QStringLiteral("POST"), segmentsPath), 0);
         QVERIFY(refused);
+    }
+
+    // One refusal (a code other than an expiry) signs the user out, but the work queued then is
+    // kept under the account's id: it goes up when that account signs in again, never under
+    // another account, which leaves it kept.
+    void refusedSignInKeepsItsWorkForItsAccount_data()
+    {
+        QTest::addColumn<bool>("sameAccount");
+        QTest::newRow("the same account signs in again") << true;
+        QTest::newRow("another account signs in") << false;
+    }
+    void refusedSignInKeepsItsWorkForItsAccount()
+    {
+        QFETCH(bool, sameAccount);
+        startSignedIn();
+        workTwoStretches();
+        const QStringList ids = queuedIds();
+        service->injectFault(QStringLiteral("POST"), segmentsPath,
+            Fault::error(401, QStringLiteral("SESSION_ENDED"), QStringLiteral("다시 로그인해 주세요"))
+                .only(1));
+        QVERIFY(finish(fixture->activity.flush(std::chrono::hours(1), false)));
+        QVERIFY(QTest::qWaitFor([&] { return !session->isSignedIn(); }));
+        QVERIFY(fixture->activity.queue().isEmpty());
+        QCOMPARE(fixture->activity.keptSegments().accounts(), QList<qint64>({first.userId}));
+        QCOMPARE(fixture->activity.keptSegments().size(), 2);
+        QCOMPARE(fixture->tokenStore.reload(), std::nullopt);
+
+        // Kept across a restart: a later run reads them back.
+        {
+            ActivitySync later({fixture->state, fixture->client, fixture->tokenStore, fixture->scheduler});
+            QCOMPARE(later.keptSegments().size(), 2);
+            QVERIFY(later.queue().isEmpty());
+        }
+
+        const qint64 second = service->createUser();
+        service->setSignInUser(sameAccount ? first.userId : second);
+        service->setNow(fixture->clock.now());
+        signInThroughTheBrowser();
+        QVERIFY(QTest::qWaitFor([&] { return session->isSignedIn(); }));
+        QVERIFY(QTest::qWaitFor([&] { return fixture->activity.accountID().has_value(); }));
+        QVERIFY(QTest::qWaitFor([&] { return uploadsAnswered(); }));
+        if (sameAccount) {
+            QVERIFY(
+                QTest::qWaitFor([&] { return service->user(first.userId)->activity.segmentCount() == 2; }));
+            for (const QString& id : ids)
+                QVERIFY(service->user(first.userId)->activity.contains(id));
+            QVERIFY(fixture->activity.keptSegments().isEmpty());
+            QVERIFY(!fixture->defaults.contains(ActivitySync::keptSegmentsKey));
+        } else {
+            work(5);
+            QVERIFY(finish(fixture->activity.flush(std::chrono::hours(1), false)));
+            for (const LoggedRequest& upload : service->requests(QStringLiteral("POST"), segmentsPath)) {
+                if (bearerOf(upload) != first.tokens.accessToken) {
+                    for (const QString& id : ids)
+                        QVERIFY(!idsOf(upload).contains(id));
+                }
+            }
+            QCOMPARE(service->user(second)->activity.segmentCount(), 1);
+            QCOMPARE(service->user(first.userId)->activity.segmentCount(), 0);
+            QCOMPARE(fixture->activity.keptSegments().accounts(), QList<qint64>({first.userId}));
+            QCOMPARE(fixture->activity.keptSegments().size(), 2);
+        }
     }
 
     void aNoticeWhileSignedOutChangesNothing()
