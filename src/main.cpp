@@ -12,18 +12,29 @@
 
 using namespace kerplin;
 
+namespace {
+
+// The addresses among the arguments; options (Qt's own, say) are not handed over.
+QStringList addressesIn(int argc, char* argv[])
+{
+    QStringList addresses;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] != '-')
+            addresses << QString::fromLocal8Bit(argv[i]);
+    }
+    return addresses;
+}
+
+} // namespace
+
 // kerplin [ADDRESS...]: starts Kerplin, or hands the addresses (kerplin://...) to the one
 // already running for the same settings file and ends.
 int main(int argc, char* argv[])
 {
-    DisplayPlatform::applyBeforeStart();
-    QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kerplin"));
     QApplication::setApplicationName(QStringLiteral("Kerplin"));
     QApplication::setApplicationVersion(QStringLiteral(KERPLIN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kerplin"));
-    // Fonts need the application object and must be known before the first window.
-    AppFont::registerFonts();
 
     // An address of the service that does not read is an error, never the built-in service in
     // its place: that would hand it tokens the profile meant for another.
@@ -33,19 +44,29 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    const QStringList urls = QApplication::arguments().mid(1);
-    // One instance per settings file: a separate profile runs beside the person's own.
-    SingleInstance instance(QFileInfo(DefaultsStore::defaultPath()).absoluteFilePath());
-    switch (instance.start(urls)) {
+    // One instance per settings file: a separate profile runs beside the person's own. Settled
+    // before the application object exists, so a start that only hands its addresses over (from
+    // a browser or a script, perhaps without a display) never connects to the display.
+    SingleInstance instance(DefaultsStore::defaultPath());
+    switch (instance.claim(addressesIn(argc, argv))) {
     case SingleInstance::Outcome::primary:
         break;
     case SingleInstance::Outcome::forwarded:
         return 0;
     case SingleInstance::Outcome::failed:
-        std::fprintf(stderr, "kerplin: another Kerplin holds this settings file but does not answer\n");
+        std::fprintf(stderr, "kerplin: %s\n", qPrintable(instance.errorString()));
         return 1;
     }
 
+    DisplayPlatform::applyBeforeStart();
+    QApplication app(argc, argv);
+    // Fonts need the application object and must be known before the first window.
+    AppFont::registerFonts();
+    instance.listen();
+    // Its socket goes while the application still runs, and while the lock is still held.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance, &SingleInstance::stopListening);
+
+    const QStringList urls = QApplication::arguments().mid(1);
     AppDelegate delegate;
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openURLs);
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate, &AppDelegate::activate);

@@ -14,6 +14,7 @@
 #include "friends/SquishInbox.h"
 #include "platform/SleepWatcher.h"
 
+#include <QLoggingCategory>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QWebSocket>
@@ -24,6 +25,8 @@
 namespace kerplin {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcRealtime, "kerplin.realtime", QtInfoMsg)
 
 // The frame's data read as `Data`, or none when it does not read.
 template <typename Data>
@@ -47,6 +50,7 @@ RealtimeClient::~RealtimeClient()
 {
     m_reconnect.cancel();
     m_ping.cancel();
+    m_settle.cancel();
 }
 
 RealtimeClient& RealtimeClient::shared()
@@ -101,6 +105,7 @@ void RealtimeClient::woke()
     if (!m_shouldRun)
         return;
     m_failures = 0;
+    m_renewedToken.clear();
     restart();
 }
 
@@ -115,20 +120,24 @@ QCoro::Task<> RealtimeClient::connectSocket()
         co_return;
     m_isConnecting = true;
     QPointer<RealtimeClient> self(this);
-    QString token;
-    try {
-        token = co_await m_services.api.accessToken(tokenValiditySeconds);
-    } catch (const APIError& error) {
+    // A renewal has just fetched one: asking again would refresh a second time when the
+    // service's tokens live shorter than a socket wants.
+    QString token = std::exchange(m_renewedToken, QString());
+    if (token.isEmpty()) {
+        try {
+            token = co_await m_services.api.accessToken(tokenValiditySeconds);
+        } catch (const APIError& error) {
+            if (!self)
+                co_return;
+            // Without usable tokens there is nothing to retry with: wait for sign-in or a wake.
+            if (error.kind() != APIError::Kind::signedOut)
+                scheduleReconnect();
+            m_isConnecting = false;
+            co_return;
+        }
         if (!self)
             co_return;
-        // Without usable tokens there is nothing to retry with: wait for sign-in or a wake.
-        if (error.kind() != APIError::Kind::signedOut)
-            scheduleReconnect();
-        m_isConnecting = false;
-        co_return;
     }
-    if (!self)
-        co_return;
     m_isConnecting = false;
     // Signed out, or another connect won, while the token was on its way.
     if (!m_shouldRun || m_socket)
@@ -138,6 +147,8 @@ QCoro::Task<> RealtimeClient::connectSocket()
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     m_socket = socket;
+    m_settled = false;
+    m_renewed = false;
     QObject::connect(socket, &QWebSocket::connected, this, [this, socket] { opened(socket); });
     // A refused handshake may report only an error; ended() takes the first of the two.
     QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] { ended(socket); });
@@ -165,6 +176,12 @@ void RealtimeClient::opened(QWebSocket* socket)
         return;
     m_opening.cancel();
     setConnected(true);
+    m_settle = m_services.scheduler.after(settleTime, socket, [this, socket] {
+        if (socket != m_socket)
+            return;
+        m_settled = true;
+        m_failures = 0;
+    });
 }
 
 void RealtimeClient::ended(QWebSocket* socket)
@@ -174,14 +191,23 @@ void RealtimeClient::ended(QWebSocket* socket)
         return;
     m_socket = nullptr;
     m_opening.cancel();
+    m_settle.cancel();
+    const bool settled = std::exchange(m_settled, false);
     socket->deleteLater();
     setConnected(false);
     if (!m_shouldRun)
         return;
-    if (socket->closeCode() == tokenExpiredCloseCode)
-        run();
-    else
+    if (socket->closeCode() != tokenExpiredCloseCode) {
         scheduleReconnect();
+    } else if (settled) {
+        run();
+    } else {
+        // A token that runs out within seconds of its socket's open would run out again on the
+        // next one: wait as after any failure.
+        qCInfo(lcRealtime) << "the service ended a socket it had just opened as expired; waiting"
+                           << reconnectDelay(m_failures).count() << "ms";
+        scheduleReconnect();
+    }
 }
 
 void RealtimeClient::setConnected(bool connected)
@@ -192,7 +218,6 @@ void RealtimeClient::setConnected(bool connected)
     m_ping.cancel();
     if (!connected)
         return;
-    m_failures = 0;
     m_ping = m_services.scheduler.every(
         pingInterval, this, [this] { send(QStringLiteral("ping"), RealtimeMessage::Empty().json()); });
     m_services.heartbeatNow();
@@ -215,6 +240,7 @@ void RealtimeClient::stop()
 {
     m_shouldRun = false;
     m_reconnect.cancel();
+    m_renewedToken.clear();
     closeSocket();
     setConnected(false);
 }
@@ -234,6 +260,8 @@ void RealtimeClient::closeSocket()
         return;
     m_socket = nullptr;
     m_opening.cancel();
+    m_settle.cancel();
+    m_settled = false;
     socket->disconnect(this);
     if (socket->state() == QAbstractSocket::ConnectedState) {
         // Kept until the close handshake is through, so the service hears the normal close.
@@ -276,7 +304,13 @@ void RealtimeClient::handle(const QByteArray& frame)
         if (auto pending = dataOf<SquishAPI::Pending>(*reader))
             m_services.inbox.handle(std::move(*pending));
     } else if (type == u"token.expiring") {
-        renewTokenAndReconnect();
+        // One renewal per socket, and none before it settles: a service whose tokens always
+        // look about to expire would otherwise draw a renewal and a new socket at every open.
+        if (!m_settled || std::exchange(m_renewed, true)) {
+            qCDebug(lcRealtime) << "left a token warning for the socket's own end";
+            return;
+        }
+        renewTokenAndReconnect(m_socket);
     } else if (type == u"friend.added" || type == u"friend.removed") {
         m_services.friends.refresh();
     } else if (type == u"friend.workStarted") {
@@ -288,16 +322,20 @@ void RealtimeClient::handle(const QByteArray& frame)
     }
 }
 
-QCoro::Task<> RealtimeClient::renewTokenAndReconnect()
+QCoro::Task<> RealtimeClient::renewTokenAndReconnect(QPointer<QWebSocket> socket)
 {
     QPointer<RealtimeClient> self(this);
+    QString token;
     try {
-        co_await m_services.api.accessToken(tokenValiditySeconds);
+        token = co_await m_services.api.accessToken(tokenValiditySeconds);
     } catch (const APIError&) {
         co_return; // the socket stays until the service closes it
     }
-    if (self)
-        restart();
+    // A socket that ended meanwhile was replaced by one with a token of its own.
+    if (!self || !socket || socket != m_socket)
+        co_return;
+    m_renewedToken = token;
+    restart();
 }
 
 } // namespace kerplin

@@ -33,10 +33,12 @@ class TokenStore;
 //
 // The connection heals itself: it opens with a fresh bearer token, sends a ping every 20 s,
 // reopens after a failure after 1, 2, 4, ... s (at most 60 s; the count starts over when a
-// socket opens, when the client starts running and when the computer wakes), reopens at once
-// when the service closes with 4001 (token expired) or says the token is about to expire, and
-// stays quiet when there is no usable token until the sign-in flag changes or the computer
-// wakes. Main thread only.
+// socket has stayed open for a while, when the client starts running and when the computer
+// wakes), reopens at once when the service closes a settled socket with 4001 (token expired)
+// or says a settled socket's token is about to expire, and stays quiet when there is no usable
+// token until the sign-in flag changes or the computer wakes. A service that closes or warns
+// every socket right after it opens therefore meets the back-off, never a tight loop. Main
+// thread only.
 class RealtimeClient final : public QObject
 {
     Q_OBJECT
@@ -49,8 +51,12 @@ public:
     static constexpr Ms longestReconnectDelay {60'000};
     // Every socket opens with an access token good for at least this long.
     static constexpr double tokenValiditySeconds = 90;
-    // The service's close code for an expired token; reconnects at once.
+    // The service's close code for an expired token; reconnects at once from a settled socket.
     static constexpr int tokenExpiredCloseCode = 4001;
+    // A socket open this long is settled: it starts the failure count over, and only then does
+    // a 4001 or a "token.expiring" earn an immediate new socket. Earlier, the token it opened
+    // with was as fresh as the service hands out, so a new one could not do better.
+    static constexpr Ms settleTime {10'000};
 
     // What a client works with; the shared client takes the process's own.
     struct Services
@@ -105,7 +111,7 @@ private:
     // Takes the current socket away and closes it normally; its end then goes unnoticed.
     void closeSocket();
     void handle(const QByteArray& frame);
-    QCoro::Task<> renewTokenAndReconnect();
+    QCoro::Task<> renewTokenAndReconnect(QPointer<QWebSocket> socket);
 
     Services m_services;
     QPointer<QWebSocket> m_socket;
@@ -120,6 +126,13 @@ private:
     // Gives up on the current socket if it does not open in time.
     TimerHandle m_opening;
     TimerHandle m_ping;
+    // Marks the current socket settled once it has been open for settleTime.
+    TimerHandle m_settle;
+    bool m_settled = false;
+    // The current socket has asked for a renewal already: one per socket.
+    bool m_renewed = false;
+    // The token a renewal fetched, for the socket that replaces the warned one.
+    QString m_renewedToken;
 };
 
 } // namespace kerplin

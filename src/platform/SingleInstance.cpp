@@ -1,18 +1,29 @@
 #include "SingleInstance.h"
 
+#include "InstanceLock.h"
 #include "InstanceMessage.h"
+#include "RuntimeFolder.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QLoggingCategory>
-#include <QStandardPaths>
+#include <QSysInfo>
 #include <QThread>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace kerplin {
@@ -22,11 +33,8 @@ namespace {
 Q_LOGGING_CATEGORY(lcInstance, "kerplin.instance", QtInfoMsg)
 
 constexpr char acknowledgement = 'k';
-// A running instance may hold its lock a moment before it listens: keep trying for about 3 s.
-constexpr int forwardAttempts = 30;
-constexpr unsigned long forwardRetryMs = 100;
-constexpr int connectTimeoutMs = 1000;
-constexpr int answerTimeoutMs = 2000;
+// A running instance holds its lock a moment before it listens: try again this often.
+constexpr int retryMs = 100;
 
 // The user at the other end of a local socket, from the kernel rather than from the file's
 // permissions, which a misconfigured runtime folder could loosen.
@@ -45,26 +53,95 @@ bool peerIsThisUser(const QLocalSocket& socket)
     return peerUid(socket.socketDescriptor()) == ::geteuid();
 }
 
+// The settings file with links and dots resolved; for a file not made yet, its folder's.
+QString canonicalPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? QDir::cleanPath(info.absolutePath()) : folder) + QLatin1Char('/')
+        + info.fileName();
+}
+
+// What the lock file says about its holder: one line each.
+struct Holder
+{
+    QByteArray pid;
+    QString host;
+    QString socketPath;
+
+    QByteArray text() const
+    {
+        return pid + '\n' + host.toUtf8() + '\n' + QFile::encodeName(socketPath) + '\n';
+    }
+    static std::optional<Holder> read(const QByteArray& text)
+    {
+        const QList<QByteArray> lines = text.split('\n');
+        // Complete only with its last line's end: a holder may be writing it right now.
+        if (lines.size() < 4 || lines.at(0).isEmpty())
+            return std::nullopt;
+        return Holder {lines.at(0), QString::fromUtf8(lines.at(1)), QFile::decodeName(lines.at(2))};
+    }
+};
+
+// A file descriptor closed when it goes out of scope.
+struct Descriptor
+{
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        pollfd entry {fd, events, 0};
+        const int n = ::poll(&entry, 1, int(std::max<qint64>(0, deadline.remainingTime())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n > 0;
+    }
+}
+
 } // namespace
 
-SingleInstance::SingleInstance(const QString& key, Scheduler& scheduler, QObject* parent)
+SingleInstance::SingleInstance(const QString& settingsPath, Scheduler& scheduler, QObject* parent)
     : QObject(parent)
     , m_scheduler(scheduler)
+    , m_settingsPath(canonicalPath(settingsPath))
 {
-    // The key may be any text (a file path, say): hashed, it is a safe file name.
+    // Any path is a safe file name once hashed.
     const QByteArray digest
-        = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!folder.isEmpty())
-        m_basePath
+        = QCryptographicHash::hash(m_settingsPath.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    const QString folder = RuntimeFolder::path();
+    if (!folder.isEmpty()) {
+        const QString base
             = QStringLiteral("%1/kerplin-%2-%3").arg(folder).arg(::geteuid()).arg(QLatin1String(digest));
+        m_socketPath = base + QStringLiteral(".socket");
+        m_fallbackLockPath = base + QStringLiteral(".lock");
+    }
 }
 
 SingleInstance::~SingleInstance()
 {
+    stopListening();
+}
+
+void SingleInstance::stopListening()
+{
     // Closing removes the socket file: do it while the lock still keeps a successor from having
     // made its own there.
-    delete m_server;
+    delete std::exchange(m_server, nullptr);
+}
+
+QString SingleInstance::lockPath() const
+{
+    return m_lock ? m_lock->path() : m_settingsPath + QStringLiteral(".instance-lock");
 }
 
 bool SingleInstance::isPrimary() const
@@ -74,63 +151,147 @@ bool SingleInstance::isPrimary() const
 
 SingleInstance::Outcome SingleInstance::start(const QStringList& urls)
 {
+    const Outcome outcome = claim(urls);
+    if (outcome == Outcome::primary)
+        listen();
+    return outcome;
+}
+
+SingleInstance::Outcome SingleInstance::claim(const QStringList& urls)
+{
     if (isPrimary())
         return Outcome::primary;
-    if (m_basePath.isEmpty())
-        return Outcome::failed;
-    m_lock = std::make_unique<QLockFile>(lockPath());
-    // The lock is held for the whole run: only a dead owner makes it stale, never its age.
-    m_lock->setStaleLockTime(0);
-
-    for (int attempt = 0; attempt < forwardAttempts; ++attempt) {
-        if (m_lock->tryLock(0)) {
-            if (!listen())
-                qCWarning(lcInstance) << "later starts can't reach this one:" << m_server->errorString();
+    m_error.clear();
+    const QByteArray message = InstanceMessage::encode(urls);
+    const QDeadlineTimer deadline(handOverTimeout);
+    // The lock lives beside the settings file, whose folder may not be made yet.
+    QDir().mkpath(QFileInfo(m_settingsPath).absolutePath());
+    m_lock = std::make_unique<InstanceLock>(lockPath());
+    for (;;) {
+        switch (m_lock->tryLock()) {
+        case InstanceLock::State::locked: {
+            const Holder self {QByteArray::number(QCoreApplication::applicationPid()),
+                QSysInfo::machineHostName(), m_socketPath};
+            if (!m_lock->describe(self.text()))
+                qCWarning(lcInstance) << "could not describe this instance in" << m_lock->path();
             return Outcome::primary;
         }
-        if (m_lock->error() != QLockFile::LockFailedError)
+        case InstanceLock::State::unusable:
+            if (!m_fallbackLockPath.isEmpty() && m_lock->path() != m_fallbackLockPath) {
+                qCWarning(lcInstance) << "can't lock" << m_lock->path() << "; locking in the runtime folder";
+                m_lock = std::make_unique<InstanceLock>(m_fallbackLockPath);
+                continue;
+            }
+            m_error = QStringLiteral("can't lock %1").arg(m_lock->path());
+            m_lock.reset();
+            return Outcome::failed;
+        case InstanceLock::State::held:
             break;
-        if (forward(urls))
+        }
+        if (message.isEmpty()) {
+            m_error = QStringLiteral("the addresses are too long to hand to the running Kerplin");
+            break;
+        }
+        const QByteArray holder = InstanceLock::readHolder(m_lock->path());
+        const HandOver handed = handOver(holder, message, deadline);
+        if (handed == HandOver::taken)
             return Outcome::forwarded;
-        QThread::msleep(forwardRetryMs);
+        if (handed == HandOver::never)
+            break;
+        if (deadline.hasExpired()) {
+            const auto running = Holder::read(holder);
+            m_error = QStringLiteral("the Kerplin already running for this settings file (process %1) does "
+                                     "not answer")
+                          .arg(running ? QString::fromLatin1(running->pid) : QStringLiteral("unknown"));
+            break;
+        }
+        QThread::msleep(std::clamp<qint64>(deadline.remainingTime(), 1, retryMs));
     }
-    qCWarning(lcInstance) << "neither took nor could reach the instance of" << lockPath();
+    qCWarning(lcInstance) << "neither took nor handed over to the instance of" << m_lock->path();
     m_lock.reset();
     return Outcome::failed;
 }
 
+SingleInstance::HandOver SingleInstance::handOver(
+    const QByteArray& holderText, const QByteArray& message, const QDeadlineTimer& deadline)
+{
+    // Not written yet: the holder has only just taken the lock.
+    const auto holder = Holder::read(holderText);
+    if (!holder)
+        return HandOver::notYet;
+    if (holder->host != QSysInfo::machineHostName()) {
+        m_error = QStringLiteral("Kerplin already runs for this settings file on %1").arg(holder->host);
+        return HandOver::never;
+    }
+    if (holder->socketPath.isEmpty()) {
+        m_error = QStringLiteral("the Kerplin already running for this settings file (process %1) can't be "
+                                 "reached")
+                      .arg(QString::fromLatin1(holder->pid));
+        return HandOver::never;
+    }
+    const QByteArray path = QFile::encodeName(holder->socketPath);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return HandOver::notYet;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    // Plain system calls: there is no application object yet.
+    Descriptor socket {::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
+    if (socket.fd < 0
+        || ::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return HandOver::notYet; // not listening yet, or its backlog is full
+    // The URLs may carry a sign-in code: never hand them to another user's listener.
+    if (peerUid(socket.fd) != ::geteuid()) {
+        qCWarning(lcInstance) << holder->socketPath << "belongs to another user";
+        m_error = QStringLiteral("%1 belongs to another user").arg(holder->socketPath);
+        return HandOver::never;
+    }
+    qsizetype sent = 0;
+    while (sent < message.size()) {
+        const ssize_t n
+            = ::send(socket.fd, message.constData() + sent, size_t(message.size() - sent), MSG_NOSIGNAL);
+        if (n > 0)
+            sent += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(socket.fd, POLLOUT, deadline))
+            continue;
+        else
+            return HandOver::notYet;
+    }
+    for (;;) {
+        char answer = 0;
+        const ssize_t n = ::recv(socket.fd, &answer, 1, 0);
+        if (n == 1)
+            return answer == acknowledgement ? HandOver::taken : HandOver::notYet;
+        if (n < 0 && errno == EINTR)
+            continue;
+        // Closed without an answer (the instance was ending, say), or no answer in time.
+        if (n == 0 || !(errno == EAGAIN || errno == EWOULDBLOCK) || !waitFor(socket.fd, POLLIN, deadline))
+            return HandOver::notYet;
+    }
+}
+
 bool SingleInstance::listen()
 {
+    if (!isPrimary())
+        return false;
+    if (m_server)
+        return m_server->isListening();
+    if (m_socketPath.isEmpty()) {
+        qCWarning(lcInstance) << "no private runtime folder: later starts can't reach this one";
+        return false;
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // Holding the lock, any socket left there belongs to a dead instance.
-    QLocalServer::removeServer(socketPath());
+    QLocalServer::removeServer(m_socketPath);
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
-    return m_server->listen(socketPath());
-}
-
-bool SingleInstance::forward(const QStringList& urls) const
-{
-    const QByteArray message = InstanceMessage::encode(urls);
-    if (message.isEmpty())
-        return false;
-    QLocalSocket socket;
-    socket.connectToServer(socketPath());
-    if (!socket.waitForConnected(connectTimeoutMs))
-        return false;
-    // The URLs may carry a sign-in code: never hand them to another user's listener.
-    if (!peerIsThisUser(socket)) {
-        qCWarning(lcInstance) << socketPath() << "belongs to another user";
+    if (!m_server->listen(m_socketPath)) {
+        qCWarning(lcInstance) << "later starts can't reach this one:" << m_server->errorString();
         return false;
     }
-    socket.write(message);
-    if (!socket.waitForBytesWritten(answerTimeoutMs))
-        return false;
-    while (socket.bytesAvailable() < 1) {
-        if (!socket.waitForReadyRead(answerTimeoutMs))
-            return false;
-    }
-    return socket.read(1) == QByteArray(1, acknowledgement);
+    return true;
 }
 
 void SingleInstance::accept()

@@ -7,16 +7,20 @@
 
 #include <memory>
 
+class QDeadlineTimer;
 class QLocalServer;
 class QLocalSocket;
-class QLockFile;
 
 namespace kerplin {
 
-// One running instance per user and settings profile. The first start holds a lock file and
-// listens on a local socket in the user's runtime folder; a later start hands its URLs over that
-// socket and its caller exits. Only processes of the same user are heard, and the running
-// instance is only told anything by a process of the same user.
+class InstanceLock;
+
+// One running instance per settings file. The first start locks a file beside the settings file
+// (by its canonical path, so every way of reaching the file and every runtime folder meet at the
+// same lock) and listens on a local socket in the user's runtime folder, whose path it writes
+// into the lock file; a later start reads it there, hands its URLs over that socket and its
+// caller exits. Only processes of the same user are heard, and the running instance is only
+// told anything by a process of the same user.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -26,26 +30,38 @@ public:
         primary,
         // The running instance took the URLs; this process should exit.
         forwarded,
-        // Neither: no runtime folder, or an instance holds the lock but doesn't answer.
+        // Neither: the lock can't be made, or an instance holds it but doesn't answer in time.
         failed,
     };
 
-    // `key` tells profiles apart (e.g. a separate settings file); processes started with the
-    // same key share one instance.
+    // `settingsPath`: the profile's settings file; it need not exist yet.
     explicit SingleInstance(
-        const QString& key, Scheduler& scheduler = Scheduler::main(), QObject* parent = nullptr);
+        const QString& settingsPath, Scheduler& scheduler = Scheduler::main(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Becomes the running instance, or forwards `urls` to it (none asks it to show itself).
+    // Becomes the running instance, or hands `urls` to it (none asks it to show itself). Only
+    // system calls and files: it runs before the application object exists, so a start that
+    // only hands over never connects to the display.
+    Outcome claim(const QStringList& urls);
+    // Once the application object exists: opens the socket later starts reach. False (and
+    // logged) when it can't; the instance runs on, unreachable.
+    bool listen();
+    // Closes the socket (and removes its file); the lock stays until the object goes.
+    void stopListening();
+    // claim(), then listen() when this process became the running instance.
     Outcome start(const QStringList& urls);
     bool isPrimary() const;
+    // Why claim() failed, for the person who started it.
+    QString errorString() const { return m_error; }
 
     // Where the lock file and the socket live.
-    QString lockPath() const { return m_basePath + QStringLiteral(".lock"); }
-    QString socketPath() const { return m_basePath + QStringLiteral(".socket"); }
+    QString lockPath() const;
+    QString socketPath() const { return m_socketPath; }
 
     // How long a connection may take to deliver its message.
     static constexpr Scheduler::Ms receiveTimeout {2000};
+    // How long a later start waits, in all, for the running instance to take its URLs.
+    static constexpr Scheduler::Ms handOverTimeout {5000};
 
 Q_SIGNALS:
     // URLs a later start was given, in its order.
@@ -54,15 +70,20 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
-    bool listen();
-    bool forward(const QStringList& urls) const;
+    enum class HandOver { taken, notYet, never };
+    HandOver handOver(
+        const QByteArray& holderText, const QByteArray& message, const QDeadlineTimer& deadline);
     void accept();
     void receive(QLocalSocket* socket, QByteArray& received);
 
     Scheduler& m_scheduler;
-    QString m_basePath;
-    std::unique_ptr<QLockFile> m_lock;
+    QString m_settingsPath;
+    QString m_socketPath;
+    // Where the lock goes when the settings file's folder takes none.
+    QString m_fallbackLockPath;
+    std::unique_ptr<InstanceLock> m_lock;
     QLocalServer* m_server = nullptr;
+    QString m_error;
 };
 
 } // namespace kerplin

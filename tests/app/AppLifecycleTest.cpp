@@ -74,6 +74,40 @@ private Q_SLOTS:
         QVERIFY(endsNormally(*running, 10000));
     }
 
+    // A browser or a script may start it without a display: handing over needs none, and a
+    // running instance that does not answer is given up within seconds, saying so.
+    void aLaterStartNeedsNoDisplayAndGivesUpOnAFrozenInstance()
+    {
+        AppProfile profile;
+        auto running = startRunning(profile);
+        QVERIFY(running);
+        const auto withoutDisplay = [](QProcessEnvironment& env) {
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                env.remove(QLatin1String(name));
+        };
+        auto later = profile.start(
+            QStringLiteral(KERPLIN_BINARY), {QStringLiteral("kerplin://invite/LATER")}, withoutDisplay);
+        QVERIFY(endsNormally(*later, 15000));
+        QByteArray log;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (log += running->readAllStandardError()).contains("opened kerplin://invite"), 5000);
+
+        const auto pid = static_cast<pid_t>(running->processId());
+        ::kill(pid, SIGSTOP);
+        auto blocked = profile.start(
+            QStringLiteral(KERPLIN_BINARY), {QStringLiteral("kerplin://invite/LOST")}, withoutDisplay);
+        const bool ended = blocked->waitForFinished(15000);
+        ::kill(pid, SIGCONT);
+        QVERIFY2(ended, "still waiting after 15 s");
+        QCOMPARE(blocked->exitCode(), 1);
+        const QByteArray said = blocked->readAllStandardError();
+        QVERIFY2(
+            said.contains("does not answer") && said.contains(QByteArray::number(pid)), said.constData());
+
+        ::kill(pid, SIGTERM);
+        QVERIFY(endsNormally(*running, 10000));
+    }
+
     void eachSignalEndsItAfterTheSave_data()
     {
         QTest::addColumn<int>("number");

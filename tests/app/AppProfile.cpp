@@ -17,12 +17,15 @@ AppProfile::AppProfile(const QString& serviceUrl)
         file.write(QJsonDocument(settings).toJson());
 }
 
-std::unique_ptr<QProcess> AppProfile::start(const QString& program, const QStringList& args) const
+std::unique_ptr<QProcess> AppProfile::start(const QString& program, const QStringList& args,
+    const std::function<void(QProcessEnvironment&)>& adjust) const
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KERPLIN_SETTINGS"), settingsPath());
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kerplin.urls.debug=true;qt.qpa.*=false"));
+    if (adjust)
+        adjust(env);
     process->setProcessEnvironment(env);
     process->start(program, args);
     return process;

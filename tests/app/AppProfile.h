@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace kerplin::test {
@@ -21,7 +22,9 @@ public:
     QString keyringAccount() const { return m_keyringAccount; }
 
     // Starts `program` with this profile; the running application logs the addresses it opens.
-    std::unique_ptr<QProcess> start(const QString& program, const QStringList& args = {}) const;
+    // `adjust` changes the environment it starts in.
+    std::unique_ptr<QProcess> start(const QString& program, const QStringList& args = {},
+        const std::function<void(QProcessEnvironment&)>& adjust = {}) const;
     // Runs a later start of the application to its end; -1 when it does not end normally.
     int startAgain(const QStringList& args) const;
 

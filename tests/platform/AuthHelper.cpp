@@ -3,7 +3,7 @@
 //
 //   platform_auth_helper secret copy|update|add|remove SERVICE ACCOUNT LABEL DATA TIMEOUT_MS
 //   platform_auth_helper secret-locked SERVICE ACCOUNT
-//   platform_auth_helper instance KEY [URL...]
+//   platform_auth_helper instance SETTINGS_PATH [URL...]
 //   platform_auth_helper send SOCKET_PATH [URL...]
 //   platform_auth_helper device-name
 
@@ -112,6 +112,7 @@ int instance(QCoreApplication& app, const QStringList& args)
         return 0;
     case SingleInstance::Outcome::failed:
         say(QStringLiteral("failed"));
+        say(single.errorString());
         return 2;
     case SingleInstance::Outcome::primary:
         break;

@@ -5,9 +5,11 @@
 #include "VirtualScheduler.h"
 #include "platform/InstanceMessage.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -22,15 +24,19 @@ using Outcome = SingleInstance::Outcome;
 
 namespace {
 
+// The settings file of a profile of its own; its folder is not made yet.
 QString freshKey()
 {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+    static QTemporaryDir profiles;
+    return profiles.filePath(
+        QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("/Kerplin.json"));
 }
 
 // A second start of the application, run to its end while this process keeps serving.
-HelperRun secondStart(const QStringList& args)
+HelperRun secondStart(
+    const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
-    auto process = startHelper(QStringList {QStringLiteral("instance")} + args);
+    auto process = startHelper(QStringList {QStringLiteral("instance")} + args, env);
     HelperRun run;
     run.finished = QTest::qWaitFor([&] { return process->state() == QProcess::NotRunning; }, 15000);
     run.exitCode = process->exitCode();
@@ -40,6 +46,20 @@ HelperRun secondStart(const QStringList& args)
 }
 
 const HelperRun forwarded {true, 0, {QStringLiteral("forwarded")}};
+
+QProcessEnvironment withRuntimeFolder(const QString& folder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
+    return env;
+}
+
+// The helper's own instance, once it runs: its socket's path, or empty.
+QString awaitPrimary(QProcess& process)
+{
+    const QString line = nextLine(process);
+    return line.startsWith(QLatin1String("primary ")) ? line.mid(8) : QString();
+}
 
 } // namespace
 
@@ -138,6 +158,124 @@ private Q_SLOTS:
         QCOMPARE(urls.size(), 1);
     }
 
+    // The process that wrote the lock file is gone (killed before it wrote a byte, say), or the
+    // file names a process that lives on but is no instance: nobody holds the lock.
+    void aLockNobodyHoldsIsTakenOver_data()
+    {
+        QTest::addColumn<QByteArray>("left");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("half written") << QByteArray("4");
+        QTest::newRow("a live process") << QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                + QSysInfo::machineHostName().toUtf8() + "\n/nonexistent.socket\n";
+        QTest::newRow("garbage") << QByteArray(5000, '\xff');
+    }
+    void aLockNobodyHoldsIsTakenOver()
+    {
+        QFETCH(QByteArray, left);
+        const QString key = freshKey();
+        SingleInstance next(key);
+        QVERIFY(QDir().mkpath(QFileInfo(next.lockPath()).absolutePath()));
+        QFile lock(next.lockPath());
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(left);
+        lock.close();
+
+        QSignalSpy urls(&next, &SingleInstance::urlsReceived);
+        QCOMPARE(next.start({}), Outcome::primary);
+        QCOMPARE(secondStart({key, QStringLiteral("kerplin://invite/abc")}), forwarded);
+        QCOMPARE(urls.size(), 1);
+    }
+
+    // However the settings file is reached, and whichever runtime folder a start has, it finds
+    // the one instance.
+    void oneSettingsFileIsOneInstance()
+    {
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(QStringLiteral("profile/Kerplin.json"));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("profile"))));
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("profile")), dir.filePath(QStringLiteral("other"))));
+        QVERIFY(QFile::link(settings, dir.filePath(QStringLiteral("linked.json"))));
+        for (const char* runtime : {"run1", "run2"})
+            QVERIFY(QDir(dir.path()).mkdir(QLatin1String(runtime)));
+
+        auto running = startHelper(
+            {QStringLiteral("instance"), settings}, withRuntimeFolder(dir.filePath(QStringLiteral("run1"))));
+        QVERIFY(!awaitPrimary(*running).isEmpty());
+        const QStringList otherWays {dir.filePath(QStringLiteral("other/Kerplin.json")),
+            dir.filePath(QStringLiteral("linked.json")),
+            dir.filePath(QStringLiteral("other/../profile/Kerplin.json"))};
+        for (const QString& way : otherWays) {
+            QCOMPARE(secondStart({way, QStringLiteral("kerplin://invite/") + QFileInfo(way).fileName()},
+                         withRuntimeFolder(dir.filePath(QStringLiteral("run2")))),
+                forwarded);
+            QCOMPARE(
+                nextLine(*running), QStringLiteral("urls kerplin://invite/") + QFileInfo(way).fileName());
+        }
+        running->kill();
+        running->waitForFinished();
+    }
+
+    // Without XDG_RUNTIME_DIR Qt would fall back to a folder in the shared temporary folder, which
+    // another user can make first; the instance uses a private folder of its own instead.
+    void withoutARuntimeFolderAPrivateOneServes()
+    {
+        QTemporaryDir dir;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+        const QString squatted = dir.filePath(
+            QStringLiteral("tmp/runtime-") + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
+        QVERIFY(QDir().mkpath(squatted));
+        if (::geteuid() == 0) {
+            const passwd* nobody = ::getpwnam("nobody");
+            QVERIFY(nobody
+                && ::chown(QFile::encodeName(squatted).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+        } else {
+            // Without root, a file in its place stands in for another user's folder.
+            QVERIFY(QDir().rmdir(squatted));
+            QFile in(squatted);
+            QVERIFY(in.open(QIODevice::WriteOnly));
+        }
+
+        const QString key = freshKey();
+        auto running = startHelper({QStringLiteral("instance"), key}, env);
+        const QString socket = awaitPrimary(*running);
+        QCOMPARE(QFileInfo(socket).absolutePath(), dir.filePath(QStringLiteral("cache/kerplin-runtime")));
+        QCOMPARE(QFileInfo(QFileInfo(socket).absolutePath()).permissions() & 0x7077,
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(secondStart({key, QStringLiteral("kerplin://invite/abc")}, env), forwarded);
+        // A start with the session's runtime folder meets the same instance.
+        QCOMPARE(secondStart({key, QStringLiteral("kerplin://invite/def")}), forwarded);
+        QCOMPARE(nextLine(*running), QStringLiteral("urls kerplin://invite/abc"));
+        QCOMPARE(nextLine(*running), QStringLiteral("urls kerplin://invite/def"));
+        running->kill();
+        running->waitForFinished();
+    }
+
+    // A stopped instance still takes connections (the kernel queues them) but never answers.
+    void aRunningInstanceThatDoesNotAnswerIsGivenUpSoon()
+    {
+        const QString key = freshKey();
+        auto frozen = startHelper({QStringLiteral("instance"), key});
+        QVERIFY(!awaitPrimary(*frozen).isEmpty());
+        const auto pid = static_cast<pid_t>(frozen->processId());
+        ::kill(pid, SIGSTOP);
+        const HelperRun run = secondStart({key, QStringLiteral("kerplin://invite/abc")});
+        ::kill(pid, SIGCONT);
+        frozen->kill();
+        frozen->waitForFinished();
+        QVERIFY2(run.finished, "still waiting after 15 s");
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.lines.value(0), QStringLiteral("failed"));
+        QVERIFY2(
+            run.lines.value(1).contains(QLatin1String("does not answer")), qPrintable(run.lines.join(u'|')));
+        QVERIFY(run.lines.value(1).contains(QString::number(pid)));
+    }
+
     // Both ways: another user can neither reach our instance nor be heard by theirs.
     void anotherUserIsNotHeard()
     {
@@ -184,7 +322,7 @@ private Q_SLOTS:
         QCOMPARE(heard.size(), 0);
 
         // Ours, even where the file system would let it through, is not heard by theirs.
-        auto theirs = asNobody({QStringLiteral("instance"), freshKey()});
+        auto theirs = asNobody({QStringLiteral("instance"), runtime + QStringLiteral("/Kerplin.json")});
         const QString line = nextLine(*theirs);
         QVERIFY2(line.startsWith(QLatin1String("primary ")), qPrintable(line));
         QLocalSocket peer;

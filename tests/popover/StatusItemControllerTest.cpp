@@ -15,7 +15,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QUuid>
+#include <QTemporaryDir>
 
 using namespace kerplin;
 using namespace kerplin::test;
@@ -104,7 +104,8 @@ private Q_SLOTS:
         ScriptedRandom random;
         StatusItemController controller(desktop, scheduler, random);
         QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
-        const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QTemporaryDir profile; // the instance belongs to its settings file
+        const QString key = profile.filePath(QStringLiteral("Kerplin.json"));
         SingleInstance running(key);
         QCOMPARE(running.start({}), SingleInstance::Outcome::primary);
         connect(&running, &SingleInstance::activationRequested, &controller,

@@ -134,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(f->scheduler.pendingCount(), 0);
     }
 
-    void refusalsBackOffAndAnOpenStartsTheCountOver()
+    void refusalsBackOffAndASettledSocketStartsTheCountOver()
     {
         f->service.injectFault(QStringLiteral("GET"), wsPath, refusal().only(4));
         f->client.start();
@@ -147,10 +147,18 @@ private Q_SLOTS:
         QTRY_VERIFY(f->client.isConnected());
         QCOMPARE(f->reconnectDelays(), (QList<qint64> {1000, 2000, 4000, 8000}));
 
-        // An opened socket starts the count over.
+        // A socket the service ends right after the open goes on counting...
+        QCOMPARE(f->service.closeSockets(f->user.userId, 4000), 1);
+        QTRY_COMPARE(f->reconnectDelays().size(), 5);
+        QCOMPARE(f->reconnectDelays().last(), 16000);
+        f->scheduler.advanceSeconds(16);
+        QTRY_VERIFY(f->client.isConnected());
+
+        // ...and one that stayed open a while starts it over.
+        f->scheduler.advance(RealtimeClient::settleTime);
         QCOMPARE(f->service.closeSockets(f->user.userId, 4000), 1);
         QTRY_VERIFY(!f->client.isConnected());
-        QTRY_COMPARE(f->reconnectDelays().size(), 5);
+        QTRY_COMPARE(f->reconnectDelays().size(), 6);
         QCOMPARE(f->reconnectDelays().last(), 1000);
         f->scheduler.advanceSeconds(1);
         QTRY_VERIFY(f->client.isConnected());
@@ -235,6 +243,7 @@ private Q_SLOTS:
     void aTokenExpiredCloseReconnectsAtOnceWithoutCounting()
     {
         connectClient();
+        f->scheduler.advance(RealtimeClient::settleTime);
         // The immediate reconnect is refused, and the wait after it is the first one's.
         f->service.injectFault(QStringLiteral("GET"), wsPath, refusal().only(1));
         QCOMPARE(f->service.closeSockets(f->user.userId, RealtimeClient::tokenExpiredCloseCode), 1);
@@ -243,6 +252,35 @@ private Q_SLOTS:
         f->scheduler.advanceSeconds(1);
         QTRY_VERIFY(f->client.isConnected());
         QCOMPARE(f->handshakes(), 3);
+    }
+
+    // A service that ends every socket as expired as soon as it opens: the back-off, not a loop.
+    void aTokenExpiredCloseRightAfterTheOpenBacksOff()
+    {
+        bool expireEachOpen = true;
+        QObject::connect(&f->service, &TestService::socketOpened, &f->service, [&](qint64 userId) {
+            if (expireEachOpen)
+                f->service.closeSockets(userId, RealtimeClient::tokenExpiredCloseCode);
+        });
+        f->client.start();
+        f->signIn();
+        for (int closed = 1; closed <= 5; ++closed) {
+            awaitRefusal(closed);
+            if (closed < 5)
+                f->scheduler.advance(Ms(f->scheduler.nextDueInMs()));
+        }
+        QCOMPARE(f->reconnectDelays(), (QList<qint64> {1000, 2000, 4000, 8000, 16000}));
+        QCOMPARE(f->refreshes(), 0);
+
+        // Once a socket has stayed open a while, its 4001 reconnects at once again.
+        expireEachOpen = false;
+        f->scheduler.advanceSeconds(16);
+        QTRY_VERIFY(f->client.isConnected());
+        f->scheduler.advance(RealtimeClient::settleTime);
+        QCOMPARE(f->service.closeSockets(f->user.userId, RealtimeClient::tokenExpiredCloseCode), 1);
+        QTRY_COMPARE(f->handshakes(), 7);
+        QTRY_VERIFY(f->client.isConnected());
+        QCOMPARE(f->reconnectDelays().size(), 5);
     }
 
     void aSocketThatNeverOpensIsGivenUp()
@@ -298,6 +336,7 @@ private Q_SLOTS:
     void tokenExpiringRenewsTheTokenAndReconnectsWithIt()
     {
         connectClient();
+        f->scheduler.advance(RealtimeClient::settleTime);
         const QString first = f->bearerOfLastHandshake();
         QSignalSpy closed(&f->service, &TestService::socketClosed);
         // 80 s left: not enough for the 90 s a socket needs.
@@ -305,7 +344,7 @@ private Q_SLOTS:
         f->service.pushFrame(f->user.userId, QStringLiteral("token.expiring"));
         QTRY_COMPARE(f->handshakes(), 2);
         QTRY_VERIFY(f->client.isConnected());
-        QCOMPARE(f->service.requestCount(QStringLiteral("POST"), refreshPath), 1);
+        QCOMPARE(f->refreshes(), 1);
         QCOMPARE(f->bearerOfLastHandshake(), QStringLiteral("Bearer ") + f->tokenStore.load()->accessToken);
         QVERIFY(f->bearerOfLastHandshake() != first);
         QTRY_COMPARE(closed.size(), 1);
@@ -316,6 +355,7 @@ private Q_SLOTS:
     void aFailedRenewalKeepsTheSocket()
     {
         connectClient();
+        f->scheduler.advance(RealtimeClient::settleTime);
         f->clock.advance(double(f->user.tokens.expiresIn - 80));
         f->service.injectFault(QStringLiteral("POST"), refreshPath, refusal().only(1));
         f->service.pushFrame(f->user.userId, QStringLiteral("token.expiring"));
@@ -324,6 +364,38 @@ private Q_SLOTS:
         QVERIFY(f->client.isConnected());
         QCOMPARE(f->handshakes(), 1);
         QCOMPARE(f->openSockets(), 1);
+    }
+
+    // Tokens that live no longer than the service's warning lead: every socket is warned as it
+    // opens, and every renewal yields a token that is warned about again.
+    void tokensThatAlwaysLookAboutToExpireDrawNoStorm()
+    {
+        f->service.setAccessTokenLifetime(60);
+        f->service.setTokenExpiringLead(60);
+        connectClient();
+        QCOMPARE(f->refreshes(), 1); // 60 s is short of the 90 s a socket asks for
+        QTest::qWait(100);
+        QCOMPARE(f->handshakes(), 1);
+
+        // Warnings before the socket settles are left to the socket's own end.
+        f->scheduler.advance(RealtimeClient::settleTime - Ms(1));
+        f->service.pushFrame(f->user.userId, QStringLiteral("token.expiring"));
+        QTest::qWait(100);
+        QCOMPARE(f->refreshes(), 1);
+        QCOMPARE(f->handshakes(), 1);
+
+        // A settled socket renews once, however often it is warned, and opens with that token.
+        f->scheduler.advance(Ms(1));
+        f->service.injectFault(QStringLiteral("POST"), refreshPath, Fault::delay(50).only(1));
+        for (int i = 0; i < 3; ++i)
+            f->service.pushFrame(f->user.userId, QStringLiteral("token.expiring"));
+        QTRY_COMPARE(f->handshakes(), 2);
+        QTRY_VERIFY(f->client.isConnected());
+        QCOMPARE(f->bearerOfLastHandshake(), QStringLiteral("Bearer ") + f->tokenStore.load()->accessToken);
+        QTest::qWait(100);
+        QCOMPARE(f->refreshes(), 2);
+        QCOMPARE(f->handshakes(), 2);
+        QTRY_COMPARE(f->openSockets(), 1);
     }
 
     void eventsReachTheirReceivers_data()

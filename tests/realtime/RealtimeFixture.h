@@ -83,6 +83,10 @@ struct RealtimeFixture
         storeTokens();
         isSignedIn = true;
     }
+    int refreshes() const
+    {
+        return service.requestCount(QStringLiteral("POST"), QStringLiteral("/api/v1/auth/refresh"));
+    }
     int handshakes() const
     {
         return service.requestCount(QStringLiteral("GET"), QStringLiteral("/api/v1/ws"));
@@ -109,7 +113,7 @@ struct RealtimeFixture
         QList<qint64> delays;
         for (const auto delay : scheduler.requestedDelays()) {
             if (delay != RealtimeClient::openingTimeout && delay != RealtimeClient::pingInterval
-                && delay != PresenceSync::heartbeatInterval)
+                && delay != RealtimeClient::settleTime && delay != PresenceSync::heartbeatInterval)
                 delays.append(delay.count());
         }
         return delays;

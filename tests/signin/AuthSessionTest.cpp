@@ -14,8 +14,8 @@
 
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QUrlQuery>
-#include <QUuid>
 
 using namespace kerplin;
 using namespace kerplin::test;
@@ -155,7 +155,8 @@ private Q_SLOTS:
     // The start of the application that was given the callback hands it to this one.
     void aCallbackForwardedByALaterStart()
     {
-        const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QTemporaryDir profile; // the instance belongs to its settings file
+        const QString key = profile.filePath(QStringLiteral("Kerplin.json"));
         SingleInstance instance(key);
         QCOMPARE(instance.start({}), SingleInstance::Outcome::primary);
         FriendStore friends(fixture->defaults, session->isSignedIn);

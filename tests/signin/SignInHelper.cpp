@@ -1,5 +1,5 @@
 // Plays a later start of the application in the sign-in tests:
-//   signin_helper forward KEY URL...   hands the URLs to the running instance of KEY; prints
+//   signin_helper forward SETTINGS URL...  hands the URLs to the running instance of SETTINGS; prints
 //                                      "forwarded", or "primary" / "failed"
 //   signin_helper session              prints "signed in" or "signed out" for the process's own
 //                                      session over the user's keyring and settings
