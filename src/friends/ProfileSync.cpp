@@ -14,6 +14,21 @@
 
 namespace kerplin {
 
+namespace {
+
+// True when `value` equals the previous assignment; otherwise it becomes the previous one. The
+// first assignment is never a repeat.
+template <typename T>
+bool isRepeat(std::optional<T>& previous, const T& value)
+{
+    if (previous && *previous == value)
+        return true;
+    previous = value;
+    return false;
+}
+
+} // namespace
+
 const QString ProfileSync::unsentPetKindKey = QStringLiteral("profile.unsentPetKind");
 const QString ProfileSync::unsentDecorationKey = QStringLiteral("profile.unsentDecoration");
 const QString ProfileSync::retryLaterMessage = QStringLiteral("잠시 뒤에 다시 시도해 주세요");
@@ -51,24 +66,22 @@ void ProfileSync::start()
         },
         {.currentFirst = true, .dropRepeats = true});
 
-    m_state.petKind.subscribe(this,
-        [this](const PetKind& kind) {
-            if (m_applyingServerValues)
-                return; // the service's own value
+    // The first choice after start goes up even when it equals the value of the moment: the
+    // service may hold another one. Only a repeat of the previous assignment is dropped.
+    m_state.petKind.subscribe(this, [this](const PetKind& kind) {
+        if (!isRepeat(m_lastPetKind, kind) && !m_applyingServerValues) {
             m_state.defaults().setString(unsentPetKindKey, rawValue(kind));
             runSoon([this] { return sendUnsentPetKind(); });
-        },
-        {.dropRepeats = true});
+        }
+    });
 
-    m_state.wornDecorationID.subscribe(this,
-        [this](const std::optional<QString>& decoration) {
-            // Signed out there is no profile to change; the next load pushes the one worn then.
-            if (!m_isSignedIn())
-                return;
+    m_state.wornDecorationID.subscribe(this, [this](const std::optional<QString>& decoration) {
+        // Signed out there is no profile to change; the next load pushes the one worn then.
+        if (!isRepeat(m_lastDecoration, decoration) && m_isSignedIn()) {
             m_state.defaults().setString(unsentDecorationKey, decoration.value_or(QString()));
             runSoon([this] { return sendUnsentDecoration(); });
-        },
-        {.dropRepeats = true});
+        }
+    });
 }
 
 void ProfileSync::refresh()

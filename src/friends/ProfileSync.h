@@ -4,6 +4,7 @@
 #include "base/CancelToken.h"
 #include "base/Published.h"
 #include "base/SerialLane.h"
+#include "model/PetKind.h"
 
 #include <QObject>
 #include <QString>
@@ -103,6 +104,9 @@ private:
     CancelToken m_load;
     // True only inside apply(), so the pet kind it sets is not taken for a local choice.
     bool m_applyingServerValues = false;
+    // The previous assignments of the pet kind and the worn decoration since start().
+    std::optional<PetKind> m_lastPetKind;
+    std::optional<std::optional<QString>> m_lastDecoration;
     SerialLane m_petKindSends {this};
     SerialLane m_decorationSends {this};
     int m_jobs = 0;

@@ -30,7 +30,8 @@ QPointF originOf(const QRectF& frame)
 PetWindowController::Environment PetWindowController::Environment::system()
 {
     return {QtDesktopScreens::system(), QtPointerLocation::system(), AuthSession::shared().isSignedIn,
-        PetWanderer::Timing::system(), [](PetKind kind) { SquishFeedback::shared().play(kind); }};
+        PetWanderer::Timing::system(), [](PetKind kind) { SquishFeedback::shared().play(kind); },
+        [] { SquishFeedback::shared().prepare(); }};
 }
 
 PetWindowController::PetWindowController(AppState& state, Environment environment, QObject* parent)
@@ -75,6 +76,8 @@ PetWindowController::~PetWindowController() = default;
 
 void PetWindowController::init()
 {
+    if (m_env.prepareSquishSounds)
+        m_env.prepareSquishSounds();
     const PetSize size = m_state.petSize();
     m_display = std::make_unique<PetDisplaySize>(size);
     const double side = panelSide(size);

@@ -48,6 +48,9 @@ public:
         PetWanderer::Timing timing;
         // Plays the press sound of a pet kind; called only while sound is on. May be empty.
         std::function<void(PetKind)> playSquishSound;
+        // Gets the press sounds ready in the background, so that even the first press sounds
+        // at once; called when the controller is made. May be empty.
+        std::function<void()> prepareSquishSounds;
 
         // The real screens, pointer, sign-in session, timers, randomness, clock and press
         // sounds.

@@ -39,25 +39,10 @@ float SquishFeedback::volume(PetKind kind, float userVolume)
     return std::min(base * userVolume, 1.0f);
 }
 
-void SquishFeedback::play(PetKind kind)
+void SquishFeedback::prepare()
 {
-    load();
-    const auto found = m_clips.find(kind);
-    if (found == m_clips.end())
+    if (std::exchange(m_prepared, true))
         return;
-    Clip& clip = found->second;
-    const float level = volume(kind, m_environment.userVolume ? m_environment.userVolume() : 1.0f);
-    if (clip.decoding)
-        clip.waiting.append(level);
-    else
-        start(clip, level);
-}
-
-void SquishFeedback::load()
-{
-    if (m_loaded)
-        return;
-    m_loaded = true;
     const std::optional<QString> folder
         = m_environment.soundsFolder ? m_environment.soundsFolder() : std::nullopt;
     if (!folder || !m_environment.decoder)
@@ -70,31 +55,23 @@ void SquishFeedback::load()
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             continue;
-        // In the map before decoding starts, since a decoder may answer at once.
-        m_clips[kind] = Clip {};
-        m_environment.decoder->decode(
-            bytes, this, [this, kind](std::optional<PcmClip> pcm) { decoded(kind, std::move(pcm)); });
+        m_environment.decoder->decode(bytes, this, [this, kind](std::optional<PcmClip> pcm) {
+            if (pcm)
+                m_clips[kind] = std::make_shared<const PcmClip>(std::move(*pcm));
+        });
     }
 }
 
-void SquishFeedback::decoded(PetKind kind, std::optional<PcmClip> pcm)
+void SquishFeedback::play(PetKind kind)
 {
-    Clip& clip = m_clips[kind];
-    clip.decoding = false;
-    if (pcm)
-        clip.pcm = std::make_shared<const PcmClip>(std::move(*pcm));
-    const QList<float> waiting = std::exchange(clip.waiting, {});
-    for (float level : waiting)
-        start(clip, level);
-}
-
-void SquishFeedback::start(const Clip& clip, float volume)
-{
-    if (!clip.pcm || !m_environment.output)
+    prepare();
+    const auto found = m_clips.find(kind);
+    if (found == m_clips.end() || !m_environment.output)
         return;
+    const float level = volume(kind, m_environment.userVolume ? m_environment.userVolume() : 1.0f);
     RandomSource& random = m_environment.random ? *m_environment.random : RandomSource::system();
     const auto rate = float(random.uniform(minRate, maxRate));
-    m_environment.output->play(clip.pcm, volume, rate);
+    m_environment.output->play(found->second, level, rate);
 }
 
 } // namespace kerplin

@@ -3,7 +3,6 @@
 #include "model/PetKind.h"
 #include "platform/PcmClip.h"
 
-#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -19,7 +18,9 @@ class RandomSource;
 class SoundOutput;
 
 // The soft sound a pet makes when pressed. Each kind's clip is read from the "Sounds" folder and
-// decoded once, on the first press of any pet, and played from memory from then on. Every
+// decoded once, in the background, as soon as the own pet's panel is made (or at the first press
+// of any pet, should that come first), and played from memory from then on. A press before its
+// clip is decoded is silent: a sound that comes late no longer belongs to the press. Every
 // failure (no folder, no file, a file that does not decode, no sound device) is silence.
 //
 // It does not look at whether sound is switched on: callers that honour that setting check it
@@ -48,29 +49,22 @@ public:
     // application state, the system's decoder and sound output. Made on first use.
     static SquishFeedback& shared();
 
-    // Plays the kind's press clip once at the user's volume and a slightly random speed. Presses
-    // overlap. A press that comes while the clips are still being decoded sounds once its clip
-    // is ready.
+    // Reads every kind's clip and starts decoding it, once; later calls do nothing. Decoding
+    // goes on in the media framework's threads.
+    void prepare();
+
+    // Plays the kind's press clip once at the user's volume and a slightly random speed, at
+    // once. Presses overlap. A press while its clip is still being decoded is silent.
     void play(PetKind kind);
 
     // The volume of a press: the kind's base level times the user's volume, at most 1.
     static float volume(PetKind kind, float userVolume);
 
 private:
-    struct Clip
-    {
-        bool decoding = true;
-        std::shared_ptr<const PcmClip> pcm; // null while decoding and when decoding failed
-        QList<float> waiting; // volumes of presses made while decoding
-    };
-
-    void load();
-    void decoded(PetKind kind, std::optional<PcmClip> pcm);
-    void start(const Clip& clip, float volume);
-
     Environment m_environment;
-    bool m_loaded = false;
-    std::map<PetKind, Clip> m_clips;
+    bool m_prepared = false;
+    // The clips decoded so far; a kind whose clip is missing or failed never gets one.
+    std::map<PetKind, std::shared_ptr<const PcmClip>> m_clips;
 };
 
 } // namespace kerplin

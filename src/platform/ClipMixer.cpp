@@ -26,6 +26,8 @@ ClipMixer::Result ClipMixer::mix(qint16* out, qint64 frames)
     for (auto it = m_voices.begin(); it != m_voices.end();) {
         const std::vector<float>& samples = it->clip->samples;
         const auto count = qint64(samples.size());
+        if (it->position == 0)
+            ++result.started;
         qint64 written = 0;
         while (written < frames && it->position < count) {
             const auto index = qint64(it->position);

@@ -24,6 +24,7 @@ public:
     struct Result
     {
         qint64 frames = 0; // frames written: `frames` asked for while any clip lasts, 0 when none is left
+        int started = 0; // clips whose first sample went out in this call
         int ended = 0; // clips whose last sample went out in this call
     };
     // Writes the next stretch of the mix to `out`, at most `frames` frames.

@@ -16,11 +16,11 @@ constexpr int streamRate = 44100;
 class MixSource final : public QIODevice
 {
 public:
-    using EndedFn = std::function<void(int)>;
-    MixSource(ClipMixer& mixer, EndedFn ended, QObject* parent)
+    using CountFn = std::function<void(const ClipMixer::Result&)>;
+    MixSource(ClipMixer& mixer, CountFn counted, QObject* parent)
         : QIODevice(parent)
         , m_mixer(mixer)
-        , m_ended(std::move(ended))
+        , m_counted(std::move(counted))
     {
         open(QIODevice::ReadOnly);
     }
@@ -30,15 +30,15 @@ protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
         const auto result = m_mixer.mix(reinterpret_cast<qint16*>(data), maxSize / qint64(sizeof(qint16)));
-        if (result.ended > 0)
-            m_ended(result.ended);
+        if (result.started > 0 || result.ended > 0)
+            m_counted(result);
         return result.frames * qint64(sizeof(qint16));
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
     ClipMixer& m_mixer;
-    EndedFn m_ended;
+    CountFn m_counted;
 };
 
 } // namespace
@@ -48,8 +48,10 @@ MixingSoundOutput::MixingSoundOutput(QObject* parent)
     , m_mixer(streamRate)
     , m_source(new MixSource(
           m_mixer,
-          [this](int ended) {
-              for (int i = 0; i < ended; ++i)
+          [this](const ClipMixer::Result& result) {
+              for (int i = 0; i < result.started; ++i)
+                  Q_EMIT clipStarted();
+              for (int i = 0; i < result.ended; ++i)
                   Q_EMIT clipEnded();
           },
           this))

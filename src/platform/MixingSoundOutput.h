@@ -31,6 +31,8 @@ public:
     bool isStreaming() const;
 
 Q_SIGNALS:
+    // A clip's first sample went to the device.
+    void clipStarted();
     // A clip's last sample went to the device.
     void clipEnded();
 

@@ -196,6 +196,31 @@ private Q_SLOTS:
         QCOMPARE(state().petKind(), PetKind::hobbang);
     }
 
+    // Picking again what is already shown goes up the first time: the service may hold another
+    // choice, made on another computer. Only a repeat of the previous assignment is dropped.
+    void currentValueChosenAfterStartIsSent()
+    {
+        serviceUser().petKind = QStringLiteral("PEANUT");
+        sync->start();
+        state().petKind = PetKind::choco; // before the profile came in
+        QCOMPARE(stored(ProfileSync::unsentPetKindKey), QStringLiteral("choco"));
+        QVERIFY(settle());
+        QCOMPARE(exchanges(), QStringList({R"({"petKind":"CHOCO"})", "GET /api/v1/me"}));
+        QCOMPARE(serviceUser().petKind, QStringLiteral("CHOCO"));
+        QCOMPARE(state().petKind(), PetKind::choco);
+        service->clearRequests();
+
+        serviceUser().decoration = QStringLiteral("snowflake");
+        state().wornDecorationID = std::nullopt;
+        QCOMPARE(stored(ProfileSync::unsentDecorationKey), QString());
+        state().wornDecorationID = std::nullopt;
+        state().petKind = PetKind::choco; // the value the load applied
+        QVERIFY(settle());
+        QCOMPARE(exchanges(), QStringList {R"({"decoration":""})"});
+        QCOMPARE(serviceUser().decoration, std::nullopt);
+        QCOMPARE(stored(ProfileSync::unsentDecorationKey), std::nullopt);
+    }
+
     void wornDecorationIsSentOnlyWhileSignedIn()
     {
         startAndSettle();

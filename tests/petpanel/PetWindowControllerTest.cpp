@@ -27,6 +27,7 @@ struct OwnPet
     Published<bool> signedIn {false};
     FakeWindow window;
     QList<PetKind> sounds;
+    int soundPreparations = 0;
     std::unique_ptr<PetWindowController> controller;
 
     OwnPet()
@@ -40,7 +41,7 @@ struct OwnPet
     {
         window.own = screens.list.value(0);
         PetWindowController::Environment env {screens, pointer, signedIn, {scheduler, random, fixture.clock},
-            [this](PetKind kind) { sounds << kind; }};
+            [this](PetKind kind) { sounds << kind; }, [this] { ++soundPreparations; }};
         controller = std::make_unique<PetWindowController>(*state, window, env);
         return *controller;
     }
@@ -217,6 +218,8 @@ private Q_SLOTS:
         QList<bool> moving;
         pet.state->petIsMoving.subscribe(pet.controller.get(), [&](bool v) { moving << v; });
         const qint64 squishes = pet.state->squishCount();
+        // Ready before the first press, so that it sounds at once, also should sound come on later.
+        QCOMPARE(pet.soundPreparations, 1);
 
         pet.pointer.at = {1300, 60};
         pet.controller->pressBegan();

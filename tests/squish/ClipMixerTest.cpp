@@ -78,11 +78,13 @@ private Q_SLOTS:
         qint16 out[8] = {};
         const auto first = mixer.mix(out, 2);
         QCOMPARE(first.frames, 2);
+        QCOMPARE(first.started, 2);
         QCOMPARE(out[0], level(0.45));
         QCOMPARE(out[1], level(0.46));
         const auto rest = mixer.mix(out, 8);
         QCOMPARE(rest.frames, 3); // the longer clip sets the length
         QCOMPARE(rest.ended, 2);
+        QCOMPARE(rest.started, 0);
         QCOMPARE(out[0], level(0.47));
 
         mixer.add(loud, 1.0f, 1.0f);

@@ -54,11 +54,13 @@ private Q_SLOTS:
 
         // All at once, overlapping, at the slowest and fastest speeds.
         MixingSoundOutput output;
+        QSignalSpy started(&output, &MixingSoundOutput::clipStarted);
         QSignalSpy ended(&output, &MixingSoundOutput::clipEnded);
         for (int i = 0; i < clips.size(); ++i)
             output.play(clips[i], 0.45f, i % 2 ? 1.06f : 0.94f);
         QCOMPARE(output.playingCount(), clips.size());
         QVERIFY(waitUntil([&] { return ended.size() == clips.size(); }, 15000));
+        QCOMPARE(started.size(), clips.size());
         QCOMPARE(output.playingCount(), 0);
 
         // The stream closes once the mix has run out, and a later clip opens it again.

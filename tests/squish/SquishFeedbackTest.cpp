@@ -91,8 +91,9 @@ private Q_SLOTS:
         f.random.push(0.0);
         f.random.push(0.99999999);
         f.random.push(0.5);
-        f.feedback.play(PetKind::sherbet); // while still decoding
+        f.feedback.prepare();
         QVERIFY(f.settle());
+        f.feedback.play(PetKind::sherbet);
         f.userVolume = 0.5f;
         f.feedback.play(PetKind::peanut);
         f.userVolume = 0.0f;
@@ -112,31 +113,39 @@ private Q_SLOTS:
         QVERIFY(f.output.plays[0].clip->seconds() > 0.1);
     }
 
-    // Presses overlap: several quick ones each play, even before the clip is decoded.
-    void quickPressesAllPlay()
+    // A press sounds at once or not at all: one made while its clip is still being decoded
+    // (here the first press, which starts the decoding) stays silent rather than sound late.
+    // Presses overlap: quick ones each play.
+    void pressesSoundAtOnceOrNotAtAll()
     {
         SoundsFolder sounds({PetKind::choco});
         Fixture f(sounds.dir.path());
+        f.feedback.play(PetKind::choco);
+        QCOMPARE(f.decoder.started, 1);
+        f.feedback.play(PetKind::choco);
+        QVERIFY(f.settle());
+        QVERIFY(f.output.plays.isEmpty());
+
         for (int i = 0; i < 3; ++i)
             f.feedback.play(PetKind::choco);
-        QVERIFY(f.settle());
-        f.feedback.play(PetKind::choco);
-        QCOMPARE(f.output.plays.size(), 4);
+        QCOMPARE(f.output.plays.size(), 3);
     }
 
-    // Files are read and decoded on the first press and never again.
+    // Files are read and decoded when the feedback is prepared, before any press, and never
+    // again.
     void clipsAreLoadedOnce()
     {
         SoundsFolder sounds({PetKind::choco, PetKind::butter});
         Fixture f(sounds.dir.path());
-        f.feedback.play(PetKind::butter);
-        QVERIFY(f.settle());
+        f.feedback.prepare();
         QCOMPARE(f.decoder.started, 2);
+        QVERIFY(f.settle());
         QVERIFY(sounds.dir.remove());
 
+        f.feedback.prepare();
         f.feedback.play(PetKind::choco);
         f.feedback.play(PetKind::butter);
-        QCOMPARE(f.output.plays.size(), 3);
+        QCOMPARE(f.output.plays.size(), 2);
         QCOMPARE(f.folderLookups, 1);
         QCOMPARE(f.decoder.started, 2);
     }
@@ -149,14 +158,14 @@ private Q_SLOTS:
         sounds.write(PetKind::peanut, QByteArray());
         QDir(sounds.dir.path()).mkdir(QStringLiteral("hobbang.m4a")); // unreadable: a folder
         Fixture f(sounds.dir.path());
-        for (PetKind kind : allCases<PetKind>())
-            f.feedback.play(kind);
+        f.feedback.prepare();
         QVERIFY(f.settle());
         QCOMPARE(f.decoder.failed, 2);
         for (PetKind kind : allCases<PetKind>())
             f.feedback.play(kind);
-        QCOMPARE(f.output.plays.size(), 2);
-        QCOMPARE(f.random.draws(), 2);
+        QCOMPARE(f.output.plays.size(), 1);
+        QCOMPARE(f.output.plays[0].volume, 0.45f);
+        QCOMPARE(f.random.draws(), 1);
     }
 
     void noFolderMeansSilence()
