@@ -218,7 +218,8 @@ private Q_SLOTS:
             done = true;
         }(fixture->client, refused);
         QVERIFY(QTest::qWaitFor([&] { return !session->isSignedIn(); }));
-        QCOMPARE(session->message(), std::optional(AuthSession::expiredMessage));
+        QCOMPARE(session->message(),
+            std::optional<QString>(QStringLiteral("로그인이 만료됐어요. 다시 로그인해 주세요")));
         QVERIFY(fixture->activity.queue().isEmpty());
         QVERIFY(!fixture->activity.isRecording());
         QCOMPARE(messages, 1);
