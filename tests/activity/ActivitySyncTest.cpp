@@ -297,16 +297,19 @@ private Q_SLOTS:
         f.startRecording();
         for (int i = 0; i < 3; ++i)
             f.sample(0);
+        // Everything saved and sent once, so each run below writes the queue once: after its answer.
+        QVERIFY(f.uploadNow());
+        QCOMPARE(f.uploads().size(), 1);
         // The service's clock runs ahead so that no end counts as lying in the future.
         f.service.setNow(t0.addSecs(3600));
-        QCOMPARE(f.uploads().size(), 0);
         for (int round = 1; round <= 2; ++round) {
             f.scheduler.advance(std::chrono::milliseconds(299'999));
             QTest::qWait(50);
-            QCOMPARE(f.uploads().size(), round - 1);
+            QCOMPARE(f.uploads().size(), round);
+            const int writes = f.defaults.writeCount();
             f.scheduler.advance(std::chrono::milliseconds(1));
-            QVERIFY(QTest::qWaitFor([&] { return f.uploads().size() == round; }));
-            QTest::qWait(50);
+            QVERIFY(QTest::qWaitFor([&] { return f.defaults.writeCount() > writes; }));
+            QCOMPARE(f.uploads().size(), round + 1);
         }
     }
 
