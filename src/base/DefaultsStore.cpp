@@ -230,16 +230,19 @@ void DefaultsStore::File::load()
 
 void DefaultsStore::File::removeLeftovers(const QString& filePath) const
 {
-    // Only this process writes this file (one instance per settings file), so a temporary copy
-    // beside it at start was left by a run that ended in the middle of a save.
+    // One process writes this file (one instance per settings file), so a temporary copy beside
+    // it at start was left by a run that ended in the middle of a save. A save takes
+    // milliseconds: one younger than a minute may still be another process's and stays.
     const QFileInfo info(filePath);
     const QDir folder = info.absoluteDir();
     const QString name = info.fileName();
-    const QStringList candidates
-        = folder.entryList({name + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& candidate : candidates) {
-        if (!isLeftoverOf(name, candidate))
+    const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QFileInfoList candidates
+        = folder.entryInfoList({name + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& leftover : candidates) {
+        if (!isLeftoverOf(name, leftover.fileName()) || leftover.lastModified().toUTC() > settled)
             continue;
+        const QString candidate = leftover.fileName();
         if (QFile::remove(folder.filePath(candidate)))
             qCInfo(lcSettings, "Removed %s, left by a save that did not finish",
                 qUtf8Printable(folder.filePath(candidate)));

@@ -2,6 +2,7 @@
 
 #include "TestMain.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -122,13 +123,21 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
         writeFile(path, R"({"wander": true})");
         for (const char* name : {"Kerplin.json.a1B2c3", "Kerplin.json.lock", "Kerplin.json.bak",
-                 "Kerplin.json.corrupt-2026-01-05-101010", "Other.json.a1B2c3"})
-            writeFile(dir.filePath(QString::fromLatin1(name)), "{\"wan");
+                 "Kerplin.json.corrupt-2026-01-05-101010", "Other.json.a1B2c3"}) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{\"wan");
+            QVERIFY(f.flush());
+            QVERIFY(
+                f.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+        }
+        // Written just now: possibly another process's save in progress.
+        writeFile(dir.filePath(QStringLiteral("Kerplin.json.Zz9Zz9")), "{");
         DefaultsStore store(path);
         QCOMPARE(store.boolValue(QStringLiteral("wander")), std::optional<bool>(true));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
-            QStringList({"Kerplin.json", "Kerplin.json.bak", "Kerplin.json.corrupt-2026-01-05-101010",
-                "Other.json.a1B2c3"}));
+            QStringList({"Kerplin.json", "Kerplin.json.Zz9Zz9", "Kerplin.json.bak",
+                "Kerplin.json.corrupt-2026-01-05-101010", "Other.json.a1B2c3"}));
     }
 
     // Entries the store cannot type (a later version's, or hand-written) survive its saves.
