@@ -1,6 +1,7 @@
 #include "AppState.h"
 
 #include "api/LocalDate.h"
+#include "api/ServiceText.h"
 #include "base/Clock.h"
 #include "base/DefaultsStore.h"
 #include "base/UserCalendar.h"
@@ -66,6 +67,9 @@ AppState::AppState(DefaultsStore& defaults, Clock& clock, UserCalendar& calendar
     loadSettings();
     // Only now, so that reading the stored values writes nothing back.
     persistSettings();
+    // Except a nickname stored whole by an older version, which every save would rewrite.
+    if (const auto stored = m_defaults.stringValue(keys::nickname); stored && *stored != nickname())
+        m_defaults.setString(keys::nickname, nickname());
     if (m_defaults.contains(keys::obsoleteSeasonSeconds))
         m_defaults.remove(keys::obsoleteSeasonSeconds);
     removeOldRecords();
@@ -94,7 +98,7 @@ void AppState::loadSettings()
 {
     const DefaultsStore& d = m_defaults;
     statusIcon = readCase<StatusIcon>(d, keys::statusIcon);
-    nickname = d.stringValue(keys::nickname).value_or(QString());
+    nickname = ServiceText::capped(d.stringValue(keys::nickname).value_or(QString()));
     keepFriendsNearby = d.boolValue(keys::keepFriendsNearby).value_or(false);
     notifyOnSquish = d.boolValue(keys::notifyOnSquish).value_or(true);
     showPet = d.boolValue(keys::showPet).value_or(true);
