@@ -17,6 +17,9 @@ namespace kerplin {
 
 namespace {
 
+// Far above any real answer of the service; a larger one is an unexpected answer.
+constexpr qint64 largestAnswerBytes = 4 * 1024 * 1024;
+
 const QString tokenExpiredCode = QStringLiteral("TOKEN_EXPIRED");
 const QString refreshTokenRotatedCode = QStringLiteral("REFRESH_TOKEN_ROTATED");
 
@@ -192,8 +195,19 @@ QCoro::Task<QByteArray> APIClient::perform(APIRequestBase request, QString acces
         if (watched)
             watched->abort();
     });
+    // An answer larger than any the service gives is cut off as it arrives, not held in memory.
+    const auto tooLarge = std::make_shared<bool>(false);
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+        [tooLarge, watched = reply.get()](qint64 received, qint64 total) {
+            if (!*tooLarge && (received > largestAnswerBytes || total > largestAnswerBytes)) {
+                *tooLarge = true;
+                watched->abort();
+            }
+        });
     co_await reply.get();
     cancel.removeCallback(cancelId);
+    if (*tooLarge && !cancel.isCancelled())
+        throw APIError::unexpectedStatus(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
     co_return answerOf(*reply, cancel.isCancelled());
 }
 

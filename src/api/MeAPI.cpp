@@ -1,5 +1,7 @@
 #include "MeAPI.h"
 
+#include "api/ServiceText.h"
+
 namespace kerplin::MeAPI {
 
 namespace {
@@ -10,12 +12,13 @@ User User::decode(const JsonReader& reader)
 {
     User user;
     user.id = reader.integer(QStringLiteral("id"));
-    user.nickname = reader.optionalString(QStringLiteral("nickname"));
-    user.petKind = reader.string(QStringLiteral("petKind"));
-    user.decoration = reader.optionalString(QStringLiteral("decoration"));
-    user.statusIcon = reader.optionalString(QStringLiteral("statusIcon"));
-    user.timezone = reader.string(QStringLiteral("timezone"));
-    user.inviteCode = reader.string(QStringLiteral("inviteCode"));
+    // The texts are kept and stored as they come: each is bounded.
+    user.nickname = ServiceText::capped(reader.optionalString(QStringLiteral("nickname")));
+    user.petKind = ServiceText::capped(reader.string(QStringLiteral("petKind")));
+    user.decoration = ServiceText::capped(reader.optionalString(QStringLiteral("decoration")));
+    user.statusIcon = ServiceText::capped(reader.optionalString(QStringLiteral("statusIcon")));
+    user.timezone = ServiceText::capped(reader.string(QStringLiteral("timezone")));
+    user.inviteCode = ServiceText::capped(reader.string(QStringLiteral("inviteCode")));
     user.createdAt = reader.instant(QStringLiteral("createdAt"));
     return user;
 }
@@ -33,16 +36,17 @@ JsonWriter Update::json() const
 
 InviteCode InviteCode::decode(const JsonReader& reader)
 {
-    return {reader.string(QStringLiteral("inviteCode")), reader.string(QStringLiteral("inviteUrl"))};
+    return {ServiceText::capped(reader.string(QStringLiteral("inviteCode"))),
+        reader.string(QStringLiteral("inviteUrl"))};
 }
 
 TodayMate::Mate TodayMate::Mate::decode(const JsonReader& reader)
 {
     Mate mate;
     mate.id = reader.integer(QStringLiteral("id"));
-    mate.nickname = reader.optionalString(QStringLiteral("nickname"));
-    mate.petKind = reader.string(QStringLiteral("petKind"));
-    mate.decoration = reader.optionalString(QStringLiteral("decoration"));
+    mate.nickname = ServiceText::capped(reader.optionalString(QStringLiteral("nickname")));
+    mate.petKind = ServiceText::capped(reader.string(QStringLiteral("petKind")));
+    mate.decoration = ServiceText::capped(reader.optionalString(QStringLiteral("decoration")));
     return mate;
 }
 

@@ -1,13 +1,20 @@
 #include "DefaultsStore.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
+#include <unistd.h>
 
 namespace kerplin {
 
@@ -75,51 +82,274 @@ QJsonValue toJson(const QVariant& v)
     }
 }
 
-bool readJson(QIODevice& device, QSettings::SettingsMap& map)
-{
-    const QByteArray data = device.readAll();
-    if (data.trimmed().isEmpty())
-        return true;
-    QJsonParseError error {};
-    const auto doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return false;
-    const auto object = doc.object();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        const QVariant v = fromJson(it.value());
-        if (v.isValid())
-            map.insert(it.key(), v);
-    }
-    return true;
-}
+Q_LOGGING_CATEGORY(lcSettings, "kerplin.settings", QtInfoMsg)
 
-bool writeJson(QIODevice& device, const QSettings::SettingsMap& map)
+// No settings file we write comes near this; a larger one is not ours and is not read into memory.
+constexpr qint64 largestReadBytes = 64 * 1024 * 1024;
+
+// What a settings file holds, or why it can't be used.
+struct Parsed
 {
     QJsonObject object;
-    for (auto it = map.begin(); it != map.end(); ++it)
-        object.insert(it.key(), toJson(it.value()));
-    return device.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) >= 0;
+    QString error;
+};
+
+Parsed parse(const QByteArray& data)
+{
+    if (data.trimmed().isEmpty())
+        return {};
+    QJsonParseError error {};
+    const auto doc = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError)
+        return {{}, QStringLiteral("not JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset)};
+    if (!doc.isObject())
+        return {{}, QStringLiteral("not a JSON object")};
+    return {doc.object(), {}};
 }
 
-QSettings::Format jsonFormat()
+// The whole of the regular file `path`, or why it can't be read.
+Parsed readFile(const QString& path)
 {
-    static const QSettings::Format format
-        = QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
-    return format;
+    QFile file(path);
+    if (file.size() > largestReadBytes)
+        return {{}, QStringLiteral("larger than %1 bytes").arg(largestReadBytes)};
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, file.errorString()};
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {{}, file.errorString()};
+    return parse(data);
+}
+
+// QSaveFile names its temporary copy "<name>.XXXXXX"; older versions also left "<name>.lock".
+bool isLeftoverOf(const QString& name, const QString& candidate)
+{
+    static const QRegularExpression temporary(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    if (!candidate.startsWith(name))
+        return false;
+    const QString rest = candidate.mid(name.size());
+    return rest == QStringLiteral(".lock") || temporary.match(rest).hasMatch();
 }
 
 } // namespace
 
+// The values of one settings file, shared by every store on that path in this process.
+class DefaultsStore::File
+{
+public:
+    explicit File(const QString& path);
+    ~File() { save(); }
+
+    static std::shared_ptr<File> open(const QString& path);
+
+    QString path;
+    QVariantMap values;
+    // Entries of types the store does not read, kept as they are so that saving keeps them.
+    QJsonObject foreign;
+
+    void changed()
+    {
+        m_dirty = true;
+        save();
+    }
+    bool save();
+
+private:
+    void load();
+    void removeLeftovers(const QString& filePath) const;
+    void moveAside(const QString& why);
+    void refuse(const QString& why);
+    // Where a save writes: the file itself, or the target of the link accepted at start.
+    std::optional<QString> writablePath();
+    void saveFailed(const QString& why);
+
+    // Never written this session: the path is not one we may overwrite.
+    bool m_refused = false;
+    bool m_dirty = false;
+    bool m_failing = false;
+    QString m_linkTarget;
+};
+
+DefaultsStore::File::File(const QString& filePath)
+    : path(filePath)
+{
+    load();
+}
+
+std::shared_ptr<DefaultsStore::File> DefaultsStore::File::open(const QString& path)
+{
+    static QHash<QString, std::weak_ptr<File>> files;
+    const QString key = QFileInfo(path).absoluteFilePath();
+    if (auto file = files.value(key).lock())
+        return file;
+    auto file = std::make_shared<File>(path);
+    files.insert(key, file);
+    return file;
+}
+
+void DefaultsStore::File::load()
+{
+    const QFileInfo info(path);
+    QString readPath = path;
+    if (info.isSymLink()) {
+        // A link is followed only to a file of ours: a regular file of this user holding
+        // settings. Anything else (a dotfile, a device, a missing target) is never written.
+        const QFileInfo target(info.symLinkTarget());
+        if (!target.exists() || !target.isFile())
+            return refuse(
+                QStringLiteral("it is a link to %1, which is not a regular file").arg(info.symLinkTarget()));
+        if (target.ownerId() != ::getuid())
+            return refuse(
+                QStringLiteral("it is a link to %1, which belongs to another user").arg(target.filePath()));
+        readPath = target.filePath();
+    } else if (info.exists() && !info.isFile()) {
+        return refuse(QStringLiteral("it is not a regular file"));
+    }
+    if (!QFileInfo::exists(readPath))
+        return removeLeftovers(readPath);
+    const Parsed parsed = readFile(readPath);
+    if (!parsed.error.isEmpty()) {
+        if (readPath != path)
+            return refuse(QStringLiteral("it is a link to %1, which is not a Kerplin settings file (%2)")
+                              .arg(readPath, parsed.error));
+        moveAside(parsed.error);
+        if (!m_refused)
+            removeLeftovers(path);
+        return;
+    }
+    removeLeftovers(readPath);
+    m_linkTarget = readPath != path ? readPath : QString();
+    for (auto it = parsed.object.begin(); it != parsed.object.end(); ++it) {
+        const QVariant v = fromJson(it.value());
+        if (v.isValid())
+            values.insert(it.key(), v);
+        else
+            foreign.insert(it.key(), it.value());
+    }
+}
+
+void DefaultsStore::File::removeLeftovers(const QString& filePath) const
+{
+    // One process writes this file (one instance per settings file), so a temporary copy beside
+    // it at start was left by a run that ended in the middle of a save. A save takes
+    // milliseconds: one younger than a minute may still be another process's and stays.
+    const QFileInfo info(filePath);
+    const QDir folder = info.absoluteDir();
+    const QString name = info.fileName();
+    const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QFileInfoList candidates
+        = folder.entryInfoList({name + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& leftover : candidates) {
+        if (!isLeftoverOf(name, leftover.fileName()) || leftover.lastModified().toUTC() > settled)
+            continue;
+        const QString candidate = leftover.fileName();
+        if (QFile::remove(folder.filePath(candidate)))
+            qCInfo(lcSettings, "Removed %s, left by a save that did not finish",
+                qUtf8Printable(folder.filePath(candidate)));
+    }
+}
+
+void DefaultsStore::File::moveAside(const QString& why)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    QString aside = path + QStringLiteral(".corrupt-") + stamp;
+    for (int n = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
+        aside = path + QStringLiteral(".corrupt-%1-%2").arg(stamp).arg(n);
+    QFile file(path);
+    if (!file.rename(aside)) {
+        return refuse(
+            QStringLiteral("it could not be read (%1) nor moved aside (%2)").arg(why, file.errorString()));
+    }
+    qCWarning(lcSettings,
+        "Settings file %s could not be read (%s): moved it aside to %s and started from the default "
+        "settings",
+        qUtf8Printable(path), qUtf8Printable(why), qUtf8Printable(aside));
+}
+
+void DefaultsStore::File::refuse(const QString& why)
+{
+    m_refused = true;
+    qCWarning(lcSettings,
+        "Settings file %s is left untouched because %s; settings start from the defaults and are not "
+        "saved this session",
+        qUtf8Printable(path), qUtf8Printable(why));
+}
+
+std::optional<QString> DefaultsStore::File::writablePath()
+{
+    const QFileInfo info(path);
+    QString target = path;
+    if (info.isSymLink()) {
+        // Only the link accepted at start; one that appeared since is not followed.
+        if (m_linkTarget.isEmpty() || info.symLinkTarget() != m_linkTarget) {
+            saveFailed(QStringLiteral("it became a link to %1").arg(info.symLinkTarget()));
+            return std::nullopt;
+        }
+        target = m_linkTarget;
+    } else if (info.exists() && !info.isFile()) {
+        saveFailed(QStringLiteral("it is not a regular file"));
+        return std::nullopt;
+    }
+    const QFileInfo written(target);
+    // A file the user made read-only stays as it is, even for a user the system would let write.
+    if (written.exists() && (!written.isWritable() || !(written.permissions() & QFileDevice::WriteOwner))) {
+        saveFailed(QStringLiteral("the file is read-only"));
+        return std::nullopt;
+    }
+    return target;
+}
+
+bool DefaultsStore::File::save()
+{
+    if (m_refused || !m_dirty)
+        return !m_dirty;
+    const std::optional<QString> target = writablePath();
+    if (!target)
+        return false;
+
+    QJsonObject object = foreign;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        object.insert(it.key(), toJson(it.value()));
+    const QByteArray data = QJsonDocument(object).toJson(QJsonDocument::Indented);
+
+    const QString folder = QFileInfo(*target).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        saveFailed(QStringLiteral("the folder %1 could not be made").arg(folder));
+        return false;
+    }
+    // Written beside the file and renamed over it, so a crash leaves the old file or the new one.
+    QSaveFile file(*target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        saveFailed(file.errorString());
+        return false;
+    }
+    m_dirty = false;
+    if (m_failing) {
+        m_failing = false;
+        qCInfo(lcSettings, "Settings saved to %s again", qUtf8Printable(path));
+    }
+    return true;
+}
+
+void DefaultsStore::File::saveFailed(const QString& why)
+{
+    // Once per run of failures: each assignment retries, and a session stays readable.
+    if (m_failing)
+        return;
+    m_failing = true;
+    qCWarning(lcSettings,
+        "Could not save the settings to %s (%s); they are kept in memory and saved at the next change",
+        qUtf8Printable(path), qUtf8Printable(why));
+}
+
 DefaultsStore::DefaultsStore(const QString& filePath, QObject* parent)
     : QObject(parent)
-    , m_settings(std::make_unique<QSettings>(filePath, jsonFormat()))
-{
-    m_settings->setFallbacksEnabled(false);
-}
+    , m_file(File::open(filePath))
+{ }
 
 DefaultsStore::~DefaultsStore()
 {
-    m_settings->sync();
+    m_file->save();
 }
 
 QString DefaultsStore::defaultPath()
@@ -139,22 +369,22 @@ DefaultsStore& DefaultsStore::shared()
 
 QString DefaultsStore::filePath() const
 {
-    return m_settings->fileName();
+    return m_file->path;
 }
 
 bool DefaultsStore::contains(const QString& key) const
 {
-    return m_settings->contains(key);
+    return m_file->values.contains(key);
 }
 
 QVariant DefaultsStore::value(const QString& key) const
 {
-    return m_settings->value(key);
+    return m_file->values.value(key);
 }
 
 QStringList DefaultsStore::keys() const
 {
-    return m_settings->allKeys();
+    return m_file->values.keys();
 }
 
 std::optional<bool> DefaultsStore::boolValue(const QString& key) const
@@ -237,23 +467,25 @@ void DefaultsStore::setBytes(const QString& key, const QByteArray& v)
 
 void DefaultsStore::remove(const QString& key)
 {
-    m_settings->remove(key);
+    m_file->values.remove(key);
+    m_file->foreign.remove(key);
     ++m_writes;
-    m_settings->sync();
+    m_file->changed();
     Q_EMIT valueChanged(key);
 }
 
 void DefaultsStore::store(const QString& key, const QVariant& v)
 {
-    m_settings->setValue(key, v);
+    m_file->values.insert(key, v);
+    m_file->foreign.remove(key);
     ++m_writes;
-    m_settings->sync();
+    m_file->changed();
     Q_EMIT valueChanged(key);
 }
 
-void DefaultsStore::sync()
+bool DefaultsStore::sync()
 {
-    m_settings->sync();
+    return m_file->save();
 }
 
 } // namespace kerplin

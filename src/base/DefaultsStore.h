@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -19,6 +18,12 @@ namespace kerplin {
 // list, bytes stay bytes. The typed readers answer nothing for a missing key and for a value of
 // another type, so callers fall back to their defaults. Every assignment is written through
 // at once.
+//
+// The file is never lost to a fault: an unreadable or garbled file is moved aside as
+// "<name>.corrupt-<date>" and the store starts from the defaults; a save that fails is logged
+// once, the values stay in memory and the next assignment (or sync()) tries again; a path that
+// is a link to something that is not a settings file is never written. Stores made on the same
+// path in one process share their values.
 class DefaultsStore : public QObject
 {
     Q_OBJECT
@@ -54,9 +59,9 @@ public:
     void setBytes(const QString& key, const QByteArray& v);
     void remove(const QString& key);
 
-    // Writes pending changes to disk; assignments already do, this is for callers that want to
-    // be sure before the process ends.
-    void sync();
+    // Writes pending changes to disk: assignments already do, so this only tries again after a
+    // save that failed. True when everything is on disk.
+    bool sync();
 
     // Number of writes (assignments and removals) since this store was made.
     int writeCount() const { return m_writes; }
@@ -65,9 +70,11 @@ Q_SIGNALS:
     void valueChanged(const QString& key);
 
 private:
+    class File;
+
     void store(const QString& key, const QVariant& v);
 
-    std::unique_ptr<QSettings> m_settings;
+    std::shared_ptr<File> m_file;
     int m_writes = 0;
 };
 

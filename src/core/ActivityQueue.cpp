@@ -16,9 +16,18 @@ namespace kerplin {
 
 namespace {
 
+// The instant as the wire carries it: whole seconds, the fraction cut off.
+qint64 wireSeconds(const QDateTime& instant)
+{
+    const qint64 ms = instant.toMSecsSinceEpoch();
+    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+}
+
+// Whether the stretch has a length on the wire: a shorter one would go out with its start
+// equal to its end, which the service may refuse together with the rest of its batch.
 bool hasLength(const ActivityAPI::Segment& segment)
 {
-    return segment.end > segment.start;
+    return wireSeconds(segment.end) > wireSeconds(segment.start);
 }
 
 QDateTime storedInstant(const JsonReader& reader, const QString& key)

@@ -55,7 +55,8 @@ public:
     // merely extending the open stretch answers false.
     bool observe(std::optional<double> idleSeconds, const QDateTime& now);
     // Closes the open stretch: marked closed when it has length, removed when it has none. True
-    // when there was one.
+    // when there was one. Length is counted as the wire carries instants, in whole seconds: a
+    // stretch from 10:00:00.2 to 10:00:00.9 has none, one from 10:00:00.9 to 10:00:01.1 has.
     bool closeOpenSegment();
     // Replaces the entries, every one marked closed (an earlier run can never extend them again)
     // and those without length dropped, since closing drops them.
@@ -68,7 +69,8 @@ public:
     // Drops closed entries that ended before `cutoff`; an open one stays whatever its age.
     void dropClosedEndingBefore(const QDateTime& cutoff);
     // The stretches worth sending among `count` entries from `from` on, in queue order: those
-    // whose end lies after their start. Open entries take part like closed ones.
+    // whose end lies after their start in whole seconds. Open entries take part like closed
+    // ones; a shorter open one waits until it has grown.
     QList<ActivityAPI::Segment> batch(qsizetype from, qsizetype count) const;
     // Takes in the service's answer to a batch: removes every entry whose id is in `rejected`,
     // and every closed entry whose end is the one `sentEnds` holds for its id (an entry that

@@ -300,8 +300,9 @@ QCoro::Task<> ActivitySync::loadWeek()
     } catch (...) {
         co_return;
     }
+    // Days of one week: a count outside them is none the service can mean.
     if (self && m_serverTogetherDays)
-        *m_serverTogetherDays = static_cast<int>(week.togetherDays);
+        *m_serverTogetherDays = static_cast<int>(std::clamp<qint64>(week.togetherDays, 0, 7));
 }
 
 QCoro::Task<> ActivitySync::popoverOpened()

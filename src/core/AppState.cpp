@@ -1,6 +1,7 @@
 #include "AppState.h"
 
 #include "api/LocalDate.h"
+#include "api/ServiceText.h"
 #include "base/Clock.h"
 #include "base/DefaultsStore.h"
 #include "base/UserCalendar.h"
@@ -8,6 +9,7 @@
 #include "core/SeasonGoalsHook.h"
 
 #include <QStringList>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -65,6 +67,9 @@ AppState::AppState(DefaultsStore& defaults, Clock& clock, UserCalendar& calendar
     loadSettings();
     // Only now, so that reading the stored values writes nothing back.
     persistSettings();
+    // Except a nickname stored whole by an older version, which every save would rewrite.
+    if (const auto stored = m_defaults.stringValue(keys::nickname); stored && *stored != nickname())
+        m_defaults.setString(keys::nickname, nickname());
     if (m_defaults.contains(keys::obsoleteSeasonSeconds))
         m_defaults.remove(keys::obsoleteSeasonSeconds);
     removeOldRecords();
@@ -84,7 +89,7 @@ AppState& AppState::shared()
 
 void AppState::loadDay()
 {
-    todaySeconds = m_defaults.integerValue(dayEntry(secondsPrefix)).value_or(0);
+    todaySeconds = clampedSeconds(m_dayKey, m_defaults.integerValue(dayEntry(secondsPrefix)).value_or(0));
     todaySlots = static_cast<quint64>(m_defaults.integerValue(dayEntry(slotsPrefix)).value_or(0));
     squishCount = m_defaults.integerValue(dayEntry(squishPrefix)).value_or(0);
 }
@@ -93,7 +98,7 @@ void AppState::loadSettings()
 {
     const DefaultsStore& d = m_defaults;
     statusIcon = readCase<StatusIcon>(d, keys::statusIcon);
-    nickname = d.stringValue(keys::nickname).value_or(QString());
+    nickname = ServiceText::capped(d.stringValue(keys::nickname).value_or(QString()));
     keepFriendsNearby = d.boolValue(keys::keepFriendsNearby).value_or(false);
     notifyOnSquish = d.boolValue(keys::notifyOnSquish).value_or(true);
     showPet = d.boolValue(keys::showPet).value_or(true);
@@ -244,6 +249,8 @@ void AppState::applyServerRecord(const LocalDate& day, qint64 seconds, quint64 s
 {
     rollOverIfNeeded();
     const QString key = day.toString();
+    // The service's count is trusted only as far as a day can hold.
+    seconds = clampedSeconds(key, seconds);
     if (key == m_dayKey) {
         if (todaySeconds() < seconds) {
             todaySeconds = seconds;
@@ -279,8 +286,23 @@ DayRecord AppState::record(const QDateTime& instant) const
 
 DayRecord AppState::storedRecord(const QString& key) const
 {
-    return {m_defaults.integerValue(secondsPrefix + key).value_or(0),
+    return {clampedSeconds(key, m_defaults.integerValue(secondsPrefix + key).value_or(0)),
         static_cast<quint64>(m_defaults.integerValue(slotsPrefix + key).value_or(0))};
+}
+
+qint64 AppState::clampedSeconds(const QString& key, qint64 seconds) const
+{
+    // A day has 86,400 seconds, an hour more or less on the days the clocks change; a count
+    // beyond that (a garbled file, a wrong answer) would overflow the counters built on it.
+    const QDate date = QDate::fromString(key, Qt::ISODate);
+    const QTimeZone zone = m_calendar.timeZone();
+    qint64 length = 24 * 3600;
+    if (date.isValid()) {
+        const qint64 measured = date.startOfDay(zone).secsTo(date.addDays(1).startOfDay(zone));
+        if (measured > 0 && measured <= 2 * 24 * 3600)
+            length = measured;
+    }
+    return std::clamp<qint64>(seconds, 0, length);
 }
 
 qint64 AppState::weekSeconds() const

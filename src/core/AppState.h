@@ -137,6 +137,8 @@ private:
     QString dayEntry(const QString& prefix) const { return prefix + m_dayKey; }
     // The day `key` ("yyyy-MM-dd") as the store holds it.
     DayRecord storedRecord(const QString& key) const;
+    // `seconds` within what the local day `key` can hold.
+    qint64 clampedSeconds(const QString& key, qint64 seconds) const;
     void refreshSeasonTargets();
     void checkSeasonGoals();
 

@@ -163,8 +163,7 @@ private Q_SLOTS:
                 const qint64 end
                     = QDateTime::fromString(segment.value(QStringLiteral("end")).toString(), Qt::ISODate)
                           .toSecsSinceEpoch();
-                // Against every saved end: a stretch shorter than a whole second is sent too,
-                // though the service keeps nothing of it.
+                // Against every saved end (a stretch shorter than a whole second is never sent).
                 if (!saved.contains(id) || end > wholeSeconds(saved.value(id).endMs))
                     differences << QStringLiteral("%1 was sent ending at %2, later than it was kept")
                                        .arg(id)

@@ -95,6 +95,7 @@ private Q_SLOTS:
         while (f.clock.now() < at(5, QTime(2, 10)))
             f.sample(0, 60);
 
+        QCOMPARE(sync.queue().size(), 4);
         const QList<PendingSegment> expected {
             {{sync.queue().entries()[0].segment.clientSegmentId, at(4, QTime(9, 0)), at(4, QTime(9, 2, 40))},
                 true},
@@ -192,6 +193,7 @@ private Q_SLOTS:
         QCOMPARE(sync.queue().size(), 3);
         f.service.injectFault(QStringLiteral("POST"), SyncFixture::segmentsPath, fault);
         QVERIFY(f.uploadNow());
+        QVERIFY(!f.uploadedBatches().isEmpty());
         QCOMPARE(f.uploadedBatches().last().size(), 3);
         QVERIFY(sync.queue().openSegment());
         QCOMPARE(sync.queue().size(), dropsClosed ? 1 : 3);
@@ -236,6 +238,125 @@ private Q_SLOTS:
         QCOMPARE(f.ledger().segments().value(id).second, t0.addSecs(30).toSecsSinceEpoch());
         QVERIFY(sync.queue().isEmpty());
         QVERIFY(f.storedQueue().isEmpty());
+    }
+
+    // The wire carries whole seconds: a shorter stretch would go out with its start equal to
+    // its end, and a strict service refuses the whole batch, losing every closed stretch in it.
+    void stretchesShorterThanAWireSecond()
+    {
+        SyncFixture f(t0.addSecs(-1));
+        f.service.setRefusesFlatSegments(true);
+        ActivitySync& sync = f.startRecording();
+        for (int i = 0; i < 11; ++i)
+            f.sample(0); // A: 09:00:00 to 09:00:10
+        f.sample(200); // closes A
+        f.sample(0, 0.2); // B opens at 09:00:11.200
+        f.sample(0, 0.5); // and grows to 09:00:11.700, the same whole second
+        QCOMPARE(sync.queue().size(), 2);
+        QVERIFY(sync.queue().openSegment());
+        const QString a = sync.queue().entries().first().segment.clientSegmentId;
+        const QString b = sync.queue().openSegment()->clientSegmentId;
+
+        QVERIFY(f.uploadNow());
+        QCOMPARE(f.uploads().size(), 1);
+        QCOMPARE(f.uploads().first().status, 200);
+        QCOMPARE(f.ledger().segments().value(a),
+            ActivityLedger::Interval(t0.toSecsSinceEpoch(), t0.addSecs(10).toSecsSinceEpoch()));
+        // The short one waits, open, until it reaches the next whole second.
+        QCOMPARE(sync.queue().size(), 1);
+        QVERIFY(sync.queue().openSegment());
+        QCOMPARE(sync.queue().openSegment()->clientSegmentId, b);
+        f.sample(0, 0.5); // 09:00:12.200
+        QVERIFY(f.uploadNow());
+        QCOMPARE(f.uploads().size(), 2);
+        QCOMPARE(f.uploads().last().status, 200);
+        QCOMPARE(f.ledger().segments().value(b),
+            ActivityLedger::Interval(t0.addSecs(11).toSecsSinceEpoch(), t0.addSecs(12).toSecsSinceEpoch()));
+
+        // One that closes short of a whole second is dropped, never sent.
+        f.sample(200); // closes B
+        f.sample(0, 0.1); // C opens at 09:00:13.300
+        f.sample(0, 0.5); // 09:00:13.800
+        f.sample(200);
+        QCOMPARE(sync.queue().size(), 1);
+        QCOMPARE(sync.queue().entries().first().segment.clientSegmentId, b);
+        QVERIFY(f.uploadNow());
+        QVERIFY(sync.queue().isEmpty());
+        QVERIFY(f.storedQueue().isEmpty());
+        for (const QJsonArray& batch : f.uploadedBatches()) {
+            for (const QJsonValue& segment : batch)
+                QVERIFY(segment["start"] != segment["end"]);
+        }
+        QCOMPARE(f.ledger().segmentCount(), 2);
+    }
+
+    // The upload runs every five minutes of (virtual) time, with nothing else pushing it.
+    void uploadsEveryFiveMinutes()
+    {
+        SyncFixture f;
+        f.startRecording();
+        for (int i = 0; i < 3; ++i)
+            f.sample(0);
+        // Everything saved and sent once, so each run below writes the queue once: after its answer.
+        QVERIFY(f.uploadNow());
+        QCOMPARE(f.uploads().size(), 1);
+        // The service's clock runs ahead so that no end counts as lying in the future.
+        f.service.setNow(t0.addSecs(3600));
+        for (int round = 1; round <= 2; ++round) {
+            f.scheduler.advance(std::chrono::milliseconds(299'999));
+            QTest::qWait(50);
+            QCOMPARE(f.uploads().size(), round);
+            const int writes = f.defaults.writeCount();
+            f.scheduler.advance(std::chrono::milliseconds(1));
+            QVERIFY(QTest::qWaitFor([&] { return f.defaults.writeCount() > writes; }));
+            QCOMPARE(f.uploads().size(), round + 1);
+        }
+    }
+
+    // A jump of two minutes or more without samples (the computer slept) starts a new stretch;
+    // a shorter one is bridged.
+    void aJumpWithoutSamples_data()
+    {
+        QTest::addColumn<int>("jump");
+        QTest::addColumn<int>("stretches");
+        QTest::newRow("119 s") << 119 << 1;
+        QTest::newRow("120 s") << 120 << 2;
+    }
+    void aJumpWithoutSamples()
+    {
+        QFETCH(int, jump);
+        QFETCH(int, stretches);
+        SyncFixture f;
+        ActivitySync& sync = f.startRecording();
+        for (int i = 0; i < 5; ++i)
+            f.sample(0);
+        f.sample(0, jump);
+        QCOMPARE(sync.queue().size(), stretches);
+        QVERIFY(sync.queue().openSegment());
+        QCOMPARE(sync.queue().openSegment()->end, t0.addSecs(5 + jump));
+    }
+
+    // A growing stretch is saved every 30 samples, so a crash loses at most that many seconds.
+    void theGrowingStretchIsSavedEveryThirtySamples()
+    {
+        SyncFixture f;
+        f.startRecording();
+        f.sample(0); // opens at 09:00:01, saved at once
+        auto storedEnd = [&] {
+            const QList<PendingSegment> stored = f.storedQueue();
+            return stored.size() == 1 ? stored.first().segment.end : QDateTime();
+        };
+        QCOMPARE(storedEnd(), t0.addSecs(1));
+        for (int sample = 2; sample <= 29; ++sample)
+            f.sample(0);
+        QCOMPARE(storedEnd(), t0.addSecs(1));
+        f.sample(0); // the 30th
+        QCOMPARE(storedEnd(), t0.addSecs(30));
+        for (int sample = 31; sample <= 59; ++sample)
+            f.sample(0);
+        QCOMPARE(storedEnd(), t0.addSecs(30));
+        f.sample(0);
+        QCOMPARE(storedEnd(), t0.addSecs(60));
     }
 
     // "rejected" removes the named stretches, also ones outside the batch just sent; the window
@@ -325,6 +446,7 @@ private Q_SLOTS:
         f.isSignedIn = false;
         QVERIFY(!sync.isRecording());
         QCOMPARE(sync.queue().size(), 1);
+        QCOMPARE(f.storedQueue().size(), 1);
         QVERIFY(f.storedQueue().first().closed);
         f.sample(0);
         QCOMPARE(sync.queue().size(), 1);

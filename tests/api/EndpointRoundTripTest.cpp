@@ -236,6 +236,50 @@ private Q_SLOTS:
         QVERIFY(after);
         QCOMPARE(after->items.size(), 0);
     }
+
+    // An answer far larger than any real one is cut off as it arrives and comes to an
+    // unexpected answer with its status (so a 5xx stays worth retrying); a large real one reads.
+    void oversizedAnswers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("megabytes");
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("1 MB") << 200 << 1 << true;
+        QTest::newRow("20 MB") << 200 << 20 << false;
+        QTest::newRow("20 MB error page") << 503 << 20 << false;
+    }
+    void oversizedAnswers()
+    {
+        QFETCH(int, status);
+        QFETCH(int, megabytes);
+        QFETCH(bool, reads);
+        QByteArray body = R"({"weekStart":"2026-01-05","seconds":60,"togetherDays":1})";
+        body += QByteArray(megabytes * 1024 * 1024, ' ');
+        service->injectFault(QStringLiteral("GET"), QStringLiteral("/api/v1/me/weeks/current"),
+            Fault::rawAnswer(status, body));
+        const Outcome<ActivityAPI::Week> outcome = await(client->send(ActivityAPI::currentWeek()));
+        QCOMPARE(outcome.value.has_value(), reads);
+        if (reads) {
+            QCOMPARE(outcome.value->togetherDays, 1);
+            return;
+        }
+        QVERIFY(outcome.error);
+        QCOMPARE(outcome.kind(), APIError::Kind::unexpectedStatus);
+        QCOMPARE(outcome.error->status(), status);
+        QCOMPARE(outcome.error->isRetryable(), status >= 500);
+    }
+
+    // Texts of the own profile are kept and stored: each comes bounded, cut between characters.
+    void profileTextsAreBounded()
+    {
+        // A megabyte of a name (below the cap on answers), its 64th character one with a combining mark.
+        const QString nickname = QString(63, u'n') + QStringLiteral("e\u0301") + QString(1'000'000, u'x');
+        service->state().user(userId)->nickname = nickname;
+        const auto user = call(MeAPI::me());
+        QVERIFY(user);
+        QCOMPARE(user->nickname, std::optional<QString>(QString(63, u'n') + QStringLiteral("e\u0301")));
+        QCOMPARE(user->inviteCode, serviceUser().inviteCode);
+    }
 };
 
 KERPLIN_TEST(EndpointRoundTripTest)

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <signal.h>
 
 using namespace kerplin;
@@ -121,11 +122,17 @@ private Q_SLOTS:
         const auto uploaded = service.user(user.userId)->activity.segments().value(queued[0].id);
         QVERIFY(qAbs(uploaded.first - queued[0].start) <= 1.0);
         QVERIFY(qAbs(uploaded.second - queued[0].end) <= 1.0);
-        // Acknowledged, it leaves the stored queue.
+        // Acknowledged, it leaves the stored queue. Waited for before the end: an answer still on
+        // its way when the process is asked to end is never read (the stretch goes again later).
+        const auto stillQueued = [&] {
+            const QList<StoredSegment> stored = storedQueue(profile);
+            return std::any_of(stored.begin(), stored.end(),
+                [&](const StoredSegment& segment) { return segment.id == queued[0].id; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!stillQueued(), 15000);
         ::kill(static_cast<pid_t>(second->processId()), SIGTERM);
         QVERIFY(endsServed(*second, 10000));
-        for (const StoredSegment& segment : storedQueue(profile))
-            QVERIFY(segment.id != queued[0].id);
+        QVERIFY(!stillQueued());
     }
 };
 

@@ -2,7 +2,14 @@
 
 #include "TestMain.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -82,16 +89,185 @@ private Q_SLOTS:
             reader.stringValue(QStringLiteral("nickname")), std::optional<QString>(QStringLiteral("콩")));
     }
 
-    void unreadableFileStartsEmpty()
+    // A file that does not read is kept aside byte for byte, said so, and never written over.
+    void unreadableFileIsMovedAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("cut short") << QByteArray(R"({"showPet": false, "seconds-2026-01-05": 36)");
+        QTest::newRow("garbled") << QByteArray("\x00\xff{\"a\"::}\n", 10);
+        QTest::newRow("not an object") << QByteArray("[1, 2, 3]");
+    }
+    void unreadableFileIsMovedAside()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        writeFile(path, content);
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral(
+                "Kerplin\\.json could not be read .*moved it aside to .*Kerplin\\.json\\.corrupt-\\d{4}-")));
+        DefaultsStore store(path);
+        QVERIFY(store.keys().isEmpty());
+        store.setBool(QStringLiteral("showPet"), true);
+
+        const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("Kerplin.json.corrupt-*")});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readFile(dir.filePath(aside.first())), content);
+        QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(), QJsonObject({{"showPet", true}}));
+    }
+
+    // Temporary copies beside the file were left by a run killed in the middle of a save.
+    void leftoversOfAnInterruptedSaveAreRemoved()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        writeFile(path, R"({"wander": true})");
+        for (const char* name : {"Kerplin.json.a1B2c3", "Kerplin.json.lock", "Kerplin.json.bak",
+                 "Kerplin.json.corrupt-2026-01-05-101010", "Other.json.a1B2c3"}) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{\"wan");
+            QVERIFY(f.flush());
+            QVERIFY(
+                f.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+        }
+        // Written just now: possibly another process's save in progress.
+        writeFile(dir.filePath(QStringLiteral("Kerplin.json.Zz9Zz9")), "{");
+        DefaultsStore store(path);
+        QCOMPARE(store.boolValue(QStringLiteral("wander")), std::optional<bool>(true));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+            QStringList({"Kerplin.json", "Kerplin.json.Zz9Zz9", "Kerplin.json.bak",
+                "Kerplin.json.corrupt-2026-01-05-101010", "Other.json.a1B2c3"}));
+    }
+
+    // Entries the store cannot type (a later version's, or hand-written) survive its saves.
+    void entriesOfOtherTypesAreKept()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        writeFile(path, R"({"future": {"a": [1, null]}, "gone": null, "wander": true})");
+        DefaultsStore store(path);
+        QVERIFY(!store.contains(QStringLiteral("future")));
+        store.setBool(QStringLiteral("showPet"), false);
+        store.remove(QStringLiteral("gone"));
+        QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(),
+            QJsonObject({{"future", QJsonObject {{"a", QJsonArray {1, QJsonValue()}}}}, {"wander", true},
+                {"showPet", false}}));
+    }
+
+    // A save that fails is said once; the values stay in memory and go out with the next save.
+    void failedSavesAreReportedOnceAndRetried_data()
+    {
+        QTest::addColumn<bool>("readOnlyFile");
+        QTest::newRow("read-only file") << true;
+        QTest::newRow("folder that cannot be made") << false;
+    }
+    void failedSavesAreReportedOnceAndRetried()
+    {
+        QFETCH(bool, readOnlyFile);
+        QTemporaryDir dir;
+        const QString blocker = dir.filePath(QStringLiteral("Kerplin"));
+        const QString path = blocker + QStringLiteral("/Kerplin.json");
+        if (readOnlyFile) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Kerplin")));
+            writeFile(path, R"({"wander": true})");
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        } else {
+            // A file where the folder should be.
+            writeFile(blocker, "");
+        }
+        DefaultsStore store(path);
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(
+                QStringLiteral("Could not save the settings to .*Kerplin\\.json \\(.+\\); they "
+                               "are kept in memory")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Could not save")));
+        store.setBool(QStringLiteral("showPet"), false);
+        store.setString(QStringLiteral("nickname"), QStringLiteral("콩"));
+        store.remove(QStringLiteral("wander"));
+        QCOMPARE(store.boolValue(QStringLiteral("showPet")), std::optional<bool>(false));
+        QVERIFY(!store.sync());
+        if (readOnlyFile)
+            QCOMPARE(readFile(path), QByteArray(R"({"wander": true})"));
+
+        if (readOnlyFile)
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        else
+            QVERIFY(QFile::remove(blocker));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("Settings saved to .* again")));
+        QVERIFY(store.sync());
+        QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(),
+            QJsonObject({{"showPet", false}, {"nickname", QStringLiteral("콩")}}));
+    }
+
+    // A link to a file that is not a settings file is neither written nor moved.
+    void linkToAForeignFileIsNeverWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a shell profile") << QStringLiteral("profile");
+        QTest::newRow("a JSON list") << QStringLiteral("list");
+        QTest::newRow("a folder") << QStringLiteral("folder");
+        QTest::newRow("nothing") << QStringLiteral("missing");
+    }
+    void linkToAForeignFileIsNeverWritten()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        const QString target = dir.filePath(QStringLiteral(".profile"));
+        const QByteArray content = kind == QStringLiteral("list") ? "[1, 2]\n" : "export EDITOR=vi\n";
+        if (kind == QStringLiteral("folder"))
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".profile")));
+        else if (kind != QStringLiteral("missing"))
+            writeFile(target, content);
+        QVERIFY(QFile::link(target, path));
+
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(
+                QStringLiteral("Kerplin\\.json is left untouched because it is a link to .*\\.profile")));
+        DefaultsStore store(path);
+        store.setBool(QStringLiteral("showPet"), false);
+        QCOMPARE(store.boolValue(QStringLiteral("showPet")), std::optional<bool>(false));
+        QVERIFY(!store.sync());
+
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            kind == QStringLiteral("missing") ? QStringList({"Kerplin.json"})
+                                              : QStringList({".profile", "Kerplin.json"}));
+        if (kind == QStringLiteral("profile") || kind == QStringLiteral("list"))
+            QCOMPARE(readFile(target), content);
+    }
+
+    // A link to a settings file kept elsewhere (a dotfiles folder) is followed and stays a link.
+    void linkToASettingsFileIsFollowed()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("dotfiles")));
+        const QString target = dir.filePath(QStringLiteral("dotfiles/kerplin.json"));
+        writeFile(target, R"({"wander": true})");
+        QVERIFY(QFile::link(target, path));
+        DefaultsStore store(path);
+        QCOMPARE(store.boolValue(QStringLiteral("wander")), std::optional<bool>(true));
+        store.setBool(QStringLiteral("showPet"), false);
+        QVERIFY(store.sync());
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(QJsonDocument::fromJson(readFile(target)).object(),
+            QJsonObject({{"wander", true}, {"showPet", false}}));
+    }
+
+private:
+    static void writeFile(const QString& path, const QByteArray& content)
+    {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{not json");
-        f.close();
-        DefaultsStore store(path);
-        QVERIFY(store.keys().isEmpty());
+        f.write(content);
+    }
+    static QByteArray readFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 };
 

@@ -171,6 +171,18 @@ private Q_SLOTS:
         QCOMPARE(f.defaults->writeCount(), 0);
     }
 
+    // A nickname stored whole by an older version (the service's answer was not bounded) is
+    // cut as the service's is now, and stored cut once.
+    void anOverlongStoredNicknameIsCut()
+    {
+        test::StateFixture f;
+        f.writeSettings("{\"nickname\": \"" + QByteArray(1'000'000, 'n') + "\"}");
+        auto state = f.makeState();
+        QCOMPARE(state->nickname(), QString(64, u'n'));
+        QCOMPARE(f.storedJson().value(QStringLiteral("nickname")).toString(), QString(64, u'n'));
+        QCOMPARE(f.defaults->writeCount(), 1);
+    }
+
     // Every assignment is written under the setting's key in its own JSON type, and a new
     // state reads it back; none removes the key.
     void assignmentIsStored_data()

@@ -3,6 +3,8 @@
 #include "api/LocalDate.h"
 #include "core/SeasonGoals.h"
 
+#include <limits>
+
 using namespace kerplin;
 
 namespace {
@@ -58,6 +60,15 @@ private Q_SLOTS:
                                                << quint64(0b10) << qint64(100) << quint64(0b11) << 0 << false;
         QTest::newRow("a day after today") << 1 << qint64(-1) << quint64(0) << qint64(500) << quint64(0b1)
                                            << qint64(-1) << quint64(0) << 0 << false;
+        // A day holds 86,400 seconds; the service's count is cut to that, never trusted to overflow.
+        const qint64 huge = std::numeric_limits<qint64>::max();
+        QTest::newRow("today, more than a day holds") << 0 << qint64(100) << quint64(0) << huge << quint64(0)
+                                                      << qint64(86400) << quint64(0) << 0 << true;
+        QTest::newRow("past day, more than a day holds")
+            << -1 << qint64(100) << quint64(0b1) << huge << quint64(0b1) << qint64(86400) << quint64(0b1) << 1
+            << true;
+        QTest::newRow("past day, negative") << -1 << qint64(100) << quint64(0b1) << -huge - 1 << quint64(0b1)
+                                            << qint64(100) << quint64(0b1) << 0 << false;
     }
     void merge()
     {
@@ -87,6 +98,27 @@ private Q_SLOTS:
             QCOMPARE(state->record(f.clock.now()), (DayRecord {seconds, slots}));
         QCOMPARE(state->recordRevision(), revisions);
         QCOMPARE(f.defaults->writeCount() > writesBefore, writes);
+    }
+
+    // Today's counter and the week's sum keep counting up from the largest count a day holds,
+    // whether it came from the service or from a garbled settings file.
+    void countsBeyondADayNeverOverflow()
+    {
+        test::StateFixture f;
+        const qint64 huge = std::numeric_limits<qint64>::max();
+        f.defaults->setInteger(key("seconds-", today.addDays(-1)), huge);
+        f.defaults->setInteger(key("seconds-", today), huge);
+        auto state = f.makeState();
+        QCOMPARE(state->todaySeconds(), 86400);
+        state->addWorkingSecond();
+        QCOMPARE(state->todaySeconds(), 86401);
+        QVERIFY(state->weekSeconds() > 0);
+        QCOMPARE(state->record(f.clock.now().addDays(-1)).seconds, 86400);
+
+        state->applyServerRecord(localDate(today), huge, 0);
+        state->addWorkingSecond();
+        QVERIFY(state->todaySeconds() > 0);
+        QVERIFY(state->todaySeconds() <= 86402);
     }
 
     // Seconds the service counted for a past day of a season count toward its goal at once.

@@ -395,7 +395,7 @@ private Q_SLOTS:
         signIn.browser.starts = false;
         QTest::mouseClick(page->providerButton(AuthProvider::google), Qt::LeftButton, {}, QPoint(4, 20));
         QVERIFY(page->message()->isVisible());
-        QCOMPARE(page->message()->text(), AuthSession::cannotOpenMessage);
+        QCOMPARE(page->message()->text(), QStringLiteral("로그인 창을 열지 못했어요. 다시 시도해 주세요"));
     }
 };
 

@@ -47,6 +47,16 @@ ApiReply upload(ServiceState& state, const ApiRequest& request)
     const QList<Segment> segments = readSegments(input);
     if (!input.ok())
         return input.failure();
+    if (state.refusesFlatSegments()) {
+        QJsonArray errors;
+        for (qsizetype i = 0; i < segments.size(); ++i) {
+            if (segments[i].end <= segments[i].start)
+                errors.append(InputReader::fieldError(
+                    QStringLiteral("segments[%1].end").arg(i), QStringLiteral("not after start")));
+        }
+        if (!errors.isEmpty())
+            return ApiReply::invalidInput(errors);
+    }
 
     ServiceUser& user = *state.user(request.userId);
     const QDateTime now = state.now();

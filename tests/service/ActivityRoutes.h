@@ -13,7 +13,8 @@ class ServiceState;
 // service's clock and was cut back to now, and "rejected" lists, with a reason, the segments
 // not stored: ids marked for rejection, ends not after their starts, segments lying wholly in
 // the future. A malformed request (more than 200 segments, a missing field, an instant without
-// a zone) is refused whole with 400 "INVALID_INPUT".
+// a zone) is refused whole with 400 "INVALID_INPUT"; so is, on a strict service, a request
+// holding a segment whose end is not after its start.
 class ActivityRoutes
 {
 public:

@@ -58,6 +58,10 @@ public:
 
     void rejectSegment(const QString& clientSegmentId, const QString& reason);
     std::optional<QString> rejectionFor(const QString& clientSegmentId) const;
+    // A strict service refuses a whole upload with 400 "INVALID_INPUT" when any segment's end is
+    // not after its start, instead of rejecting that segment alone.
+    bool refusesFlatSegments() const { return m_refuseFlatSegments; }
+    void setRefusesFlatSegments(bool refuse) { m_refuseFlatSegments = refuse; }
 
     // A presence report (HTTP heartbeat or the socket's "presence.update").
     void reportPresence(qint64 userId, const QString& status, const std::optional<QString>& icon);
@@ -112,6 +116,7 @@ private:
     qint64 m_expiringLead = 60;
     std::optional<qint64> m_signInUser;
     QHash<QString, QString> m_rejectedSegments;
+    bool m_refuseFlatSegments = false;
     QString m_siteUrl;
     Friendships m_friendships;
     Squishes m_squishes;

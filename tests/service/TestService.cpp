@@ -176,6 +176,11 @@ void TestService::rejectSegments(const QStringList& clientSegmentIds, const QStr
         m_state->rejectSegment(id, reason);
 }
 
+void TestService::setRefusesFlatSegments(bool refuse)
+{
+    m_state->setRefusesFlatSegments(refuse);
+}
+
 void TestService::injectFault(const QString& method, const QString& path, const Fault& fault)
 {
     m_front->faults().add(method + QLatin1Char(' ') + path, fault);

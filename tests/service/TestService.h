@@ -72,6 +72,9 @@ public:
     // Uploads of these segment ids are answered as rejected with `reason`.
     void rejectSegments(
         const QStringList& clientSegmentIds, const QString& reason = QStringLiteral("REJECTED"));
+    // Refuses a whole upload holding a segment whose end is not after its start (400
+    // "INVALID_INPUT"), as a strict service may.
+    void setRefusesFlatSegments(bool refuse);
 
     // `path` is a route pattern ("/api/v1/friends/{id}") or a concrete path.
     void injectFault(const QString& method, const QString& path, const Fault& fault);

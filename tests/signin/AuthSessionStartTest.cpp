@@ -70,7 +70,8 @@ private Q_SLOTS:
         AuthSession session(fixture.services(none));
         session.signIn(AuthProvider::google);
         QVERIFY(fixture.browser.opened.isEmpty());
-        QCOMPARE(session.message(), std::optional(AuthSession::cannotOpenMessage));
+        QCOMPARE(session.message(),
+            std::optional<QString>(QStringLiteral("로그인 창을 열지 못했어요. 다시 시도해 주세요")));
         QCOMPARE(session.pendingProvider(), std::nullopt);
     }
 
@@ -98,7 +99,8 @@ private Q_SLOTS:
         QCOMPARE(session->message(), std::nullopt);
         session->message = AuthSession::failedMessage;
         session->cancelSignIn();
-        QCOMPARE(session->message(), std::optional(AuthSession::failedMessage));
+        QCOMPARE(session->message(),
+            std::optional<QString>(QStringLiteral("로그인하지 못했어요. 다시 시도해 주세요")));
         QCOMPARE(session->pendingProvider(), std::nullopt);
     }
 };

@@ -220,7 +220,8 @@ private Q_SLOTS:
     {
         session->signIn(AuthProvider::github);
         QVERIFY(session->handleCallback(QUrl("kerplin://auth/callback?error=access_denied")));
-        QCOMPARE(session->message(), std::optional(AuthSession::failedMessage));
+        QCOMPARE(session->message(),
+            std::optional<QString>(QStringLiteral("로그인하지 못했어요. 다시 시도해 주세요")));
         QCOMPARE(session->pendingProvider(), std::nullopt);
         // The attempt is over: its real callback now finds no one waiting.
         QVERIFY(session->handleCallback(callbackFor(fixture->browser.opened.constLast())));
@@ -245,7 +246,8 @@ private Q_SLOTS:
     {
         fixture->browser.starts = false;
         session->signIn(AuthProvider::google);
-        QCOMPARE(session->message(), std::optional(AuthSession::cannotOpenMessage));
+        QCOMPARE(session->message(),
+            std::optional<QString>(QStringLiteral("로그인 창을 열지 못했어요. 다시 시도해 주세요")));
         QCOMPARE(session->pendingProvider(), std::nullopt);
         QVERIFY(session->handleCallback(callbackFor(fixture->browser.opened.constLast())));
         QCOMPARE(service->requestCount(QStringLiteral("POST"), tokenPath), 0);
