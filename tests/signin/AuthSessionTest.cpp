@@ -158,7 +158,8 @@ private Q_SLOTS:
         const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
         SingleInstance instance(key);
         QCOMPARE(instance.start({}), SingleInstance::Outcome::primary);
-        FriendStore friends(fixture->defaults, session->isSignedIn);
+        FriendStore friends({fixture->defaults, session->isSignedIn, fixture->client, fixture->scheduler,
+            fixture->clock, fixture->calendar, {}});
         UrlRouter router(*session, friends);
         connect(&instance, &SingleInstance::urlsReceived, this,
             [&](const QStringList& urls) { router.open(urls); });
