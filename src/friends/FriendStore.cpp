@@ -491,6 +491,9 @@ QCoro::Task<bool> FriendStore::loadHidden()
         hiddenFriends = std::move(hidden);
         co_return true;
     }
+    // Signed out there is no answer it could keep.
+    if (!m_services.isSignedIn())
+        co_return false;
     QPointer<FriendStore> self(this);
     const quint64 session = m_session;
     try {
@@ -519,7 +522,7 @@ QCoro::Task<> FriendStore::loadTogether(const Friend& with)
         co_return;
     const QString friendID = with.id;
     const std::optional<qint64> numeric = Friend::numericID(friendID);
-    if (!numeric)
+    if (!numeric || !m_services.isSignedIn())
         co_return;
     QPointer<FriendStore> self(this);
     const quint64 session = m_session;

@@ -137,16 +137,21 @@ private Q_SLOTS:
         f->service.injectFault(
             QStringLiteral("GET"), FriendStoreFixture::listRoute, Fault::delay(200).only(1));
         const auto reloaded = whenDone(store.reload());
+        f->service.injectFault(QStringLiteral("GET"), QStringLiteral("/api/v1/friends/{id}/together"),
+            Fault::delay(200).only(1));
+        const auto togetherLoaded = whenDone(store.loadTogether(*store.friendWithID(mochi)));
         QTRY_COMPARE(f->listLoads(), 2);
+        QTRY_COMPARE(f->count(QStringLiteral("GET"), QStringLiteral("/api/v1/friends/{id}/together")), 2);
         f->isSignedIn = false;
         QCOMPARE(store.friends(), QList<Friend>());
         QCOMPARE(store.together(), (QHash<QString, TogetherDays>()));
         QCOMPARE(store.hiddenCount(), 0);
         QCOMPARE(store.hiddenFriends(), QList<Friend>());
         QCOMPARE(store.mate(), std::nullopt);
-        QTRY_VERIFY(*reloaded);
+        QTRY_VERIFY(*reloaded && *togetherLoaded);
         QCOMPARE(store.friends(), QList<Friend>());
         QCOMPARE(store.mate(), std::nullopt);
+        QCOMPARE(store.together(), (QHash<QString, TogetherDays>()));
         // Kept: the cooldown, the codes and the week's count.
         QCOMPARE(store.squishCooling(), QSet<QString> {QString::number(mochi)});
         QCOMPARE(store.serverTogetherDays(), 3);
@@ -166,22 +171,27 @@ private Q_SLOTS:
     void anAnswerOfAnEarlierSession()
     {
         f->signIn();
-        f->addFriend(QStringLiteral("모찌"));
+        const qint64 mochi = f->addFriend(QStringLiteral("모찌"));
         FriendStore& store = f->makeStore();
         store.start();
         QTRY_COMPARE(f->names(), QStringList {QStringLiteral("모찌")});
         f->service.injectFault(
             QStringLiteral("GET"), FriendStoreFixture::listRoute, Fault::delay(300).only(1));
         const auto reloaded = whenDone(store.reload());
+        f->service.injectFault(QStringLiteral("GET"), QStringLiteral("/api/v1/friends/{id}/together"),
+            Fault::delay(200).only(1));
+        const auto togetherLoaded = whenDone(store.loadTogether(*store.friendWithID(mochi)));
         QTRY_COMPARE(f->listLoads(), 2);
+        QTRY_COMPARE(f->count(QStringLiteral("GET"), QStringLiteral("/api/v1/friends/{id}/together")), 1);
         f->isSignedIn = false;
         f->isSignedIn = true;
         QTRY_COMPARE(f->names(), QStringList {QStringLiteral("모찌")});
         // The slow answer is made only now, and would add this friend.
         f->addFriend(QStringLiteral("두부"));
-        QTRY_VERIFY(*reloaded);
+        QTRY_VERIFY(*reloaded && *togetherLoaded);
         QVERIFY(f->settle());
         QCOMPARE(f->names(), QStringList {QStringLiteral("모찌")});
+        QVERIFY(store.together().isEmpty());
         QCOMPARE(f->listLoads(), 3);
     }
 
