@@ -389,7 +389,7 @@ void FriendStore::hide(const Friend& hidden)
     QList<Friend> list = friends();
     removeID(list, id);
     friends = std::move(list);
-    hiddenCount = hiddenCount() < std::numeric_limits<int>::max() ? hiddenCount() + 1 : hiddenCount();
+    hiddenCount = std::min(hiddenCount(), std::numeric_limits<int>::max() - 1) + 1;
     if (isSampleMode()) {
         m_hiddenIDs.insert(id);
         storeHiddenIDs();
@@ -516,7 +516,7 @@ QCoro::Task<bool> FriendStore::loadHidden()
     }
 }
 
-QCoro::Task<> FriendStore::loadTogether(const Friend& with)
+QCoro::Task<> FriendStore::loadTogether(Friend with)
 {
     if (isSampleMode())
         co_return;

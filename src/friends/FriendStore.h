@@ -121,6 +121,7 @@ public:
     // at once. Nothing while signed out or in the sample mode.
     virtual void refresh();
     // Loads the list (and today's mate) and returns when done; a load under way goes on.
+    // Nothing while signed out or in the sample mode.
     QCoro::Task<> reload();
     // A friend's presence as the service pushed it at `now`; a friend not in the list makes the
     // list reload. Nothing in the sample mode.
@@ -141,7 +142,7 @@ public:
     // Fills hiddenFriends (and hiddenCount) from the service. False when that failed.
     QCoro::Task<bool> loadHidden();
     // Loads the friend's together record of the last 17 weeks into `together`.
-    QCoro::Task<> loadTogether(const Friend& with);
+    QCoro::Task<> loadTogether(Friend with);
 
     // Joins with what the user typed or pasted (a code or an invite link). Answers nothing
     // when joined or when there was no code, else the message to show.
