@@ -1,6 +1,12 @@
 #include "friends/FriendStore.h"
 
+#include "FakeSecretBackend.h"
 #include "TestMain.h"
+#include "VirtualCalendar.h"
+#include "VirtualClock.h"
+#include "VirtualScheduler.h"
+#include "api/APIClient.h"
+#include "api/TokenStore.h"
 #include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
@@ -8,6 +14,7 @@
 #include <QTemporaryDir>
 
 using namespace kerplin;
+using namespace kerplin::test;
 
 // The friends store's creation from the settings, its invite links and what sign-in does to a
 // waiting invite code.
@@ -19,8 +26,19 @@ class FriendStoreTest : public QObject
     std::unique_ptr<DefaultsStore> defaults;
     Published<bool> signedIn {false};
     int invitePages = 0;
+    // Nothing here reaches a service.
+    FakeSecretBackend keyring;
+    TokenStore tokenStore {keyring};
+    VirtualClock clock;
+    VirtualScheduler scheduler {&clock};
+    VirtualCalendar calendar;
+    APIClient api {QUrl(QStringLiteral("http://127.0.0.1:9")), tokenStore, clock};
 
-    std::unique_ptr<FriendStore> makeStore() { return std::make_unique<FriendStore>(*defaults, signedIn); }
+    std::unique_ptr<FriendStore> makeStore()
+    {
+        return std::make_unique<FriendStore>(
+            FriendStore::Services {*defaults, signedIn, api, scheduler, clock, calendar, {}});
+    }
 
 private Q_SLOTS:
     void init()
@@ -94,6 +112,37 @@ private Q_SLOTS:
         QCOMPARE(store->openInviteLink(QUrl(url)), taken);
         QCOMPARE(store->pendingInviteCode(), pending);
         QCOMPARE(invitePages, 0);
+    }
+
+    void inviteCodeFromInput_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("code with white space") << " \n ab12cd\t"
+                                               << "AB12CD";
+        QTest::newRow("web link") << "https://kerplin.app/invite/ab12cd"
+                                  << "AB12CD";
+        QTest::newRow("query, fragment, segment") << "https://kerplin.app/invite/ab12cd?x=1"
+                                                  << "AB12CD";
+        QTest::newRow("fragment") << "kerplin.app/invite/ab12cd#top"
+                                  << "AB12CD";
+        QTest::newRow("further segment") << "kerplin.app/invite/ab12cd/more"
+                                         << "AB12CD";
+        QTest::newRow("any case, app link") << "KERPLIN://INVITE/ab12cd"
+                                            << "AB12CD";
+        QTest::newRow("the last one") << "invite/first invite/second"
+                                      << "SECOND";
+        QTest::newRow("white space ends it") << "invite/ab12 cd"
+                                             << "AB12";
+        QTest::newRow("nothing after") << "https://kerplin.app/invite/"
+                                       << "";
+        QTest::newRow("no marker keeps the rest") << "ab#12?cd"
+                                                  << "AB#12?CD";
+    }
+    void inviteCodeFromInput()
+    {
+        QFETCH(QString, input);
+        QTEST(FriendStore::inviteCodeFromInput(input), "code");
     }
 
     void aNewerLinkReplacesTheWaitingCode()

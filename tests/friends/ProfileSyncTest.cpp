@@ -62,7 +62,8 @@ class ProfileSyncTest : public QObject
     }
     void makeSync()
     {
-        friends = std::make_unique<FriendStore>(defaults(), signedIn);
+        friends = std::make_unique<FriendStore>(FriendStore::Services {
+            defaults(), signedIn, fx->client, fx->scheduler, fx->clock, fx->calendar, {}});
         sync = std::make_unique<ProfileSync>(state(), *friends, signedIn, fx->client);
     }
     // Until no load or send is under way.

@@ -31,7 +31,8 @@ private Q_SLOTS:
         FakeSecretBackend keyring;
         SignInFixture fixture(keyring, QUrl(QStringLiteral("http://127.0.0.1:9")));
         const auto session = fixture.makeSession();
-        FriendStore friends(fixture.defaults, session->isSignedIn);
+        FriendStore friends({fixture.defaults, session->isSignedIn, fixture.client, fixture.scheduler,
+            fixture.clock, fixture.calendar, {}});
         URLRouter router(*session, friends);
 
         session->signIn(AuthProvider::google);

@@ -159,7 +159,8 @@ private Q_SLOTS:
         const QString key = profile.filePath(QStringLiteral("Kerplin.json"));
         SingleInstance instance(key);
         QCOMPARE(instance.start({}), SingleInstance::Outcome::primary);
-        FriendStore friends(fixture->defaults, session->isSignedIn);
+        FriendStore friends({fixture->defaults, session->isSignedIn, fixture->client, fixture->scheduler,
+            fixture->clock, fixture->calendar, {}});
         URLRouter router(*session, friends);
         connect(&instance, &SingleInstance::urlsReceived, this,
             [&](const QStringList& urls) { router.open(urls); });

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "FakeSecretBackend.h"
+#include "VirtualCalendar.h"
+#include "VirtualClock.h"
+#include "VirtualScheduler.h"
+#include "api/APIClient.h"
+#include "api/TokenStore.h"
 #include "friends/FriendStore.h"
 
 #include <QList>
@@ -7,11 +13,24 @@
 
 namespace kerplin::test {
 
+// What a recording store runs on: nothing of it reaches a service.
+struct RecordingFriendStoreParts
+{
+    FakeSecretBackend keyring;
+    TokenStore tokenStore {keyring};
+    VirtualClock clock;
+    VirtualScheduler scheduler {&clock};
+    VirtualCalendar calendar;
+    APIClient api {QUrl(QStringLiteral("http://127.0.0.1:9")), tokenStore, clock};
+};
+
 // A friends store that records the realtime events it is handed instead of acting on them.
-class RecordingFriendStore final : public FriendStore
+class RecordingFriendStore final : private RecordingFriendStoreParts, public FriendStore
 {
 public:
-    using FriendStore::FriendStore;
+    RecordingFriendStore(DefaultsStore& defaults, Published<bool>& isSignedIn)
+        : FriendStore({defaults, isSignedIn, api, scheduler, clock, calendar, {}})
+    { }
 
     void refresh() override { ++refreshes; }
     void apply(const RealtimeMessage::PresenceChanged& change, const QDateTime& now) override
