@@ -74,3 +74,37 @@ QString APIError::errorDescription() const
 }
 
 } // namespace kerplin
+
+namespace kerplin {
+
+QString APIError::logSummary() const
+{
+    switch (m_kind) {
+    case Kind::server:
+        return QStringLiteral("service error %1 %2").arg(m_status).arg(code());
+    case Kind::unexpectedStatus:
+        return QStringLiteral("unexpected status %1").arg(m_status);
+    case Kind::network:
+        return QStringLiteral("transport error %1").arg(static_cast<int>(m_networkError));
+    case Kind::decoding:
+        return QStringLiteral("answer that does not read");
+    case Kind::signedOut:
+        return QStringLiteral("signed out");
+    }
+    return {};
+}
+
+QString APIError::logSummary(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const APIError& error) {
+        return error.logSummary();
+    } catch (const std::exception& error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QStringLiteral("unknown failure");
+    }
+}
+
+} // namespace kerplin

@@ -6,6 +6,7 @@
 #include <QNetworkReply>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 namespace kerplin {
@@ -52,6 +53,10 @@ public:
     bool isRetryable() const;
     // The text shown to the user.
     QString errorDescription() const;
+    // One line for the log: the kind with its status and the service's code, never a body.
+    QString logSummary() const;
+    // The same for whatever a call threw, for the sync code that drops its failures.
+    static QString logSummary(const std::exception_ptr& failure);
 
     // 401 "TOKEN_EXPIRED" etc. on an authorised request are told apart with these.
     bool isServer(int status) const { return m_kind == Kind::server && m_status == status; }

@@ -168,6 +168,8 @@ QCoro::Task<> ActivitySync::identifyAccount()
     try {
         answer = co_await m_services.client.send(MeAPI::me());
     } catch (...) {
+        qCDebug(lcActivity).noquote()
+            << "account lookup failed:" << APIError::logSummary(std::current_exception());
         // Asked again with the next upload; meanwhile the queue goes up all the same, as it
         // belongs to the tokens in use whoever they name.
     }
@@ -227,10 +229,17 @@ QCoro::Task<> ActivitySync::upload(bool force, CancelToken cancel)
         bool dropBatch = false;
         try {
             answer = co_await m_services.client.send(ActivityAPI::upload(batch), cancel);
-        } catch (const APIError& error) {
-            dropBatch = !error.isRetryable() && error.kind() == APIError::Kind::server
-                && error.code() == invalidInputCode;
-        } catch (...) { }
+        } catch (...) {
+            // Kept for the next upload, unless the service refused the batch as such.
+            const std::exception_ptr failure = std::current_exception();
+            qCDebug(lcActivity).noquote() << "upload failed:" << APIError::logSummary(failure);
+            try {
+                std::rethrow_exception(failure);
+            } catch (const APIError& error) {
+                dropBatch = !error.isRetryable() && error.kind() == APIError::Kind::server
+                    && error.code() == invalidInputCode;
+            } catch (...) { }
+        }
         if (!self)
             co_return;
         if (!answer) {
@@ -281,6 +290,7 @@ QCoro::Task<> ActivitySync::loadDays(LocalDate day)
     try {
         answer = co_await m_services.client.send(ActivityAPI::days(start, end));
     } catch (...) {
+        qCDebug(lcActivity).noquote() << "days not loaded:" << APIError::logSummary(std::current_exception());
         co_return;
     }
     if (!self)
@@ -298,6 +308,7 @@ QCoro::Task<> ActivitySync::loadWeek()
     try {
         week = co_await m_services.client.send(ActivityAPI::currentWeek());
     } catch (...) {
+        qCDebug(lcActivity).noquote() << "week not loaded:" << APIError::logSummary(std::current_exception());
         co_return;
     }
     // Days of one week: a count outside them is none the service can mean.

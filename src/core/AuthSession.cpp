@@ -138,8 +138,11 @@ QCoro::Task<> AuthSession::exchange(QString code, QString verifier, CancelToken 
     try {
         tokens = co_await client.send(AuthAPI::token(code, verifier, deviceName), cancel);
     } catch (const APIError& error) {
+        qCDebug(lcSession).noquote() << "token exchange failed:" << error.logSummary();
         failure = error.errorDescription();
     } catch (...) {
+        qCDebug(lcSession).noquote() << "token exchange failed:"
+                                     << APIError::logSummary(std::current_exception());
         failure = failedMessage;
     }
     if (!self || cancel.isCancelled())

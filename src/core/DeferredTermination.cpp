@@ -40,6 +40,7 @@ QCoro::Task<> DeferredTermination::flushThenTerminate()
         co_await m_flush(flushTimeout);
     } catch (...) {
         // Whatever went wrong, the application still ends.
+        qCDebug(lcTermination) << "the flush failed";
     }
     if (self)
         self->terminate();

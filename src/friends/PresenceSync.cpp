@@ -7,10 +7,15 @@
 #include "core/AuthSession.h"
 #include "friends/RealtimeClient.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
 
 namespace kerplin {
+
+namespace {
+Q_LOGGING_CATEGORY(lcPresence, "kerplin.presence", QtInfoMsg)
+} // namespace
 
 namespace {
 
@@ -30,7 +35,10 @@ bool isChange(std::optional<T>& last, const T& value)
 PresenceSync::PresenceSync(Services services, QObject* parent)
     : QObject(parent)
     , m_services(services)
-{ }
+{
+    // Every socket that opens carries the user's presence first.
+    connect(&m_services.realtime, &RealtimeClient::socketOpened, this, &PresenceSync::heartbeatNow);
+}
 
 PresenceSync::~PresenceSync()
 {
@@ -103,8 +111,9 @@ QCoro::Task<> PresenceSync::sendHeartbeat()
         co_return;
     try {
         co_await api.send(PresenceAPI::heartbeat(heartbeat.status, heartbeat.icon));
-    } catch (const APIError&) {
+    } catch (const APIError& error) {
         // The next tick or change reports again.
+        qCDebug(lcPresence).noquote() << "heartbeat failed:" << error.logSummary();
     }
 }
 
@@ -112,8 +121,9 @@ QCoro::Task<> PresenceSync::sendStatusIcon(std::optional<StatusIcon> icon)
 {
     try {
         co_await m_services.api.send(PresenceAPI::setStatusIcon(icon));
-    } catch (const APIError&) {
+    } catch (const APIError& error) {
         // Not retried: every later report carries the icon.
+        qCDebug(lcPresence).noquote() << "status icon not sent:" << error.logSummary();
     }
 }
 

@@ -8,11 +8,16 @@
 #include "friends/FriendStore.h"
 #include "model/RawValue.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QTimeZone>
 #include <QTimer>
 
 namespace kerplin {
+
+namespace {
+Q_LOGGING_CATEGORY(lcProfile, "kerplin.profile", QtInfoMsg)
+} // namespace
 
 namespace {
 
@@ -144,7 +149,9 @@ QCoro::Task<> ProfileSync::load(CancelToken cancel)
                 co_return;
         }
     } catch (...) {
-        co_return; // nothing of a failed load is applied
+        // Nothing of a failed load is applied; the next load tries again.
+        qCDebug(lcProfile).noquote() << "load failed:" << APIError::logSummary(std::current_exception());
+        co_return;
     }
     apply(*record);
 }
@@ -193,9 +200,11 @@ QCoro::Task<> ProfileSync::sendUnsent(QString key, SerialLane& lane,
     try {
         co_await m_api.send(MeAPI::update(*update), cancel);
     } catch (const APIError& error) {
+        qCDebug(lcProfile).noquote() << "change not sent:" << error.logSummary();
         if (error.isRetryable())
             co_return; // goes again with the next load
     } catch (...) {
+        qCDebug(lcProfile).noquote() << "change not sent:" << APIError::logSummary(std::current_exception());
         co_return;
     }
     if (self)
@@ -268,8 +277,10 @@ QCoro::Task<std::optional<QString>> ProfileSync::answerUser(
         if (self)
             taken(answer);
     } catch (const APIError& error) {
+        qCDebug(lcProfile).noquote() << "request failed:" << error.logSummary();
         message = error.errorDescription();
     } catch (...) {
+        qCDebug(lcProfile).noquote() << "request failed:" << APIError::logSummary(std::current_exception());
         message = retryLaterMessage;
     }
     if (self)

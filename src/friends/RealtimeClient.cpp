@@ -10,7 +10,6 @@
 #include "core/AuthSession.h"
 #include "friends/FriendPetDirector.h"
 #include "friends/FriendStore.h"
-#include "friends/PresenceSync.h"
 #include "friends/SquishInbox.h"
 #include "platform/SleepWatcher.h"
 
@@ -56,10 +55,9 @@ RealtimeClient::~RealtimeClient()
 RealtimeClient& RealtimeClient::shared()
 {
     static LogindSleepWatcher* sleepWatcher = new LogindSleepWatcher;
-    static RealtimeClient* client
-        = new RealtimeClient({APIClient::shared(), TokenStore::shared(), AuthSession::shared().isSignedIn,
-            *sleepWatcher, Scheduler::main(), Clock::system(), FriendStore::shared(), SquishInbox::shared(),
-            FriendPetDirector::shared(), [] { PresenceSync::shared().heartbeatNow(); }});
+    static RealtimeClient* client = new RealtimeClient({APIClient::shared(), TokenStore::shared(),
+        AuthSession::shared().isSignedIn, *sleepWatcher, Scheduler::main(), Clock::system(),
+        FriendStore::shared(), SquishInbox::shared(), FriendPetDirector::shared()});
     return *client;
 }
 
@@ -127,6 +125,7 @@ QCoro::Task<> RealtimeClient::connectSocket()
         try {
             token = co_await m_services.api.accessToken(tokenValiditySeconds);
         } catch (const APIError& error) {
+            qCDebug(lcRealtime).noquote() << "no token for a socket:" << error.logSummary();
             if (!self)
                 co_return;
             // Without usable tokens there is nothing to retry with: wait for sign-in or a wake.
@@ -220,7 +219,7 @@ void RealtimeClient::setConnected(bool connected)
         return;
     m_ping = m_services.scheduler.every(
         pingInterval, this, [this] { send(QStringLiteral("ping"), RealtimeMessage::Empty().json()); });
-    m_services.heartbeatNow();
+    Q_EMIT socketOpened();
     m_services.friends.refresh();
 }
 
@@ -289,6 +288,7 @@ void RealtimeClient::handle(const QByteArray& frame)
         reader = JsonReader::parse(frame);
         type = RealtimeMessage::Head::decode(*reader).type;
     } catch (const DecodingError&) {
+        qCDebug(lcRealtime) << "ignored a frame that does not read";
         return; // not a frame of ours
     }
 
@@ -328,7 +328,8 @@ QCoro::Task<> RealtimeClient::renewTokenAndReconnect(QPointer<QWebSocket> socket
     QString token;
     try {
         token = co_await m_services.api.accessToken(tokenValiditySeconds);
-    } catch (const APIError&) {
+    } catch (const APIError& error) {
+        qCDebug(lcRealtime).noquote() << "token renewal failed:" << error.logSummary();
         co_return; // the socket stays until the service closes it
     }
     // A socket that ended meanwhile was replaced by one with a token of its own.

@@ -70,9 +70,6 @@ public:
         FriendStore& friends;
         SquishInbox& inbox;
         FriendPetDirector& director;
-        // Sends the user's presence at once (the presence sync's heartbeatNow); every open
-        // calls it before the friends list is reloaded.
-        std::function<void()> heartbeatNow;
     };
 
     explicit RealtimeClient(Services services, QObject* parent = nullptr);
@@ -95,6 +92,10 @@ public:
     // handed to the socket, false in every other case (no socket open, say); never waits for
     // the service.
     QCoro::Task<bool> send(QString type, JsonWriter data);
+
+Q_SIGNALS:
+    // A socket has opened: the presence sync reports at once, before the friends list reloads.
+    void socketOpened();
 
 private:
     void signedInChanged(bool signedIn);

@@ -58,11 +58,9 @@ struct RealtimeFixture
     // How many friends-list reloads had happened at each heartbeat the client asked for.
     QList<int> refreshesAtHeartbeat;
     RealtimeClient client {
-        {api, tokenStore, isSignedIn, sleepWatcher, scheduler, clock, friends, inbox, director, [this] {
-             refreshesAtHeartbeat.append(friends.refreshes);
-             if (presence)
-                 presence->heartbeatNow();
-         }}};
+        {api, tokenStore, isSignedIn, sleepWatcher, scheduler, clock, friends, inbox, director}};
+    const QMetaObject::Connection heartbeats = QObject::connect(
+        &client, &RealtimeClient::socketOpened, [this] { refreshesAtHeartbeat.append(friends.refreshes); });
     // Made by the tests that need it, over this client.
     std::unique_ptr<PresenceSync> presence;
     testservice::TestService::SignedInUser user;
