@@ -151,11 +151,11 @@ private Q_SLOTS:
         ActivitySync& sync = f.startRecording();
         QVERIFY(QTest::qWaitFor(
             [&] { return f.uploads().size() == sent.size() && f.uploads().last().status != 0; }));
-        QTest::qWait(20);
+        // The last answer reaches the sync a moment after the service logs it.
+        QTRY_COMPARE(sync.queue().size(), left);
         QCOMPARE(sizesOf(f.uploadedBatches()), sent);
         QCOMPARE(f.uploadedBatches().first().first().toObject().value("clientSegmentId").toString(),
             QStringLiteral("seg-000"));
-        QCOMPARE(sync.queue().size(), left);
         QCOMPARE(f.storedQueue(), entries.mid(450 - left));
         QCOMPARE(f.ledger().segmentCount(), 450 - left);
     }
