@@ -180,8 +180,7 @@ void FriendStore::signedInChanged(bool signedIn)
         QTimer::singleShot(0, this, [this] { refresh(); });
         if (pendingInviteCode()) {
             // After the sign-in's own work, so the panel opens on the signed-in pages.
-            QTimer::singleShot(
-                0, this, [] { NotificationCenter::shared().post(notifications::showInvite); });
+            QTimer::singleShot(0, this, [] { NotificationCenter::shared().post(notifications::showInvite); });
         }
         return;
     }
