@@ -287,7 +287,7 @@ private Q_SLOTS:
         FriendStore& store = f->makeStore();
         store.start();
         RealtimeClient client({f->api, f->tokenStore, f->isSignedIn, sleepWatcher, f->scheduler, f->clock,
-            store, inbox, director, [] {}});
+            store, inbox, director});
         client.start();
         QTRY_VERIFY(client.isConnected());
         QTRY_COMPARE(f->names(), QStringList {QStringLiteral("모찌")});
