@@ -12,7 +12,6 @@ BackButton::BackButton(QWidget* parent)
     const QString text = QStringLiteral("뒤로");
     setToolTip(text);
     setAccessibleName(text);
-    setFocusPolicy(Qt::NoFocus);
     setFixedSize(side, side);
 }
 

@@ -63,7 +63,6 @@ StatusTrayButton::StatusTrayButton(std::optional<StatusIcon> icon, QWidget* pare
     const QString text = icon ? label(*icon) : noIconLabel;
     setToolTip(text);
     setAccessibleName(text);
-    setFocusPolicy(Qt::NoFocus);
     setFixedSize(sizeHint());
 }
 
