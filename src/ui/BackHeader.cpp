@@ -1,0 +1,30 @@
+#include "BackHeader.h"
+
+#include "core/Font.h"
+#include "core/Palette.h"
+#include "ui/BackButton.h"
+#include "ui/LineText.h"
+
+#include <QHBoxLayout>
+
+namespace kerplin {
+
+BackHeader::BackHeader(const QString& title, std::function<void()> onBack, QWidget* parent)
+    : QWidget(parent)
+    , m_back(new BackButton(this))
+    , m_title(new LineText(title, Font::mulmaru(), Palette::title(), this))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    row->addWidget(m_back, 0, Qt::AlignVCenter);
+    row->addWidget(m_title, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_back, &QAbstractButton::clicked, this, [onBack = std::move(onBack)] {
+        if (onBack)
+            onBack();
+    });
+}
+
+} // namespace kerplin

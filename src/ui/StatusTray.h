@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/DynamicColor.h"
+#include "model/StatusIcon.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace kerplin {
+
+class StatusTrayButton;
+
+// The floating picker of a status icon: a button per icon and one for none on a glass bubble
+// whose caret points up at the badge that opened it. It shows the selection its owner sets and
+// reports each press through `picked` (and the optional callback) without changing anything
+// itself: pressing the selected icon again reports that icon, the cross reports none.
+//
+// The widget is larger than its 249 x 42 layout frame: the caret stands above it and the shadow
+// falls around and below it. Place it with moveFrameTo(). Presses in the bubble stop there;
+// presses beside it, on the shadow, go on to the parent.
+class StatusTray final : public QWidget
+{
+    Q_OBJECT
+public:
+    using OnPick = std::function<void(std::optional<StatusIcon>)>;
+
+    // The surface colour at 0.55 opacity, laid over the glass's base.
+    static const DynamicColor& glassTint();
+
+    explicit StatusTray(
+        std::optional<StatusIcon> selected = std::nullopt, OnPick onPick = {}, QWidget* parent = nullptr);
+
+    std::optional<StatusIcon> selected() const { return m_selected; }
+    void setSelected(std::optional<StatusIcon> selected);
+    void setOnPick(OnPick onPick) { m_onPick = std::move(onPick); }
+
+    // The layout frame in the widget's own coordinates.
+    QRect frameRect() const;
+    // Moves the widget so that its layout frame's top left lies at `topLeft` in the parent.
+    void moveFrameTo(QPoint topLeft);
+
+    StatusTrayButton* button(StatusIcon icon) const;
+    StatusTrayButton* noIconButton() const { return m_noIcon; }
+
+Q_SIGNALS:
+    void picked(std::optional<StatusIcon> icon);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void pick(std::optional<StatusIcon> icon);
+
+    std::optional<StatusIcon> m_selected;
+    OnPick m_onPick;
+    std::array<StatusTrayButton*, 6> m_buttons {};
+    StatusTrayButton* m_noIcon = nullptr;
+    QImage m_shadow; // made on first paint, at the screen's pixel ratio
+};
+
+} // namespace kerplin

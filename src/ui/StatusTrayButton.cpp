@@ -1,0 +1,117 @@
+#include "StatusTrayButton.h"
+
+#include "core/Palette.h"
+#include "pet/PixelLayer.h"
+#include "pet/SpriteTables.h"
+#include "ui/StatusTrayGeometry.h"
+#include "ui/SymbolShapes.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kerplin {
+
+namespace {
+const QString noIconLabel = QStringLiteral("선택 안 함");
+
+// A push button to assistive technology that also tells whether its icon is the selected one.
+class StatusTrayButtonAccessible final : public QAccessibleWidget
+{
+public:
+    explicit StatusTrayButtonAccessible(StatusTrayButton* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    { }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const auto* button = static_cast<const StatusTrayButton*>(widget());
+        if (button->icon()) {
+            state.selectable = true;
+            state.selected = button->isSelected();
+        }
+        state.pressed = button->isDown();
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            static_cast<QAbstractButton*>(widget())->click();
+    }
+};
+
+QAccessibleInterface* accessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(StatusTrayButton::staticMetaObject.className()) && object->isWidgetType())
+        return new StatusTrayButtonAccessible(static_cast<StatusTrayButton*>(object));
+    return nullptr;
+}
+} // namespace
+
+StatusTrayButton::StatusTrayButton(std::optional<StatusIcon> icon, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_icon(icon)
+{
+    static const bool factoryInstalled = (QAccessible::installFactory(accessibleFactory), true);
+    Q_UNUSED(factoryInstalled);
+
+    if (icon)
+        m_cells = statusIconSprite(*icon).allPixels();
+    const QString text = icon ? label(*icon) : noIconLabel;
+    setToolTip(text);
+    setAccessibleName(text);
+    setFixedSize(sizeHint());
+}
+
+QSize StatusTrayButton::sizeHint() const
+{
+    return m_icon ? QSize(StatusTrayGeometry::cellSide, StatusTrayGeometry::cellSide)
+                  : StatusTrayGeometry::noIconButton;
+}
+
+void StatusTrayButton::setSelected(bool selected)
+{
+    if (!m_icon || selected == m_selected)
+        return;
+    m_selected = selected;
+    update();
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+QRect StatusTrayButton::spriteRect() const
+{
+    const int side = PixelLayer::frameSide(StatusTrayGeometry::spriteScale);
+    return {(width() - side) / 2, (height() - side) / 2, side, side};
+}
+
+void StatusTrayButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!m_icon) {
+        SymbolShapes::paintXmark(painter, QRectF(rect()).center(), Palette::caption().current());
+        return;
+    }
+    if (m_selected) {
+        const double r = StatusTrayGeometry::cellCornerRadius;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::ink().current());
+        painter.drawRoundedRect(QRectF(rect()), r, r);
+    }
+    // Drawn from an image made at the screen's own pixel ratio, so each cell's edges fall on
+    // whole device pixels even at one and a half points per cell.
+    const qreal ratio = devicePixelRatioF();
+    if (m_sprite.isNull() || m_sprite.devicePixelRatio() != ratio)
+        m_sprite = PixelLayer::render(m_cells, StatusTrayGeometry::spriteScale, ratio);
+    painter.drawImage(spriteRect().topLeft(), m_sprite);
+}
+
+} // namespace kerplin

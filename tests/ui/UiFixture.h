@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/AppearanceController.h"
+#include "platform/DesktopSettings.h"
+
+#include <QColor>
+#include <QDBusConnection>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace kerplin::test {
+
+// An appearance controller of its own (the current one while it lives) on desktop settings
+// that never hear from a portal.
+struct AppearanceFixture
+{
+    explicit AppearanceFixture(Appearance appearance = Appearance::light) { set(appearance); }
+    void set(Appearance appearance)
+    {
+        controller.setMode(appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
+    }
+
+    DesktopSettings desktop {QDBusConnection(QStringLiteral("kerplin-test-no-bus"))};
+    AppearanceController controller {desktop};
+};
+
+inline bool near(const QColor& a, const QColor& b, int tolerance = 2)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+// `top` drawn over `bottom`, both straight (not premultiplied) colours.
+inline QColor over(const QColor& top, const QColor& bottom)
+{
+    const double a = top.alphaF() + bottom.alphaF() * (1 - top.alphaF());
+    if (a <= 0)
+        return QColor(0, 0, 0, 0);
+    const auto mix = [&](double t, double b) {
+        return (t * top.alphaF() + b * bottom.alphaF() * (1 - top.alphaF())) / a;
+    };
+    QColor c;
+    c.setRgbF(mix(top.redF(), bottom.redF()), mix(top.greenF(), bottom.greenF()),
+        mix(top.blueF(), bottom.blueF()), a);
+    return c;
+}
+
+// How many pixels of `area` are `color`.
+inline int count(const QImage& image, const QRect& area, const QColor& color, int tolerance = 2)
+{
+    int n = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            n += near(image.pixelColor(x, y), color, tolerance);
+    return n;
+}
+
+// The widget and its children on a transparent ground, in straight ARGB.
+inline QImage grabbed(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// `image` laid on a ground of `color` with `margin` around it, as it would stand on a page.
+inline QImage onGround(const QImage& image, const QColor& color, int margin = 8)
+{
+    QImage ground(image.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32);
+    ground.fill(color);
+    QPainter painter(&ground);
+    painter.drawImage(QPoint(margin, margin), image);
+    return ground;
+}
+
+// With KERPLIN_SHOT_DIR set, keeps `image` there as `name`.png, and a copy four times larger
+// (nearest neighbour) for looking at.
+inline void keepShot(const QImage& image, const QString& name)
+{
+    const QByteArray dir = qgetenv("KERPLIN_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(QString::fromLocal8Bit(dir));
+    const QString base = QString::fromLocal8Bit(dir) + QLatin1Char('/') + name;
+    image.save(base + QStringLiteral(".png"));
+    image.scaled(image.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .save(base + QStringLiteral("@4x.png"));
+}
+
+} // namespace kerplin::test
