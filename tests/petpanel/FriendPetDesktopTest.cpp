@@ -64,9 +64,9 @@ QImage screenshot()
 
 // What is wrong with the screen around a medium choco pet whose panel has its top-left corner
 // at `topLeft`, or nothing when the pet's cells show in their colours and everything more than
-// a cell away from the pet's square shows the background. The good picture is kept under
-// $KERPLIN_SCREENSHOT_DIR when that is set.
-QString petProblem(QPoint topLeft, const QString& saveAs)
+// a cell away from the pet's square shows the background. The good picture (the panel's square
+// at `savedTopLeft`, with a margin) is kept under $KERPLIN_SCREENSHOT_DIR when that is set.
+QString petProblem(QPoint topLeft, const QString& saveAs, std::optional<QPoint> savedTopLeft = std::nullopt)
 {
     const QImage shot = screenshot();
     if (shot.isNull())
@@ -151,9 +151,11 @@ class FriendPetDesktopTest : public QObject
         const QPoint hop = serverPosition(window);
         QCOMPARE(hop.x(), qRound(300 + 70 * 0.495));
         QVERIFY2(hop.y() >= 472 - 6 && hop.y() <= 472 - 5, qPrintable(QString::number(hop.y())));
+        // Kept in the picture at the panel's place on the base line, so the hop shows.
         QString problem;
         QTRY_VERIFY2_WITH_TIMEOUT(
-            (problem = petProblem(hop, QStringLiteral("friend-hop-%1.png").arg(name))).isEmpty(),
+            (problem = petProblem(hop, QStringLiteral("friend-hop-%1.png").arg(name), QPoint(hop.x(), 472)))
+                .isEmpty(),
             qPrintable(problem), 5000);
         QCOMPARE(inputFocus(), workWindow);
 
