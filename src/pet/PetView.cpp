@@ -3,14 +3,12 @@
 #include "core/AppState.h"
 #include "core/DecorationCatalog.h"
 #include "pet/PetDisplaySize.h"
+#include "pet/PetStance.h"
 #include "pet/SquishyPet.h"
-#include "pet/SquishyPetGeometry.h"
 
 namespace kerplin {
 
 namespace {
-
-constexpr int bottomPaddingCells = 3;
 
 PetExpression restingExpression(ActivityStatus status)
 {
@@ -78,10 +76,7 @@ bool PetView::keepsFloor() const
 
 QRect PetView::petRect() const
 {
-    const int scale = pixelScale(m_size);
-    const int side = SquishyPetGeometry::grid * scale;
-    return {
-        (width() - side) / 2, height() - (SquishyPetGeometry::grid + bottomPaddingCells) * scale, side, side};
+    return PetStance::petRect(size(), m_size);
 }
 
 void PetView::rebuild()
@@ -117,12 +112,9 @@ void PetView::rebuild()
     m_pet->show();
 }
 
-// The pet widget reaches beyond the pet's square on every side, for its particles; the panel
-// clips what falls outside it.
 void PetView::place()
 {
-    const QPointF square = m_pet->petGeometry().square().topLeft();
-    m_pet->move(petRect().topLeft() - square.toPoint());
+    PetStance::place(*m_pet, petRect());
 }
 
 void PetView::resizeEvent(QResizeEvent* event)

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace kerplin {
 
@@ -17,13 +16,6 @@ namespace {
 constexpr double minRestSeconds = 2;
 constexpr double maxRestSeconds = 6;
 constexpr int targetRedraws = 5;
-// Closer than this to the target counts as there.
-constexpr double arrivalTolerance = 0.5;
-
-double secondsBetween(const QDateTime& from, const QDateTime& to)
-{
-    return static_cast<double>(from.msecsTo(to)) / 1000.0;
-}
 
 } // namespace
 
@@ -39,8 +31,6 @@ PetWanderer::PetWanderer(FloatingWindow& window, DesktopScreens& screens, std::f
     , m_screens(screens)
     , m_onStop(std::move(onStop))
     , m_timing(timing)
-    , m_walkStart(timing.clock.now())
-    , m_lastTick(m_walkStart)
 { }
 
 void PetWanderer::setEnabled(bool enabled)
@@ -88,7 +78,7 @@ double PetWanderer::minimumDistance(const Range& range)
 
 double PetWanderer::hopOffset(double seconds)
 {
-    return std::abs(std::sin(seconds / hopDuration * std::numbers::pi)) * hopHeight;
+    return HopWalk::hopOffset(gait, seconds);
 }
 
 void PetWanderer::rest()
@@ -111,7 +101,7 @@ void PetWanderer::stop()
     if (!m_walking)
         return;
     endWalk();
-    m_window.setOrigin({m_window.frame().x(), m_baseY});
+    m_window.setOrigin({m_window.frame().x(), m_walk.baseY()});
     reportWalkEnded();
 }
 
@@ -127,14 +117,11 @@ void PetWanderer::walk()
         rest();
         return;
     }
-    m_baseY = frame.y();
-    m_currentX = frame.x();
     const double minDistance = minimumDistance(*range);
     double target = m_timing.random.uniform(range->lower, range->upper);
-    for (int redraw = 0; redraw < targetRedraws && std::abs(target - m_currentX) < minDistance; ++redraw)
+    for (int redraw = 0; redraw < targetRedraws && std::abs(target - frame.x()) < minDistance; ++redraw)
         target = m_timing.random.uniform(range->lower, range->upper);
-    m_targetX = target;
-    m_walkStart = m_lastTick = m_timing.clock.now();
+    m_walk = HopWalk(gait, frame.x(), target, frame.y(), m_timing.clock.now());
 
     m_walkTimer.cancel();
     const quint64 generation = ++m_walkGeneration;
@@ -149,24 +136,17 @@ void PetWanderer::step(quint64 generation)
 {
     if (!m_walking || generation != m_walkGeneration)
         return;
-    const QDateTime now = m_timing.clock.now();
-    // A clock set back never moves the pet backwards.
-    const double dt = std::max(0.0, secondsBetween(m_lastTick, now));
-    m_lastTick = now;
-    const double reach = dt * speed;
-    m_currentX += std::clamp(m_targetX - m_currentX, -reach, reach);
-    const double t = std::max(0.0, secondsBetween(m_walkStart, now));
-
-    if (std::abs(m_targetX - m_currentX) < arrivalTolerance) {
+    const HopWalk::Step next = m_walk.step(m_timing.clock.now());
+    if (next.arrived) {
         endWalk();
-        m_window.setOrigin({m_targetX, m_baseY});
+        m_window.setOrigin(next.origin);
         const QPointer<PetWanderer> self(this);
         reportWalkEnded();
         if (self)
             rest();
         return;
     }
-    m_window.setOrigin({m_currentX, m_baseY + hopOffset(t)});
+    m_window.setOrigin(next.origin);
 }
 
 void PetWanderer::reportWalkEnded()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Scheduler.h"
+#include "pet/HopWalk.h"
 #include "platform/desktop/DesktopScreens.h"
 
 #include <QDateTime>
@@ -49,6 +50,7 @@ public:
     static constexpr double hopDuration = 0.35; // seconds
     static constexpr double hopHeight = 6; // points
     static constexpr int ticksPerSecond = 30;
+    static constexpr HopWalk::Gait gait {speed, hopDuration, hopHeight};
 
     // A wanderer for `window` (which must outlive it) on `screens`, disabled and not paused.
     // `onStop` runs each time a walk ends, by arrival or by being stopped.
@@ -68,8 +70,8 @@ public:
     bool isWalking() const { return m_walking; }
     bool isResting() const { return m_restTimer.isActive(); }
     // The current (or last) walk's target left edge and base line.
-    double targetX() const { return m_targetX; }
-    double baseY() const { return m_baseY; }
+    double targetX() const { return m_walk.targetX(); }
+    double baseY() const { return m_walk.baseY(); }
 
     // The span of the visible frame of the first screen whose frame holds the window's centre
     // (else the window's own screen, else the main screen), less the window's width; none when
@@ -103,11 +105,7 @@ private:
     quint64 m_walkGeneration = 0;
     TimerHandle m_restTimer;
     TimerHandle m_walkTimer;
-    double m_baseY = 0;
-    double m_targetX = 0;
-    double m_currentX = 0;
-    QDateTime m_walkStart;
-    QDateTime m_lastTick;
+    HopWalk m_walk;
 };
 
 } // namespace kerplin

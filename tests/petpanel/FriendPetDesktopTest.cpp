@@ -1,0 +1,212 @@
+#include "PetPicture.h"
+#include "ScriptedRandom.h"
+#include "TestMain.h"
+#include "VirtualScheduler.h"
+#include "pet/FriendPetView.h"
+#include "pet/FriendPetWindow.h"
+#include "platform/desktop/CompositingManager.h"
+#include "platform/desktop/FloatingPanel.h"
+#include "platform/desktop/QtDesktopScreens.h"
+#include "platform/desktop/X11BoundingShape.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+// Xlib's macros clash with Qt names: include it last.
+#include <X11/Xlib.h>
+
+using namespace kerplin;
+using namespace kerplin::test;
+
+namespace {
+
+Display* display()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+}
+
+Window inputFocus()
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display(), &focus, &revert);
+    return focus;
+}
+
+// Where the X server has the window's top-left corner on the root window.
+QPoint serverPosition(Window w)
+{
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display(), w, DefaultRootWindow(display()), 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
+void xdotool(const QStringList& args)
+{
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), args), 0);
+    QTest::qWait(80);
+}
+
+QImage screenshot()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("root.png"));
+    if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file})
+        != 0)
+        return {};
+    return QImage(file).convertToFormat(QImage::Format_ARGB32);
+}
+
+// What is wrong with the screen around a medium choco pet whose panel has its top-left corner
+// at `topLeft`, or nothing when the pet's cells show in their colours and everything more than
+// a cell away from the pet's square shows the background. The good picture (the panel's square
+// at `savedTopLeft`, with a margin) is kept under $KERPLIN_SCREENSHOT_DIR when that is set.
+QString petProblem(QPoint topLeft, const QString& saveAs, std::optional<QPoint> savedTopLeft = std::nullopt)
+{
+    const QImage shot = screenshot();
+    if (shot.isNull())
+        return QStringLiteral("no screenshot");
+    const QColor background = shot.pixelColor(topLeft - QPoint(20, 20));
+    if (background == QColor(Qt::black))
+        return QStringLiteral("the background beside the panel is black");
+    const PetPicture picture {PetSpriteLook {PetKind::choco}, 4, 128};
+    const QRect petSquare = QRect(picture.petTopLeft(), QSize(64, 64)).adjusted(-4, -4, 4, 4);
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            const QColor got = shot.pixelColor(topLeft + QPoint(x, y));
+            if (!petSquare.contains(x, y) && got != background)
+                return QStringLiteral("(%1, %2) is %3, not the background %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(got.name(), background.name());
+        }
+    }
+    const QPoint pet0 = topLeft + picture.petTopLeft();
+    for (const auto& [cell, colour] : picture.cells().asKeyValueRange()) {
+        const QColor got = shot.pixelColor(pet0 + QPoint(cell.first * 4 + 2, cell.second * 4 + 2));
+        if (got != colour)
+            return QStringLiteral("cell (%1, %2) is %3, not %4")
+                .arg(cell.first)
+                .arg(cell.second)
+                .arg(got.name(), colour.name());
+    }
+    const QString folder = qEnvironmentVariable("KERPLIN_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        shot.copy(QRect(topLeft, QSize(128, 128)).adjusted(-24, -24, 24, 24))
+            .save(QDir(folder).filePath(saveAs));
+    }
+    return {};
+}
+
+} // namespace
+
+// A friend's pet on a real panel, on an X server of its own (tests/support/own-display.sh)
+// without a window manager; the compositor comes and goes within the test. Its walk runs in
+// virtual time, so a picture can be taken at the top of a hop.
+class FriendPetDesktopTest : public QObject
+{
+    Q_OBJECT
+
+    // Walks a medium choco pet from (300, 200) to (440, 200), looking at it at the top of its
+    // second hop and where it lands, and presses it: the work window keeps the focus all along.
+    void walkAndPress(const QString& name)
+    {
+        QWidget work;
+        work.setGeometry(40, 40, 200, 120);
+        work.show();
+        work.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&work));
+        const Window workWindow = static_cast<Window>(work.winId());
+
+        VirtualClock clock;
+        VirtualScheduler scheduler {&clock};
+        ScriptedRandom random;
+        int squishes = 0;
+        int arrivals = 0;
+        FriendPetWindow pet(
+            QStringLiteral("42"), PetKind::choco, std::nullopt, PetSize::medium, [&] { ++squishes; },
+            FriendPetWindow::Environment {QtDesktopScreens::system(),
+                PetWanderer::Timing {scheduler, random, clock}, [] { return false; }, {}});
+        FloatingPanel& panel = *pet.floatingPanel();
+        const Window window = static_cast<Window>(panel.winId());
+        pet.place({300, 200});
+        panel.present();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QTest::qWait(100);
+        QCOMPARE(inputFocus(), workWindow);
+        // Desktop y grows upwards from the bottom of the 800-point screen.
+        QCOMPARE(serverPosition(window), QPoint(300, 800 - 200 - 128));
+
+        pet.walk(440, [&] { ++arrivals; });
+        // Fifteen ticks: 0.495 s on, near the top of the second hop.
+        for (int tick = 0; tick < 15; ++tick)
+            scheduler.advance(Scheduler::Ms(33));
+        QTest::qWait(100);
+        const QPoint hop = serverPosition(window);
+        QCOMPARE(hop.x(), qRound(300 + 70 * 0.495));
+        QVERIFY2(hop.y() >= 472 - 6 && hop.y() <= 472 - 5, qPrintable(QString::number(hop.y())));
+        // Kept in the picture at the panel's place on the base line, so the hop shows.
+        QString problem;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (problem = petProblem(hop, QStringLiteral("friend-hop-%1.png").arg(name), QPoint(hop.x(), 472)))
+                .isEmpty(),
+            qPrintable(problem), 5000);
+        QCOMPARE(inputFocus(), workWindow);
+
+        while (arrivals == 0 && scheduler.nowMs() < 5000) {
+            scheduler.advance(Scheduler::Ms(33));
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(arrivals, 1);
+        QVERIFY(scheduler.nowMs() >= 1993 && scheduler.nowMs() <= 2033);
+        QTest::qWait(100);
+        QCOMPARE(panel.frame(), QRectF(440, 200, 128, 128));
+        QCOMPARE(serverPosition(window), QPoint(440, 472));
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (problem = petProblem({440, 472}, QStringLiteral("friend-landed-%1.png").arg(name))).isEmpty(),
+            qPrintable(problem), 5000);
+        QCOMPARE(inputFocus(), workWindow);
+
+        const auto* view = qobject_cast<FriendPetView*>(panel.content());
+        const QPoint press = QPoint(440, 472) + view->petRect().center();
+        xdotool({QStringLiteral("mousemove"), QString::number(press.x()), QString::number(press.y())});
+        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        QTRY_COMPARE(squishes, 1);
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        QCOMPARE(inputFocus(), workWindow);
+        QVERIFY(!panel.isActiveWindow());
+        QVERIFY(work.isActiveWindow());
+
+        pet.close();
+        QVERIFY(!panel.isVisible());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(X11BoundingShape::isAvailable(), "these tests need an X display");
+        QVERIFY2(!CompositingManager::isRunning(), "the display must start without a compositor");
+    }
+
+    void walksLandsAndTakesPressesWithoutACompositor() { walkAndPress(QStringLiteral("nocompositor")); }
+
+    void walksLandsAndTakesPressesWithACompositor()
+    {
+        QProcess compositor;
+        compositor.start(QStringLiteral("xcompmgr"), {QStringLiteral("-n")});
+        QVERIFY(compositor.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(CompositingManager::isRunning(), 5000);
+        walkAndPress(QStringLiteral("compositor"));
+        compositor.terminate();
+        QVERIFY(compositor.waitForFinished());
+    }
+};
+
+KERPLIN_TEST(FriendPetDesktopTest)
+#include "FriendPetDesktopTest.moc"
