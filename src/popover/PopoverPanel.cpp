@@ -1,9 +1,13 @@
 #include "PopoverPanel.h"
 
 #include "platform/desktop/CompositingManager.h"
+#include "platform/desktop/FloatingPanel.h"
+#include "platform/desktop/X11BoundingShape.h"
 #include "platform/desktop/X11WindowHints.h"
 
 #include <QCloseEvent>
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QWindow>
 
@@ -23,6 +27,7 @@ void PopoverPanel::showAt(const QRect& frame)
 {
     winId(); // the native window, for the hints
     X11WindowHints::makeFloating(windowHandle());
+    X11WindowHints::setCompositorShadow(windowHandle(), false);
     setGeometry(frame);
     updateShape();
     show();
@@ -35,6 +40,20 @@ QRegion PopoverPanel::roundedRegion(QSize size)
     QPainterPath outline;
     outline.addRoundedRect(QRectF(QPointF(0, 0), size), cornerRadius, cornerRadius);
     return QRegion(outline.toFillPolygon().toPolygon());
+}
+
+QList<QRect> PopoverPanel::outlineRects(QSize size, qreal devicePixelRatio)
+{
+    QImage coverage((QSizeF(size) * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    coverage.fill(Qt::transparent);
+    QPainter painter(&coverage);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(devicePixelRatio, devicePixelRatio);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(QPointF(0, 0), size), cornerRadius, cornerRadius);
+    painter.fillPath(outline, Qt::black);
+    painter.end();
+    return FloatingPanel::drawnRects(coverage, 1);
 }
 
 void PopoverPanel::resizeEvent(QResizeEvent* event)
@@ -53,10 +72,16 @@ void PopoverPanel::closeEvent(QCloseEvent* event)
 void PopoverPanel::updateShape()
 {
     // Asked afresh: a compositor may have started or stopped since the last time.
-    if (CompositingManager::isRunning())
-        clearMask();
-    else
+    if (!CompositingManager::isRunning()) {
         setMask(roundedRegion(size()));
+        return;
+    }
+    // A widget mask would clip the glass's soft edge: the window keeps every pixel the edge
+    // touches and the compositor blends them. What lies wholly outside the outline is no part
+    // of the window, so the compositor neither draws nor shades it.
+    clearMask();
+    if (testAttribute(Qt::WA_WState_Created))
+        X11BoundingShape::set(windowHandle(), outlineRects(size(), devicePixelRatioF()));
 }
 
 } // namespace kerplin
