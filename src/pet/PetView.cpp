@@ -113,8 +113,16 @@ void PetView::rebuild()
         if (m_callbacks.onDragEnded)
             m_callbacks.onDragEnded();
     });
+    connect(m_pet, &SquishyPet::pressableAreaChanged, this,
+        [this] { Q_EMIT pressableAreaChanged(pressableArea()); });
     place();
     m_pet->show();
+}
+
+QRect PetView::pressableArea() const
+{
+    const QRect area = m_pet->pressableArea();
+    return area.isEmpty() ? QRect() : area.translated(m_pet->pos());
 }
 
 // The pet widget reaches beyond the pet's square on every side, for its particles; the panel
@@ -122,7 +130,12 @@ void PetView::rebuild()
 void PetView::place()
 {
     const QPointF square = m_pet->petGeometry().square().topLeft();
-    m_pet->move(petRect().topLeft() - square.toPoint());
+    const QPoint to = petRect().topLeft() - square.toPoint();
+    if (to == m_pet->pos())
+        return;
+    m_pet->move(to);
+    if (!m_pet->pressableArea().isEmpty())
+        Q_EMIT pressableAreaChanged(pressableArea());
 }
 
 void PetView::resizeEvent(QResizeEvent* event)

@@ -83,6 +83,9 @@ void FloatingPanel::present()
     if (!isVisible()) {
         winId(); // the hints go on the native window before it is mapped
         X11WindowHints::makeFloating(windowHandle());
+        // Its content draws whatever shadow it wants; a compositor's would shade the whole
+        // rectangle.
+        X11WindowHints::setCompositorShadow(windowHandle(), false);
         show();
         applyInputArea();
     }
