@@ -37,12 +37,19 @@ void PopoverPanel::showAt(const QRect& frame)
 
 QRegion PopoverPanel::roundedRegion(QSize size)
 {
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(QPointF(0, 0), size), cornerRadius, cornerRadius);
-    return QRegion(outline.toFillPolygon().toPolygon());
+    // Without a compositor a partly covered pixel shows its colour over black: whole ones only.
+    const QList<QRect> rects = coveredRects(size, 1, 255);
+    QRegion region;
+    region.setRects(rects.constData(), int(rects.size()));
+    return region;
 }
 
 QList<QRect> PopoverPanel::outlineRects(QSize size, qreal devicePixelRatio)
+{
+    return coveredRects(size, devicePixelRatio, 1);
+}
+
+QList<QRect> PopoverPanel::coveredRects(QSize size, qreal devicePixelRatio, int minAlpha)
 {
     QImage coverage((QSizeF(size) * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
     coverage.fill(Qt::transparent);
@@ -53,7 +60,7 @@ QList<QRect> PopoverPanel::outlineRects(QSize size, qreal devicePixelRatio)
     outline.addRoundedRect(QRectF(QPointF(0, 0), size), cornerRadius, cornerRadius);
     painter.fillPath(outline, Qt::black);
     painter.end();
-    return FloatingPanel::drawnRects(coverage, 1);
+    return FloatingPanel::drawnRects(coverage, minAlpha);
 }
 
 void PopoverPanel::resizeEvent(QResizeEvent* event)

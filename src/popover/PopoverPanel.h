@@ -24,7 +24,8 @@ public:
     // Shows the panel at `frame` and makes it the active window.
     void showAt(const QRect& frame);
 
-    // The panel's rounded outline at `size`, as a region of whole pixels.
+    // The pixels the panel's rounded outline at `size` covers wholly: its shape without a
+    // compositor.
     static QRegion roundedRegion(QSize size);
     // Every device pixel the antialiased outline at `size` covers at all, one rectangle per
     // run in a row.
@@ -40,6 +41,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static QList<QRect> coveredRects(QSize size, qreal devicePixelRatio, int minAlpha);
     void updateShape();
 
     QWidget* m_content;

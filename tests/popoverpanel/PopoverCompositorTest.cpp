@@ -74,6 +74,23 @@ private Q_SLOTS:
         // shape nor a request to leave the shadow out.
         QEXPECT_FAIL("xcompmgr -c", "xcompmgr's shadows ignore a window's shape", Continue);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        // Nor is its edge darker than the light glass or the desktop behind it, as a partly
+        // drawn pixel over black would be (xcompmgr -c darkens the desktop there itself).
+        const QRgb body = after.pixel(frame.center());
+        QString darkEdge;
+        for (const QRect& r : drawn) {
+            for (int y = r.top(); y <= r.bottom() && darkEdge.isEmpty(); ++y) {
+                for (int x = r.left(); x <= r.right() && darkEdge.isEmpty(); ++x) {
+                    if (qGray(after.pixel(x, y)) < qMin(qGray(before.pixel(x, y)), qGray(body)) - 8)
+                        darkEdge = QStringLiteral("(%1, %2) is %3")
+                                       .arg(x)
+                                       .arg(y)
+                                       .arg(QColor(after.pixel(x, y)).name());
+                }
+            }
+        }
+        if (QByteArray(QTest::currentDataTag()) != "xcompmgr -c")
+            QVERIFY2(darkEdge.isEmpty(), qPrintable(darkEdge));
         // The glass itself is there, its corners rounded.
         QVERIFY(after.pixel(frame.center()) != before.pixel(frame.center()));
         QVERIFY(!drawn.contains(frame.topLeft()));

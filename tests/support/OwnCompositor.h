@@ -11,8 +11,14 @@
 
 namespace kerplin::test {
 
+// The whole screen as the X server shows it, composited or not.
+inline QImage screenshot()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 // A compositing manager started for one test on the test's own X server
-// (tests/support/own-display.sh), stopped when it goes. An empty command runs none.
+// (tests/support/own-display.sh, white root), stopped when it goes. An empty command runs none.
 class OwnCompositor
 {
 public:
@@ -51,19 +57,23 @@ public:
         cover.show();
         QTest::qWaitForWindowExposed(&cover);
         cover.hide();
-        QTest::qWait(400);
+        // The desktop is painted once the X server's own white root is gone (the compositors
+        // paint a grey one without a wallpaper) and stays as it is.
+        const QPoint middle = QGuiApplication::primaryScreen()->geometry().center();
+        QImage last;
+        while (waited.elapsed() < 10000) {
+            QTest::qWait(150);
+            const QImage now = screenshot();
+            if (now.pixel(middle) != qRgb(255, 255, 255) && now == last)
+                break;
+            last = now;
+        }
         return CompositingManager::isRunning();
     }
 
 private:
     QProcess m_process;
 };
-
-// The whole screen as the X server shows it, composited or not.
-inline QImage screenshot()
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 // The compositors a window must look right under, one data row each: none, one without
 // shadows, and two that draw shadows. Each row holds the command and whether it runs one.
