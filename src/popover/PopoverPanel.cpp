@@ -25,10 +25,13 @@ PopoverPanel::PopoverPanel(QWidget* content)
 
 void PopoverPanel::showAt(const QRect& frame)
 {
+    // Placed before the native window exists, the window is made at its frame: a window
+    // resized between its making and its first showing is shaded whole by xcompmgr, which
+    // takes it for opaque until it is shown.
+    setGeometry(frame);
     winId(); // the native window, for the hints
     X11WindowHints::makeFloating(windowHandle());
     X11WindowHints::setCompositorShadow(windowHandle(), false);
-    setGeometry(frame);
     updateShape();
     show();
     raise();

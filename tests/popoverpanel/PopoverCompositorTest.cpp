@@ -70,12 +70,9 @@ private Q_SLOTS:
             QStringLiteral("popover-%1.png")
                 .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
         const QString problem = changedOutside(before, after, around, drawn);
-        // xcompmgr 1.1.8 shades every window's whole rectangle: it reads neither the bounding
-        // shape nor a request to leave the shadow out.
-        QEXPECT_FAIL("xcompmgr -c", "xcompmgr's shadows ignore a window's shape", Continue);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         // Nor is its edge darker than the light glass or the desktop behind it, as a partly
-        // drawn pixel over black would be (xcompmgr -c darkens the desktop there itself).
+        // drawn pixel over black would be.
         const QRgb body = after.pixel(frame.center());
         QString darkEdge;
         for (const QRect& r : drawn) {
@@ -89,8 +86,7 @@ private Q_SLOTS:
                 }
             }
         }
-        if (QByteArray(QTest::currentDataTag()) != "xcompmgr -c")
-            QVERIFY2(darkEdge.isEmpty(), qPrintable(darkEdge));
+        QVERIFY2(darkEdge.isEmpty(), qPrintable(darkEdge));
         // The glass itself is there, its corners rounded.
         QVERIFY(after.pixel(frame.center()) != before.pixel(frame.center()));
         QVERIFY(!drawn.contains(frame.topLeft()));
