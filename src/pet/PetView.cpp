@@ -108,13 +108,24 @@ void PetView::rebuild()
         if (m_callbacks.onDragEnded)
             m_callbacks.onDragEnded();
     });
+    connect(m_pet, &SquishyPet::pressableAreaChanged, this,
+        [this] { Q_EMIT pressableAreaChanged(pressableArea()); });
     place();
     m_pet->show();
 }
 
+QRect PetView::pressableArea() const
+{
+    const QRect area = m_pet->pressableArea();
+    return area.isEmpty() ? QRect() : area.translated(m_pet->pos());
+}
+
 void PetView::place()
 {
+    const QPoint before = m_pet->pos();
     PetStance::place(*m_pet, petRect());
+    if (m_pet->pos() != before && !m_pet->pressableArea().isEmpty())
+        Q_EMIT pressableAreaChanged(pressableArea());
 }
 
 void PetView::resizeEvent(QResizeEvent* event)

@@ -39,6 +39,12 @@ public:
     // the bottom edge.
     QRect petRect() const;
     SquishyPet* pet() const { return m_pet; }
+    // Where a press reaches the pet, in the view's points: its square as drawn, squashed and
+    // breathing. Empty until the pet is first drawn.
+    QRect pressableArea() const;
+
+Q_SIGNALS:
+    void pressableAreaChanged(QRect area);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

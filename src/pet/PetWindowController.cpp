@@ -58,7 +58,13 @@ PetWindowController::PetWindowController(AppState& state, Environment environmen
                 self->dragEnded();
         },
     };
-    m_ownedPanel->setContent(new PetView(state, *m_display, std::move(callbacks), m_env.timing));
+    auto* view = new PetView(state, *m_display, std::move(callbacks), m_env.timing);
+    // Only the pet takes the pointer: the rest of the panel, drawn or not, lets presses through
+    // to whatever lies beneath it.
+    FloatingPanel* panel = m_ownedPanel.get();
+    connect(view, &PetView::pressableAreaChanged, panel,
+        [panel](QRect area) { panel->setInputArea(area.isEmpty() ? std::nullopt : std::optional(area)); });
+    m_ownedPanel->setContent(view);
 }
 
 PetWindowController::PetWindowController(

@@ -206,10 +206,20 @@ void SquishyPet::startBreathing()
     m_breathStart = m_clock.now();
 }
 
+QRect SquishyPet::pressableArea() const
+{
+    const qreal ratio = devicePixelRatioF();
+    const QRectF group = m_painted.group.toRectF();
+    return QRectF(group.topLeft() / ratio, group.size() / ratio).toAlignedRect();
+}
+
 void SquishyPet::paintEvent(QPaintEvent*)
 {
+    const QRect before = m_painted.group;
     m_painted = frameAt(m_clock.now());
     const qreal ratio = devicePixelRatioF();
+    if (m_painted.group != before)
+        Q_EMIT pressableAreaChanged();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (m_inputs.showsShadow) {

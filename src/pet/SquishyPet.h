@@ -71,6 +71,9 @@ public:
     bool isBreathing() const { return m_breathStart.isValid(); }
     // The pet's scale factors at `now`: its squash times its breath.
     QPointF factorsAt(const QDateTime& now) const;
+    // The pet's square as last drawn, squashed and breathing, in the widget's points: where a
+    // press may land. Empty until the pet is first drawn.
+    QRect pressableArea() const;
     // The cells of the pet and its decoration as they are drawn now, before squashing.
     const QList<Pixel>& petPixels() const { return m_petPixels; }
 
@@ -81,6 +84,8 @@ Q_SIGNALS:
     void dragChanged();
     // The press ended (before the pet springs back), also when the pet lost the pointer.
     void dragEnded();
+    // The pressable area moved or changed its size.
+    void pressableAreaChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

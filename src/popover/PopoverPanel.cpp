@@ -1,9 +1,13 @@
 #include "PopoverPanel.h"
 
 #include "platform/desktop/CompositingManager.h"
+#include "platform/desktop/FloatingPanel.h"
+#include "platform/desktop/X11BoundingShape.h"
 #include "platform/desktop/X11WindowHints.h"
 
 #include <QCloseEvent>
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QWindow>
 
@@ -21,9 +25,13 @@ PopoverPanel::PopoverPanel(QWidget* content)
 
 void PopoverPanel::showAt(const QRect& frame)
 {
+    // Placed before the native window exists, the window is made at its frame: a window
+    // resized between its making and its first showing is shaded whole by xcompmgr, which
+    // takes it for opaque until it is shown.
+    setGeometry(frame);
     winId(); // the native window, for the hints
     X11WindowHints::makeFloating(windowHandle());
-    setGeometry(frame);
+    X11WindowHints::setCompositorShadow(windowHandle(), false);
     updateShape();
     show();
     raise();
@@ -32,9 +40,30 @@ void PopoverPanel::showAt(const QRect& frame)
 
 QRegion PopoverPanel::roundedRegion(QSize size)
 {
+    // Without a compositor a partly covered pixel shows its colour over black: whole ones only.
+    const QList<QRect> rects = coveredRects(size, 1, 255);
+    QRegion region;
+    region.setRects(rects.constData(), int(rects.size()));
+    return region;
+}
+
+QList<QRect> PopoverPanel::outlineRects(QSize size, qreal devicePixelRatio)
+{
+    return coveredRects(size, devicePixelRatio, 1);
+}
+
+QList<QRect> PopoverPanel::coveredRects(QSize size, qreal devicePixelRatio, int minAlpha)
+{
+    QImage coverage((QSizeF(size) * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    coverage.fill(Qt::transparent);
+    QPainter painter(&coverage);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(devicePixelRatio, devicePixelRatio);
     QPainterPath outline;
     outline.addRoundedRect(QRectF(QPointF(0, 0), size), cornerRadius, cornerRadius);
-    return QRegion(outline.toFillPolygon().toPolygon());
+    painter.fillPath(outline, Qt::black);
+    painter.end();
+    return FloatingPanel::drawnRects(coverage, minAlpha);
 }
 
 void PopoverPanel::resizeEvent(QResizeEvent* event)
@@ -53,10 +82,16 @@ void PopoverPanel::closeEvent(QCloseEvent* event)
 void PopoverPanel::updateShape()
 {
     // Asked afresh: a compositor may have started or stopped since the last time.
-    if (CompositingManager::isRunning())
-        clearMask();
-    else
+    if (!CompositingManager::isRunning()) {
         setMask(roundedRegion(size()));
+        return;
+    }
+    // A widget mask would clip the glass's soft edge: the window keeps every pixel the edge
+    // touches and the compositor blends them. What lies wholly outside the outline is no part
+    // of the window, so the compositor neither draws nor shades it.
+    clearMask();
+    if (testAttribute(Qt::WA_WState_Created))
+        X11BoundingShape::set(windowHandle(), outlineRects(size(), devicePixelRatioF()));
 }
 
 } // namespace kerplin

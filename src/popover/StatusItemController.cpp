@@ -2,6 +2,7 @@
 
 #include "MenuBarIconAnimator.h"
 #include "TrayFace.h"
+#include "platform/desktop/X11TrayColors.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -18,8 +19,9 @@ StatusItemController::StatusItemController(
 {
     m_statusItem->setToolTip(title);
     QPointer<QSystemTrayIcon> item = m_statusItem;
+    m_trayColors = new X11TrayColors(this);
     m_face = new TrayFace(
-        desktop.colorScheme,
+        desktop.colorScheme, m_trayColors->foreground,
         [item](const QIcon& icon) {
             if (item)
                 item->setIcon(icon);

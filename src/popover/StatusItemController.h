@@ -13,6 +13,7 @@ namespace kerplin {
 
 class MenuBarIconAnimator;
 class TrayFace;
+class X11TrayColors;
 
 // The one tray item through which the user reaches everything but the pets: the breathing face,
 // and activation asking for the popover panel. The panel itself listens to the two requests
@@ -49,6 +50,7 @@ private:
     void activated(QSystemTrayIcon::ActivationReason reason);
 
     QSystemTrayIcon* m_statusItem = nullptr;
+    X11TrayColors* m_trayColors = nullptr;
     TrayFace* m_face = nullptr;
     MenuBarIconAnimator* m_iconAnimator = nullptr;
 };

@@ -16,13 +16,39 @@ Q_LOGGING_CATEGORY(lcTray, "kerplin.tray", QtInfoMsg)
 TrayFace::TrayFace(Published<DesktopColorScheme>& colorScheme, Push push, QObject* parent)
     : QObject(parent)
     , m_push(std::move(push))
-    , m_ink(MenuBarIcon::inkFor(colorScheme.value()))
+    , m_scheme(colorScheme.value())
+    , m_ink(inkFor(m_scheme, std::nullopt))
 {
     colorScheme.subscribe(this, [this](DesktopColorScheme scheme) {
-        m_ink = MenuBarIcon::inkFor(scheme);
-        if (m_shown)
-            show(m_index, m_blink);
+        m_scheme = scheme;
+        recolor();
     });
+}
+
+TrayFace::TrayFace(Published<DesktopColorScheme>& colorScheme,
+    Published<std::optional<QColor>>& trayForeground, Push push, QObject* parent)
+    : TrayFace(colorScheme, std::move(push), parent)
+{
+    m_trayForeground = trayForeground.value();
+    m_ink = inkFor(m_scheme, m_trayForeground);
+    trayForeground.subscribe(this, [this](const std::optional<QColor>& color) {
+        m_trayForeground = color;
+        recolor();
+    });
+}
+
+QColor TrayFace::inkFor(DesktopColorScheme scheme, const std::optional<QColor>& trayForeground)
+{
+    if (scheme == DesktopColorScheme::NoPreference && trayForeground)
+        return trayForeground->lightnessF() < 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+    return MenuBarIcon::inkFor(scheme);
+}
+
+void TrayFace::recolor()
+{
+    m_ink = inkFor(m_scheme, m_trayForeground);
+    if (m_shown)
+        show(m_index, m_blink);
 }
 
 void TrayFace::show(int index, bool blink)

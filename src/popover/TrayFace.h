@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 namespace kerplin {
 
@@ -21,6 +22,15 @@ public:
     using Push = std::function<void(const QIcon&)>;
 
     TrayFace(Published<DesktopColorScheme>& colorScheme, Push push, QObject* parent = nullptr);
+    // Also follows the foreground colour the tray announces, where the desktop states no
+    // preference.
+    TrayFace(Published<DesktopColorScheme>& colorScheme, Published<std::optional<QColor>>& trayForeground,
+        Push push, QObject* parent = nullptr);
+
+    // The face's colour: after the desktop's light or dark preference when it has one, else
+    // black or white, whichever is nearer the tray's foreground, else white. Two colours at
+    // most, so the frames drawn for each stay few whatever a tray announces.
+    static QColor inkFor(DesktopColorScheme scheme, const std::optional<QColor>& trayForeground);
 
     // Shows breathing phase `index` with open or closed eyes.
     void show(int index, bool blink);
@@ -30,7 +40,11 @@ public:
     int pushCount() const { return m_pushCount; }
 
 private:
+    void recolor();
+
     Push m_push;
+    DesktopColorScheme m_scheme;
+    std::optional<QColor> m_trayForeground;
     QColor m_ink;
     int m_index = 0;
     bool m_blink = false;

@@ -1,4 +1,5 @@
 #include "../core/StateFixture.h"
+#include "OwnCompositor.h"
 #include "PetPicture.h"
 #include "TestMain.h"
 #include "pet/PetView.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -106,6 +108,16 @@ void xdotool(const QStringList& args)
     // Let the pointer events arrive and be handled before the next step.
     QTest::qWait(80);
 }
+
+// A plain window that counts the presses it gets.
+class PressRecorder : public QWidget
+{
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
 
 } // namespace
 
@@ -287,6 +299,63 @@ private Q_SLOTS:
             qPrintable(
                 QStringLiteral("%1 -> %2").arg(resting.width()).arg(boundingShape(pet.window())->width())));
         xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    }
+
+    // Only the pet's square takes the pointer; a press on the rest of the panel, which draws
+    // nothing there, reaches the window beneath it.
+    void pressesBesideThePetGoThrough_data() { addCompositorRows(); }
+    void pressesBesideThePetGoThrough()
+    {
+        QFETCH(QStringList, compositor);
+        OwnCompositor running(compositor);
+        QVERIFY(running.ready(!compositor.isEmpty()));
+
+        PressRecorder beneath;
+        beneath.setGeometry(400, 300, 400, 300);
+        beneath.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&beneath));
+
+        DesktopPet pet;
+        pet.panel().move(450, 320);
+        QVERIFY(pet.present());
+        const PetView& view = *qobject_cast<PetView*>(pet.panel().content());
+        QTRY_VERIFY(pet.panel().inputArea().has_value());
+        QVERIFY(view.petRect().adjusted(-4, -4, 4, 4).contains(*pet.panel().inputArea()));
+        const QRect panel = pet.panel().geometry();
+        QVERIFY(QRect(beneath.geometry()).contains(panel));
+
+        // The top left of the panel and the space beside the pet draw nothing.
+        const qint64 squishes = pet.state->squishCount();
+        int expected = 0;
+        for (const QPoint spot : {QPoint(6, 6), QPoint(120, 60), QPoint(4, 120)}) {
+            const QPoint at = panel.topLeft() + spot;
+            xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                QStringLiteral("click"), QStringLiteral("1")});
+            ++expected;
+            QTRY_COMPARE(beneath.presses, expected);
+        }
+        QCOMPARE(pet.state->squishCount(), squishes);
+        // Nor does the panel show there, not even as a compositor's shadow.
+        const QImage shot = kerplin::test::screenshot();
+        const QRgb plain = shot.pixel(beneath.geometry().topLeft() + QPoint(4, 4));
+        for (const QPoint spot : {QPoint(1, 1), QPoint(126, 1), QPoint(1, 126), QPoint(140, 60),
+                 QPoint(60, 140), QPoint(-10, 60), QPoint(60, -10)})
+            QVERIFY2(shot.pixel(panel.topLeft() + spot) == plain,
+                qPrintable(QStringLiteral("(%1, %2)").arg(spot.x()).arg(spot.y())));
+        const QString folder = qEnvironmentVariable("KERPLIN_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+            shot.copy(panel.adjusted(-16, -16, 16, 16))
+                .save(QDir(folder).filePath(QStringLiteral("pet-passthrough-%1.png").arg(tag)));
+        }
+
+        // The pet still takes its presses, and squishes.
+        const QPoint onPet = panel.topLeft() + view.petRect().center();
+        xdotool({QStringLiteral("mousemove"), QString::number(onPet.x()), QString::number(onPet.y()),
+            QStringLiteral("click"), QStringLiteral("1")});
+        QTRY_COMPARE(pet.state->squishCount(), squishes + 1);
+        QCOMPARE(beneath.presses, expected);
     }
 
     void showsThePetWithoutABlackBox()

@@ -4,6 +4,7 @@
 #include "ScriptedRandom.h"
 #include "TestMain.h"
 #include "VirtualScheduler.h"
+#include "platform/desktop/X11TrayColors.h"
 #include "popover/MenuBarIconAnimator.h"
 #include "ui/MenuBarIcon.h"
 
@@ -141,6 +142,63 @@ private Q_SLOTS:
         QVERIFY(changed < asked.size());
         QCOMPARE(face.pushCount(), changed);
         QCOMPARE(tray.icons.size(), changed);
+    }
+
+    // The desktop's preference first, then the tray's own foreground, then the light face.
+    void choosesItsInk_data()
+    {
+        QTest::addColumn<DesktopColorScheme>("scheme");
+        QTest::addColumn<std::optional<QColor>>("tray");
+        QTest::addColumn<QColor>("ink");
+        const std::optional<QColor> none;
+        const std::optional<QColor> darkText = QColor(0x20, 0x20, 0x20);
+        const std::optional<QColor> lightText = QColor(0xdf, 0xdb, 0xd2);
+        QTest::newRow("nothing known") << DesktopColorScheme::NoPreference << none << QColor(Qt::white);
+        QTest::newRow("dark tray text") << DesktopColorScheme::NoPreference << darkText << QColor(Qt::black);
+        QTest::newRow("light tray text")
+            << DesktopColorScheme::NoPreference << lightText << QColor(Qt::white);
+        QTest::newRow("light desktop wins")
+            << DesktopColorScheme::PreferLight << lightText << QColor(Qt::black);
+        QTest::newRow("dark desktop wins") << DesktopColorScheme::PreferDark << darkText << QColor(Qt::white);
+    }
+    void choosesItsInk()
+    {
+        QFETCH(DesktopColorScheme, scheme);
+        QFETCH(std::optional<QColor>, tray);
+        QFETCH(QColor, ink);
+        QCOMPARE(TrayFace::inkFor(scheme, tray), ink);
+
+        // The same, reached live: the face starts with neither and learns both.
+        Published<DesktopColorScheme> schemeField(DesktopColorScheme::NoPreference);
+        Published<std::optional<QColor>> trayField;
+        Tray host;
+        TrayFace face(schemeField, trayField, host.push());
+        face.show(0, false);
+        trayField = tray;
+        schemeField = scheme;
+        QCOMPARE(face.ink(), ink);
+        QCOMPARE(inkPixels(host.last(1), ink) > 20, true);
+    }
+
+    // What the tray's colour property must hold: four RGB triplets of 16-bit values.
+    void readsTheTraysForeground_data()
+    {
+        QTest::addColumn<QList<quint32>>("values");
+        QTest::addColumn<std::optional<QColor>>("foreground");
+        const QList<quint32> dark {0x2020, 0x2020, 0x2020, 0xffff, 0, 0, 0xffff, 0x8000, 0, 0, 0x8000, 0};
+        QTest::newRow("dark") << dark << std::optional(QColor::fromRgba64(0x2020, 0x2020, 0x2020));
+        QTest::newRow("empty") << QList<quint32>() << std::optional<QColor>();
+        QTest::newRow("foreground only") << dark.mid(0, 3) << std::optional<QColor>();
+        QTest::newRow("too long") << (dark + QList<quint32> {0}) << std::optional<QColor>();
+        QList<quint32> huge = dark;
+        huge[1] = 0x10000;
+        QTest::newRow("beyond 16 bits") << huge << std::optional<QColor>();
+    }
+    void readsTheTraysForeground()
+    {
+        QFETCH(QList<quint32>, values);
+        QFETCH(std::optional<QColor>, foreground);
+        QCOMPARE(X11TrayColors::foregroundFrom(values), foreground);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "platform/desktop/CompositingManager.h"
 #include "platform/desktop/QtDesktopScreens.h"
 #include "platform/desktop/X11BoundingShape.h"
+#include "platform/desktop/X11InputShape.h"
 #include "platform/desktop/X11WindowHints.h"
 
 #include <QImage>
@@ -82,7 +83,11 @@ void FloatingPanel::present()
     if (!isVisible()) {
         winId(); // the hints go on the native window before it is mapped
         X11WindowHints::makeFloating(windowHandle());
+        // Its content draws whatever shadow it wants; a compositor's would shade the whole
+        // rectangle.
+        X11WindowHints::setCompositorShadow(windowHandle(), false);
         show();
+        applyInputArea();
     }
     raise();
     m_compositorChecked.invalidate();
@@ -99,7 +104,30 @@ bool FloatingPanel::isPresented() const
     return isVisible();
 }
 
-QList<QRect> FloatingPanel::drawnRects(const QImage& image)
+void FloatingPanel::setInputArea(std::optional<QRect> area)
+{
+    if (area == m_inputArea)
+        return;
+    m_inputArea = area;
+    applyInputArea();
+}
+
+void FloatingPanel::applyInputArea()
+{
+    if (!testAttribute(Qt::WA_WState_Created))
+        return; // present() applies it once the window exists
+    if (!m_inputArea) {
+        X11InputShape::clear(windowHandle());
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QRect native = QRectF(QPointF(m_inputArea->topLeft()) * ratio, QSizeF(m_inputArea->size()) * ratio)
+                             .toAlignedRect()
+                             .intersected(QRect(QPoint(0, 0), (QSizeF(size()) * ratio).toSize()));
+    X11InputShape::set(windowHandle(), native.isEmpty() ? QList<QRect>() : QList<QRect> {native});
+}
+
+QList<QRect> FloatingPanel::drawnRects(const QImage& image, int minAlpha)
 {
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     QList<QRect> rects;
@@ -107,7 +135,7 @@ QList<QRect> FloatingPanel::drawnRects(const QImage& image)
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         int runStart = -1;
         for (int x = 0; x <= argb.width(); ++x) {
-            const bool drawn = x < argb.width() && qAlpha(line[x]) >= 128;
+            const bool drawn = x < argb.width() && qAlpha(line[x]) >= minAlpha;
             if (drawn && runStart < 0)
                 runStart = x;
             else if (!drawn && runStart >= 0) {

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <optional>
+
 class QImage;
 
 namespace kerplin {
@@ -19,6 +21,9 @@ namespace kerplin {
 // Transparent pixels need a compositing manager. On X11 without one the panel cuts its window
 // to the pixels its content draws (an X Shape bounding region), worked out again after every
 // repaint; faint pixels (under half opaque) are left out then.
+//
+// Where the content says which part of it may take the pointer (setInputArea), the rest of the
+// panel lets presses through to whatever lies beneath it, with or without a compositor.
 class FloatingPanel : public QWidget, public FloatingWindow
 {
     Q_OBJECT
@@ -37,10 +42,16 @@ public:
     void dismiss() override;
     bool isPresented() const override;
 
+    // Only `area` (in the panel's own coordinates) takes the pointer from now on; none takes
+    // the whole panel back. Kept while the panel is hidden and shown again.
+    void setInputArea(std::optional<QRect> area);
+    std::optional<QRect> inputArea() const { return m_inputArea; }
+
     // Whether the window is cut to its drawn pixels now.
     bool isShaped() const { return m_shaped; }
-    // The drawn pixels of `image` (at least half opaque) as one rectangle per run in a row.
-    static QList<QRect> drawnRects(const QImage& image);
+    // The drawn pixels of `image` (at least `minAlpha` opaque) as one rectangle per run in a
+    // row.
+    static QList<QRect> drawnRects(const QImage& image, int minAlpha = 128);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,12 +61,14 @@ private:
     void scheduleShapeUpdate();
     void updateShape();
     bool needsShape();
+    void applyInputArea();
 
     QPointer<QWidget> m_content;
     bool m_shapeUpdatePending = false;
     bool m_grabbing = false;
     bool m_shaped = false;
     QList<QRect> m_shapeRects;
+    std::optional<QRect> m_inputArea;
     // Asking the server for the compositor costs a round trip: once a second at most.
     QElapsedTimer m_compositorChecked;
     bool m_compositor = false;

@@ -32,4 +32,22 @@ void X11WindowHints::makeFloating(QWindow* window)
     XFlush(display);
 }
 
+void X11WindowHints::setCompositorShadow(QWindow* window, bool shadow)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 ? x11->display() : nullptr;
+    if (!display || !window)
+        return;
+    const auto id = static_cast<::Window>(window->winId());
+    const Atom property = XInternAtom(display, "_COMPTON_SHADOW", False);
+    if (shadow) {
+        XDeleteProperty(display, id, property);
+    } else {
+        long none = 0;
+        XChangeProperty(display, id, property, XA_CARDINAL, 32, PropModeReplace,
+            reinterpret_cast<unsigned char*>(&none), 1);
+    }
+    XFlush(display);
+}
+
 } // namespace kerplin

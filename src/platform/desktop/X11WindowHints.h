@@ -12,6 +12,10 @@ public:
     // Call right before each show: a window manager drops these hints whenever the window is
     // hidden. Qt keeps them when it adds its own on showing.
     static void makeFloating(QWindow* window);
+    // Whether a compositing manager may draw its own shadow under the window. Compositors of
+    // the compton line honour this (a zero _COMPTON_SHADOW); their shadow is cut from the
+    // window's bounding box, which darkens whatever a shaped window leaves out of its corners.
+    static void setCompositorShadow(QWindow* window, bool shadow);
 };
 
 } // namespace kerplin
