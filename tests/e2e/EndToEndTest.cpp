@@ -328,6 +328,8 @@ private Q_SLOTS:
         QVERIFY(setPopoverOpen(false));
         const qint64 friendId = m_service.createUser({QStringLiteral("모찌")});
         m_service.state().user(friendId)->inviteCode = QStringLiteral("E2EINV");
+        const int listLoadsBefore
+            = m_service.requestCount(QStringLiteral("GET"), QStringLiteral("/api/v1/friends"));
         // What the desktop runs for the link: a second kerplin, which hands it to this one.
         QProcess second;
         QProcessEnvironment env = m_app->processEnvironment();
@@ -345,9 +347,14 @@ private Q_SLOTS:
             return false;
         };
         QVERIFY2(QTest::qWaitFor(joined, stepMs), log().constData());
+        // The new friend is shown again, in case it was hidden, and the list reloads.
+        const QString shown = QStringLiteral("/api/v1/friends/%1/hidden").arg(friendId);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_service.requestCount(QStringLiteral("DELETE"), shown) == 1; }, stepMs));
         QVERIFY(QTest::qWaitFor(
             [&] {
-                return m_service.requestCount(QStringLiteral("GET"), QStringLiteral("/api/v1/friends")) > 0;
+                return m_service.requestCount(QStringLiteral("GET"), QStringLiteral("/api/v1/friends"))
+                    > listLoadsBefore;
             },
             stepMs));
     }
