@@ -1,6 +1,8 @@
 #include "AppDelegate.h"
 
 #include "api/APIClient.h"
+#include "base/NotificationCenter.h"
+#include "base/NotificationNames.h"
 #include "base/QuitRequest.h"
 #include "base/Scheduler.h"
 #include "core/ActivityMonitor.h"
@@ -12,6 +14,7 @@
 #include "core/PetPanelVisibility.h"
 #include "friends/FriendPetDirector.h"
 #include "friends/FriendStore.h"
+#include "friends/InviteView.h"
 #include "friends/PresenceSync.h"
 #include "friends/ProfileSync.h"
 #include "friends/RealtimeClient.h"
@@ -125,6 +128,13 @@ void AppDelegate::buildStatusItemAndPopover()
         = new StatusItemController(*m_desktop, Scheduler::main(), RandomSource::system(), this);
     auto* root = new PopoverView(session.isSignedIn, *m_appearance);
     root->setPage(PopoverPage::signIn, new LoginView(session, m_state->petKind));
+    // An arriving invite link brings up the invite page before the panel opens; the page goes
+    // back home by itself after a join.
+    root->setPage(PopoverPage::invite, new InviteView(FriendStore::shared(), m_state->petKind, [root] {
+        root->setSignedInPage(PopoverPage::home);
+    }));
+    NotificationCenter::shared().observe(notifications::showInvite, root,
+        [root](const QVariantMap&) { root->setSignedInPage(PopoverPage::invite); });
     m_popover = new PopoverPanelController(root, Scheduler::main(), this);
     m_popover->attach(*m_statusItemController);
 }

@@ -9,12 +9,15 @@
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
 #include "base/UserCalendar.h"
+#include "core/AppInfo.h"
 #include "core/AuthSession.h"
 #include "core/DecorationCatalog.h"
 #include "core/SampleFriendsSwitch.h"
 #include "friends/RealtimeClient.h"
 #include "friends/SampleFriends.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QStringList>
@@ -577,6 +580,47 @@ void FriendStore::storeHiddenIDs()
     m_services.defaults.setStringList(hiddenIDsKey, QStringList(m_hiddenIDs.begin(), m_hiddenIDs.end()));
 }
 
+QString FriendStore::inviteCodeText(const QString& code)
+{
+    static const QString unknown = QStringLiteral("\u00B7\u00B7\u00B7\u00B7\u00B7\u00B7");
+    return code.isEmpty() ? unknown : code;
+}
+
+QString FriendStore::inviteLink() const
+{
+    return inviteLink(AppInfo::siteURL(), inviteCode());
+}
+
+QString FriendStore::inviteLink(const QUrl& site, const QString& code)
+{
+    QUrl link = site;
+    QString path = link.path(QUrl::FullyEncoded);
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    path += QStringLiteral("invite/") + QString::fromLatin1(QUrl::toPercentEncoding(code));
+    link.setPath(path, QUrl::TolerantMode);
+    return link.toString(QUrl::FullyEncoded);
+}
+
+bool FriendStore::copyInviteLink()
+{
+    if (inviteCode().isEmpty())
+        return false;
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app) {
+        qCWarning(lcFriends) << "Invite link not copied: no clipboard in this process";
+        return false;
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString link = inviteLink();
+    // Replaces whatever the clipboard held, in every format.
+    clipboard->setText(link, QClipboard::Clipboard);
+    // Where the desktop has a selection, a middle click pastes the link as well.
+    if (clipboard->supportsSelection())
+        clipboard->setText(link, QClipboard::Selection);
+    return true;
+}
+
 QString FriendStore::inviteCodeFromInput(QStringView input)
 {
     QStringView text = input.trimmed();
@@ -610,8 +654,10 @@ QCoro::Task<std::optional<QString>> FriendStore::join(QString input)
         APIRequest<FriendAPI::Added> request = FriendAPI::add(code);
         added = (co_await m_services.api.send(std::move(request))).id;
     } catch (const APIError& error) {
+        qCInfo(lcFriends) << "Not joined:" << describe(error);
         co_return error.errorDescription();
     } catch (...) {
+        qCWarning(lcFriends) << "Not joined: the request could not be made";
         co_return retryLaterMessage;
     }
     if (!self)

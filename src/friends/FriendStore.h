@@ -144,6 +144,18 @@ public:
     // Loads the friend's together record of the last 17 weeks into `together`.
     QCoro::Task<> loadTogether(Friend with);
 
+    // Stands for the own invite code: the code, or six middle dots while none is known.
+    QString inviteCodeText() const { return inviteCodeText(inviteCode()); }
+    static QString inviteCodeText(const QString& code);
+    // The web invite link of the own code, on the service's web site.
+    QString inviteLink() const;
+    // The web link that invites with `code`: the site's "invite/" followed by the code. The code
+    // is percent-encoded, so a "/", "?" or "#" in it stays part of the code.
+    static QString inviteLink(const QUrl& site, const QString& code);
+    // Puts the web invite link on the clipboard (and on the X11 selection) as plain text. Without
+    // a code nothing is touched; false then.
+    bool copyInviteLink();
+
     // Joins with what the user typed or pasted (a code or an invite link). Answers nothing
     // when joined or when there was no code, else the message to show.
     QCoro::Task<std::optional<QString>> join(QString input);

@@ -323,6 +323,42 @@ private Q_SLOTS:
             [&] { return m_service.requestCount(QStringLiteral("GET"), weekPath) > weeksBefore; }, stepMs));
     }
 
+    void anInviteLinkOpensThePanelAndJoins()
+    {
+        QVERIFY(setPopoverOpen(false));
+        const qint64 friendId = m_service.createUser({QStringLiteral("모찌")});
+        m_service.state().user(friendId)->inviteCode = QStringLiteral("E2EINV");
+        const int listLoadsBefore
+            = m_service.requestCount(QStringLiteral("GET"), QStringLiteral("/api/v1/friends"));
+        // What the desktop runs for the link: a second kerplin, which hands it to this one.
+        QProcess second;
+        QProcessEnvironment env = m_app->processEnvironment();
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(KERPLIN_BINARY), {QStringLiteral("kerplin://invite/e2einv")});
+        QVERIFY(second.waitForFinished(stepMs));
+
+        QVERIFY(QTest::qWaitFor([&] { return popover().has_value(); }, stepMs));
+        const auto joined = [&] {
+            for (const LoggedRequest& r :
+                m_service.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/friends")))
+                if (r.json().value(QStringLiteral("inviteCode")).toString() == QStringLiteral("E2EINV")
+                    && r.status == 201)
+                    return true;
+            return false;
+        };
+        QVERIFY2(QTest::qWaitFor(joined, stepMs), log().constData());
+        // The new friend is shown again, in case it was hidden, and the list reloads.
+        const QString shown = QStringLiteral("/api/v1/friends/%1/hidden").arg(friendId);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_service.requestCount(QStringLiteral("DELETE"), shown) == 1; }, stepMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return m_service.requestCount(QStringLiteral("GET"), QStringLiteral("/api/v1/friends"))
+                    > listLoadsBefore;
+            },
+            stepMs));
+    }
+
     void aRevokedSessionSignsItOutAndHidesThePet()
     {
         QVERIFY(petPanel());

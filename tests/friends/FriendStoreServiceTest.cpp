@@ -6,6 +6,8 @@
 #include "friends/RealtimeClient.h"
 #include "platform/SleepWatcher.h"
 
+#include <QJsonObject>
+
 using namespace kerplin;
 using namespace kerplin::test;
 using namespace kerplin::testservice;
@@ -329,6 +331,51 @@ private Q_SLOTS:
         QVERIFY(finish(keep(store.join(QStringLiteral("  invite/ ")), &message)));
         QCOMPARE(message, std::nullopt);
         QCOMPARE(f->service.requests(QStringLiteral("POST"), FriendStoreFixture::listRoute).size(), 2);
+    }
+
+    void joinAsksThenShowsTheFriendThenReloads()
+    {
+        f->signIn();
+        FriendStore& store = f->makeStore();
+        const qint64 mochi = f->service.createUser({QStringLiteral("모찌")});
+        f->service.state().user(mochi)->inviteCode = QStringLiteral("ABC");
+        f->service.clearRequests();
+
+        std::optional<QString> message = QStringLiteral("unset");
+        QVERIFY(finish(keep(store.join(QStringLiteral("abc")), &message)));
+        QCOMPARE(message, std::nullopt);
+        QStringList asked;
+        for (const LoggedRequest& request : f->service.requests())
+            asked << request.method + u' ' + request.path;
+        const QString friendPath = QStringLiteral("/api/v1/friends/%1/hidden").arg(mochi);
+        QCOMPARE(asked.mid(0, 3),
+            (QStringList {
+                u"POST /api/v1/friends"_qs, u"DELETE "_qs + friendPath, u"GET /api/v1/friends"_qs}));
+        QCOMPARE(f->service.requests()[0].json(),
+            (QJsonObject {{QStringLiteral("inviteCode"), QStringLiteral("ABC")}}));
+        QCOMPARE(f->names(), QStringList {QStringLiteral("모찌")});
+    }
+
+    void aRefusedJoinAnswersTheServicesMessage_data()
+    {
+        QTest::addColumn<bool>("ownCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown code")
+            << false << QStringLiteral("초대 코드를 찾을 수 없어요. 다시 확인해 주세요");
+        QTest::newRow("own code") << true << QStringLiteral("내 초대 코드로는 친구를 추가할 수 없어요");
+    }
+    void aRefusedJoinAnswersTheServicesMessage()
+    {
+        QFETCH(bool, ownCode);
+        f->signIn();
+        FriendStore& store = f->makeStore();
+        const QString code = ownCode ? f->service.user(f->me)->inviteCode : QStringLiteral("NOPE42");
+        std::optional<QString> message;
+        QVERIFY(finish(keep(store.join(code), &message)));
+        QTEST(message.value_or(QString()), "message");
+        // Nothing else was asked, and the list stayed as it was.
+        QCOMPARE(f->service.requests().size(), 1);
+        QVERIFY(store.friends().isEmpty());
     }
 };
 

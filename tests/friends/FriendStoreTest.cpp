@@ -10,7 +10,10 @@
 #include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
+#include "core/AppInfo.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 using namespace kerplin;
@@ -138,11 +141,73 @@ private Q_SLOTS:
                                        << "";
         QTest::newRow("no marker keeps the rest") << "ab#12?cd"
                                                   << "AB#12?CD";
+        QTest::newRow("capital marker") << "INVITE/ab12cd"
+                                        << "AB12CD";
+        QTest::newRow("marker alone") << "invite/"
+                                      << "";
+        QTest::newRow("white space inside the link ends it") << "invite/\u3000ab12"
+                                                             << "";
     }
     void inviteCodeFromInput()
     {
         QFETCH(QString, input);
         QTEST(FriendStore::inviteCodeFromInput(input), "code");
+    }
+
+    void inviteLink_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("code") << "https://kerplin.app"
+                              << "K7PQ2M"
+                              << "https://kerplin.app/invite/K7PQ2M";
+        QTest::newRow("site ending in a slash") << "https://kerplin.app/"
+                                                << "K7PQ2M"
+                                                << "https://kerplin.app/invite/K7PQ2M";
+        QTest::newRow("site with a path") << "https://example.test/kerplin"
+                                          << "K7PQ2M"
+                                          << "https://example.test/kerplin/invite/K7PQ2M";
+        QTest::newRow("no code") << "https://kerplin.app"
+                                 << ""
+                                 << "https://kerplin.app/invite/";
+        // Nothing in a code can change the link's path, query or fragment.
+        QTest::newRow("delimiters in the code") << "https://kerplin.app"
+                                                << "A/B?C#D%E F"
+                                                << "https://kerplin.app/invite/A%2FB%3FC%23D%25E%20F";
+        QTest::newRow("not ASCII") << "https://kerplin.app"
+                                   << "가"
+                                   << "https://kerplin.app/invite/%EA%B0%80";
+    }
+    void inviteLink()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, code);
+        QTEST(FriendStore::inviteLink(QUrl(site), code), "link");
+        // Read back, the link's last segment is the code.
+        const QUrl link(FriendStore::inviteLink(QUrl(site), code));
+        QCOMPARE(link.host(), QUrl(site).host());
+        QVERIFY(link.query().isEmpty() && link.fragment().isEmpty());
+    }
+
+    void theOwnCodeAndItsCopy()
+    {
+        const auto store = makeStore();
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("kept"));
+        QCOMPARE(store->inviteCodeText(), QStringLiteral("······"));
+        QCOMPARE(store->inviteLink(), AppInfo::siteURL().toString() + QStringLiteral("/invite/"));
+        // Without a code the clipboard is left alone.
+        QVERIFY(!store->copyInviteLink());
+        QCOMPARE(clipboard->text(), QStringLiteral("kept"));
+
+        store->inviteCode = QStringLiteral("K7PQ2M");
+        QCOMPARE(store->inviteCodeText(), QStringLiteral("K7PQ2M"));
+        QVERIFY(store->copyInviteLink());
+        QCOMPARE(clipboard->text(), FriendStore::inviteLink(AppInfo::siteURL(), QStringLiteral("K7PQ2M")));
+        QVERIFY(clipboard->text().endsWith(QStringLiteral("/invite/K7PQ2M")));
+        if (clipboard->supportsSelection())
+            QCOMPARE(clipboard->text(QClipboard::Selection), clipboard->text());
     }
 
     void aNewerLinkReplacesTheWaitingCode()

@@ -1,0 +1,211 @@
+#include "InviteActions.h"
+
+#include "core/Font.h"
+#include "core/Palette.h"
+#include "friends/FriendStore.h"
+#include "friends/InviteButton.h"
+#include "ui/WrappedText.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kerplin {
+
+InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::function<void()> onJoined,
+    Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_takesInviteLink(takesInviteLink)
+    , m_onJoined(std::move(onJoined))
+    , m_scheduler(scheduler)
+    , m_copy(new InviteButton({}, this))
+    , m_enterCode(new InviteButton({}, this))
+    , m_fieldBlock(new QWidget(this))
+    , m_field(new QLineEdit(m_fieldBlock))
+    , m_confirm(new QPushButton(m_fieldBlock))
+    , m_message(new WrappedText({}, Font::chosunSmall(), Palette::caption(), m_fieldBlock))
+{
+    connect(m_copy, &QAbstractButton::clicked, this, &InviteActions::copyLink);
+    connect(m_enterCode, &QAbstractButton::clicked, this, &InviteActions::toggleEnteringCode);
+
+    m_field->setPlaceholderText(InviteActionsLook::placeholder);
+    m_field->setFont(Font::chosun());
+    m_field->setAccessibleName(InviteActionsLook::placeholder);
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_state.code = text;
+        apply();
+    });
+    // Return submits even when the confirm button is off for a blank field; submit decides.
+    connect(m_field, &QLineEdit::returnPressed, this, &InviteActions::submit);
+    connect(m_confirm, &QAbstractButton::clicked, this, &InviteActions::submit);
+
+    auto* fieldRow = new QHBoxLayout;
+    fieldRow->setSpacing(buttonSpacing);
+    fieldRow->addWidget(m_field, 1);
+    fieldRow->addWidget(m_confirm);
+    auto* fieldLayout = new QVBoxLayout(m_fieldBlock);
+    fieldLayout->setContentsMargins(0, 0, 0, 0);
+    fieldLayout->setSpacing(fieldSpacing);
+    fieldLayout->addLayout(fieldRow);
+    fieldLayout->addWidget(m_message);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(buttonSpacing);
+    buttons->addWidget(m_copy, 1);
+    buttons->addWidget(m_enterCode, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    layout->addLayout(buttons);
+    layout->addWidget(m_fieldBlock);
+
+    // Delivered before the store holds the new code: look once it does.
+    m_store.pendingInviteCode.subscribe(this, [this](const std::optional<QString>& code) {
+        if (code)
+            QTimer::singleShot(0, this, [this] { consumePendingInviteCode(); });
+    });
+    applyColors();
+    apply();
+}
+
+void InviteActions::changeEvent(QEvent* event)
+{
+    // The popover hands a new ink down at every change of appearance.
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+    QWidget::changeEvent(event);
+}
+
+void InviteActions::applyColors()
+{
+    QPalette colors = m_field->palette();
+    for (const auto role : {QPalette::Base, QPalette::Button})
+        colors.setColor(role, Palette::surface().current());
+    for (const auto role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        colors.setColor(role, Palette::ink().current());
+    colors.setColor(QPalette::PlaceholderText, Palette::caption().current());
+    if (colors == m_field->palette())
+        return;
+    m_field->setPalette(colors);
+    m_confirm->setPalette(colors);
+}
+
+void InviteActions::copyLink()
+{
+    if (m_state.copied)
+        return;
+    // Confirmed only when there was a link to copy.
+    if (!m_store.copyInviteLink())
+        return;
+    m_state.copied = true;
+    apply();
+    m_copiedReset = m_scheduler.after(copiedDuration, this, [this] {
+        m_state.copied = false;
+        apply();
+    });
+}
+
+void InviteActions::toggleEnteringCode()
+{
+    m_state.enteringCode = !m_state.enteringCode;
+    m_state.joinError.reset();
+    apply();
+    if (m_state.enteringCode)
+        m_field->setFocus();
+}
+
+void InviteActions::submit()
+{
+    if (m_state.joining)
+        return;
+    // A blank field, or a link without a code, has nothing to join with.
+    if (FriendStore::inviteCodeFromInput(m_state.code).isEmpty())
+        return;
+    m_state.joining = true;
+    m_state.joinError.reset();
+    apply();
+    // The store extracts and upper-cases the code itself.
+    QCoro::Task<> running = join(m_state.code);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<> InviteActions::join(QString text)
+{
+    QPointer<InviteActions> self(this);
+    const quint64 generation = m_generation;
+    const std::optional<QString> message = co_await m_store.join(text);
+    if (!self || generation != m_generation)
+        co_return;
+    m_state.joining = false;
+    if (message) {
+        m_state.joinError = *message;
+        apply();
+        co_return;
+    }
+    // A code typed or brought by a link meanwhile stays, ready for the next join.
+    if (m_state.code != text) {
+        apply();
+        co_return;
+    }
+    m_state.code.clear();
+    m_state.enteringCode = false;
+    apply();
+    if (m_onJoined)
+        m_onJoined();
+}
+
+void InviteActions::consumePendingInviteCode()
+{
+    if (!m_takesInviteLink || !isShownInWindow())
+        return;
+    const std::optional<QString> code = m_store.pendingInviteCode();
+    if (!code)
+        return;
+    m_store.pendingInviteCode = std::nullopt;
+    m_state.code = *code;
+    m_state.enteringCode = true;
+    apply();
+    submit();
+}
+
+void InviteActions::restart()
+{
+    ++m_generation;
+    m_copiedReset.cancel();
+    m_state = State();
+    apply();
+    consumePendingInviteCode();
+}
+
+bool InviteActions::isShownInWindow() const
+{
+    for (const QWidget* w = this; w && !w->isWindow(); w = w->parentWidget()) {
+        if (w->isHidden())
+            return false;
+    }
+    return true;
+}
+
+void InviteActions::apply()
+{
+    m_look = InviteActionsLook::make(m_state);
+    const InviteActionsLook& look = m_look;
+    m_copy->setLook(look.copyButton);
+    m_copy->setEnabled(look.copyEnabled);
+    m_enterCode->setLook(look.enterCodeButton);
+    if (m_field->text() != m_state.code)
+        m_field->setText(m_state.code);
+    m_confirm->setText(look.confirmTitle);
+    m_confirm->setEnabled(look.confirmEnabled);
+    m_message->setText(look.message.value_or(QString()));
+    m_message->setVisible(look.message.has_value());
+    m_fieldBlock->setVisible(look.fieldShown);
+    updateGeometry();
+}
+
+} // namespace kerplin

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "base/Scheduler.h"
+#include "friends/InviteActionsLook.h"
+
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace kerplin {
+
+class FriendStore;
+class InviteButton;
+class WrappedText;
+
+// The invite controls of the invite page and of the empty friends card: a button that copies the
+// own invite link (confirmed for 1.4 s when something was copied), a button that opens a field
+// for a friend's code, and that field with its confirm button and the last join's message.
+//
+// On the invite page the controls also take over a code that arrived through an invite link: as
+// soon as they are shown, and whenever a new one arrives while they are, the code moves from the
+// store into the opened field and is submitted. One join runs at a time; a code that arrives
+// meanwhile waits in the field.
+//
+// The state is the controls' own and starts afresh with restart(), which the page or card calls
+// each time it is shown.
+class InviteActions final : public QWidget
+{
+    Q_OBJECT
+public:
+    using State = InviteActionsLook::State;
+    static constexpr int spacing = 10;
+    static constexpr int buttonSpacing = 8;
+    static constexpr int fieldSpacing = 6;
+    static constexpr Scheduler::Ms copiedDuration {1400};
+
+    // `takesInviteLink`: only on the invite page. `onJoined` runs after each successful join whose
+    // code was still in the field.
+    InviteActions(FriendStore& store, bool takesInviteLink, std::function<void()> onJoined = {},
+        Scheduler& scheduler = Scheduler::main(), QWidget* parent = nullptr);
+
+    const State& state() const { return m_state; }
+    const InviteActionsLook& look() const { return m_look; }
+
+    // The copy button's action.
+    void copyLink();
+    // The enter-code button's action: opens or closes the field (which keeps its text) and clears
+    // the message.
+    void toggleEnteringCode();
+    // Sends the field's text, as typed, to the store to join with. Nothing while a join runs or
+    // when the text holds no code.
+    void submit();
+    // On the invite page, while shown: takes a waiting invite-link code from the store into the
+    // opened field and submits it.
+    void consumePendingInviteCode();
+    // Back to the state of a first showing (field closed and empty, no message, no
+    // confirmation); a join under way ends unseen. Then takes a waiting code over.
+    void restart();
+
+    InviteButton* copyButton() const { return m_copy; }
+    InviteButton* enterCodeButton() const { return m_enterCode; }
+    QWidget* fieldBlock() const { return m_fieldBlock; }
+    QLineEdit* codeField() const { return m_field; }
+    QPushButton* confirmButton() const { return m_confirm; }
+    WrappedText* message() const { return m_message; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QCoro::Task<> join(QString text);
+    // The field and its button in the current appearance's colours.
+    void applyColors();
+    // No explicitly hidden widget between these controls and their window.
+    bool isShownInWindow() const;
+    void apply();
+
+    FriendStore& m_store;
+    const bool m_takesInviteLink;
+    std::function<void()> m_onJoined;
+    Scheduler& m_scheduler;
+    State m_state;
+    InviteActionsLook m_look;
+    // Moves at every restart, so a join or a reset from an earlier showing changes nothing.
+    quint64 m_generation = 0;
+    TimerHandle m_copiedReset;
+    InviteButton* m_copy;
+    InviteButton* m_enterCode;
+    QWidget* m_fieldBlock;
+    QLineEdit* m_field;
+    QPushButton* m_confirm;
+    WrappedText* m_message;
+};
+
+} // namespace kerplin

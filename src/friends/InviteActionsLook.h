@@ -1,0 +1,54 @@
+#pragma once
+
+#include "friends/InviteButton.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace kerplin {
+
+// What the invite controls show for their state: the copy button with or without its
+// confirmation, the enter-code button, and while a code is being entered the field, its
+// confirm button and the last join's message.
+struct InviteActionsLook
+{
+    static inline const QString copyText = QStringLiteral("초대 링크 복사");
+    static inline const QString copiedText = QStringLiteral("복사했어요");
+    static inline const QString enterCodeText = QStringLiteral("초대 코드 입력");
+    static inline const QString placeholder = QStringLiteral("친구에게 받은 코드");
+    static inline const QString confirmText = QStringLiteral("확인");
+    static inline const QString joiningText = QStringLiteral("확인 중…");
+
+    // The controls' own state; each showing of the controls starts from the default.
+    struct State
+    {
+        // The copy button shows its confirmation.
+        bool copied = false;
+        bool enteringCode = false;
+        // The field's text.
+        QString code;
+        // The last failed join's message.
+        std::optional<QString> joinError;
+        bool joining = false;
+
+        bool operator==(const State&) const = default;
+    };
+
+    InviteButton::Look copyButton;
+    // The confirmation is shown for a while; the button ignores clicks meanwhile.
+    bool copyEnabled = true;
+    InviteButton::Look enterCodeButton;
+    bool fieldShown = false;
+    QString confirmTitle;
+    bool confirmEnabled = false;
+    std::optional<QString> message;
+
+    bool operator==(const InviteActionsLook&) const = default;
+
+    static InviteActionsLook make(const State& state);
+    // Whether the confirm button can send `code`: something other than spaces and tabs in it.
+    static bool hasText(const QString& code);
+};
+
+} // namespace kerplin

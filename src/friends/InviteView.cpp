@@ -1,0 +1,64 @@
+#include "InviteView.h"
+
+#include "core/Font.h"
+#include "core/Palette.h"
+#include "friends/FriendStore.h"
+#include "friends/InviteActions.h"
+#include "friends/InviteStage.h"
+#include "ui/BackHeader.h"
+#include "ui/WrappedText.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+namespace kerplin {
+
+InviteView::InviteView(FriendStore& store, Published<PetKind>& myPet, std::function<void()> onBack,
+    Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent)
+    , m_header(new BackHeader(title, onBack, this))
+    , m_stage(new InviteStage(myPet(), this))
+    , m_actions(new InviteActions(store, true, onBack, scheduler, this))
+    , m_footnote(new WrappedText({}, Font::chosunSmall(), Palette::caption(), this))
+{
+    // No margins of its own: the popover frames every page.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    layout->addWidget(m_header);
+    layout->addWidget(m_stage);
+    layout->addWidget(m_actions);
+    layout->addWidget(m_footnote);
+
+    store.inviteCode.subscribe(this,
+        [this](const QString& code) { m_stage->setCodeText(FriendStore::inviteCodeText(code)); },
+        {.currentFirst = true});
+    store.friends.subscribe(this,
+        [this](const QList<Friend>& friends) { m_footnote->setText(footnoteText(friends.size())); },
+        {.currentFirst = true});
+    myPet.subscribe(this, [this](PetKind kind) { m_stage->setPet(kind); });
+}
+
+QString InviteView::footnoteText(qsizetype friends)
+{
+    static const QString anyNumber = QStringLiteral("초대는 몇 명이든 할 수 있어요");
+    if (friends <= 0)
+        return anyNumber;
+    return QStringLiteral("지금 친구 %1명 · ").arg(friends) + anyNumber;
+}
+
+int InviteView::heightForWidth(int width) const
+{
+    return layout()->heightForWidth(width);
+}
+
+bool InviteView::event(QEvent* event)
+{
+    // Shown anew, as the popover's current page: the controls start afresh and take a waiting
+    // invite-link code over.
+    if (event->type() == QEvent::ShowToParent)
+        m_actions->restart();
+    return QWidget::event(event);
+}
+
+} // namespace kerplin
