@@ -518,7 +518,7 @@ QCoro::Task<bool> FriendStore::loadHidden()
     }
 }
 
-QCoro::Task<> FriendStore::loadTogether(Friend with)
+QCoro::Task<> FriendStore::loadTogether(Friend with, CancelToken cancel)
 {
     if (isSampleMode())
         co_return;
@@ -530,8 +530,8 @@ QCoro::Task<> FriendStore::loadTogether(Friend with)
     const quint64 session = m_session;
     try {
         const FriendAPI::Together record
-            = co_await m_services.api.send(FriendAPI::together(*numeric, togetherWeeks));
-        if (!self || !isCurrent(session))
+            = co_await m_services.api.send(FriendAPI::together(*numeric, togetherWeeks), cancel);
+        if (!self || !isCurrent(session) || cancel.isCancelled())
             co_return;
         const QTimeZone zone = m_services.calendar.timeZone();
         TogetherDays days;
@@ -550,7 +550,7 @@ QCoro::Task<> FriendStore::loadTogether(Friend with)
         records.insert(friendID, days);
         together = std::move(records);
     } catch (const APIError& error) {
-        if (self)
+        if (self && !cancel.isCancelled())
             qCInfo(lcFriends) << "Together record not loaded:" << describe(error);
     }
 }

@@ -141,8 +141,9 @@ public:
     void unfriend(const Friend& former);
     // Fills hiddenFriends (and hiddenCount) from the service. False when that failed.
     QCoro::Task<bool> loadHidden();
-    // Loads the friend's together record of the last 17 weeks into `together`.
-    QCoro::Task<> loadTogether(Friend with);
+    // Loads the friend's together record of the last 17 weeks into `together`. Cancelling
+    // `cancel` (the page that asked went away) aborts the request and changes nothing.
+    QCoro::Task<> loadTogether(Friend with, CancelToken cancel = CancelToken());
 
     // Stands for the own invite code: the code, or six middle dots while none is known.
     QString inviteCodeText() const { return inviteCodeText(inviteCode()); }

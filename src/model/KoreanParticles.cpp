@@ -27,6 +27,12 @@ KoreanParticles::Ending KoreanParticles::ending(QStringView word)
     }
 }
 
+QString KoreanParticles::comitativeParticle(QStringView word)
+{
+    const Ending last = ending(word);
+    return last == Ending::consonant || last == Ending::rieul ? QStringLiteral("과") : QStringLiteral("와");
+}
+
 QString KoreanParticles::withRo(const QString& word)
 {
     switch (ending(word)) {

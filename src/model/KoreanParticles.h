@@ -19,6 +19,10 @@ public:
 
     static Ending ending(QStringView word);
 
+    // The particle after a name before "함께한 날" and similar: "과" after a syllable with a final
+    // consonant, "와" after anything else (an empty or non-Hangul ending included).
+    static QString comitativeParticle(QStringView word);
+
     // The word followed by 로 or 으로; "(으)로" when the word does not end in a Hangul syllable.
     static QString withRo(const QString& word);
 };

@@ -34,24 +34,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("word");
         QTest::addColumn<KoreanParticles::Ending>("ending");
         QTest::addColumn<QString>("withRo");
-        QTest::newRow("no final consonant") << "나비" << KoreanParticles::Ending::vowel << "나비로";
-        QTest::newRow("final ㄹ") << "하늘" << KoreanParticles::Ending::rieul << "하늘로";
-        QTest::newRow("final ㅁ") << "곰" << KoreanParticles::Ending::consonant << "곰으로";
-        QTest::newRow("first syllable 가") << "가" << KoreanParticles::Ending::vowel << "가로";
-        QTest::newRow("last syllable 힣") << "힣" << KoreanParticles::Ending::consonant << "힣으로";
-        QTest::newRow("Latin letter") << "Max" << KoreanParticles::Ending::notHangul << "Max(으)로";
-        QTest::newRow("digit") << "호빵2" << KoreanParticles::Ending::notHangul << "호빵2(으)로";
-        QTest::newRow("lone jamo") << "ㄱ" << KoreanParticles::Ending::notHangul << "ㄱ(으)로";
-        QTest::newRow("emoji") << "초코🍫" << KoreanParticles::Ending::notHangul << "초코🍫(으)로";
-        QTest::newRow("empty") << "" << KoreanParticles::Ending::notHangul << "(으)로";
+        QTest::addColumn<QString>("comitative");
+        QTest::newRow("no final consonant") << "나비" << KoreanParticles::Ending::vowel << "나비로"
+                                            << "와";
+        QTest::newRow("final ㄹ") << "하늘" << KoreanParticles::Ending::rieul << "하늘로"
+                                  << "과";
+        QTest::newRow("final ㅁ") << "곰" << KoreanParticles::Ending::consonant << "곰으로"
+                                  << "과";
+        QTest::newRow("first syllable 가") << "가" << KoreanParticles::Ending::vowel << "가로"
+                                           << "와";
+        QTest::newRow("last syllable 힣") << "힣" << KoreanParticles::Ending::consonant << "힣으로"
+                                          << "과";
+        QTest::newRow("Latin letter") << "Max" << KoreanParticles::Ending::notHangul << "Max(으)로"
+                                      << "와";
+        QTest::newRow("digit") << "호빵2" << KoreanParticles::Ending::notHangul << "호빵2(으)로"
+                               << "와";
+        QTest::newRow("lone jamo") << "ㄱ" << KoreanParticles::Ending::notHangul << "ㄱ(으)로"
+                                   << "와";
+        QTest::newRow("emoji") << "초코🍫" << KoreanParticles::Ending::notHangul << "초코🍫(으)로"
+                               << "와";
+        QTest::newRow("empty") << "" << KoreanParticles::Ending::notHangul << "(으)로"
+                               << "와";
     }
     void anyWord()
     {
         QFETCH(QString, word);
         QFETCH(KoreanParticles::Ending, ending);
         QFETCH(QString, withRo);
+        QFETCH(QString, comitative);
         QCOMPARE(KoreanParticles::ending(word), ending);
         QCOMPARE(KoreanParticles::withRo(word), withRo);
+        QCOMPARE(KoreanParticles::comitativeParticle(word), comitative);
     }
 };
 

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "friends/Friend.h"
+#include "friends/TogetherCalendar.h"
+
+#include <QWidget>
+
+namespace kerplin {
+
+class Clock;
+class TogetherGrassCanvas;
+class TogetherTooltip;
+class UserCalendar;
+
+// The together chart of a friend's profile: "<name>와 함께한 날" with the count of days
+// together over the last four months, the calendar of seventeen weeks coloured by the minutes
+// worked together each day, and the legend. Hovering a day shows its date and time together.
+// It draws the day map it is given; loading it is the page's job. Today is read from the clock
+// in the calendar's zone when the chart is given new data and whenever it is drawn.
+class TogetherGrassView final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int spacing = 10;
+    static constexpr int legendSwatch = 11;
+    static constexpr int legendSpacing = 3;
+    static constexpr int legendTextPadding = 2;
+    static constexpr double legendRadius = 3;
+    // Between the header's name and the count when the width is short.
+    static constexpr int headerSpacing = 8;
+
+    TogetherGrassView(QString friendName, TogetherDays days, const Clock& clock, const UserCalendar& calendar,
+        QWidget* parent = nullptr);
+
+    const QString& friendName() const { return m_friendName; }
+    void setFriendName(const QString& name);
+    const TogetherDays& days() const { return m_days; }
+    void setDays(const TogetherDays& days);
+
+    const TogetherCalendar& calendar() const;
+    TogetherGrassCanvas* canvas() const { return m_canvas; }
+    TogetherTooltip* tooltip() const { return m_tooltip; }
+    // The texts of the header's two sides.
+    QString headerText() const;
+    QString countText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override { return sizeHint().height(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int headerHeight() const;
+    int legendHeight() const;
+    // Rebuilds the calendar for today and the current days when either changed.
+    void refresh(bool force);
+    void placeTooltip();
+
+    QString m_friendName;
+    TogetherDays m_days;
+    const Clock& m_clock;
+    const UserCalendar& m_userCalendar;
+    TogetherGrassCanvas* m_canvas;
+    TogetherTooltip* m_tooltip;
+};
+
+} // namespace kerplin
