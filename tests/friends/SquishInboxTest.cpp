@@ -218,6 +218,22 @@ private Q_SLOTS:
         QCOMPARE(f.count(QStringLiteral("GET"), pendingRoute), 2);
         QVERIFY(f.service.state().squishes().pending(f.me).isEmpty());
     }
+
+    // The notifier asks for its permission once a load finds a friend.
+    void aLoadThatFindsFriendsReportsThem()
+    {
+        InboxFixture f;
+        QVERIFY(f.serviceStarted);
+        int found = 0;
+        FriendStore store(
+            {f.defaults, f.isSignedIn, f.api, f.scheduler, f.clock, f.calendar, {}, [&found] { ++found; }});
+        f.signIn();
+        QVERIFY(finish(store.reload()));
+        QCOMPARE(found, 0);
+        f.addFriend(QStringLiteral("하늘"));
+        QVERIFY(finish(store.reload()));
+        QCOMPARE(found, 1);
+    }
 };
 
 KERPLIN_TEST(SquishInboxTest)
