@@ -15,6 +15,7 @@
 #include "core/SampleFriendsSwitch.h"
 #include "friends/RealtimeClient.h"
 #include "friends/SampleFriends.h"
+#include "friends/SquishNotifier.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -106,7 +107,8 @@ FriendStore& FriendStore::shared()
     // The realtime client is asked only when a poll ticks: it reaches back to this store.
     static FriendStore* store = new FriendStore(
         {DefaultsStore::shared(), AuthSession::shared().isSignedIn, APIClient::shared(), Scheduler::main(),
-            Clock::system(), UserCalendar::system(), [] { return RealtimeClient::shared().isConnected(); }});
+            Clock::system(), UserCalendar::system(), [] { return RealtimeClient::shared().isConnected(); },
+            [] { SquishNotifier::shared().requestPermissionIfNeeded(); }});
     return *store;
 }
 
@@ -250,6 +252,8 @@ QCoro::Task<> FriendStore::load(CancelToken cancel)
             loaded.append(Friend::fromServer(summary, now));
         friends = std::move(loaded);
         hiddenCount = countFrom(list.hiddenCount);
+        if (!friends().isEmpty() && m_services.friendsFound)
+            m_services.friendsFound();
     } catch (const APIError& error) {
         if (!self || cancel.isCancelled())
             co_return;

@@ -66,6 +66,9 @@ public:
         UserCalendar& calendar;
         // Whether the realtime socket is open; the poll ticks skip while it is. None: never.
         std::function<bool()> isRealtimeConnected;
+        // Called after each load of the list that found a friend (the notifier asks for its
+        // permission then). None: nothing.
+        std::function<void()> friendsFound = {};
     };
 
     // Reads the stored state from the settings; in the sample mode, fills in the sample friends.

@@ -1,16 +1,16 @@
 #include "SquishInbox.h"
 
-namespace kerplin {
+#include "api/APIClient.h"
+#include "api/TokenStore.h"
+#include "base/Clock.h"
+#include "core/AppState.h"
+#include "core/AuthSession.h"
+#include "friends/FriendStore.h"
+#include "friends/RealtimeClient.h"
+#include "friends/ServerSquishInbox.h"
+#include "friends/SquishNotifier.h"
 
-namespace {
-// Placeholder until incoming squishes are delivered: receives nothing.
-class SilentSquishInbox final : public SquishInbox
-{
-public:
-    void start() override { }
-    QCoro::Task<> deliver(QList<SquishBatch>) override { co_return; }
-};
-} // namespace
+namespace kerplin {
 
 QCoro::Task<> SquishInbox::handle(SquishAPI::Pending pending)
 {
@@ -22,8 +22,14 @@ QCoro::Task<> SquishInbox::handle(SquishAPI::Pending pending)
 
 SquishInbox& SquishInbox::shared()
 {
-    static SilentSquishInbox inbox;
-    return inbox;
+    // The realtime client is asked only when a check ticks: it reaches back to this inbox.
+    static auto* inbox = new ServerSquishInbox({APIClient::shared(), TokenStore::shared(),
+        AuthSession::shared().isSignedIn, AppState::shared(), FriendStore::shared(),
+        [](qint64 friendID, const QString& name, qint64 count, const QDateTime& now) {
+            SquishNotifier::shared().notify(friendID, name, count, now);
+        },
+        Scheduler::main(), Clock::system(), [] { return RealtimeClient::shared().isConnected(); }});
+    return *inbox;
 }
 
 } // namespace kerplin

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <signal.h>
@@ -147,6 +148,37 @@ class EndToEndTest : public QObject
     {
         const int cell = pixelScale(PetSize::medium);
         return int(PetSpriteLook {PetKind::choco}.pixels().size()) * cell * cell / 2;
+    }
+
+    // How many columns of `rect` show the colours of the user's pet: its width on the screen.
+    int petWidth(const QRect& rect) const
+    {
+        QSet<QRgb> colours;
+        for (const Pixel& p : PetSpriteLook {PetKind::choco}.pixels())
+            colours.insert(colorFromHex(p.hex).rgb());
+        const QImage shot = m_screen.grab(rect);
+        int columns = 0;
+        for (int x = 0; x < shot.width(); ++x) {
+            for (int y = 0; y < shot.height(); ++y) {
+                if (colours.contains(shot.pixel(x, y))) {
+                    ++columns;
+                    break;
+                }
+            }
+        }
+        return columns;
+    }
+    // The widest the pet gets within `ms`, looked at as often as the screen allows.
+    int widestPet(int ms) const
+    {
+        QElapsedTimer watched;
+        watched.start();
+        int widest = 0;
+        while (watched.elapsed() < ms) {
+            widest = std::max(widest, petWidth(m_petRect));
+            QTest::qWait(10);
+        }
+        return widest;
     }
 
     QList<LoggedRequest> answeredUploads() const
@@ -279,6 +311,36 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return petPixels(m_petRect) > wholePetPixels(); }, stepMs));
         // Out of the way for what follows.
         QVERIFY(setPopoverOpen(false));
+    }
+
+    // A friend's squish, pushed over the socket, makes the pet wobble: for a moment it is
+    // wider than its breath ever makes it. The squish is then acknowledged.
+    void aFriendsSquishWobblesThePet()
+    {
+        QVERIFY(!m_petRect.isEmpty());
+        const qint64 friendID = m_service.createUser({QStringLiteral("하늘")});
+        QVERIFY(m_service.makeFriends(m_userId, friendID));
+        QVERIFY(QTest::qWaitFor([&] { return m_service.openSocketCount(m_userId) > 0; }, stepMs));
+        // Two whole breaths at rest.
+        const int breathing = widestPet(5000);
+        QVERIFY(breathing > 0);
+        const auto sent = m_service.sendSquish(friendID, m_userId);
+        QCOMPARE(sent.result, testservice::ServiceState::SquishResult::Sent);
+        const int wobbling = widestPet(1500);
+        qInfo("pet width: %d px breathing, %d px after a friend's squish", breathing, wobbling);
+        QVERIFY2(wobbling >= breathing + 2,
+            qPrintable(QStringLiteral("%1 px at rest, %2 px after the squish").arg(breathing).arg(wobbling)));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (const LoggedRequest& r :
+                    m_service.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/squishes/ack"))) {
+                    if (r.status == 204
+                        && r.json().value(QStringLiteral("squishIds")).toArray().contains(sent.squish.id))
+                        return true;
+                }
+                return false;
+            },
+            stepMs));
     }
 
     void aWorkingStretchAndAHeartbeatReachTheService()
