@@ -76,8 +76,9 @@ FriendsSection::FriendsSection(FriendStore& store, Callbacks callbacks, const Cl
     m_scroll->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_content = new QWidget;
-    m_content->setAutoFillBackground(false);
     m_scroll->setWidget(m_content);
+    // The list stands on the page's own ground (the scroll area fills it in otherwise).
+    m_content->setAutoFillBackground(false);
     m_indicator = new ScrollIndicator(m_scroll->verticalScrollBar(), m_scroll);
     m_workingTitle = new SectionTitle({}, m_content);
     m_restingToggle = new FoldToggle(m_content);
@@ -167,6 +168,9 @@ void FriendsSection::apply()
     m_look = FriendsListLook::make(
         {m_friends, m_cooling, m_hiddenCount, m_hiddenFriends, m_restingOpen, m_hiddenOpen, m_clock.now()});
     m_count->setText(m_look.countText);
+    // The count is never cut: the spacer gives way instead. One more point because the hint
+    // rounds the text's fractional width down, and the ellipsis would take the last glyph.
+    m_count->setMinimumWidth(m_count->sizeHint().width() + 1);
     m_invite->setVisible(m_look.showsList);
     m_scroll->setVisible(m_look.showsList);
     m_emptyBox->setVisible(!m_look.showsList);

@@ -382,9 +382,10 @@ private Q_SLOTS:
         QVERIFY(section.scrollIndicator()->isVisible());
         QWidget* content = section.scrollArea()->widget();
         const QColor ground = Palette::background().current();
-        keepShot(onGround(grabbed(section), ground),
+        // Through the widget's own grab, so texts are measured and drawn at the screen's resolution.
+        keepShot(onGround(section.grab().toImage(), ground),
             QStringLiteral("friends-list-%1").arg(appearance == Appearance::dark ? "dark" : "light"));
-        keepShot(onGround(grabbed(*content), ground),
+        keepShot(onGround(content->grab().toImage(), ground),
             QStringLiteral("friends-list-content-%1").arg(appearance == Appearance::dark ? "dark" : "light"));
 
         // The hovered row's ground and the dimmed pill are drawn.
