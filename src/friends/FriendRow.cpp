@@ -32,15 +32,12 @@ FriendRow::FriendRow(
     FriendRowLook look, std::function<void()> onSquish, std::function<void()> onOpen, QWidget* parent)
     : QAbstractButton(parent)
     , m_onSquish(std::move(onSquish))
-    , m_pill(new PillButton(FriendRowLook::squishText, {Palette::background(), Palette::ink()}, this))
 {
     setFixedHeight(FriendsListLook::rowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleDescription(FriendRowLook::openHint);
-    m_pill->hide();
-    connect(m_pill, &QAbstractButton::clicked, this, &FriendRow::squishIfReady);
     connect(this, &QAbstractButton::clicked, this, [open = std::move(onOpen)] {
         if (open)
             open();
@@ -75,8 +72,21 @@ void FriendRow::apply(const FriendRowLook& look)
     update();
 }
 
+void FriendRow::ensurePill()
+{
+    if (m_pill)
+        return;
+    m_pill = new PillButton(FriendRowLook::squishText, {Palette::background(), Palette::ink()}, this);
+    m_pill->hide();
+    connect(m_pill, &QAbstractButton::clicked, this, &FriendRow::squishIfReady);
+    applyPill();
+    placeChildren();
+}
+
 void FriendRow::applyPill()
 {
+    if (!m_pill)
+        return;
     m_pill->setText(m_look.pillText);
     m_pill->setEnabled(!m_look.cooling);
     m_pill->setFillOpacity(m_look.pillOpacity);
@@ -97,7 +107,10 @@ void FriendRow::setHovering(bool hovering)
     if (hovering == m_hovering)
         return;
     m_hovering = hovering;
-    m_pill->setVisible(hovering);
+    if (hovering)
+        ensurePill();
+    if (m_pill)
+        m_pill->setVisible(hovering);
     update();
 }
 
@@ -115,7 +128,7 @@ int FriendRow::textLeft() const
 int FriendRow::textRight() const
 {
     // The texts give way to the pill while it shows.
-    return (m_hovering ? m_pill->x() - trailingSpacing : width() - horizontalPadding);
+    return (m_hovering && m_pill ? m_pill->x() - trailingSpacing : width() - horizontalPadding);
 }
 
 QString FriendRow::shownName() const
@@ -135,6 +148,8 @@ void FriendRow::placeChildren()
         const QPoint corner = pet.bottomRight() + QPoint(1, 1) - QPoint(badgeSize, badgeSize);
         m_badge->move(corner + badgeOffset);
     }
+    if (!m_pill)
+        return;
     const int chevronWidth = QFontMetrics(Font::chosun()).horizontalAdvance(chevron);
     const int right = width() - horizontalPadding - chevronWidth - trailingSpacing;
     m_pill->move(right - m_pill->width(), (height() - m_pill->height()) / 2);
@@ -158,7 +173,7 @@ void FriendRow::leaveEvent(QEvent*)
 bool FriendRow::hitButton(const QPoint& pos) const
 {
     // A disabled pill passes its clicks on to the row: they must not open the friend.
-    if (m_pill->isVisible() && m_pill->geometry().contains(pos))
+    if (m_pill && m_pill->isVisible() && m_pill->geometry().contains(pos))
         return false;
     return rect().contains(pos);
 }

@@ -46,6 +46,7 @@ public:
     bool isHovering() const { return m_hovering; }
     void setHovering(bool hovering);
 
+    // Made when the row is first hovered: most rows of a long list never are.
     PillButton* squishButton() const { return m_pill; }
     StatusBadge* badge() const { return m_badge; }
     // Where the pet is drawn.
@@ -68,6 +69,7 @@ protected:
     bool hitButton(const QPoint& pos) const override;
 
 private:
+    void ensurePill();
     void applyPill();
     void placeChildren();
     int textLeft() const;
@@ -76,7 +78,7 @@ private:
     FriendRowLook m_look;
     std::function<void()> m_onSquish;
     bool m_hovering = false;
-    PillButton* m_pill;
+    PillButton* m_pill = nullptr;
     StatusBadge* m_badge = nullptr;
     QImage m_pet; // made again when the pet's look or the pixel ratio changes
 };
