@@ -385,7 +385,7 @@ private Q_SLOTS:
         // Through the widget's own grab, so texts are measured and drawn at the screen's resolution.
         keepShot(onGround(section.grab().toImage(), ground),
             QStringLiteral("friends-list-%1").arg(appearance == Appearance::dark ? "dark" : "light"));
-        keepShot(onGround(content->grab().toImage(), ground),
+        keepShot(onGround(grabbed(*content), ground),
             QStringLiteral("friends-list-content-%1").arg(appearance == Appearance::dark ? "dark" : "light"));
 
         // The hovered row's ground and the dimmed pill are drawn.
