@@ -1,0 +1,248 @@
+#include "FriendRow.h"
+
+#include "core/Font.h"
+#include "core/Palette.h"
+#include "friends/FriendsListLook.h"
+#include "friends/PillButton.h"
+#include "friends/PlainToolTip.h"
+#include "pet/PixelLayer.h"
+#include "ui/StatusBadge.h"
+
+#include <QPainter>
+
+namespace kerplin {
+
+namespace {
+
+const QString chevron = QStringLiteral("›");
+
+PetSpriteLook spriteLook(const FriendRowLook& look)
+{
+    PetSpriteLook sprite;
+    sprite.kind = look.petKind;
+    sprite.expression = look.expression;
+    sprite.decoration = look.decoration;
+    sprite.still = true;
+    return sprite;
+}
+
+} // namespace
+
+FriendRow::FriendRow(
+    FriendRowLook look, std::function<void()> onSquish, std::function<void()> onOpen, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_onSquish(std::move(onSquish))
+{
+    setFixedHeight(FriendsListLook::rowHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleDescription(FriendRowLook::openHint);
+    connect(this, &QAbstractButton::clicked, this, [open = std::move(onOpen)] {
+        if (open)
+            open();
+    });
+    // Differs from any real look, so the first apply sets everything.
+    m_look.id = QStringLiteral("\n");
+    apply(look);
+}
+
+void FriendRow::apply(const FriendRowLook& look)
+{
+    if (look == m_look)
+        return;
+    const bool petChanged = look.petKind != m_look.petKind || look.expression != m_look.expression
+        || look.decoration != m_look.decoration;
+    m_look = look;
+    if (petChanged)
+        m_pet = QImage();
+    if (m_look.badge) {
+        if (!m_badge)
+            m_badge = new StatusBadge(m_look.badge, badgeSize, false, false, this);
+        m_badge->setIcon(m_look.badge);
+        m_badge->setAccessibleName(m_look.badgeAccessibleName);
+        m_badge->show();
+    } else if (m_badge) {
+        m_badge->hide();
+    }
+    // Not the button's text: an "&" in a name would become a shortcut.
+    setAccessibleName(m_look.name);
+    applyPill();
+    placeChildren();
+    update();
+}
+
+void FriendRow::ensurePill()
+{
+    if (m_pill)
+        return;
+    m_pill = new PillButton(FriendRowLook::squishText, {Palette::background(), Palette::ink()}, this);
+    m_pill->hide();
+    connect(m_pill, &QAbstractButton::clicked, this, &FriendRow::squishIfReady);
+    applyPill();
+    placeChildren();
+}
+
+void FriendRow::applyPill()
+{
+    if (!m_pill)
+        return;
+    m_pill->setText(m_look.pillText);
+    m_pill->setEnabled(!m_look.cooling);
+    m_pill->setFillOpacity(m_look.pillOpacity);
+    m_pill->setToolTip(plainToolTip(m_look.squishName));
+    m_pill->setAccessibleName(m_look.squishName);
+    m_pill->resize(m_pill->sizeHint());
+}
+
+void FriendRow::squishIfReady()
+{
+    if (m_look.cooling || !m_onSquish)
+        return;
+    m_onSquish();
+}
+
+void FriendRow::setHovering(bool hovering)
+{
+    if (hovering == m_hovering)
+        return;
+    m_hovering = hovering;
+    if (hovering)
+        ensurePill();
+    if (m_pill)
+        m_pill->setVisible(hovering);
+    update();
+}
+
+QRect FriendRow::petRect() const
+{
+    const int side = PixelLayer::frameSide(petScale);
+    return {horizontalPadding, (height() - side) / 2, side, side};
+}
+
+int FriendRow::textLeft() const
+{
+    return petRect().right() + 1 + petSpacing;
+}
+
+int FriendRow::textRight() const
+{
+    // The texts give way to the pill while it shows.
+    return (m_hovering && m_pill ? m_pill->x() - trailingSpacing : width() - horizontalPadding);
+}
+
+QString FriendRow::shownName() const
+{
+    return QFontMetrics(Font::mulmaru()).elidedText(m_look.name, Qt::ElideRight, textRight() - textLeft());
+}
+
+QSize FriendRow::sizeHint() const
+{
+    return {FriendsListLook::rowHeight * 6, FriendsListLook::rowHeight};
+}
+
+void FriendRow::placeChildren()
+{
+    const QRect pet = petRect();
+    if (m_badge) {
+        const QPoint corner = pet.bottomRight() + QPoint(1, 1) - QPoint(badgeSize, badgeSize);
+        m_badge->move(corner + badgeOffset);
+    }
+    if (!m_pill)
+        return;
+    const int chevronWidth = QFontMetrics(Font::chosun()).horizontalAdvance(chevron);
+    const int right = width() - horizontalPadding - chevronWidth - trailingSpacing;
+    m_pill->move(right - m_pill->width(), (height() - m_pill->height()) / 2);
+}
+
+void FriendRow::resizeEvent(QResizeEvent*)
+{
+    placeChildren();
+}
+
+void FriendRow::enterEvent(QEnterEvent*)
+{
+    setHovering(true);
+}
+
+void FriendRow::leaveEvent(QEvent*)
+{
+    setHovering(false);
+}
+
+bool FriendRow::hitButton(const QPoint& pos) const
+{
+    // A disabled pill passes its clicks on to the row: they must not open the friend.
+    if (m_pill && m_pill->isVisible() && m_pill->geometry().contains(pos))
+        return false;
+    return rect().contains(pos);
+}
+
+QImage FriendRow::petImage(const PetSpriteLook& look, qreal devicePixelRatio, bool desaturated)
+{
+    QImage image = PixelLayer::render(look.pixels(), petScale, devicePixelRatio);
+    if (desaturated) {
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int grey = qGray(line[x]);
+                line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
+            }
+        }
+    }
+    return image;
+}
+
+void FriendRow::paintHoverGround(QPainter& painter, const QRect& box)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Palette::stage().current());
+    painter.drawRoundedRect(QRectF(box), cornerRadius, cornerRadius);
+    painter.restore();
+}
+
+void FriendRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (m_hovering || hasFocus())
+        paintHoverGround(painter, rect());
+
+    const qreal ratio = devicePixelRatioF();
+    if (m_pet.isNull() || m_pet.devicePixelRatio() != ratio)
+        m_pet = petImage(spriteLook(m_look), ratio);
+    painter.setOpacity(m_look.petOpacity);
+    painter.drawImage(petRect().topLeft(), m_pet);
+    painter.setOpacity(1.0);
+
+    const QFontMetrics nameMetrics(Font::mulmaru());
+    const QFontMetrics statusMetrics(Font::chosunSmall());
+    const int left = textLeft();
+    const int top = (height() - nameMetrics.height() - statusMetrics.height()) / 2;
+    painter.setFont(Font::mulmaru());
+    painter.setPen((m_look.working ? Palette::title() : Palette::subtext()).current());
+    painter.drawText(QRect(left, top, textRight() - left, nameMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, shownName());
+
+    const QRect statusLine(left, top + nameMetrics.height(), textRight() - left, statusMetrics.height());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush((m_look.working ? Palette::working() : Palette::caption()).current());
+    painter.drawEllipse(QRectF(left, statusLine.center().y() + 1 - dotSize / 2.0, dotSize, dotSize));
+    painter.setFont(Font::chosunSmall());
+    painter.setPen((m_look.working ? Palette::subtext() : Palette::caption()).current());
+    const QRect statusText = statusLine.adjusted(dotSize + dotSpacing, 0, 0, 0);
+    painter.drawText(statusText, Qt::AlignLeft | Qt::AlignVCenter,
+        statusMetrics.elidedText(m_look.statusText, Qt::ElideRight, statusText.width()));
+
+    if (m_hovering) {
+        painter.setFont(Font::chosun());
+        painter.setPen(Palette::caption().current());
+        painter.drawText(
+            rect().adjusted(0, 0, -horizontalPadding, 0), Qt::AlignRight | Qt::AlignVCenter, chevron);
+    }
+}
+
+} // namespace kerplin

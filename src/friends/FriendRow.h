@@ -1,0 +1,86 @@
+#pragma once
+
+#include "friends/FriendRowLook.h"
+#include "pet/PetSpriteLook.h"
+
+#include <QAbstractButton>
+#include <QImage>
+
+#include <functional>
+
+namespace kerplin {
+
+class PillButton;
+class StatusBadge;
+
+// One visible friend in the friends list: the pet (sleepy and faded while the friend rests,
+// with the status badge at its corner while the friend works with an icon), the name and the
+// presence line; on hover the squish pill and a chevron. A click on the row outside the pill
+// opens the friend.
+//
+// The row draws its texts and pet itself, so a long list stays a handful of widgets per friend;
+// it redraws only when a new look differs from the one it shows.
+class FriendRow final : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    static constexpr int horizontalPadding = 8;
+    static constexpr int petScale = 2;
+    static constexpr int petSpacing = 14;
+    static constexpr int cornerRadius = 12;
+    static constexpr int badgeSize = 24;
+    static constexpr QPoint badgeOffset {10, 6};
+    static constexpr int dotSize = 6;
+    static constexpr int dotSpacing = 5;
+    static constexpr int trailingSpacing = 10;
+
+    FriendRow(FriendRowLook look, std::function<void()> onSquish, std::function<void()> onOpen,
+        QWidget* parent = nullptr);
+
+    const FriendRowLook& look() const { return m_look; }
+    // Shows `look`; nothing happens when it is the one shown.
+    void apply(const FriendRowLook& look);
+    // Calls onSquish unless the friend is cooling down.
+    void squishIfReady();
+
+    bool isHovering() const { return m_hovering; }
+    void setHovering(bool hovering);
+
+    // Made when the row is first hovered: most rows of a long list never are.
+    PillButton* squishButton() const { return m_pill; }
+    StatusBadge* badge() const { return m_badge; }
+    // Where the pet is drawn.
+    QRect petRect() const;
+    // The name as drawn (cut with an ellipsis when it does not fit).
+    QString shownName() const;
+
+    QSize sizeHint() const override;
+
+    // The pet of `look` drawn still at the rows' scale, optionally without colour.
+    static QImage petImage(const PetSpriteLook& look, qreal devicePixelRatio, bool desaturated = false);
+    // The rounded hover ground behind a row.
+    static void paintHoverGround(QPainter& painter, const QRect& box);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    void ensurePill();
+    void applyPill();
+    void placeChildren();
+    int textLeft() const;
+    int textRight() const;
+
+    FriendRowLook m_look;
+    std::function<void()> m_onSquish;
+    bool m_hovering = false;
+    PillButton* m_pill = nullptr;
+    StatusBadge* m_badge = nullptr;
+    QImage m_pet; // made again when the pet's look or the pixel ratio changes
+};
+
+} // namespace kerplin

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "base/Clock.h"
+#include "friends/Friend.h"
+#include "friends/FriendsListLook.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QScrollArea;
+
+namespace kerplin {
+
+class FoldToggle;
+class FriendRow;
+class FriendStore;
+class HiddenFriendRow;
+class FriendsInviteButton;
+class LineText;
+class ScrollIndicator;
+class SectionTitle;
+
+// The friends block of the popover's home page: a header with the number of friends and an
+// invite button, then the friends working now and those resting (a group the user can fold), a
+// folded section of the friends the user has hidden, or, while there is no visible friend, an
+// empty-state card its host supplies. The list grows with its rows up to a cap and scrolls
+// beyond it, so the popover stays small.
+//
+// It follows the store's friends, cooldowns and hidden friends, and changes nothing itself
+// except through the store's squish, hidden-list load and show-again operations. Rows are kept
+// per friend and only redrawn when what they show changed.
+//
+// The list reaches `bleed` beyond the page's text column on both sides (the rows' hover ground
+// does): the host gives the section its page width plus twice the bleed and places it `bleed`
+// to the left; the header and the card keep to the column.
+class FriendsSection final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int bleed = 8;
+    static constexpr int spacing = 10;
+    static constexpr int headerSpacing = 8;
+    // Room at the list's trailing edge, where the scroll indicator runs.
+    static constexpr int trailingPadding = 4;
+
+    struct Callbacks
+    {
+        // Opens the invite page.
+        std::function<void()> onInvite;
+        // Opens a friend's profile.
+        std::function<void(const Friend&)> onOpenFriend;
+    };
+
+    // `clock` dates the presence texts.
+    FriendsSection(FriendStore& store, Callbacks callbacks, const Clock& clock = Clock::system(),
+        QWidget* parent = nullptr);
+
+    // The card shown in place of the list while the user has no visible friend. The section
+    // takes it over; a previous card is deleted.
+    void setEmptyCard(QWidget* card);
+    QWidget* emptyCard() const { return m_emptyCard; }
+
+    const FriendsListLook& look() const { return m_look; }
+    bool isRestingOpen() const { return m_restingOpen; }
+    bool isHiddenOpen() const { return m_hiddenOpen; }
+    // What the two toggles do when clicked.
+    void toggleResting();
+    void toggleHidden();
+
+    // The parts, for the home page and for tests.
+    LineText* countLabel() const { return m_count; }
+    FriendsInviteButton* inviteButton() const { return m_invite; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+    ScrollIndicator* scrollIndicator() const { return m_indicator; }
+    SectionTitle* workingTitle() const { return m_workingTitle; }
+    FoldToggle* restingToggle() const { return m_restingToggle; }
+    FoldToggle* hiddenToggle() const { return m_hiddenToggle; }
+    // The row of a visible friend while the section keeps one (folded rows are kept, hidden).
+    FriendRow* row(const QString& friendID) const { return m_rows.value(friendID); }
+    HiddenFriendRow* hiddenRow(const QString& friendID) const { return m_hiddenRows.value(friendID); }
+    // How many rows were made so far, for checking that rows are kept.
+    int rowsMade() const { return m_rowsMade; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Works out the look from the store's state and the folds and shows it.
+    void apply();
+    void syncRows();
+    void placeList();
+    int placeHidden(QWidget* container, int y, int width);
+    FriendRow* makeRow(const FriendRowLook& look);
+
+    FriendStore& m_store;
+    Callbacks m_callbacks;
+    const Clock& m_clock;
+    // The store's fields as last published (the store publishes before it stores).
+    QList<Friend> m_friends;
+    QSet<QString> m_cooling;
+    int m_hiddenCount = 0;
+    QList<Friend> m_hiddenFriends;
+    bool m_restingOpen = false;
+    bool m_hiddenOpen = false;
+    FriendsListLook m_look;
+
+    LineText* m_count;
+    FriendsInviteButton* m_invite;
+    QScrollArea* m_scroll;
+    QWidget* m_content;
+    ScrollIndicator* m_indicator;
+    SectionTitle* m_workingTitle;
+    FoldToggle* m_restingToggle;
+    FoldToggle* m_hiddenToggle;
+    QWidget* m_emptyBox;
+    QPointer<QWidget> m_emptyCard;
+    QWidget* m_emptyHidden;
+    QHash<QString, FriendRow*> m_rows;
+    QHash<QString, HiddenFriendRow*> m_hiddenRows;
+    int m_rowsMade = 0;
+};
+
+} // namespace kerplin
