@@ -336,7 +336,7 @@ void DesktopFriendPetDirector::checkRevisits(const QDateTime& now)
 {
     if (m_services.state.keepFriendsNearby())
         return;
-    // A copy: a visit may not change the list, but a window's making might run outside code.
+    // A copy: the list may be replaced while a visit starts.
     const QList<Friend> friends = m_services.friends.friends();
     for (const Friend& f : friends) {
         if (!f.presence.isWorking())

@@ -2,10 +2,33 @@
 
 #include "core/AppState.h"
 
+#if __has_include("pet/FriendPetWindow.h")
+#include "base/Clock.h"
+#include "base/RandomSource.h"
+#include "base/Scheduler.h"
+#include "friends/DesktopFriendPetDirector.h"
+#include "friends/FriendPetWindowOnScreen.h"
+#include "friends/FriendStore.h"
+#include "platform/desktop/QtDesktopScreens.h"
+#endif
+
 namespace kerplin {
 
+#if __has_include("pet/FriendPetWindow.h")
+
+FriendPetDirector& FriendPetDirector::shared()
+{
+    // Never destroyed: its windows must not outlive the application object at exit.
+    static auto* director
+        = new DesktopFriendPetDirector({AppState::shared(), FriendStore::shared(), QtDesktopScreens::system(),
+            Scheduler::main(), Clock::system(), RandomSource::system(), FriendPetWindowOnScreen::factory()});
+    return *director;
+}
+
+#else
+
 namespace {
-// Placeholder until friends' pets come onto the desktop: brings no pet out.
+// Stands in until the friend's pet window is merged: brings no pet out.
 class AbsentFriendPetDirector final : public FriendPetDirector
 {
 public:
@@ -28,5 +51,7 @@ FriendPetDirector& FriendPetDirector::shared()
     static AbsentFriendPetDirector director(AppState::shared());
     return director;
 }
+
+#endif
 
 } // namespace kerplin
