@@ -160,9 +160,11 @@ private Q_SLOTS:
 
         // Friend 1 stops working: its pet walks off to the nearer (right) edge and closes; the
         // other walks up to the first place.
-        store.friends = QList<Friend> {working("2", now.addSecs(-300))};
-        scheduler.runDue();
         const QPointer<FloatingPanel> leaving = first;
+        Friend stopped = working("1", now.addSecs(-600));
+        stopped.presence = Friend::Presence::away(clock.now());
+        store.friends = QList<Friend> {stopped, working("2", now.addSecs(-300))};
+        scheduler.runDue();
         play(1);
         QVERIFY(leaving && leaving->isVisible());
         play(12);
