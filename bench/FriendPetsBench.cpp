@@ -4,8 +4,6 @@
 // scripts/with-test-env build/bench/friend-pets [--seconds 20]
 // and set the figures beside the tray face's in bench/idle.
 #include "PaintCounter.h"
-#include "friends/Friend.h"
-#include "friends/FriendPetLineUp.h"
 #include "pet/FriendPetView.h"
 #include "pet/FriendPetWindow.h"
 #include "pet/SquishyPet.h"
@@ -18,6 +16,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <sys/resource.h>
@@ -81,9 +80,13 @@ int main(int argc, char** argv)
 
     const auto screen = QtDesktopScreens::system().mainScreen();
     const QRectF visible = screen ? screen->visibleFrame : QRectF(0, 0, 1280, 800);
-    const double side = FriendPetLineUp::side(size);
+    const double side = panelSide(size);
     const QRectF ownFrame(visible.center().x(), visible.top() + 4, side, side);
-    const FriendPetLineUp lineUp(visible, ownFrame, size);
+    // Lined up as the director does with room on both sides: two on the left, two on the
+    // right, each a sprite less two cells from the next.
+    const double spacing = 14.0 * sizeIndex(size) + 42;
+    const std::array<double, 4> slots {ownFrame.left() - spacing, ownFrame.left() - 2 * spacing,
+        ownFrame.left() + spacing, ownFrame.left() + 2 * spacing};
 
     // The own pet as its panel holds it: a breathing pet on a floating panel.
     FloatingPanel ownPanel(new SquishyPet({.kind = PetKind::choco, .scale = pixelScale(size)}));
@@ -98,7 +101,7 @@ int main(int argc, char** argv)
         auto window = std::make_unique<FriendPetWindow>(
             QString::number(k + 1), kinds.at(k), std::nullopt, size, [] {},
             FriendPetWindow::Environment::system());
-        window->place({lineUp.slotX(k), lineUp.baseY()});
+        window->place({slots.at(k), ownFrame.top()});
         window->panel().present();
         if (auto* view = qobject_cast<FriendPetView*>(window->floatingPanel()->content()))
             pets << view->pet();
