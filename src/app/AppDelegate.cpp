@@ -27,6 +27,7 @@
 #include "platform/NotificationService.h"
 #include "platform/TerminationSignals.h"
 #include "platform/desktop/FloatingPanel.h"
+#include "platform/desktop/QtDesktopScreens.h"
 #include "popover/LoginView.h"
 #include "popover/PopoverPanelController.h"
 #include "popover/PopoverView.h"
@@ -188,9 +189,9 @@ void AppDelegate::startFriendPetDirector()
     // The friends' pets line up beside the own pet, and follow its size.
     FriendPetDirector& director = FriendPetDirector::shared();
     m_petController->setOnResized([&director](PetSize size) { director.petSizeChanged(size); });
-    director.myPetFrame = [panel = QPointer<QWidget>(m_petPanel)]() -> std::optional<QRect> {
+    director.myPetFrame = [panel = QPointer<QWidget>(m_petPanel)]() -> std::optional<QRectF> {
         if (panel && panel->isVisible())
-            return panel->geometry();
+            return QtDesktopScreens::coordinates().fromQt(QRectF(panel->geometry()));
         return std::nullopt;
     };
     director.start();

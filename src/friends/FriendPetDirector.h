@@ -2,7 +2,7 @@
 
 #include "model/PetSize.h"
 
-#include <QRect>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
@@ -16,8 +16,9 @@ class AppState;
 class FriendPetDirector
 {
 public:
-    // The own pet panel's frame in Qt's global screen coordinates while it is shown, else none.
-    using FrameProvider = std::function<std::optional<QRect>()>;
+    // The own pet panel's frame in desktop coordinates (origin at the bottom left, y up) while it
+    // is shown, else none.
+    using FrameProvider = std::function<std::optional<QRectF>()>;
 
     virtual ~FriendPetDirector() = default;
 
@@ -25,7 +26,7 @@ public:
     static FriendPetDirector& shared();
 
     // Where the user's own pet is; answers none until the application sets it at launch.
-    FrameProvider myPetFrame = [] { return std::optional<QRect>(); };
+    FrameProvider myPetFrame = [] { return std::optional<QRectF>(); };
 
     // The state whose settings (keepFriendsNearby, showPet, wander) the director follows.
     virtual AppState& state() = 0;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "model/Decoration.h"
+#include "model/PetKind.h"
+#include "model/PetSize.h"
+
+#include <QPointF>
+#include <QRectF>
+
+#include <functional>
+#include <optional>
+
+namespace kerplin {
+
+// One friend's pet window as the director of friends' pets drives it, in desktop coordinates
+// (origin at the bottom left, y up). The window never decides where to go; it walks sideways
+// with a hopping gait where it is told, roams on its own when told, and closes. A press on the
+// pet runs the squish callback it was made with.
+class FriendPetOnScreen
+{
+public:
+    virtual ~FriendPetOnScreen() = default;
+
+    // The panel's frame as it is now (mid-hop while walking).
+    virtual QRectF frame() const = 0;
+    virtual bool isWalking() const = 0;
+    virtual bool isRoaming() const = 0;
+
+    // Puts the panel's bottom-left corner at `origin` at once: the line walks hop up from and
+    // land on, and the left edge a walk starts from.
+    virtual void place(QPointF origin) = 0;
+    // Orders the panel front without taking the focus from anything.
+    virtual void present() = 0;
+    // Walks to the left edge `x` at the current base line, then runs `arrived`. Ends roaming and
+    // any walk under way first, without running that walk's `arrived`. A target within half a
+    // point runs `arrived` at once.
+    virtual void walk(double x, std::function<void()> arrived = {}) = 0;
+    // Changes the pet's and panel's size; without `x` the horizontal centre stays, without
+    // `baseY` the base line. A walk goes on to the same place relative to the panel; roaming
+    // goes on. The size already shown changes nothing.
+    virtual void resize(
+        PetSize size, std::optional<double> x = std::nullopt, std::optional<double> baseY = std::nullopt)
+        = 0;
+    // True starts roaming (ending a walk); false ends it, settling the pet on its base line.
+    virtual void setRoaming(bool roaming) = 0;
+    // Shows the friend's current kind and decoration.
+    virtual void update(PetKind kind, std::optional<Decoration> decoration) = 0;
+    // Ends roaming and walking (without running `arrived`) and takes the panel off the screen
+    // for good.
+    virtual void close() = 0;
+};
+
+} // namespace kerplin

@@ -1,0 +1,32 @@
+#include "FriendPetWindowOnScreen.h"
+
+#include "platform/desktop/FloatingWindow.h"
+
+namespace kerplin {
+
+FriendPetWindowOnScreen::FriendPetWindowOnScreen(const Friend& friend_, PetSize size,
+    std::function<void()> onSquish, FriendPetWindow::Environment environment)
+    : m_window(
+        friend_.id, friend_.petKind, friend_.decoration, size, std::move(onSquish), std::move(environment))
+{ }
+
+DesktopFriendPetDirector::WindowFactory FriendPetWindowOnScreen::factory(
+    std::function<FriendPetWindow::Environment()> environment)
+{
+    return [environment = std::move(environment)](const Friend& friend_, PetSize size,
+               std::function<void()> onSquish) -> std::unique_ptr<FriendPetOnScreen> {
+        return std::make_unique<FriendPetWindowOnScreen>(friend_, size, std::move(onSquish), environment());
+    };
+}
+
+QRectF FriendPetWindowOnScreen::frame() const
+{
+    return m_window.panel().frame();
+}
+
+void FriendPetWindowOnScreen::present()
+{
+    m_window.panel().present();
+}
+
+} // namespace kerplin

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "friends/DesktopFriendPetDirector.h"
+#include "friends/FriendPetOnScreen.h"
+#include "pet/FriendPetWindow.h"
+
+namespace kerplin {
+
+// A friend's pet on a real floating panel, as the director drives it.
+class FriendPetWindowOnScreen final : public FriendPetOnScreen
+{
+public:
+    FriendPetWindowOnScreen(const Friend& friend_, PetSize size, std::function<void()> onSquish,
+        FriendPetWindow::Environment environment = FriendPetWindow::Environment::system());
+
+    // Makes windows like this one in `environment`.
+    static DesktopFriendPetDirector::WindowFactory factory(
+        std::function<FriendPetWindow::Environment()> environment = &FriendPetWindow::Environment::system);
+
+    FriendPetWindow& window() { return m_window; }
+
+    QRectF frame() const override;
+    bool isWalking() const override { return m_window.isWalking(); }
+    bool isRoaming() const override { return m_window.isRoaming(); }
+    void place(QPointF origin) override { m_window.place(origin); }
+    void present() override;
+    void walk(double x, std::function<void()> arrived) override { m_window.walk(x, std::move(arrived)); }
+    void resize(PetSize size, std::optional<double> x, std::optional<double> baseY) override
+    {
+        m_window.resize(size, x, baseY);
+    }
+    void setRoaming(bool roaming) override { m_window.setRoaming(roaming); }
+    void update(PetKind kind, std::optional<Decoration> decoration) override
+    {
+        m_window.update(kind, std::move(decoration));
+    }
+    void close() override { m_window.close(); }
+
+private:
+    FriendPetWindow m_window;
+};
+
+} // namespace kerplin
