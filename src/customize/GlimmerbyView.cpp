@@ -305,7 +305,8 @@ void GlimmerbyView::layOut()
     int y = 0;
     auto* header = m_header->findChild<BackHeader*>();
     const int headerHeight = std::max(header->sizeHint().height(), m_date->sizeHint().height());
-    const int dateWidth = m_date->sizeHint().width();
+    // A little over the text's advance, so the date is never cut.
+    const int dateWidth = m_date->sizeHint().width() + 2;
     m_header->setGeometry(0, y, width, headerHeight);
     // The title takes what the date leaves, with the default spacing between them.
     header->setGeometry(0, 0, width - dateWidth - 6, headerHeight);
