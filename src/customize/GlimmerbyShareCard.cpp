@@ -1,6 +1,7 @@
 #include "GlimmerbyShareCard.h"
 
 #include "core/AppFont.h"
+#include "core/AppInfo.h"
 #include "core/Palette.h"
 #include "customize/GlimmerbyDates.h"
 #include "customize/GlimmerbyStage.h"
@@ -56,6 +57,11 @@ QRect centredIn(const QRect& row, int x, int width, int height)
 }
 
 } // namespace
+
+QString GlimmerbyShareCard::webDomain()
+{
+    return AppInfo::siteURL().host();
+}
 
 GlimmerbyShareCard::Layout GlimmerbyShareCard::layout() const
 {
@@ -153,7 +159,7 @@ QImage GlimmerbyShareCard::render() const
     painter.drawText(l.footerRow, Qt::AlignLeft | Qt::AlignVCenter, tagline);
     painter.setPen(Ink::accent());
     painter.setFont(mulmaru(36));
-    painter.drawText(l.footerRow, Qt::AlignRight | Qt::AlignVCenter, webDomain);
+    painter.drawText(l.footerRow, Qt::AlignRight | Qt::AlignVCenter, webDomain());
     painter.end();
     return image;
 }

@@ -50,7 +50,8 @@ struct GlimmerbyShareCard
     static inline const QString productName = QStringLiteral("포르미");
     static inline const QString featureTitle = QStringLiteral("오늘의 글리머비");
     static inline const QString tagline = QStringLiteral("책상 위 말랑한 작업 친구");
-    static inline const QString webDomain = QStringLiteral("kerplin.app");
+    // The host of the service's web site (the build's site setting), shown as plain text.
+    static QString webDomain();
 
     GlimmerbySeason season = GlimmerbySeason::spring;
     QDate date; // the user's local day the card is made for

@@ -352,9 +352,4 @@ void GlimmerbyView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void GlimmerbyView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-}
-
 } // namespace kerplin
