@@ -1,0 +1,355 @@
+#include "GlimmerbyView.h"
+
+#include "base/Clock.h"
+#include "base/RandomSource.h"
+#include "base/Scheduler.h"
+#include "base/UserCalendar.h"
+#include "core/AppState.h"
+#include "core/DecorationCatalog.h"
+#include "core/Font.h"
+#include "core/Palette.h"
+#include "customize/GlimmerbyShareCard.h"
+#include "customize/GlimmerbyStage.h"
+#include "customize/ShareAnchor.h"
+#include "customize/ShareFolder.h"
+#include "friends/FriendStore.h"
+#include "pet/SquishFeedback.h"
+#include "pet/SquishyPet.h"
+#include "ui/BackButton.h"
+#include "ui/BackHeader.h"
+#include "ui/LineText.h"
+#include "ui/PressedButtonStyle.h"
+#include "ui/WrappedText.h"
+
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kerplin {
+
+namespace {
+
+constexpr int spacing = 14;
+// The distance between the two pets' centres, so each name sits under its pet.
+constexpr double nameWidth = 13.5 * GlimmerbyView::petScale;
+
+} // namespace
+
+// One line of text centred in its width, cut with an ellipsis when longer.
+class GlimmerbyView::NameText final : public QWidget
+{
+public:
+    explicit NameText(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFont(Font::mulmaru());
+    }
+    void setText(const QString& text)
+    {
+        if (text == m_text)
+            return;
+        m_text = text;
+        setAccessibleName(text);
+        update();
+    }
+    const QString& text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(Palette::title().current());
+        painter.drawText(rect(), Qt::AlignCenter, fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
+    }
+
+private:
+    QString m_text;
+};
+
+// The wide filled button that shares the day's card.
+class GlimmerbyView::ShareButton final : public QAbstractButton
+{
+public:
+    explicit ShareButton(QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setText(GlimmerbyLook::shareText);
+        setAccessibleName(GlimmerbyLook::shareText);
+        setFont(Font::mulmaru());
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    void setSharing(bool sharing)
+    {
+        m_sharing = sharing;
+        setEnabled(!sharing);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(m_sharing ? 0.6 : 1.0);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::filled().current());
+        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+
+        const QColor ink = Palette::background().current();
+        const int textWidth = fontMetrics().horizontalAdvance(text());
+        const int iconSide = 13;
+        const int left = (width() - (iconSide + 8 + textWidth)) / 2;
+        const QRectF icon(left, (height() - iconSide) / 2.0 - 1, iconSide, iconSide);
+        paintShareSymbol(painter, icon, ink);
+        painter.setPen(ink);
+        painter.drawText(
+            QRect(left + iconSide + 8, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+private:
+    // A tray open at the top with an arrow rising out of it.
+    static void paintShareSymbol(QPainter& painter, const QRectF& box, const QColor& color)
+    {
+        QPen pen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        const double x0 = box.left() + 1.5, x1 = box.right() - 1.5, cx = box.center().x();
+        const double top = box.top() + 5, bottom = box.bottom();
+        QPainterPath tray;
+        tray.moveTo(cx - 2.5, top);
+        tray.lineTo(x0, top);
+        tray.lineTo(x0, bottom);
+        tray.lineTo(x1, bottom);
+        tray.lineTo(x1, top);
+        tray.lineTo(cx + 2.5, top);
+        painter.drawPath(tray);
+        painter.drawLine(QPointF(cx, box.top() - 1), QPointF(cx, box.top() + 8));
+        QPainterPath head;
+        head.moveTo(cx - 3, box.top() + 2);
+        head.lineTo(cx, box.top() - 1);
+        head.lineTo(cx + 3, box.top() + 2);
+        painter.drawPath(head);
+    }
+
+    bool m_sharing = false;
+};
+
+GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, std::function<void()> onBack,
+    ShareAnchor* anchor, QWidget* parent, Environment environment)
+    : QWidget(parent)
+    , m_state(state)
+    , m_store(store)
+    , m_mate(std::move(mate))
+    , m_onBack(std::move(onBack))
+    , m_anchor(anchor)
+    , m_env(std::move(environment))
+    , m_myKind(state.petKind.value())
+    , m_myDecorationID(state.wornDecorationID.value())
+{
+    if (!m_env.scheduler)
+        m_env.scheduler = &Scheduler::main();
+    if (!m_env.clock)
+        m_env.clock = &Clock::system();
+    if (!m_env.calendar)
+        m_env.calendar = &UserCalendar::system();
+    if (!m_env.random)
+        m_env.random = &RandomSource::system();
+    if (!m_env.playSound)
+        m_env.playSound = [](PetKind kind) { SquishFeedback::shared().play(kind); };
+    if (!m_env.shareFolder)
+        m_env.shareFolder = &ShareFolder::path;
+
+    m_look = GlimmerbyLook::make(today(), m_state.nickname.value());
+
+    auto* header = new BackHeader(GlimmerbyLook::title, [this] {
+        if (m_onBack)
+            m_onBack();
+    });
+    m_header = new QWidget(this);
+    header->setParent(m_header);
+    m_date = new LineText(m_look.dateText, Font::chosunSmall(), Palette::caption(), m_header);
+
+    SquishyPet* matePet = makePet(m_mate.petKind, m_mate.decoration);
+    matePet->setToolTip(m_mate.name + GlimmerbyLook::squishSuffix);
+    connect(matePet, &SquishyPet::pressBegan, this, [this] {
+        if (m_state.soundOn.value())
+            m_env.playSound(m_mate.petKind);
+        // The store's cooldown decides whether it really goes out.
+        m_store.sendSquish(m_mate);
+    });
+    m_stage = new GlimmerbyStage(m_look.season, petScale, pageWidth, nullptr, matePet, this);
+    m_stage->setRounding(16, &Palette::line());
+    makeMyPet();
+
+    m_myName = new NameText(this);
+    m_myName->setText(m_look.myName);
+    m_mateName = new NameText(this);
+    m_mateName->setText(m_mate.name);
+    m_line = new WrappedText(GlimmerbyLook::lineText, Font::chosun(), Palette::subtext(), this);
+    m_share = new ShareButton(this);
+    new PressedButtonStyle(m_share, *m_env.clock, *m_env.scheduler);
+    connect(m_share, &QAbstractButton::clicked, this, &GlimmerbyView::share);
+    if (m_anchor)
+        m_anchor->setView(m_share);
+    m_note = new WrappedText(GlimmerbyLook::noteText, Font::chosunSmall(), Palette::caption(), this);
+
+    // The page shows nothing else of the store, but follows it as the other pages do.
+    connect(&m_store, &FriendStore::changed, this, [this] { update(); });
+    connect(&m_state, &AppState::changed, this, [this] {
+        // Published values are delivered before they are stored: look after the assignment.
+        QMetaObject::invokeMethod(
+            this, [this] { refresh(); }, Qt::QueuedConnection);
+    });
+
+    setFixedWidth(pageWidth);
+    layOut();
+}
+
+GlimmerbyView::~GlimmerbyView() = default;
+
+SquishyPet* GlimmerbyView::makePet(PetKind kind, std::optional<Decoration> decoration)
+{
+    SquishyPet::Inputs inputs;
+    inputs.kind = kind;
+    inputs.scale = petScale;
+    inputs.decoration = std::move(decoration);
+    inputs.keepsFloor = true;
+    inputs.showsShadow = true;
+    inputs.breathes = true;
+    inputs.receivedPulse = 0;
+    return new SquishyPet(std::move(inputs), nullptr, *m_env.scheduler, *m_env.clock, *m_env.random);
+}
+
+void GlimmerbyView::makeMyPet()
+{
+    m_myKind = m_state.petKind.value();
+    m_myDecorationID = m_state.wornDecorationID.value();
+    SquishyPet* pet = makePet(m_myKind, DecorationCatalog::find(m_myDecorationID));
+    connect(pet, &SquishyPet::pressBegan, this, [this] {
+        if (m_state.soundOn.value())
+            m_env.playSound(m_myKind);
+    });
+    m_stage->setPet(0, pet);
+}
+
+SquishyPet* GlimmerbyView::myPet() const
+{
+    return static_cast<SquishyPet*>(m_stage->me());
+}
+
+SquishyPet* GlimmerbyView::matePet() const
+{
+    return static_cast<SquishyPet*>(m_stage->friendPet());
+}
+
+QAbstractButton* GlimmerbyView::shareButton() const
+{
+    return m_share;
+}
+
+QWidget* GlimmerbyView::backButton() const
+{
+    return m_header->findChild<BackHeader*>()->backButton();
+}
+
+QDate GlimmerbyView::today() const
+{
+    return m_env.clock->now().toTimeZone(m_env.calendar->timeZone()).date();
+}
+
+void GlimmerbyView::refresh()
+{
+    const GlimmerbyLook look = GlimmerbyLook::make(today(), m_state.nickname.value());
+    if (look != m_look) {
+        m_look = look;
+        m_date->setText(look.dateText);
+        m_stage->setSeason(look.season);
+        m_myName->setText(look.myName);
+        layOut();
+    }
+    // A kind is fixed for a pet: another kind or decoration is another pet.
+    if (m_state.petKind.value() != m_myKind || m_state.wornDecorationID.value() != m_myDecorationID)
+        makeMyPet();
+}
+
+void GlimmerbyView::share()
+{
+    if (m_sharing)
+        return;
+    m_sharing = true;
+    m_share->setSharing(true);
+    refresh();
+    GlimmerbyShareCard card;
+    card.season = m_look.season;
+    card.date = m_look.today;
+    card.myName = m_look.myName;
+    card.myPet = m_state.petKind.value();
+    card.myDecoration = DecorationCatalog::find(m_state.wornDecorationID.value());
+    card.friendName = m_mate.name;
+    card.friendPet = m_mate.petKind;
+    card.friendDecoration = m_mate.decoration;
+    // A card that could not be written is dropped without a word; the log says why.
+    if (const auto folder = m_env.shareFolder()) {
+        if (const auto path = card.writePNG(*folder); path && m_anchor)
+            m_anchor->share(*path);
+    }
+    m_sharing = false;
+    m_share->setSharing(false);
+}
+
+void GlimmerbyView::layOut()
+{
+    const int width = pageWidth;
+    int y = 0;
+    auto* header = m_header->findChild<BackHeader*>();
+    const int headerHeight = std::max(header->sizeHint().height(), m_date->sizeHint().height());
+    // A little over the text's advance, so the date is never cut.
+    const int dateWidth = m_date->sizeHint().width() + 2;
+    m_header->setGeometry(0, y, width, headerHeight);
+    // The title takes what the date leaves, with the default spacing between them.
+    header->setGeometry(0, 0, width - dateWidth - 6, headerHeight);
+    m_date->setGeometry(width - dateWidth, (headerHeight - m_date->sizeHint().height()) / 2, dateWidth,
+        m_date->sizeHint().height());
+    y += headerHeight + spacing;
+
+    m_stage->move(0, y);
+    y += m_stage->height() + spacing - 6;
+
+    // The names sit under their pets, the row centred across the page.
+    const int nameHeight = QFontMetrics(Font::mulmaru()).height();
+    const QRectF me = GlimmerbyStage::petFrame(width, petScale, 0);
+    const QRectF mate = GlimmerbyStage::petFrame(width, petScale, 1);
+    m_myName->setGeometry(qRound(me.center().x() - nameWidth / 2), y,
+        qRound(me.center().x() + nameWidth / 2) - qRound(me.center().x() - nameWidth / 2), nameHeight);
+    m_mateName->setGeometry(qRound(mate.center().x() - nameWidth / 2), y,
+        qRound(mate.center().x() + nameWidth / 2) - qRound(mate.center().x() - nameWidth / 2), nameHeight);
+    y += nameHeight + spacing;
+
+    const int lineHeight = m_line->heightForWidth(width);
+    m_line->setGeometry(0, y, width, lineHeight);
+    y += lineHeight + spacing + 2;
+
+    m_share->setGeometry(0, y, width, 44);
+    y += 44 + spacing;
+
+    const int noteHeight = m_note->heightForWidth(width);
+    m_note->setGeometry(0, y, width, noteHeight);
+    y += noteHeight;
+
+    setFixedHeight(y);
+}
+
+QSize GlimmerbyView::sizeHint() const
+{
+    return QSize(pageWidth, height());
+}
+
+void GlimmerbyView::showEvent(QShowEvent* event)
+{
+    refresh();
+    QWidget::showEvent(event);
+}
+
+} // namespace kerplin

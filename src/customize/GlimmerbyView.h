@@ -1,0 +1,108 @@
+#pragma once
+
+#include "customize/GlimmerbyLook.h"
+#include "friends/Friend.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+
+namespace kerplin {
+
+class AppState;
+class Clock;
+class FriendStore;
+class GlimmerbyStage;
+class LineText;
+class RandomSource;
+class Scheduler;
+class ShareAnchor;
+class SquishyPet;
+class UserCalendar;
+class WrappedText;
+
+// The clocks, sounds and folders the page uses; each left empty takes the system's.
+struct GlimmerbyEnvironment
+{
+    Scheduler* scheduler = nullptr;
+    const Clock* clock = nullptr;
+    UserCalendar* calendar = nullptr;
+    RandomSource* random = nullptr;
+    // Plays a pet's press sound (asked only while sound is on).
+    std::function<void(PetKind)> playSound;
+    // Where the share card goes; nothing when there is no such folder.
+    std::function<std::optional<QString>()> shareFolder;
+};
+
+// The today's-mate page: both pets on the season's stage (pressing the mate's pet sends a
+// squish), the two names, and a button that writes the day's share card and offers it through
+// the share anchor. 324 points wide, as tall as its content.
+class GlimmerbyView final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int pageWidth = 324;
+    static constexpr int petScale = 5;
+
+    using Environment = GlimmerbyEnvironment;
+
+    // `anchor` is kept for the page's life; the page anchors it on its share button.
+    GlimmerbyView(AppState& state, FriendStore& store, Friend mate, std::function<void()> onBack,
+        ShareAnchor* anchor, QWidget* parent = nullptr, Environment environment = {});
+    ~GlimmerbyView() override;
+
+    const Friend& mate() const { return m_mate; }
+    const GlimmerbyLook& look() const { return m_look; }
+    bool isSharing() const { return m_sharing; }
+
+    GlimmerbyStage* stage() const { return m_stage; }
+    SquishyPet* myPet() const;
+    SquishyPet* matePet() const;
+    QAbstractButton* shareButton() const;
+    QWidget* backButton() const;
+
+    // Works out the day, the season and the name again and shows them where they changed.
+    void refresh();
+    // Writes the day's card and, when it was written, offers it from the share button.
+    void share();
+
+    QSize sizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    class NameText;
+    class ShareButton;
+
+    SquishyPet* makePet(PetKind kind, std::optional<Decoration> decoration);
+    void makeMyPet();
+    void layOut();
+    QDate today() const;
+
+    AppState& m_state;
+    FriendStore& m_store;
+    Friend m_mate;
+    std::function<void()> m_onBack;
+    QPointer<ShareAnchor> m_anchor;
+    Environment m_env;
+    GlimmerbyLook m_look;
+    bool m_sharing = false;
+    PetKind m_myKind;
+    std::optional<QString> m_myDecorationID;
+
+    QWidget* m_header;
+    LineText* m_date;
+    GlimmerbyStage* m_stage;
+    NameText* m_myName;
+    NameText* m_mateName;
+    WrappedText* m_line;
+    ShareButton* m_share;
+    WrappedText* m_note;
+};
+
+} // namespace kerplin

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/AppFont.h"
+#include "customize/GlimmerbySeason.h"
+
+#include <QUrl>
+
+namespace kerplin::test {
+
+inline void useSourceFonts()
+{
+    static const bool once = [] {
+        AppFont::registerFonts(QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Fonts")),
+            AppFont::registerApplicationFont);
+        return true;
+    }();
+    Q_UNUSED(once);
+}
+
+// The backdrops as shipped.
+inline void useSourceBackdrops()
+{
+    glimmerby::useBackdrops(
+        glimmerby::loadBackdrops(QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Backgrounds"))));
+}
+
+} // namespace kerplin::test
