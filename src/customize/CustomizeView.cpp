@@ -1,0 +1,92 @@
+#include "customize/CustomizeView.h"
+
+#include "core/AppState.h"
+#include "core/DecorationCatalog.h"
+#include "customize/CustomizeTabBar.h"
+#include "customize/DecorationCarousel.h"
+#include "customize/PetChooser.h"
+#include "pet/SquishFeedback.h"
+#include "ui/BackHeader.h"
+
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace kerplin {
+
+namespace {
+constexpr int spacing = 14;
+}
+
+CustomizeView::Services CustomizeView::defaultServices()
+{
+    return {AppState::shared(), [](PetKind kind) { SquishFeedback::shared().play(kind); },
+        DecorationCatalog::all(), Scheduler::main(), Clock::system()};
+}
+
+CustomizeTab CustomizeView::firstTab(const AppState& state)
+{
+    return state.hasNewDecoration() ? CustomizeTab::decoration : CustomizeTab::pet;
+}
+
+CustomizeView::CustomizeView(
+    Services services, std::function<void()> onBack, CustomizeTab tab, QWidget* parent)
+    : QWidget(parent)
+    , m_services(std::move(services))
+    , m_tab(tab)
+    , m_header(new BackHeader(QStringLiteral("꾸미기"), std::move(onBack), this))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    column->addWidget(m_header);
+    buildHalf();
+}
+
+void CustomizeView::setTab(CustomizeTab tab)
+{
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    buildHalf();
+    Q_EMIT tabChanged(tab);
+}
+
+void CustomizeView::buildHalf()
+{
+    // The other half goes with its local state (and its tab bar, which lives on its stage).
+    delete m_chooser;
+    delete m_carousel;
+    m_chooser = nullptr;
+    m_carousel = nullptr;
+    m_tabs = new CustomizeTabBar(m_services.state, m_tab);
+    connect(m_tabs, &CustomizeTabBar::tabPicked, this, &CustomizeView::setTab, Qt::QueuedConnection);
+    QWidget* half = nullptr;
+    if (m_tab == CustomizeTab::pet) {
+        m_chooser = new PetChooser({m_services.state, m_services.catalog, m_services.playSound,
+                                       m_services.scheduler, m_services.clock},
+            m_tabs, this);
+        half = m_chooser;
+    } else {
+        m_carousel = new DecorationCarousel({m_services.state, m_services.catalog, m_services.playSound,
+                                                m_services.scheduler, m_services.clock},
+            m_tabs, this);
+        half = m_carousel;
+    }
+    static_cast<QVBoxLayout*>(layout())->addWidget(half);
+    if (isVisible())
+        half->show();
+}
+
+int CustomizeView::heightForWidth(int width) const
+{
+    return layout()->totalHeightForWidth(width);
+}
+
+void CustomizeView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        m_services.state.hasSeenPetPicker = true;
+}
+
+} // namespace kerplin

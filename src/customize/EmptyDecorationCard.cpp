@@ -1,0 +1,33 @@
+#include "customize/EmptyDecorationCard.h"
+
+#include "core/Font.h"
+#include "core/Palette.h"
+
+#include <QPainter>
+
+namespace kerplin {
+
+const QString EmptyDecorationCard::text
+    = QStringLiteral("지금은 만날 수 있는 장식이 없어요.\n다음 계절에 만나요.");
+
+EmptyDecorationCard::EmptyDecorationCard(QWidget* parent)
+    : QWidget(parent)
+{
+    setMinimumHeight(minimumHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+}
+
+void EmptyDecorationCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Palette::stage().current());
+    painter.drawRoundedRect(QRectF(rect()), 14, 14);
+    painter.setFont(Font::chosun());
+    painter.setPen(Palette::subtext().current());
+    painter.drawText(rect(), Qt::AlignCenter, text);
+}
+
+} // namespace kerplin
