@@ -7,7 +7,6 @@
 #include "core/AppState.h"
 #include "friends/FriendPetDirector.h"
 #include "friends/SquishInbox.h"
-#include "friends/SquishNotifier.h"
 
 #include <QTemporaryDir>
 
@@ -22,22 +21,11 @@ QCoro::Task<> deliverTo(SquishInbox& inbox, QList<SquishBatch> batches, bool& do
 }
 } // namespace
 
-// The stand-ins the application runs with until squishes and friends' pets exist, and the
-// doubles other tests drive them with.
+// The doubles other tests drive the squish inbox and the friends' pet director with.
 class FriendServicesTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    // A caller awaiting a delivery (the realtime client) must never be left hanging.
-    void standInsAnswerAtOnce()
-    {
-        SquishInbox::shared().start();
-        bool done = false;
-        deliverTo(SquishInbox::shared(), {{7, {1, 2}}}, done);
-        QVERIFY(done);
-        QCOMPARE(&SquishNotifier::shared(), &SquishNotifier::shared());
-    }
-
     void doublesRecord()
     {
         RecordingSquishInbox inbox;
