@@ -1,6 +1,9 @@
 #include "LineText.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <cmath>
 
 namespace kerplin {
 
@@ -26,8 +29,14 @@ void LineText::setText(const QString& text)
 
 QSize LineText::sizeHint() const
 {
-    const QFontMetrics metrics = fontMetrics();
-    return {metrics.horizontalAdvance(m_text), metrics.height()};
+    // Glyph advances are fractional: a width rounded down would cut the last letter off.
+    const QFontMetricsF metrics(font());
+    return {int(std::ceil(metrics.horizontalAdvance(m_text))), fontMetrics().height()};
+}
+
+QString LineText::shownText() const
+{
+    return fontMetrics().elidedText(m_text, Qt::ElideRight, width());
 }
 
 QSize LineText::minimumSizeHint() const
@@ -39,8 +48,7 @@ void LineText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(m_color.current());
-    const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, width());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
 }
 
 } // namespace kerplin

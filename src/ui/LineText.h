@@ -19,6 +19,9 @@ public:
     void setText(const QString& text);
     const DynamicColor& color() const { return m_color; }
 
+    // The text as drawn at the present width: whole, or cut with an ellipsis.
+    QString shownText() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
