@@ -59,13 +59,24 @@ void FriendPetView::rebuild()
         if (m_onPress)
             m_onPress();
     });
+    connect(m_pet, &SquishyPet::pressableAreaChanged, this,
+        [this] { Q_EMIT pressableAreaChanged(pressableArea()); });
     place();
     m_pet->show();
 }
 
+QRect FriendPetView::pressableArea() const
+{
+    const QRect area = m_pet->pressableArea();
+    return area.isEmpty() ? QRect() : area.translated(m_pet->pos());
+}
+
 void FriendPetView::place()
 {
+    const QPoint before = m_pet->pos();
     PetStance::place(*m_pet, petRect());
+    if (m_pet->pos() != before && !m_pet->pressableArea().isEmpty())
+        Q_EMIT pressableAreaChanged(pressableArea());
 }
 
 void FriendPetView::resizeEvent(QResizeEvent* event)

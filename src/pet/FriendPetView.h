@@ -27,7 +27,13 @@ public:
 
     // The pet's square within the view.
     QRect petRect() const;
+    // The part of the view that takes presses: the pet as last drawn, squashed and breathing.
+    // Empty before the pet is first drawn.
+    QRect pressableArea() const;
     SquishyPet* pet() const { return m_pet; }
+
+Q_SIGNALS:
+    void pressableAreaChanged(QRect area);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -48,13 +48,19 @@ FriendPetWindow::FriendPetWindow(QString friendID, PetKind kind, std::optional<D
     init();
     // The view may outlive this window briefly: it reaches it weakly.
     const QPointer<FriendPetWindow> self(this);
-    m_ownedPanel->setContent(new FriendPetView(
+    auto* view = new FriendPetView(
         *m_model,
         [self] {
             if (self)
                 self->press();
         },
-        m_env.timing));
+        m_env.timing);
+    // As with the own pet, only the pet takes the pointer; presses beside it reach what lies
+    // beneath.
+    FloatingPanel* panel = m_ownedPanel.get();
+    connect(view, &FriendPetView::pressableAreaChanged, panel,
+        [panel](QRect area) { panel->setInputArea(area.isEmpty() ? std::nullopt : std::optional(area)); });
+    m_ownedPanel->setContent(view);
 }
 
 FriendPetWindow::FriendPetWindow(QString friendID, PetKind kind, std::optional<Decoration> decoration,

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -104,6 +105,17 @@ QString petProblem(QPoint topLeft, const QString& saveAs, std::optional<QPoint> 
     return {};
 }
 
+// A window that counts the presses that reach it, and never takes the focus from the work.
+class PressRecorder : public QWidget
+{
+public:
+    PressRecorder() { setWindowFlag(Qt::WindowDoesNotAcceptFocus); }
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
 } // namespace
 
 // A friend's pet on a real panel, on an X server of its own (tests/support/own-display.sh)
@@ -182,6 +194,28 @@ class FriendPetDesktopTest : public QObject
         QCOMPARE(inputFocus(), workWindow);
         QVERIFY(!panel.isActiveWindow());
         QVERIFY(work.isActiveWindow());
+
+        // Presses beside the pet go through to the window beneath and squish nothing.
+        QTRY_VERIFY(panel.inputArea().has_value());
+        PressRecorder beneath;
+        beneath.setGeometry(400, 440, 220, 200);
+        beneath.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&beneath));
+        panel.present();
+        QTest::qWait(100);
+        int expected = 0;
+        for (const QPoint spot : {QPoint(6, 6), QPoint(120, 60), QPoint(4, 120)}) {
+            const QPoint at = QPoint(440, 472) + spot;
+            xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                QStringLiteral("click"), QStringLiteral("1")});
+            ++expected;
+            QTRY_COMPARE(beneath.presses, expected);
+        }
+        QCOMPARE(squishes, 1);
+        xdotool({QStringLiteral("mousemove"), QString::number(press.x()), QString::number(press.y()),
+            QStringLiteral("click"), QStringLiteral("1")});
+        QTRY_COMPARE(squishes, 2);
+        QCOMPARE(beneath.presses, expected);
 
         pet.close();
         QVERIFY(!panel.isVisible());
