@@ -24,7 +24,6 @@
 #include "pet/PetWindowController.h"
 #include "platform/DesktopSettings.h"
 #include "platform/IdleTimeSourceFactory.h"
-#include "platform/NotificationService.h"
 #include "platform/TerminationSignals.h"
 #include "platform/desktop/FloatingPanel.h"
 #include "platform/desktop/QtDesktopScreens.h"
@@ -167,9 +166,9 @@ void AppDelegate::startPresenceSync()
 
 void AppDelegate::startSquishDelivery()
 {
-    // The notifier hears clicks on its notifications only where the desktop can deliver them.
-    if (NotificationService::isAvailable())
-        SquishNotifier::shared().listenForClicks();
+    // Clicks are listened for even while no notification service runs: one that starts later
+    // (a desktop still logging in) shows the next squish, and its clicks must be heard too.
+    SquishNotifier::shared().listenForClicks();
     SquishInbox::shared().start();
 }
 

@@ -186,6 +186,11 @@ private Q_SLOTS:
         f.notifier.notify(4, QStringLiteral("모모"), 1, f.clock.now());
         QVERIFY(f.callsReach(1));
         QCOMPARE(f.server.calls[0].summary, QStringLiteral("모모가 꾹 눌렀어요"));
+        // And its clicks are heard, though nobody answered for the name when listening began.
+        QSignalSpy posted(&NotificationCenter::shared(), &NotificationCenter::posted);
+        f.server.click(f.server.calls[0].answeredID);
+        QVERIFY(QTest::qWaitFor([&] { return posted.count() == 1; }, 3000));
+        QCOMPARE(posted[0][1].toMap(), QVariantMap({{notifications::friendIDKey, QStringLiteral("4")}}));
     }
 
     void permissionIsSettledOnce()
