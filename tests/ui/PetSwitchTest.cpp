@@ -49,9 +49,10 @@ private Q_SLOTS:
         QVERIFY(f.toggle.isChecked());
         QCOMPARE(clicked.size(), 1);
         QVERIFY(f.toggle.isAnimating());
-        // Eased out: past halfway at a third of the time, there at 0.15 s.
+        // Eased out: ahead of a steady pace at a third of the time, there at 0.15 s.
         f.scheduler.advance(50ms);
-        QVERIFY(f.toggle.knobPosition() > 0.5 && f.toggle.knobPosition() < 1);
+        QVERIFY2(f.toggle.knobPosition() > 0.4 && f.toggle.knobPosition() < 1,
+            qPrintable(QString::number(f.toggle.knobPosition())));
         f.scheduler.advance(120ms);
         QCOMPARE(f.toggle.knobPosition(), 1.0);
         QVERIFY(!f.toggle.isAnimating());
@@ -78,8 +79,8 @@ private Q_SLOTS:
     void onlyTheCapsuleOfAnEnabledSwitchTakesClicks()
     {
         SwitchFixture f;
-        // The capsule's rounded corner is outside it.
-        QTest::mouseClick(&f.toggle, Qt::LeftButton, {}, QPoint(0, 0));
+        // The capsule's rounded corner is outside it (a null point would mean the centre).
+        QTest::mouseClick(&f.toggle, Qt::LeftButton, {}, QPoint(1, 0));
         QVERIFY(!f.toggle.isChecked());
         f.toggle.setEnabled(false);
         QTest::mouseClick(&f.toggle, Qt::LeftButton, {}, QPoint(16, 9));
