@@ -60,6 +60,7 @@ HomeHeader::HomeHeader(AppState& state, FriendStore& friends, std::function<void
     layout->setSpacing(spacing);
     layout->addWidget(m_avatar, 0, Qt::AlignVCenter);
     layout->addLayout(lines, 1);
+    layout->setAlignment(lines, Qt::AlignVCenter);
     apply();
 }
 

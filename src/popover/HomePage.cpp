@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kerplin {
 
 namespace {
@@ -82,15 +84,24 @@ HomePage::HomePage(Services services, Navigation navigation, QWidget* parent)
     links->addStretch(1);
     links->addWidget(m_menuButton);
 
+    // Everything but the friends block keeps to the column; see placeOverlays().
+    const auto inColumn = [this](QWidget* widget) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(widget);
+        m_columnRows << row;
+        return row;
+    };
+    m_columnRows << links;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
-    layout->addWidget(m_header);
-    layout->addWidget(new DividerLine(this));
+    layout->addLayout(inColumn(m_header));
+    layout->addLayout(inColumn(new DividerLine(this)));
     layout->addWidget(m_friendsSection);
-    layout->addWidget(m_mateBox);
-    layout->addWidget(new DividerLine(this));
-    layout->addWidget(m_settings);
+    layout->addLayout(inColumn(m_mateBox));
+    layout->addLayout(inColumn(new DividerLine(this)));
+    layout->addLayout(inColumn(m_settings));
     layout->addLayout(links);
 
     // The badge and the tray lie over the page, outside its layout.
@@ -132,6 +143,7 @@ void HomePage::setTrayOpen(bool open, bool animated)
 
 int HomePage::heightForWidth(int width) const
 {
+    // The column's inset changes no height.
     if (layout()->hasHeightForWidth())
         return layout()->totalHeightForWidth(width);
     return layout()->totalSizeHint().height();
@@ -196,10 +208,28 @@ void HomePage::placeOverlays()
     m_overlay->tray()->moveFrameTo(QPoint(centre.x() - int(StatusTrayGeometry::shape().caretX), trayTop));
 }
 
+int HomePage::columnInset(int width)
+{
+    return std::clamp((width - columnWidth) / 2, 0, FriendsSection::bleed);
+}
+
 void HomePage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    const int inset = columnInset(width());
+    for (QHBoxLayout* row : std::as_const(m_columnRows)) {
+        const QMargins margins = row->contentsMargins();
+        if (margins.left() != inset)
+            row->setContentsMargins(inset, margins.top(), inset, margins.bottom());
+    }
     placeOverlays();
+}
+
+void HomePage::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A tray never waits off screen for the page to come back.
+    setTrayOpen(false, false);
 }
 
 bool HomePage::eventFilter(QObject* watched, QEvent* event)

@@ -5,11 +5,14 @@
 #include "core/AppInfo.h"
 #include "model/PetKind.h"
 
+#include <QList>
 #include <QUrl>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+
+class QHBoxLayout;
 
 namespace kerplin {
 
@@ -30,6 +33,11 @@ class StatusTrayRules;
 // with the own pet and its status badge, the friends block, today's mate while there is one,
 // the settings rows and the settings menu, and over it all the status tray while it is open.
 //
+// The friends list reaches 8 points beyond the page's text column on both sides (its rows' hover
+// ground does). Given the column's width, the page keeps the list's header and rows 8 points in;
+// given up to 16 points more, everything else keeps to the middle 324 and the list takes the
+// whole width, as designed.
+//
 // Every setting is bound straight to the application state, which stores each change. Other
 // pages open only through the navigation callbacks; the host (the popover root) closes the
 // tray on every page change and when the popover closes.
@@ -44,6 +52,10 @@ public:
     // less half its side.
     static constexpr int badgeOffset = 9;
     static constexpr int linksPadding = 6;
+    // The text column's width.
+    static constexpr int columnWidth = 324;
+    // How far the blocks other than the friends list stand in from the page's edges.
+    static int columnInset(int width);
 
     struct Services
     {
@@ -94,6 +106,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -118,6 +131,7 @@ private:
     StatusBadgeButton* m_badge;
     StatusTrayOverlay* m_overlay;
     bool m_applyPending = false;
+    QList<QHBoxLayout*> m_columnRows;
 };
 
 } // namespace kerplin

@@ -57,6 +57,7 @@ public:
 
 private:
     void showAppearance(AppearanceMode mode);
+    void takeColours();
 
     Bindings m_bindings;
     Actions m_actions;

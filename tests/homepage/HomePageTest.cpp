@@ -111,6 +111,45 @@ private Q_SLOTS:
         QVERIFY(!page.mateRow());
     }
 
+    void givenRoomTheFriendsListReachesBeyondTheColumn_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("inset");
+        QTest::newRow("the column") << 324 << 0;
+        QTest::newRow("the column and the bleed") << 340 << 8;
+    }
+
+    void givenRoomTheFriendsListReachesBeyondTheColumn()
+    {
+        QFETCH(int, width);
+        QFETCH(int, inset);
+        HomePageFixture f(true);
+        HomePage& page = f.makePage();
+        page.resize(width, page.heightForWidth(width));
+        page.layout()->activate();
+        QCOMPARE(page.friendsSection()->geometry().left(), 0);
+        QCOMPARE(page.friendsSection()->width(), width);
+        for (QWidget* block :
+            {static_cast<QWidget*>(page.header()), static_cast<QWidget*>(page.settings())}) {
+            QCOMPARE(block->geometry().left(), inset);
+            QCOMPARE(block->width(), width - 2 * inset);
+        }
+        QCOMPARE(page.menuButton()->geometry().right(), width - inset - 1);
+        if (width == 340)
+            page.grab().save(QStringLiteral("/work/shots/home-bleed-light.png"));
+    }
+
+    void theTrayClosesWhenThePageHides()
+    {
+        HomePageFixture f;
+        HomePage& page = f.makePage();
+        click(page.badgeButton());
+        QVERIFY(page.isTrayOpen());
+        page.hide();
+        QVERIFY(!page.isTrayOpen());
+        QVERIFY(!page.trayOverlay()->isVisibleTo(&page));
+    }
+
     void theBadgeShowsOnlyWhileWorking()
     {
         HomePageFixture f;
@@ -466,6 +505,35 @@ private Q_SLOTS:
         open.save(QStringLiteral("/work/shots/home-tray-%1.png").arg(name));
         const QRect cell = inRoot(page->trayOverlay()->tray()->button(StatusIcon::code));
         QVERIFY(count(open, cell.adjusted(2, 2, -2, -2), Palette::ink().resolved(appearance)) > 100);
+        page->setTrayOpen(false, false);
+
+        // The menu takes the popover's colours.
+        QTest::mouseClick(page->menuButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(page->menu()));
+        const QImage menu = page->menu()->grab().toImage();
+        menu.save(QStringLiteral("/work/shots/home-menu-%1.png").arg(name));
+        QCOMPARE(page->menu()->palette().color(QPalette::Window), Palette::background().resolved(appearance));
+        QCOMPARE(page->menu()->palette().color(QPalette::Text), Palette::ink().resolved(appearance));
+        page->menu()->close();
+    }
+
+    void withoutFriendsThePageShowsTheEmptyCard()
+    {
+        HomePageFixture f;
+        f.state().nickname = QString();
+        PopoverFixture popover(true);
+        popover.appearance.setMode(AppearanceMode::light);
+        std::unique_ptr<PopoverView> root(popover.makeRoot());
+        auto* page = new HomePage(f.services(), f.navigation());
+        root->setPage(PopoverPage::home, page);
+        root->show();
+        QCoreApplication::processEvents();
+        root->resize(PopoverView::frameWidth, root->idealHeight());
+        QCoreApplication::processEvents();
+        QVERIFY(page->friendsSection()->emptyCard()->isVisible());
+        QVERIFY(!page->mateRow());
+        QCOMPARE(page->height(), page->heightForWidth(324));
+        root->grab().toImage().save(QStringLiteral("/work/shots/home-empty-light.png"));
     }
 };
 
