@@ -2,6 +2,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
+
+#include <cmath>
 
 namespace kerplin {
 
@@ -37,6 +40,61 @@ void SymbolShapes::paintXmark(QPainter& painter, QPointF centre, const QColor& c
     path.moveTo(centre + QPointF(half, -half));
     path.lineTo(centre + QPointF(-half, half));
     stroke(painter, path, color, 1.9);
+}
+
+void SymbolShapes::paintGear(QPainter& painter, QPointF centre, double side, const QColor& color)
+{
+    const double outer = side / 2;
+    const double body = outer * 0.74;
+    const double hole = outer * 0.3;
+    const double toothWidth = outer * 0.42;
+    QPainterPath gear;
+    gear.addEllipse(centre, body, body);
+    for (int i = 0; i < 8; ++i) {
+        QPainterPath tooth;
+        tooth.addRoundedRect(QRectF(-toothWidth / 2, -outer, toothWidth, outer - body + 1), 0.6, 0.6);
+        gear = gear.united(QTransform().translate(centre.x(), centre.y()).rotate(i * 45.0).map(tooth));
+    }
+    QPainterPath cut;
+    cut.addEllipse(centre, hole, hole);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(gear.subtracted(cut), color);
+    painter.restore();
+}
+
+double SymbolShapes::speakerWidth(double height, int waves)
+{
+    return height * 0.62 + waves * height * 0.22;
+}
+
+void SymbolShapes::paintSpeaker(
+    QPainter& painter, QPointF centre, double height, int waves, const QColor& color)
+{
+    const double width = speakerWidth(height, waves);
+    const double left = centre.x() - width / 2;
+    const double top = centre.y() - height / 2;
+    // A small box and the cone widening to the right.
+    QPainterPath speaker;
+    speaker.moveTo(left, top + height * 0.32);
+    speaker.lineTo(left + height * 0.26, top + height * 0.32);
+    speaker.lineTo(left + height * 0.62, top);
+    speaker.lineTo(left + height * 0.62, top + height);
+    speaker.lineTo(left + height * 0.26, top + height * 0.68);
+    speaker.lineTo(left, top + height * 0.68);
+    speaker.closeSubpath();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(speaker, color);
+    painter.setPen(QPen(color, std::max(1.0, height * 0.11), Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    const QPointF mouth(left + height * 0.62, centre.y());
+    for (int i = 1; i <= waves; ++i) {
+        const double radius = height * 0.22 * i;
+        painter.drawArc(
+            QRectF(mouth.x() - radius, mouth.y() - radius, 2 * radius, 2 * radius), -50 * 16, 100 * 16);
+    }
+    painter.restore();
 }
 
 } // namespace kerplin

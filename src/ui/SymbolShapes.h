@@ -16,6 +16,14 @@ public:
     static void paintChevronLeft(QPainter& painter, QPointF centre, const QColor& color);
     // A diagonal cross, about 8 x 8 points with a bold stroke (the tray's no-icon button).
     static void paintXmark(QPainter& painter, QPointF centre, const QColor& color);
+    // A filled gear with eight teeth and a round hole, `side` points across (the settings menu).
+    static void paintGear(QPainter& painter, QPointF centre, double side, const QColor& color);
+    // A filled loudspeaker facing right, `height` points tall, with `waves` (0 to 3) sound arcs
+    // in front of it (the volume slider's ends).
+    static void paintSpeaker(
+        QPainter& painter, QPointF centre, double height, int waves, const QColor& color);
+    // The width paintSpeaker takes for `height` and `waves`.
+    static double speakerWidth(double height, int waves);
 };
 
 } // namespace kerplin

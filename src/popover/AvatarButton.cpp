@@ -1,0 +1,49 @@
+#include "AvatarButton.h"
+
+#include "core/Palette.h"
+#include "pet/PetSpriteView.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kerplin {
+
+AvatarButton::AvatarButton(QWidget* parent)
+    : QAbstractButton(parent)
+{
+    const QString title = QStringLiteral("내 프로필");
+    setToolTip(title);
+    setAccessibleName(title);
+    setFixedSize(side, side);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setLook({});
+}
+
+void AvatarButton::setLook(const PetSpriteLook& look)
+{
+    PetSpriteLook still = look;
+    still.still = true;
+    if (m_pet && m_pet->look().kind == still.kind) {
+        m_pet->setExpression(still.expression);
+        m_pet->setDecoration(still.decoration);
+        return;
+    }
+    delete m_pet;
+    m_pet = new PetSpriteView(still, petScale, this);
+    m_pet->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const int petSide = 16 * petScale;
+    m_pet->setGeometry((side - petSide) / 2, (side - petSide) / 2, petSide, petSide);
+    m_pet->show();
+}
+
+void AvatarButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath stage;
+    stage.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.fillPath(stage, Palette::stage().current());
+}
+
+} // namespace kerplin

@@ -1,0 +1,107 @@
+#include "SettingsMenu.h"
+
+#include "core/AppearanceController.h"
+#include "core/AppearanceMenuIcon.h"
+#include "core/Font.h"
+#include "core/Palette.h"
+
+#include <QActionGroup>
+
+namespace kerplin {
+
+SettingsMenu::SettingsMenu(
+    Bindings bindings, Actions actions, std::optional<QString> version, QWidget* parent)
+    : QMenu(parent)
+    , m_bindings(bindings)
+    , m_actions(std::move(actions))
+    , m_appearance(new QActionGroup(this))
+{
+    setFont(Font::chosun());
+    addSection(appearanceTitle);
+    // Exclusive: choosing the checked choice again keeps it checked.
+    m_appearance->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    for (AppearanceMode mode : allCases<AppearanceMode>()) {
+        QAction* action = addAction(AppearanceMenuIcon::icon(mode), label(mode));
+        action->setCheckable(true);
+        action->setData(QVariant::fromValue(int(mode)));
+        m_appearance->addAction(action);
+        connect(action, &QAction::triggered, this, [this, mode] {
+            if (m_bindings.appearanceMode() != mode)
+                m_bindings.appearanceMode = mode;
+        });
+    }
+    addSeparator();
+    m_notify = addAction(notifyTitle);
+    m_notify->setCheckable(true);
+    connect(m_notify, &QAction::triggered, this, [this](bool on) { m_bindings.notifyOnSquish = on; });
+    addSeparator();
+    m_site = addAction(siteTitle);
+    connect(m_site, &QAction::triggered, this, [this] {
+        if (m_actions.openSite)
+            m_actions.openSite();
+    });
+    // Only text: nothing happens when it is chosen.
+    m_version = addAction(versionText(version));
+    m_version->setEnabled(false);
+    addSeparator();
+    m_signOut = addAction(signOutTitle);
+    connect(m_signOut, &QAction::triggered, this, [this] {
+        if (m_actions.signOut)
+            m_actions.signOut();
+    });
+    m_quit = addAction(quitTitle);
+    connect(m_quit, &QAction::triggered, this, [this] {
+        if (m_actions.quit)
+            m_actions.quit();
+    });
+
+    // The menu is a window of its own: it takes the popover's colours each time it opens.
+    connect(this, &QMenu::aboutToShow, this, &SettingsMenu::takeColours);
+
+    // Delivered before the fields hold them: show the values given.
+    m_bindings.appearanceMode.subscribe(
+        this, [this](AppearanceMode mode) { showAppearance(mode); }, {.currentFirst = true});
+    m_bindings.notifyOnSquish.subscribe(
+        this, [this](bool on) { m_notify->setChecked(on); }, {.currentFirst = true});
+}
+
+QString SettingsMenu::versionText(const std::optional<QString>& version)
+{
+    if (!version || version->isEmpty())
+        return QStringLiteral("개발 빌드");
+    return QStringLiteral("버전 ") + *version;
+}
+
+QAction* SettingsMenu::appearanceAction(AppearanceMode mode) const
+{
+    for (QAction* action : m_appearance->actions())
+        if (action->data().toInt() == int(mode))
+            return action;
+    return nullptr;
+}
+
+void SettingsMenu::takeColours()
+{
+    const Appearance appearance = AppearanceController::current();
+    QPalette colours = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Window, Palette::background().resolved(appearance));
+        colours.setColor(group, QPalette::Base, Palette::background().resolved(appearance));
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            colours.setColor(group, role, Palette::ink().resolved(appearance));
+        colours.setColor(group, QPalette::Highlight, Palette::stage().resolved(appearance));
+        colours.setColor(group, QPalette::HighlightedText, Palette::ink().resolved(appearance));
+    }
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        colours.setColor(QPalette::Disabled, role, Palette::caption().resolved(appearance));
+    colours.setColor(QPalette::Disabled, QPalette::Window, Palette::background().resolved(appearance));
+    setPalette(colours);
+}
+
+void SettingsMenu::showAppearance(AppearanceMode mode)
+{
+    if (QAction* action = appearanceAction(mode))
+        action->setChecked(true);
+}
+
+} // namespace kerplin

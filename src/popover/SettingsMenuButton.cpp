@@ -1,0 +1,34 @@
+#include "SettingsMenuButton.h"
+
+#include "core/Palette.h"
+#include "ui/SymbolShapes.h"
+
+#include <QMenu>
+#include <QPainter>
+
+namespace kerplin {
+
+SettingsMenuButton::SettingsMenuButton(QMenu* menu, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_menu(menu)
+{
+    const QString title = QStringLiteral("설정");
+    setToolTip(title);
+    setAccessibleName(title);
+    setFixedSize(buttonSize);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    // Opens on the press, as a menu button does; the menu takes the release.
+    connect(this, &QAbstractButton::pressed, this, [this] {
+        setDown(false);
+        m_menu->popup(mapToGlobal(QPoint(width() - m_menu->sizeHint().width(), height())));
+    });
+}
+
+void SettingsMenuButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    SymbolShapes::paintGear(painter, QRectF(rect()).center(), gearSide, Palette::subtext().current());
+}
+
+} // namespace kerplin
