@@ -39,4 +39,66 @@ void SymbolShapes::paintXmark(QPainter& painter, QPointF centre, const QColor& c
     stroke(painter, path, color, 1.9);
 }
 
+void SymbolShapes::paintChevronRight(QPainter& painter, QPointF centre, const QColor& color)
+{
+    constexpr double halfWidth = 2.75;
+    constexpr double halfHeight = 5.5;
+    QPainterPath path;
+    path.moveTo(centre + QPointF(-halfWidth, -halfHeight));
+    path.lineTo(centre + QPointF(halfWidth, 0));
+    path.lineTo(centre + QPointF(-halfWidth, halfHeight));
+    stroke(painter, path, color, 2.0);
+}
+
+void SymbolShapes::paintPencil(QPainter& painter, QPointF centre, const QColor& color)
+{
+    // The body along the diagonal from the tip (bottom left) to the cap (top right).
+    constexpr double half = 4.6;
+    constexpr double width = 1.7; // half the body's thickness, across the diagonal
+    const QPointF tip = centre + QPointF(-half, half);
+    const QPointF cap = centre + QPointF(half, -half);
+    const QPointF across(width * 0.7071, width * 0.7071);
+    const QPointF along(0.7071, -0.7071);
+    const QPointF shoulder = tip + along * 3.0;
+    QPainterPath path;
+    path.moveTo(tip);
+    path.lineTo(shoulder - across);
+    path.lineTo(cap - across);
+    path.lineTo(cap + across);
+    path.lineTo(shoulder + across);
+    path.closeSubpath();
+    // The line between the cap and the body.
+    path.moveTo(cap - along * 2.4 - across);
+    path.lineTo(cap - along * 2.4 + across);
+    stroke(painter, path, color, 1.4);
+}
+
+void SymbolShapes::paintCheckmark(QPainter& painter, QPointF centre, const QColor& color)
+{
+    QPainterPath path;
+    path.moveTo(centre + QPointF(-4.0, 0.2));
+    path.lineTo(centre + QPointF(-1.2, 3.2));
+    path.lineTo(centre + QPointF(4.2, -3.4));
+    stroke(painter, path, color, 2.0);
+}
+
+void SymbolShapes::paintArrowClockwise(QPainter& painter, QPointF centre, const QColor& color)
+{
+    constexpr double radius = 4.6;
+    const QRectF circle(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+    // From the top, counter-clockwise round to a little before the top again, so the arrow
+    // at the open end points clockwise.
+    QPainterPath arc;
+    arc.arcMoveTo(circle, 60);
+    arc.arcTo(circle, 60, 300);
+    stroke(painter, arc, color, 1.6);
+    // The head at the arc's start, pointing along the clockwise turn.
+    const QPointF end = arc.pointAtPercent(0);
+    QPainterPath head;
+    head.moveTo(end + QPointF(-3.2, -1.2));
+    head.lineTo(end);
+    head.lineTo(end + QPointF(-0.6, -3.6));
+    stroke(painter, head, color, 1.6);
+}
+
 } // namespace kerplin

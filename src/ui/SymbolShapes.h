@@ -16,6 +16,14 @@ public:
     static void paintChevronLeft(QPainter& painter, QPointF centre, const QColor& color);
     // A diagonal cross, about 8 x 8 points with a bold stroke (the tray's no-icon button).
     static void paintXmark(QPainter& painter, QPointF centre, const QColor& color);
+    // The chevron pointing right, the mirror image of paintChevronLeft.
+    static void paintChevronRight(QPainter& painter, QPointF centre, const QColor& color);
+    // A pencil slanting up to the right, about 10 x 10 points with a semibold stroke (edit).
+    static void paintPencil(QPainter& painter, QPointF centre, const QColor& color);
+    // A tick, about 9 x 7 points with a bold stroke (save).
+    static void paintCheckmark(QPainter& painter, QPointF centre, const QColor& color);
+    // An open circle with an arrowhead turning clockwise, about 10 x 10 points (make anew).
+    static void paintArrowClockwise(QPainter& painter, QPointF centre, const QColor& color);
 };
 
 } // namespace kerplin
