@@ -2,6 +2,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
+
+#include <cmath>
 
 namespace kerplin {
 
@@ -85,19 +88,31 @@ void SymbolShapes::paintCheckmark(QPainter& painter, QPointF centre, const QColo
 void SymbolShapes::paintArrowClockwise(QPainter& painter, QPointF centre, const QColor& color)
 {
     constexpr double radius = 4.6;
+    constexpr double headAngle = 65; // degrees counter-clockwise from three o'clock
+    constexpr double sweep = 290;
     const QRectF circle(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
-    // From the top, counter-clockwise round to a little before the top again, so the arrow
-    // at the open end points clockwise.
+    // From the head near the top, the long way round to the tail on the right; the gap between
+    // them is at the upper right, and the head points into it, clockwise.
     QPainterPath arc;
-    arc.arcMoveTo(circle, 60);
-    arc.arcTo(circle, 60, 300);
+    arc.arcMoveTo(circle, headAngle);
+    arc.arcTo(circle, headAngle, sweep);
     stroke(painter, arc, color, 1.6);
-    // The head at the arc's start, pointing along the clockwise turn.
-    const QPointF end = arc.pointAtPercent(0);
+    const double theta = qDegreesToRadians(headAngle);
+    const QPointF tip = centre + QPointF(radius * std::cos(theta), -radius * std::sin(theta));
+    // Clockwise on the screen, where y grows downwards.
+    const QPointF direction(std::sin(theta), std::cos(theta));
+    const auto wing = [&](double degrees) {
+        const double a = qDegreesToRadians(degrees);
+        const QPointF back(-direction.x(), -direction.y());
+        return tip
+            + 3.4
+            * QPointF(back.x() * std::cos(a) - back.y() * std::sin(a),
+                back.x() * std::sin(a) + back.y() * std::cos(a));
+    };
     QPainterPath head;
-    head.moveTo(end + QPointF(-3.2, -1.2));
-    head.lineTo(end);
-    head.lineTo(end + QPointF(-0.6, -3.6));
+    head.moveTo(wing(45));
+    head.lineTo(tip);
+    head.lineTo(wing(-45));
     stroke(painter, head, color, 1.6);
 }
 
