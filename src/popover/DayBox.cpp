@@ -75,7 +75,8 @@ void DayBox::apply()
     m_title->setText(m_look.title);
     m_time->setText(m_look.timeText);
     m_band->setCells(m_look.cells);
-    m_band->setAccessibleName(m_look.bandAccessibleName);
+    if (m_band->accessibleName() != m_look.bandAccessibleName)
+        m_band->setAccessibleName(m_look.bandAccessibleName);
     m_back->setEnabled(m_look.canGoBack);
     m_forward->setEnabled(m_look.canGoForward);
 }

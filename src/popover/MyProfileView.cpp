@@ -348,7 +348,8 @@ void MyProfileView::apply()
     m_tile->setPet(look.pet, 1.0);
     StatusBadge* badge = m_tile->badge();
     badge->setIcon(look.badge);
-    badge->setAccessibleName(look.badgeAccessibleName);
+    if (badge->accessibleName() != look.badgeAccessibleName)
+        badge->setAccessibleName(look.badgeAccessibleName);
     badge->setVisible(look.badge.has_value());
 
     m_nameRow->setVisible(!look.editingName);
@@ -378,7 +379,6 @@ void MyProfileView::apply()
     m_confirm->setEnabled(look.confirmEnabled);
     m_inviteError->setText(look.inviteError.value_or(QString()));
     m_inviteError->setVisible(look.inviteError.has_value());
-    updateGeometry();
 }
 
 void MyProfileView::changeEvent(QEvent* event)
