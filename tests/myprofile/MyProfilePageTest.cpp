@@ -582,6 +582,23 @@ private Q_SLOTS:
         // The code in the page's ink.
         QVERIFY(count(image, inRoot(page->codeText()), Palette::ink().resolved(appearance), 40) > 30);
 
+        // The whole page fits the height the popover gives it.
+        QVERIFY(inRoot(page->copyButton()).bottom() < root->height() - 10);
+
+        // A user without a name or a code yet, away: the prompt in the caption colour, the dots.
+        f.state.nickname = QString();
+        f.store->inviteCode = QString();
+        f.state.status = ActivityStatus::away;
+        image = shoot(QStringLiteral("empty"));
+        QVERIFY(page->namePrompt()->isVisible());
+        QVERIFY(count(image, inRoot(page->namePrompt()), Palette::caption().resolved(appearance), 40) > 30);
+        QVERIFY(!page->petTile()->badge()->isVisible());
+        QCOMPARE(page->codeText()->text(), QStringLiteral("······"));
+        f.state.nickname = QStringLiteral("모찌");
+        f.store->inviteCode = QStringLiteral("K7PQ2M");
+        f.state.status = ActivityStatus::working;
+        f.state.statusIcon = StatusIcon::code;
+
         // The editor open with a message, and the renewal question.
         page->startEditing();
         page->nameField()->setText(QStringLiteral("너무 긴 이름"));
