@@ -21,7 +21,8 @@ NicknameField::NicknameField(QWidget* parent)
     setFixedSize(fieldWidth, fieldHeight);
     setPlaceholderText(placeholder);
     setAccessibleName(placeholder);
-    connect(this, &QLineEdit::textEdited, this, [this] {
+    // Any change of the committed text: typed, pasted, or set when the editor opens.
+    connect(this, &QLineEdit::textChanged, this, [this] {
         if (!m_composing)
             applyLimit();
     });

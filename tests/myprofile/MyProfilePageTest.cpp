@@ -179,9 +179,12 @@ private Q_SLOTS:
     void theFieldKeepsTwelveCharacters()
     {
         ProfileFixture f;
+        // A longer name from elsewhere opens already cut.
+        f.state.nickname = QStringLiteral("가나다라마바사아자차카타파하");
         MyProfileView& page = f.makePage();
         f.openEditor();
         NicknameField* field = page.nameField();
+        QCOMPARE(field->text(), QStringLiteral("가나다라마바사아자차카타"));
         field->clear();
         // Typed: the thirteenth key press leaves the first twelve.
         QTest::keyClicks(field, QStringLiteral("abcdefghijklm"));
