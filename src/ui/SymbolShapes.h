@@ -24,6 +24,14 @@ public:
         QPainter& painter, QPointF centre, double height, int waves, const QColor& color);
     // The width paintSpeaker takes for `height` and `waves`.
     static double speakerWidth(double height, int waves);
+    // The chevron pointing right, the mirror image of paintChevronLeft.
+    static void paintChevronRight(QPainter& painter, QPointF centre, const QColor& color);
+    // A pencil slanting up to the right, about 10 x 10 points with a semibold stroke (edit).
+    static void paintPencil(QPainter& painter, QPointF centre, const QColor& color);
+    // A tick, about 9 x 7 points with a bold stroke (save).
+    static void paintCheckmark(QPainter& painter, QPointF centre, const QColor& color);
+    // An open circle with an arrowhead turning clockwise, about 10 x 10 points (make anew).
+    static void paintArrowClockwise(QPainter& painter, QPointF centre, const QColor& color);
 };
 
 } // namespace kerplin

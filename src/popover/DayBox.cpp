@@ -1,0 +1,93 @@
+#include "DayBox.h"
+
+#include "base/Clock.h"
+#include "base/UserCalendar.h"
+#include "core/Font.h"
+#include "core/Palette.h"
+#include "popover/DayBand.h"
+#include "ui/LineText.h"
+#include "ui/SymbolButton.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace kerplin {
+
+DayBox::DayBox(
+    std::function<void(int)> onMove, const Clock& clock, const UserCalendar& calendar, QWidget* parent)
+    : QWidget(parent)
+    , m_onMove(std::move(onMove))
+    , m_clock(clock)
+    , m_calendar(calendar)
+    , m_back(new SymbolButton(SymbolButton::Symbol::chevronLeft, arrowSide, Palette::subtext(), nullptr,
+          SymbolButton::HitArea::circle))
+    , m_forward(new SymbolButton(SymbolButton::Symbol::chevronRight, arrowSide, Palette::subtext(), nullptr,
+          SymbolButton::HitArea::circle))
+    , m_title(new LineText({}, Font::chosunSmall(), Palette::subtext()))
+    , m_time(new LineText({}, Font::make(QStringLiteral("Mulmaru"), timePixels), Palette::ink()))
+    , m_band(new DayBand)
+{
+    for (SymbolButton* arrow : {m_back, m_forward})
+        arrow->setDisabledOpacity(DayBoxLook::disabledArrowOpacity);
+    m_back->setAccessibleName(DayBoxLook::backLabel);
+    m_forward->setAccessibleName(DayBoxLook::forwardLabel);
+    connect(m_back, &QAbstractButton::clicked, this, [this] {
+        if (m_onMove)
+            m_onMove(-1);
+    });
+    connect(m_forward, &QAbstractButton::clicked, this, [this] {
+        if (m_onMove)
+            m_onMove(1);
+    });
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(m_back);
+    header->addStretch(1);
+    header->addWidget(m_title);
+    header->addStretch(1);
+    header->addWidget(m_forward);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
+    layout->setSpacing(spacing);
+    layout->addLayout(header);
+    layout->addWidget(m_time, 0, Qt::AlignHCenter);
+    layout->addWidget(m_band);
+    set(QDate(), {}, false, false);
+}
+
+void DayBox::set(QDate day, const DayRecord& record, bool canGoBack, bool canGoForward)
+{
+    m_day = day;
+    m_record = record;
+    m_canGoBack = canGoBack;
+    m_canGoForward = canGoForward;
+    apply();
+}
+
+void DayBox::apply()
+{
+    const QDate today = m_clock.now().toTimeZone(m_calendar.timeZone()).date();
+    m_look = DayBoxLook::make(m_day, today, m_record, m_canGoBack, m_canGoForward);
+    m_title->setText(m_look.title);
+    m_time->setText(m_look.timeText);
+    m_band->setCells(m_look.cells);
+    if (m_band->accessibleName() != m_look.bandAccessibleName)
+        m_band->setAccessibleName(m_look.bandAccessibleName);
+    m_back->setEnabled(m_look.canGoBack);
+    m_forward->setEnabled(m_look.canGoForward);
+}
+
+void DayBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath stage;
+    stage.addRoundedRect(QRectF(rect()), radius, radius);
+    painter.fillPath(stage, Palette::stage().current());
+}
+
+} // namespace kerplin
