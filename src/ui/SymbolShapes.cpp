@@ -96,79 +96,80 @@ void SymbolShapes::paintSpeaker(
             QRectF(mouth.x() - radius, mouth.y() - radius, 2 * radius, 2 * radius), -50 * 16, 100 * 16);
     }
     painter.restore();
+}
 
-    void SymbolShapes::paintChevronRight(QPainter & painter, QPointF centre, const QColor& color)
-    {
-        constexpr double halfWidth = 2.75;
-        constexpr double halfHeight = 5.5;
-        QPainterPath path;
-        path.moveTo(centre + QPointF(-halfWidth, -halfHeight));
-        path.lineTo(centre + QPointF(halfWidth, 0));
-        path.lineTo(centre + QPointF(-halfWidth, halfHeight));
-        stroke(painter, path, color, 2.0);
-    }
+void SymbolShapes::paintChevronRight(QPainter& painter, QPointF centre, const QColor& color)
+{
+    constexpr double halfWidth = 2.75;
+    constexpr double halfHeight = 5.5;
+    QPainterPath path;
+    path.moveTo(centre + QPointF(-halfWidth, -halfHeight));
+    path.lineTo(centre + QPointF(halfWidth, 0));
+    path.lineTo(centre + QPointF(-halfWidth, halfHeight));
+    stroke(painter, path, color, 2.0);
+}
 
-    void SymbolShapes::paintPencil(QPainter & painter, QPointF centre, const QColor& color)
-    {
-        // The body along the diagonal from the tip (bottom left) to the cap (top right).
-        constexpr double half = 4.6;
-        constexpr double width = 1.7; // half the body's thickness, across the diagonal
-        const QPointF tip = centre + QPointF(-half, half);
-        const QPointF cap = centre + QPointF(half, -half);
-        const QPointF across(width * 0.7071, width * 0.7071);
-        const QPointF along(0.7071, -0.7071);
-        const QPointF shoulder = tip + along * 3.0;
-        QPainterPath path;
-        path.moveTo(tip);
-        path.lineTo(shoulder - across);
-        path.lineTo(cap - across);
-        path.lineTo(cap + across);
-        path.lineTo(shoulder + across);
-        path.closeSubpath();
-        // The line between the cap and the body.
-        path.moveTo(cap - along * 2.4 - across);
-        path.lineTo(cap - along * 2.4 + across);
-        stroke(painter, path, color, 1.4);
-    }
+void SymbolShapes::paintPencil(QPainter& painter, QPointF centre, const QColor& color)
+{
+    // The body along the diagonal from the tip (bottom left) to the cap (top right).
+    constexpr double half = 4.6;
+    constexpr double width = 1.7; // half the body's thickness, across the diagonal
+    const QPointF tip = centre + QPointF(-half, half);
+    const QPointF cap = centre + QPointF(half, -half);
+    const QPointF across(width * 0.7071, width * 0.7071);
+    const QPointF along(0.7071, -0.7071);
+    const QPointF shoulder = tip + along * 3.0;
+    QPainterPath path;
+    path.moveTo(tip);
+    path.lineTo(shoulder - across);
+    path.lineTo(cap - across);
+    path.lineTo(cap + across);
+    path.lineTo(shoulder + across);
+    path.closeSubpath();
+    // The line between the cap and the body.
+    path.moveTo(cap - along * 2.4 - across);
+    path.lineTo(cap - along * 2.4 + across);
+    stroke(painter, path, color, 1.4);
+}
 
-    void SymbolShapes::paintCheckmark(QPainter & painter, QPointF centre, const QColor& color)
-    {
-        QPainterPath path;
-        path.moveTo(centre + QPointF(-4.0, 0.2));
-        path.lineTo(centre + QPointF(-1.2, 3.2));
-        path.lineTo(centre + QPointF(4.2, -3.4));
-        stroke(painter, path, color, 2.0);
-    }
+void SymbolShapes::paintCheckmark(QPainter& painter, QPointF centre, const QColor& color)
+{
+    QPainterPath path;
+    path.moveTo(centre + QPointF(-4.0, 0.2));
+    path.lineTo(centre + QPointF(-1.2, 3.2));
+    path.lineTo(centre + QPointF(4.2, -3.4));
+    stroke(painter, path, color, 2.0);
+}
 
-    void SymbolShapes::paintArrowClockwise(QPainter & painter, QPointF centre, const QColor& color)
-    {
-        constexpr double radius = 4.6;
-        constexpr double headAngle = 65; // degrees counter-clockwise from three o'clock
-        constexpr double sweep = 290;
-        const QRectF circle(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
-        // From the head near the top, the long way round to the tail on the right; the gap between
-        // them is at the upper right, and the head points into it, clockwise.
-        QPainterPath arc;
-        arc.arcMoveTo(circle, headAngle);
-        arc.arcTo(circle, headAngle, sweep);
-        stroke(painter, arc, color, 1.6);
-        const double theta = qDegreesToRadians(headAngle);
-        const QPointF tip = centre + QPointF(radius * std::cos(theta), -radius * std::sin(theta));
-        // Clockwise on the screen, where y grows downwards.
-        const QPointF direction(std::sin(theta), std::cos(theta));
-        const auto wing = [&](double degrees) {
-            const double a = qDegreesToRadians(degrees);
-            const QPointF back(-direction.x(), -direction.y());
-            return tip
-                + 3.4
-                * QPointF(back.x() * std::cos(a) - back.y() * std::sin(a),
-                    back.x() * std::sin(a) + back.y() * std::cos(a));
-        };
-        QPainterPath head;
-        head.moveTo(wing(45));
-        head.lineTo(tip);
-        head.lineTo(wing(-45));
-        stroke(painter, head, color, 1.6);
-    }
+void SymbolShapes::paintArrowClockwise(QPainter& painter, QPointF centre, const QColor& color)
+{
+    constexpr double radius = 4.6;
+    constexpr double headAngle = 65; // degrees counter-clockwise from three o'clock
+    constexpr double sweep = 290;
+    const QRectF circle(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+    // From the head near the top, the long way round to the tail on the right; the gap between
+    // them is at the upper right, and the head points into it, clockwise.
+    QPainterPath arc;
+    arc.arcMoveTo(circle, headAngle);
+    arc.arcTo(circle, headAngle, sweep);
+    stroke(painter, arc, color, 1.6);
+    const double theta = qDegreesToRadians(headAngle);
+    const QPointF tip = centre + QPointF(radius * std::cos(theta), -radius * std::sin(theta));
+    // Clockwise on the screen, where y grows downwards.
+    const QPointF direction(std::sin(theta), std::cos(theta));
+    const auto wing = [&](double degrees) {
+        const double a = qDegreesToRadians(degrees);
+        const QPointF back(-direction.x(), -direction.y());
+        return tip
+            + 3.4
+            * QPointF(back.x() * std::cos(a) - back.y() * std::sin(a),
+                back.x() * std::sin(a) + back.y() * std::cos(a));
+    };
+    QPainterPath head;
+    head.moveTo(wing(45));
+    head.lineTo(tip);
+    head.lineTo(wing(-45));
+    stroke(painter, head, color, 1.6);
+}
 
 } // namespace kerplin
