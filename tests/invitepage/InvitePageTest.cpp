@@ -305,7 +305,8 @@ private Q_SLOTS:
         QTest::keyClicks(card.actions()->codeField(), QStringLiteral("abc"));
         QTest::keyClick(card.actions()->codeField(), Qt::Key_Return);
         QTRY_COMPARE(f.names(), QStringList {QStringLiteral("모찌")});
-        QVERIFY(!card.actions()->fieldBlock()->isVisible());
+        // The list may be reloaded before the join's answer closes the field.
+        QTRY_VERIFY(!card.actions()->fieldBlock()->isVisible());
     }
 
     void theFootnoteCountsFriends_data()
