@@ -18,6 +18,7 @@
 #include "friends/FriendPetDirector.h"
 #include "friends/FriendProfileView.h"
 #include "friends/FriendStore.h"
+#include "friends/FriendsSection.h"
 #include "friends/InviteView.h"
 #include "friends/PresenceSync.h"
 #include "friends/ProfileSync.h"
@@ -31,7 +32,9 @@
 #include "platform/TerminationSignals.h"
 #include "platform/desktop/FloatingPanel.h"
 #include "platform/desktop/QtDesktopScreens.h"
+#include "popover/HomePage.h"
 #include "popover/LoginView.h"
+#include "popover/MyProfileView.h"
 #include "popover/PopoverPages.h"
 #include "popover/PopoverPanelController.h"
 #include "popover/PopoverView.h"
@@ -158,10 +161,26 @@ PopoverPages::Factories pageFactories(AppState& state)
     pages.invite = [&state, &friends](PopoverNavigation& nav) -> QWidget* {
         return new InviteView(friends, state.petKind, [&nav] { nav.setInvite(false); });
     };
-    // The home page and the own profile come in their own changes; until then, placeholders.
-    // A home page hands its status tray to the navigation both ways:
-    //   nav.followTray(home, [home](bool open, bool animated) { home->setTrayOpen(open, animated); });
-    //   QObject::connect(home, &HomePage::trayOpenChanged, &nav, &PopoverNavigation::setTray);
+    pages.profile = [](PopoverNavigation& nav) -> QWidget* {
+        return new MyProfileView(
+            MyProfileView::Services::shared(), [&nav] { nav.setProfile(false); },
+            [&nav] { nav.setCustomize(true); });
+    };
+    // The home page's status tray is the navigation's: every page change and the panel closing
+    // shut it, and the page's own badge and clicks open and close it.
+    pages.home = [&state, &friends](PopoverNavigation& nav) -> QWidget* {
+        HomePage::Navigation open;
+        open.openProfile = [&nav] { nav.setProfile(true); };
+        open.openCustomize = [&nav] { nav.setCustomize(true); };
+        open.openInvite = [&nav] { nav.setInvite(true); };
+        open.openGlimmerby = [&nav] { nav.setGlimmerby(true); };
+        open.openFriendProfile = [&nav](const QString& id) { nav.setFriendProfile(id); };
+        auto* home = new HomePage({state, friends, AuthSession::shared()}, std::move(open));
+        PopoverView::setBleed(home, FriendsSection::bleed);
+        nav.followTray(home, [home](bool on, bool animated) { home->setTrayOpen(on, animated); });
+        QObject::connect(home, &HomePage::trayOpenChanged, &nav, &PopoverNavigation::setTray);
+        return home;
+    };
     return pages;
 }
 

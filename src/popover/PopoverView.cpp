@@ -117,9 +117,23 @@ int PopoverView::pageHeight(QWidget* page)
 {
     if (!page)
         return 0;
-    const int height
-        = page->hasHeightForWidth() ? page->heightForWidth(pageWidth) : page->sizeHint().height();
+    const int width = pageWidth + 2 * bleedOf(page);
+    const int height = page->hasHeightForWidth() ? page->heightForWidth(width) : page->sizeHint().height();
     return std::max(height, 0);
+}
+
+namespace {
+const char* const bleedProperty = "kerplinPageBleed";
+} // namespace
+
+void PopoverView::setBleed(QWidget* page, int points)
+{
+    page->setProperty(bleedProperty, std::clamp(points, 0, padding));
+}
+
+int PopoverView::bleedOf(const QWidget* page)
+{
+    return page ? page->property(bleedProperty).toInt() : 0;
 }
 
 void PopoverView::choosePage(bool animated)
@@ -202,7 +216,8 @@ void PopoverView::applyLooks(PageTransition::Look leaving, PageTransition::Look 
 
 void PopoverView::place(QWidget* page, double offset)
 {
-    page->setGeometry(padding + qRound(offset), padding, pageWidth, pageHeight(page));
+    const int bleed = bleedOf(page);
+    page->setGeometry(padding - bleed + qRound(offset), padding, pageWidth + 2 * bleed, pageHeight(page));
 }
 
 void PopoverView::applyAppearance(Appearance appearance)

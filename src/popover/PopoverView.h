@@ -41,6 +41,11 @@ public:
     // Plugs `widget` in as `page`, replacing (and deleting) what was there. The root takes it
     // over and gives it the page width; its height is its own (height for width, else its size
     // hint).
+    // Lets `page` reach `points` beyond the page width on both sides, into the padding: a list
+    // whose rows' hover ground runs wider than the text above and below it. The page keeps its
+    // own text to the middle pageWidth.
+    static void setBleed(QWidget* page, int points);
+
     void setPage(PopoverPage page, QWidget* widget);
     // Builds `page` with `factory` from now on (see above). A page on screen is built anew at
     // once; one off screen is let go.
@@ -79,6 +84,7 @@ protected:
 private:
     static int index(PopoverPage page) { return static_cast<int>(page); }
     static int pageHeight(QWidget* page);
+    static int bleedOf(const QWidget* page);
     void choosePage(bool animated);
     void build(PopoverPage page);
     void release(PopoverPage page);
