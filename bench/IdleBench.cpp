@@ -2,7 +2,8 @@
 // signed in against the local test service, its pet shown and its panel closed. Prints the time
 // from exec to the tray item's appearance (over a few starts), then, over a minute each with the
 // tray face animating and with the desktop asking for reduced motion: CPU (with the threads that
-// spent it), context switches and tray icon pushes per second, and resident memory.
+// spent it), context switches and tray icon pushes per second, and resident memory. Last, the
+// time from a click on the tray item to the panel painted on the screen, over a few openings.
 //
 // Run it in the test desktop, where a tray host runs and a keyring answers:
 //   scripts/with-test-env build/bench/idle [--seconds 60] [--starts 5]
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <signal.h>
 #include <unistd.h>
 
@@ -43,6 +45,8 @@ namespace {
 
 const QString interfaceGroup = QStringLiteral("org.gnome.desktop.interface");
 const QString animationsKey = QStringLiteral("enable-animations");
+// The panel's fixed width; no other window of the application has it.
+constexpr int panelWidth = 360;
 
 // Runs the event loop (the in-process service answers meanwhile) until `done` or `ms` passed.
 bool waitFor(const std::function<bool()>& done, int ms, int pollMs = 2)
@@ -163,6 +167,23 @@ public:
         return std::any_of(windows.begin(), windows.end(),
             [side](const auto& w) { return w.topLevel && w.rect.size() == QSize(side, side); });
     }
+    // The panel as the X server shows it, if it is open.
+    std::optional<QRect> panel(const ScreenProbe& screen) const
+    {
+        for (const auto& w : screen.viewableWindows(QStringLiteral("kerplin"))) {
+            if (w.topLevel && w.rect.width() == panelWidth)
+                return w.rect;
+        }
+        return std::nullopt;
+    }
+    std::optional<QRect> trayItem(const ScreenProbe& screen) const
+    {
+        for (const auto& w : screen.viewableWindows(QStringLiteral("kerplin"))) {
+            if (!w.topLevel)
+                return w.rect;
+        }
+        return std::nullopt;
+    }
     void stop()
     {
         if (m_process.state() == QProcess::NotRunning)
@@ -213,6 +234,67 @@ void measure(const char* label, App& app, int seconds)
     std::sort(threads.begin(), threads.end(), std::greater<>());
     for (const auto& [spent, name] : threads)
         std::printf("    %-15s %6.3f %% of a core\n", qPrintable(name), 100 * spent / elapsed);
+    std::fflush(stdout);
+}
+
+// A grab that shows more than one colour: something was painted there.
+bool isPainted(const QImage& image)
+{
+    if (image.isNull())
+        return false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4) {
+            if (image.pixel(x, y) != first)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Clicks the tray item `times` times to open the panel, each time until the panel's window is
+// viewable with its pixels on the screen, and closes it again with a second click.
+void measurePanelOpening(App& app, const ScreenProbe& screen, int times)
+{
+    const auto item = app.trayItem(screen);
+    if (!item) {
+        std::fprintf(stderr, "idle: no tray item to click\n");
+        return;
+    }
+    QList<qint64> openedMs;
+    qint64 clickMs = 0;
+    for (int i = 0; i < times; ++i) {
+        // The pointer is there first, so the clock runs from xdotool's start to the click only.
+        ScreenProbe::moveTo(item->center());
+        runFor(200);
+        QElapsedTimer sinceClick;
+        sinceClick.start();
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+        // xdotool returns once the press and release are with the X server; its own start-up
+        // (well over 100 ms on a loaded machine) is no part of the application's answer.
+        const qint64 released = sinceClick.elapsed();
+        clickMs += released;
+        std::optional<QRect> shown;
+        const bool opened = waitFor(
+            [&] {
+                shown = app.panel(screen);
+                return shown && isPainted(screen.grab(*shown));
+            },
+            10000, 1);
+        openedMs.append(opened ? sinceClick.elapsed() - released : -1);
+        runFor(500);
+        ScreenProbe::click(item->center());
+        waitFor([&] { return !app.panel(screen); }, 5000, 10);
+        runFor(500);
+    }
+    std::sort(openedMs.begin(), openedMs.end());
+    QStringList each;
+    for (qint64 ms : openedMs)
+        each << QString::number(ms);
+    std::printf("panel opening   %lld ms from the click on the tray item (its release) to the panel painted, "
+                "median of %d"
+                " (%s ms; -1: never;\n                xdotool's own run before it took %lld ms on average)\n",
+        openedMs[openedMs.size() / 2], int(openedMs.size()), qPrintable(each.join(u' ')), clickMs / times);
     std::fflush(stdout);
 }
 
@@ -300,6 +382,7 @@ int main(int argc, char** argv)
     portal.change(interfaceGroup, animationsKey, false);
     runFor(2000);
     measure("reduce motion", app, seconds);
+    measurePanelOpening(app, screen, starts);
     app.stop();
     tokens.clear();
     return 0;
