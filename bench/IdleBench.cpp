@@ -2,8 +2,11 @@
 // signed in against the local test service, its pet shown and its panel closed. Prints the time
 // from exec to the tray item's appearance (over a few starts), then, over a minute each with the
 // tray face animating and with the desktop asking for reduced motion: CPU (with the threads that
-// spent it), context switches and tray icon pushes per second, and resident memory. Last, the
+// spent it), context switches and tray icon pushes per second, and resident memory. Then the
 // time from a click on the tray item to the panel painted on the screen, over a few openings.
+// Last, a fresh start with the sample friends walks through every page of the panel once (the
+// customize page a new user sees first, the own profile, a friend's, today's mate, the invite
+// page an invite link opens) and prints the resident memory before and after.
 //
 // Run it in the test desktop, where a tray host runs and a keyring answers:
 //   scripts/with-test-env build/bench/idle [--seconds 60] [--starts 5]
@@ -133,6 +136,7 @@ class App
 {
 public:
     App(const QString& settingsPath, bool countPushes)
+        : m_settingsPath(settingsPath)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KERPLIN_SETTINGS"), settingsPath);
@@ -196,6 +200,16 @@ public:
         }
     }
     qint64 pid() const { return m_process.processId(); }
+    // Hands `url` to the running application, as a browser or the desktop does.
+    bool open(const QString& url) const
+    {
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KERPLIN_SETTINGS"), m_settingsPath);
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(KERPLIN_BINARY), {url});
+        return second.waitForFinished(10000) && second.exitCode() == 0;
+    }
     // Tray icon pushes logged since the last call.
     int takePushes()
     {
@@ -206,6 +220,7 @@ public:
     }
 
 private:
+    QString m_settingsPath;
     QProcess m_process;
     QByteArray m_log;
 };
@@ -298,6 +313,116 @@ void measurePanelOpening(App& app, const ScreenProbe& screen, int times)
     std::fflush(stdout);
 }
 
+// Share of the pixels that differ between two grabs of one size.
+double changed(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); y += 2) {
+        for (int x = 0; x < a.width(); x += 2)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return differing / (a.width() / 2.0 * (a.height() / 2.0));
+}
+
+// Walks through the panel's pages by the clicks a person makes, each time waiting until the
+// panel shows another page and has settled. Answers the pages that opened.
+QStringList walkThroughPages(App& app, const ScreenProbe& screen, const QString& shotsFolder)
+{
+    QStringList opened;
+    std::optional<QRect> panel;
+    QImage before;
+    const auto settle = [&] {
+        // A page change slides for a quarter of a second; then the panel holds still.
+        QImage last;
+        waitFor(
+            [&] {
+                panel = app.panel(screen);
+                if (!panel)
+                    return false;
+                const QImage now = screen.grab(*panel);
+                const bool still = !last.isNull() && changed(now, last) == 0;
+                last = now;
+                return still;
+            },
+            5000, 150);
+        return last;
+    };
+    // A step that shows no other page ends the walk: the clicks after it would land elsewhere.
+    bool lost = false;
+    const auto step = [&](const QString& page, const std::function<bool()>& act) {
+        if (lost || !act()) {
+            lost = true;
+            return;
+        }
+        const bool arrived = waitFor(
+            [&] {
+                panel = app.panel(screen);
+                return panel && changed(screen.grab(*panel), before) > 0.05;
+            },
+            5000, 20);
+        const QImage now = settle();
+        if (!arrived || now.isNull()) {
+            lost = true;
+            return;
+        }
+        before = now;
+        opened << page;
+        if (!shotsFolder.isEmpty())
+            now.save(QDir(shotsFolder).filePath(QStringLiteral("%1-%2.png").arg(opened.size()).arg(page)));
+    };
+    const auto clickAt = [&](QPoint inPanel) {
+        return [&panel, inPanel] { return panel && ScreenProbe::click(panel->topLeft() + inPanel); };
+    };
+    // Where a person finds the controls: the back button and the avatar keep their places on
+    // every page; the rows follow the sample friends' fixed list.
+    const QPoint back(34, 34);
+    const QPoint avatar(54, 54);
+    const QPoint firstFriend(95, 199);
+    const QPoint mateRow(180, 400);
+
+    const auto item = app.trayItem(screen);
+    if (!item)
+        return opened;
+    step(QStringLiteral("customize"), [&] { return ScreenProbe::click(item->center()); });
+    step(QStringLiteral("home"), clickAt(back));
+    step(QStringLiteral("profile"), clickAt(avatar));
+    step(QStringLiteral("home"), clickAt(back));
+    step(QStringLiteral("friend"), clickAt(firstFriend));
+    step(QStringLiteral("home"), clickAt(back));
+    step(QStringLiteral("mate"), clickAt(mateRow));
+    step(QStringLiteral("home"), clickAt(back));
+    step(QStringLiteral("invite"), [&] { return app.open(QStringLiteral("kerplin://invite/K7PQ2M")); });
+    step(QStringLiteral("home"), clickAt(back));
+    if (panel)
+        ScreenProbe::click(item->center());
+    waitFor([&] { return !app.panel(screen); }, 5000, 20);
+    return opened;
+}
+
+void measurePages(App& app, const ScreenProbe& screen, const QString& shotsFolder)
+{
+    const qint64 restingKiB = Sample::of(app.pid()).rssKiB;
+    const QStringList opened = walkThroughPages(app, screen, shotsFolder);
+    runFor(3000);
+    const qint64 afterKiB = Sample::of(app.pid()).rssKiB;
+    std::printf("every page      %6.1f MB resident before, %6.1f MB after opening each page once and"
+                " closing the panel\n                (opened in turn: %s)\n",
+        restingKiB / 1024.0, afterKiB / 1024.0, qPrintable(opened.join(QStringLiteral(", "))));
+    std::fflush(stdout);
+}
+
+bool writeSettings(const QString& path, const QJsonObject& settings)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(settings).toJson()) < 0) {
+        std::fprintf(stderr, "idle: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -309,6 +434,8 @@ int main(int argc, char** argv)
         QStringLiteral("n"), QStringLiteral("60")});
     parser.addOption({QStringLiteral("starts"), QStringLiteral("Starts timed to the tray item."),
         QStringLiteral("n"), QStringLiteral("5")});
+    parser.addOption({QStringLiteral("shots"), QStringLiteral("Keep a picture of each page walked through."),
+        QStringLiteral("folder")});
     parser.process(bench);
     const int seconds = parser.value(QStringLiteral("seconds")).toInt();
     const int starts = parser.value(QStringLiteral("starts")).toInt();
@@ -345,16 +472,11 @@ int main(int argc, char** argv)
     }
     QTemporaryDir profile;
     const QString settingsPath = profile.filePath(QStringLiteral("Kerplin.json"));
-    {
-        QJsonObject settings;
-        settings.insert(QStringLiteral("KerplinAPIBaseURL"), service.baseUrl().toString());
-        settings.insert(QStringLiteral("KerplinKeyringAccount"), account);
-        QFile file(settingsPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(settings).toJson()) < 0) {
-            std::fprintf(stderr, "idle: cannot write %s\n", qPrintable(settingsPath));
-            return 1;
-        }
-    }
+    QJsonObject settings;
+    settings.insert(QStringLiteral("KerplinAPIBaseURL"), service.baseUrl().toString());
+    settings.insert(QStringLiteral("KerplinKeyringAccount"), account);
+    if (!writeSettings(settingsPath, settings))
+        return 1;
     std::printf("idle application, %d s per measurement, %ld cores, load %s\n", seconds,
         sysconf(_SC_NPROCESSORS_ONLN), qPrintable(loadAverage()));
 
@@ -384,6 +506,24 @@ int main(int argc, char** argv)
     measure("reduce motion", app, seconds);
     measurePanelOpening(app, screen, starts);
     app.stop();
+
+    // A new user with the sample friends: the customize page comes first, and a friend and
+    // today's mate are there to open.
+    settings.insert(QStringLiteral("KerplinSampleFriends"), true);
+    QFile::remove(settingsPath);
+    if (!writeSettings(settingsPath, settings))
+        return 1;
+    App walker(settingsPath, false);
+    if (walker.start(screen) < 0 || !waitFor([&] { return walker.showsPet(screen); }, 15000)) {
+        std::fprintf(stderr, "idle: the application did not start again\n");
+        return 1;
+    }
+    runFor(3000);
+    const QString shots = parser.value(QStringLiteral("shots"));
+    if (!shots.isEmpty())
+        QDir().mkpath(shots);
+    measurePages(walker, screen, shots);
+    walker.stop();
     tokens.clear();
     return 0;
 }
