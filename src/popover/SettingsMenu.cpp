@@ -17,6 +17,8 @@ SettingsMenu::SettingsMenu(
     , m_appearance(new QActionGroup(this))
 {
     setFont(Font::chosun());
+    // The style draws a section's title up to the menu's top edge; a little room keeps it off.
+    setContentsMargins(0, 5, 0, 3);
     addSection(appearanceTitle);
     // Exclusive: choosing the checked choice again keeps it checked.
     m_appearance->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);

@@ -1,6 +1,7 @@
 #include "popover/HomePage.h"
 
 #include "HomePageFixture.h"
+#include "KeptPicture.h"
 #include "PopoverFixture.h"
 #include "TestMain.h"
 #include "UiFixture.h"
@@ -136,7 +137,7 @@ private Q_SLOTS:
         }
         QCOMPARE(page.menuButton()->geometry().right(), width - inset - 1);
         if (width == 340)
-            page.grab().save(QStringLiteral("/work/shots/home-bleed-light.png"));
+            kerplin::test::keepPicture(page.grab().toImage(), QStringLiteral("home-bleed-light"));
     }
 
     void theTrayClosesWhenThePageHides()
@@ -487,7 +488,7 @@ private Q_SLOTS:
         const QImage image = root->grab().toImage();
         const QString name
             = appearance == Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
-        image.save(QStringLiteral("/work/shots/home-%1.png").arg(name));
+        kerplin::test::keepPicture(image, QStringLiteral("home-%1").arg(name));
         keepShot(image, QStringLiteral("home-%1").arg(name));
         const auto inRoot = [&](QWidget* w) { return QRect(w->mapTo(root.get(), QPoint(0, 0)), w->size()); };
         // The pet's stage and the switches take this appearance's colours.
@@ -502,7 +503,7 @@ private Q_SLOTS:
         page->setTrayOpen(true, false);
         QCoreApplication::processEvents();
         const QImage open = root->grab().toImage();
-        open.save(QStringLiteral("/work/shots/home-tray-%1.png").arg(name));
+        kerplin::test::keepPicture(open, QStringLiteral("home-tray-%1").arg(name));
         const QRect cell = inRoot(page->trayOverlay()->tray()->button(StatusIcon::code));
         QVERIFY(count(open, cell.adjusted(2, 2, -2, -2), Palette::ink().resolved(appearance)) > 100);
         page->setTrayOpen(false, false);
@@ -511,7 +512,7 @@ private Q_SLOTS:
         QTest::mouseClick(page->menuButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowExposed(page->menu()));
         const QImage menu = page->menu()->grab().toImage();
-        menu.save(QStringLiteral("/work/shots/home-menu-%1.png").arg(name));
+        kerplin::test::keepPicture(menu, QStringLiteral("home-menu-%1").arg(name));
         QCOMPARE(page->menu()->palette().color(QPalette::Window), Palette::background().resolved(appearance));
         QCOMPARE(page->menu()->palette().color(QPalette::Text), Palette::ink().resolved(appearance));
         page->menu()->close();
@@ -533,7 +534,7 @@ private Q_SLOTS:
         QVERIFY(page->friendsSection()->emptyCard()->isVisible());
         QVERIFY(!page->mateRow());
         QCOMPARE(page->height(), page->heightForWidth(324));
-        root->grab().toImage().save(QStringLiteral("/work/shots/home-empty-light.png"));
+        kerplin::test::keepPicture(root->grab().toImage(), QStringLiteral("home-empty-light"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "FriendStoreFixture.h"
+#include "KeptPicture.h"
 #include "PopoverFixture.h"
 #include "TestMain.h"
 #include "core/AppFont.h"
@@ -346,14 +347,13 @@ private Q_SLOTS:
             appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
         const QString name
             = appearance == Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
-        QDir().mkpath(QStringLiteral("/work/shots/36"));
 
         const auto shoot = [&](const QString& file) {
             QCoreApplication::processEvents();
             root->resize(PopoverView::frameWidth, root->idealHeight());
             QCoreApplication::processEvents();
             const QImage image = root->grab().toImage();
-            image.save(QStringLiteral("/work/shots/36/%1-%2.png").arg(file, name));
+            kerplin::test::keepPicture(image, QStringLiteral("invite-%1-%2").arg(file, name));
             return image;
         };
         const auto inRoot = [&](QWidget* w) { return QRect(w->mapTo(root.get(), QPoint(0, 0)), w->size()); };
