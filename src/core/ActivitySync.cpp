@@ -77,8 +77,12 @@ void ActivitySync::start(Published<bool>& isSignedIn)
         upload(false);
         identifyAccount();
     });
+    NotificationCenter::shared().observe(notifications::popoverDidOpen, this, [this](const QVariantMap&) {
+        m_popoverOpen = true;
+        popoverOpened();
+    });
     NotificationCenter::shared().observe(
-        notifications::popoverDidOpen, this, [this](const QVariantMap&) { popoverOpened(); });
+        notifications::popoverDidClose, this, [this](const QVariantMap&) { m_popoverOpen = false; });
 }
 
 void ActivitySync::signedInChanged(bool signedIn)
@@ -86,9 +90,13 @@ void ActivitySync::signedInChanged(bool signedIn)
     if (signedIn && m_services.tokenStore.load()) {
         m_isRecording = true;
         ++m_recordings;
-        // From the event loop: the flag does not hold its new value yet.
+        // From the event loop: the flag does not hold its new value yet. Signing in from the
+        // open panel loads what its opening would have loaded, had the user been signed in then.
         QTimer::singleShot(0, this, [this] {
-            upload(false);
+            if (m_popoverOpen)
+                popoverOpened();
+            else
+                upload(false);
             identifyAccount();
         });
         return;

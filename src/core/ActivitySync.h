@@ -125,6 +125,8 @@ private:
     bool m_isRecording = false;
     // Counts the times recording started: one per sign-in.
     quint64 m_recordings = 0;
+    // Between the popover's opening and closing notices.
+    bool m_popoverOpen = false;
     bool m_isUploading = false;
     bool m_isIdentifying = false;
     bool m_started = false;

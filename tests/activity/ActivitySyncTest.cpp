@@ -625,6 +625,7 @@ private Q_SLOTS:
         NotificationCenter::shared().post(notifications::popoverDidOpen);
         QTest::qWait(20);
         QVERIFY(f.service.requests().isEmpty());
+        NotificationCenter::shared().post(notifications::popoverDidClose);
 
         f.signIn();
         // The sign-in's own first upload, and the service naming the account.
@@ -650,6 +651,33 @@ private Q_SLOTS:
         // Half an hour from another computer, and the four seconds just uploaded.
         QCOMPARE(f.state.todaySeconds(), 1804);
         QCOMPARE(sync.loadedDays(), QSet<LocalDate>({LocalDate(2026, 3, 2), LocalDate(2026, 3, 4)}));
+    }
+
+    // Signing in from the open panel (its sign-in page) loads the days and the week at once, as
+    // its opening would have; signing in with the panel closed waits for the next opening.
+    void signingInWhileThePopoverIsOpen_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("open") << true;
+        QTest::newRow("closed") << false;
+    }
+    void signingInWhileThePopoverIsOpen()
+    {
+        QFETCH(bool, open);
+        SyncFixture f;
+        ActivitySync& sync = f.makeSync();
+        sync.start(f.isSignedIn);
+        NotificationCenter::shared().post(notifications::popoverDidOpen);
+        if (!open)
+            NotificationCenter::shared().post(notifications::popoverDidClose);
+        f.signIn();
+        QVERIFY(QTest::qWaitFor([&] { return sync.accountID().has_value(); }));
+        QTest::qWait(50);
+        const auto count = [&](const char* path) {
+            return f.service.requestCount(QStringLiteral("GET"), QString::fromLatin1(path));
+        };
+        QCOMPARE(count("/api/v1/me/days"), open ? 1 : 0);
+        QCOMPARE(count("/api/v1/me/weeks/current"), open ? 1 : 0);
     }
 
     void loadingTheDaysOfADay_data()
