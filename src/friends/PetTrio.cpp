@@ -4,7 +4,6 @@
 #include "pet/PixelLayer.h"
 #include "pet/PixelSprite.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 
 namespace kerplin {
@@ -14,9 +13,7 @@ PixelLayer* makeSeat(QWidget* parent)
 {
     auto* seat
         = new PixelLayer(PetTrio::emptySeat().pixels(PetExpression::normal), PetTrio::seatScale, parent);
-    auto* faint = new QGraphicsOpacityEffect(seat);
-    faint->setOpacity(PetTrio::seatOpacity);
-    seat->setGraphicsEffect(faint);
+    seat->setOpacity(PetTrio::seatOpacity);
     return seat;
 }
 

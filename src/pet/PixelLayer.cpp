@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kerplin {
@@ -68,7 +69,17 @@ void PixelLayer::paintEvent(QPaintEvent*)
     if (m_image.isNull() || m_image.devicePixelRatio() != ratio)
         m_image = render(m_pixels, m_scale, ratio);
     QPainter painter(this);
+    painter.setOpacity(m_opacity);
     painter.drawImage(QPointF(0, 0), m_image);
+}
+
+void PixelLayer::setOpacity(double opacity)
+{
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    if (opacity == m_opacity)
+        return;
+    m_opacity = opacity;
+    update();
 }
 
 } // namespace kerplin

@@ -23,6 +23,10 @@ public:
     void setPixels(QList<Pixel> pixels);
     double scale() const { return m_scale; }
     void setScale(double scale);
+    // Draws the cells this faint (0 to 1). Drawn by the layer itself rather than by a graphics
+    // effect, so it stays right inside a page that fades as a whole.
+    double opacity() const { return m_opacity; }
+    void setOpacity(double opacity);
 
     // The side of the frame in points.
     static int frameSide(double scale);
@@ -37,6 +41,7 @@ protected:
 private:
     QList<Pixel> m_pixels;
     double m_scale;
+    double m_opacity = 1.0;
     QImage m_image; // null until painted, and after every change of the cells or the scale
 };
 

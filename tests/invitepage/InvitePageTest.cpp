@@ -10,10 +10,13 @@
 #include "friends/InviteButton.h"
 #include "friends/InviteStage.h"
 #include "friends/InviteView.h"
+#include "friends/PetTrio.h"
+#include "pet/PixelLayer.h"
 #include "ui/WrappedText.h"
 
 #include <QClipboard>
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QLabel>
@@ -308,6 +311,43 @@ private Q_SLOTS:
         QTRY_COMPARE(f.names(), QStringList {QStringLiteral("모찌")});
         // The list may be reloaded before the join's answer closes the field.
         QTRY_VERIFY(!card.actions()->fieldBlock()->isVisible());
+    }
+
+    // The seats are drawn faint by themselves, so they still show while the whole page fades
+    // in or out (a page slide) and at rest.
+    void theSeatsStayFaintInsideAFadingPage_data()
+    {
+        QTest::addColumn<double>("pageOpacity");
+        QTest::newRow("at rest") << 1.0;
+        QTest::newRow("sliding") << 0.6;
+    }
+    void theSeatsStayFaintInsideAFadingPage()
+    {
+        QFETCH(double, pageOpacity);
+        QWidget host;
+        QPalette white = host.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        host.setPalette(white);
+        host.setAutoFillBackground(true);
+        auto* page = new QWidget(&host);
+        auto* trio = new PetTrio(PetKind::choco, page);
+        trio->adjustSize();
+        page->resize(trio->size());
+        host.resize(trio->size());
+        auto* fade = new QGraphicsOpacityEffect;
+        fade->setOpacity(pageOpacity);
+        page->setGraphicsEffect(fade);
+        const QImage image = host.grab().toImage();
+        // The seat's body colour at the seat's faintness and the page's, over white.
+        const double alpha = PetTrio::seatOpacity * pageOpacity;
+        const QColor body(QStringLiteral("#B9B1A6"));
+        const auto over = [alpha](int c) { return qRound(255 - alpha * (255 - c)); };
+        const QColor expected(over(body.red()), over(body.green()), over(body.blue()));
+        for (PixelLayer* seat : {trio->leftSeat(), trio->rightSeat()})
+            QVERIFY2(count(image, seat->geometry(), expected, 4) > 100,
+                qPrintable(QStringLiteral("%1 pixels of %2")
+                               .arg(count(image, seat->geometry(), expected, 4))
+                               .arg(expected.name())));
     }
 
     void theFootnoteCountsFriends_data()
