@@ -12,6 +12,7 @@
 #include "ui/PlainTextButton.h"
 #include "ui/PressedButtonStyle.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLayout>
 #include <QTest>
 
@@ -168,6 +169,36 @@ private Q_SLOTS:
         QCOMPARE(style->scale(), partway);
         scheduler.advance(80ms + 16ms);
         QCOMPARE(style->scale(), 1.0);
+    }
+
+    // A page sliding in fades as a whole: a pressable button in it still draws.
+    void aPressableButtonDrawsInsideAFadingPage_data()
+    {
+        QTest::addColumn<double>("pageOpacity");
+        QTest::newRow("at rest") << 1.0;
+        QTest::newRow("sliding") << 0.6;
+    }
+    void aPressableButtonDrawsInsideAFadingPage()
+    {
+        QFETCH(double, pageOpacity);
+        QWidget host;
+        auto* page = new QWidget(&host);
+        auto* button
+            = new PlainTextButton(QStringLiteral("꾹 누르기"), Font::mulmaru(), Palette::ink(), page);
+        button->resize(160, 60);
+        new PressedButtonStyle(button);
+        page->resize(160, 60);
+        host.resize(160, 60);
+        auto* fade = new QGraphicsOpacityEffect;
+        fade->setOpacity(pageOpacity);
+        page->setGraphicsEffect(fade);
+        const QImage image = host.grab().toImage();
+        const QRgb ground = image.pixel(0, 0);
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                drawn += image.pixel(x, y) != ground;
+        QVERIFY2(drawn > 50, qPrintable(QString::number(drawn)));
     }
 };
 
