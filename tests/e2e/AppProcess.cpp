@@ -25,14 +25,6 @@ namespace {
 const QString instance = QStringLiteral("kerplin");
 const QString tokensService = QStringLiteral("kerplin.auth");
 
-QSet<QRgb> petColours(PetKind kind)
-{
-    QSet<QRgb> colours;
-    for (const Pixel& p : PetSpriteLook {kind}.pixels())
-        colours.insert(colorFromHex(p.hex).rgb());
-    return colours;
-}
-
 } // namespace
 
 AppProcess::AppProcess(const ScreenProbe& screen, const QString& name)
@@ -208,24 +200,32 @@ void AppProcess::clearKeyring() const
 
 namespace petpixels {
 
+QSet<QRgb> colours(PetKind kind)
+{
+    QSet<QRgb> colours;
+    for (const Pixel& p : PetSpriteLook {kind}.pixels())
+        colours.insert(colorFromHex(p.hex).rgb());
+    return colours;
+}
+
 int count(const QImage& shot, PetKind kind)
 {
-    const QSet<QRgb> colours = petColours(kind);
+    const QSet<QRgb> sprite = colours(kind);
     int n = 0;
     for (int y = 0; y < shot.height(); ++y) {
         for (int x = 0; x < shot.width(); ++x)
-            n += colours.contains(shot.pixel(x, y));
+            n += sprite.contains(shot.pixel(x, y));
     }
     return n;
 }
 
 int width(const QImage& shot, PetKind kind)
 {
-    const QSet<QRgb> colours = petColours(kind);
+    const QSet<QRgb> sprite = colours(kind);
     int columns = 0;
     for (int x = 0; x < shot.width(); ++x) {
         for (int y = 0; y < shot.height(); ++y) {
-            if (colours.contains(shot.pixel(x, y))) {
+            if (sprite.contains(shot.pixel(x, y))) {
                 ++columns;
                 break;
             }

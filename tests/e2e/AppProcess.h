@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -78,6 +79,8 @@ private:
 
 // The pet on the screen, told apart from its background by the colours of its sprite.
 namespace petpixels {
+// The colours of a pet of `kind`'s sprite.
+QSet<QRgb> colours(PetKind kind);
 // How many pixels of `shot` show the colours of a pet of `kind`.
 int count(const QImage& shot, PetKind kind);
 // How many columns of `shot` show them: the pet's width on the screen.

@@ -4,12 +4,16 @@
 #include "ScreenProbe.h"
 #include "TestMain.h"
 #include "TestService.h"
+#include "core/AppearanceController.h"
+#include "core/Palette.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 using namespace kerplin;
@@ -23,6 +27,47 @@ namespace {
 constexpr int stepMs = 20'000;
 const QString notificationsName = QStringLiteral("org.freedesktop.Notifications");
 const QString notificationsPath = QStringLiteral("/org/freedesktop/Notifications");
+
+// The bounding box of the pixels of `shot` between columns `left` and `right` that show a pet
+// of `kind` in its own colours, that is, drawn fully opaque.
+std::optional<QRect> petBox(const QImage& shot, PetKind kind, int left, int right)
+{
+    QRect box;
+    const QImage part = shot.copy(left, 0, right - left, shot.height());
+    const QSet<QRgb> colours = petpixels::colours(kind);
+    for (int y = 0; y < part.height(); ++y) {
+        for (int x = 0; x < part.width(); ++x) {
+            if (colours.contains(part.pixel(x, y)))
+                box |= QRect(left + x, y, 1, 1);
+        }
+    }
+    if (box.isEmpty())
+        return std::nullopt;
+    return box;
+}
+
+// How many rows of `shot` are dark across most of its width: a wide dark button.
+int darkBandRows(const QImage& shot)
+{
+    int rows = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        int dark = 0;
+        for (int x = 0; x < shot.width(); ++x)
+            dark += qGray(shot.pixel(x, y)) < 80;
+        rows += dark > shot.width() * 3 / 4;
+    }
+    return rows;
+}
+
+int pixelsOf(const QImage& shot, const QColor& colour)
+{
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            n += shot.pixel(x, y) == colour.rgb();
+    }
+    return n;
+}
 
 // One of the two people: the account on the service and the kerplin on their desktop.
 struct Person
@@ -56,6 +101,7 @@ class TwoUsersTest : public QObject
     AppProcess m_appA {m_screen, QStringLiteral("a")};
     AppProcess m_appB {m_screen, QStringLiteral("b")};
     QElapsedTimer m_run;
+    uint m_squishNotification = 0;
 
     // Both logs, for a failure's message.
     QByteArray logs() { return "--- A ---\n" + m_appA.log() + "--- B ---\n" + m_appB.log(); }
@@ -84,6 +130,41 @@ class TwoUsersTest : public QObject
     bool sentBy(const LoggedRequest& request, const Person& person) const
     {
         return request.header("Authorization") == "Bearer " + person.accessToken.toUtf8();
+    }
+
+    // Where B's row is in A's panel: the middle of the small pet of B's kind at the row's
+    // leading edge (the list draws friends' pets 32 points high).
+    std::optional<QPoint> rowOfB(const QImage& panel) const
+    {
+        const std::optional<QRect> pet = petBox(panel, m_b.pet, 0, panel.width() / 3);
+        if (!pet || pet->height() > 40)
+            return std::nullopt;
+        return QPoint(panel.width() / 2, pet->center().y());
+    }
+
+    // The squish pill of the row at `rowY`, shown while the pointer is on the row: the widest
+    // dark run in the row's right half.
+    static std::optional<QPoint> squishPill(const QImage& panel, int rowY)
+    {
+        const int y = std::clamp(rowY, 0, panel.height() - 1);
+        int bestStart = -1;
+        int bestLength = 0;
+        for (int x = panel.width() / 2, start = -1; x <= panel.width(); ++x) {
+            const bool dark = x < panel.width() && qGray(panel.pixel(x, y)) < 90;
+            if (dark && start < 0)
+                start = x;
+            if (!dark && start >= 0) {
+                if (x - start > bestLength) {
+                    bestLength = x - start;
+                    bestStart = start;
+                }
+                start = -1;
+            }
+        }
+        // The pill is at least its padding wide; a few dark pixels are text.
+        if (bestLength < 24)
+            return std::nullopt;
+        return QPoint(bestStart + bestLength / 2, y);
     }
 
     void saveShot(const QImage& shot, const QString& name)
@@ -173,6 +254,125 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor(joined, stepMs), logs().constData());
         QVERIFY(m_service.state().friendships().contains(m_a.userID, m_b.userID));
         QVERIFY(m_appB.setPopoverOpen(false));
+    }
+
+    void aSeesBWorkingInTheFriendsList()
+    {
+        QSKIP("the panel hosts no home page nor friend profile yet");
+        QVERIFY(m_service.state().friendships().contains(m_a.userID, m_b.userID));
+        // B works: the pointer moves about, which the X server's idle time sees (both processes
+        // share that screen, so A works too), until the service hears B working.
+        const auto bWorking
+            = [&] { return m_service.user(m_b.userID)->presence.status == QStringLiteral("WORKING"); };
+        for (int step = 0; step < 40 && !bWorking(); ++step) {
+            QVERIFY(ScreenProbe::moveTo(QPoint(600 + (step % 2) * 40, 400 + (step % 3) * 20)));
+            QTest::qWait(500);
+        }
+        QVERIFY2(bWorking(), logs().constData());
+
+        // A opens the panel: the list, loaded on opening, shows B's pet in full colour (a
+        // resting friend's is faded) beside the green working dot.
+        QVERIFY(m_appA.setPopoverOpen(true));
+        const QColor workingDot = Palette::working().resolved(Appearance::light);
+        const QColor workingDotDark = Palette::working().resolved(Appearance::dark);
+        QImage shot;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                const auto panel = m_appA.popover();
+                if (!panel)
+                    return false;
+                shot = m_screen.grab(panel->rect);
+                return rowOfB(shot).has_value()
+                    && pixelsOf(shot, workingDot) + pixelsOf(shot, workingDotDark) >= 8;
+            },
+            stepMs);
+        saveShot(shot, QStringLiteral("a-home"));
+        QVERIFY2(shown, logs().constData());
+    }
+
+    void aSquishesBAndBsPetWobblesAndNotifies()
+    {
+        QSKIP("the panel hosts no home page nor friend profile yet");
+        QVERIFY(m_appA.popover());
+        const auto petB = m_appB.petPanel();
+        QVERIFY(petB);
+        // Two whole breaths of B's pet at rest.
+        const int breathing = petpixels::widest(m_screen, petB->rect, m_b.pet, 5000);
+        QVERIFY(breathing > 0);
+
+        // A's pointer on B's row brings out its squish pill; A clicks it.
+        const QRect panel = m_appA.popover()->rect;
+        std::optional<QPoint> row = rowOfB(m_screen.grab(panel));
+        QVERIFY(row);
+        QVERIFY(ScreenProbe::moveTo(panel.topLeft() + *row));
+        std::optional<QPoint> pill;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (pill = squishPill(m_screen.grab(panel), row->y())).has_value(); }, stepMs));
+        const qsizetype notificationsBefore = m_notifications.calls.size();
+        QVERIFY(ScreenProbe::click(panel.topLeft() + *pill));
+
+        // A's process sent it.
+        const QString route = QStringLiteral("/api/v1/friends/%1/squishes").arg(m_b.userID);
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         for (const LoggedRequest& r : m_service.requests(QStringLiteral("POST"), route)) {
+                             if (sentBy(r, m_a) && r.status / 100 == 2)
+                                 return true;
+                         }
+                         return false;
+                     },
+                     stepMs),
+            logs().constData());
+        // B's pet wobbles: for a moment it is wider than its breath ever makes it.
+        const int wobbling = petpixels::widest(m_screen, petB->rect, m_b.pet, 1500);
+        qInfo("B's pet: %d px wide breathing, %d px after A's squish", breathing, wobbling);
+        QVERIFY2(wobbling >= breathing + 2,
+            qPrintable(QStringLiteral("%1 px at rest, %2 px after the squish").arg(breathing).arg(wobbling)));
+
+        // B's desktop shows who it was.
+        QVERIFY2(QTest::qWaitFor([&] { return m_notifications.calls.size() > notificationsBefore; }, stepMs),
+            logs().constData());
+        const RecordingNotificationServer::Call call = m_notifications.calls.last();
+        QCOMPARE(call.summary, QStringLiteral("하늘이 꾹 눌렀어요"));
+        QVERIFY(call.actions.contains(QStringLiteral("default")));
+        m_squishNotification = call.answeredID;
+        QVERIFY(m_appA.setPopoverOpen(false));
+    }
+
+    void clickingTheNotificationOpensAsProfileInBsPanel()
+    {
+        QSKIP("the panel hosts no home page nor friend profile yet");
+        QVERIFY(m_squishNotification != 0);
+        QVERIFY(!m_appB.popover());
+        // The desktop reports the click, as it would to every process on the bus.
+        m_notifications.click(m_squishNotification);
+        QVERIFY2(QTest::qWaitFor([&] { return m_appB.popover().has_value(); }, stepMs), logs().constData());
+        QVERIFY(!m_appA.popover());
+
+        // A's profile: A's pet large on its tile (five pixels a cell) under the back row, and
+        // the wide dark squish button below.
+        const int profilePet = petpixels::wholeMediumPet(m_a.pet) * 25 / 16;
+        QImage shot;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                const auto panel = m_appB.popover();
+                if (!panel)
+                    return false;
+                shot = m_screen.grab(panel->rect);
+                return petpixels::count(shot, m_a.pet) > profilePet && darkBandRows(shot) >= 40;
+            },
+            stepMs);
+        saveShot(shot, QStringLiteral("b-friend-profile"));
+        QVERIFY2(shown,
+            qPrintable(QStringLiteral("%1 pet pixels, %2 dark rows")
+                           .arg(petpixels::count(shot, m_a.pet))
+                           .arg(darkBandRows(shot))));
+    }
+
+    void bothEndOnSigterm()
+    {
+        for (AppProcess* app : {&m_appA, &m_appB})
+            QVERIFY2(app->terminate(stepMs), logs().constData());
     }
 };
 
