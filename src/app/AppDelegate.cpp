@@ -12,7 +12,11 @@
 #include "core/AuthSession.h"
 #include "core/DeferredTermination.h"
 #include "core/PetPanelVisibility.h"
+#include "customize/CustomizeView.h"
+#include "customize/GlimmerbyView.h"
+#include "customize/ShareAnchor.h"
 #include "friends/FriendPetDirector.h"
+#include "friends/FriendProfileView.h"
 #include "friends/FriendStore.h"
 #include "friends/InviteView.h"
 #include "friends/PresenceSync.h"
@@ -29,6 +33,7 @@
 #include "platform/desktop/FloatingPanel.h"
 #include "platform/desktop/QtDesktopScreens.h"
 #include "popover/LoginView.h"
+#include "popover/PopoverPages.h"
 #include "popover/PopoverPanelController.h"
 #include "popover/PopoverView.h"
 #include "popover/StatusItemController.h"
@@ -121,6 +126,48 @@ void AppDelegate::startActivityMonitor()
     m_monitor->start();
 }
 
+namespace {
+
+// Every page of the popover, built by the process's services each time it comes on screen.
+PopoverPages::Factories pageFactories(AppState& state)
+{
+    FriendStore& friends = FriendStore::shared();
+    PopoverPages::Factories pages;
+    pages.signIn = [&state](PopoverNavigation&) -> QWidget* {
+        return new LoginView(AuthSession::shared(), state.petKind);
+    };
+    pages.customize = [&state](PopoverNavigation& nav) -> QWidget* {
+        return new CustomizeView(
+            CustomizeView::defaultServices(), [&nav] { nav.setCustomize(false); },
+            CustomizeView::firstTab(state));
+    };
+    pages.glimmerby = [&state, &friends](PopoverNavigation& nav) -> QWidget* {
+        const std::optional<Friend> mate = friends.todayMate();
+        if (!mate)
+            return new QWidget;
+        auto* anchor = new ShareAnchor;
+        auto* page = new GlimmerbyView(
+            state, friends, *mate, [&nav] { nav.setGlimmerby(false); }, anchor);
+        anchor->setParent(page);
+        return page;
+    };
+    pages.friendProfile = [&friends](PopoverNavigation& nav) -> QWidget* {
+        return new FriendProfileView(friends, nav.flags().profileFriendID.value_or(QString()),
+            [&nav] { nav.setFriendProfile(std::nullopt); });
+    };
+    // A successful join goes back too, so the popover returns home.
+    pages.invite = [&state, &friends](PopoverNavigation& nav) -> QWidget* {
+        return new InviteView(friends, state.petKind, [&nav] { nav.setInvite(false); });
+    };
+    // The home page and the own profile come in their own changes; until then, placeholders.
+    // A home page hands its status tray to the navigation both ways:
+    //   nav.followTray(home, [home](bool open, bool animated) { home->setTrayOpen(open, animated); });
+    //   QObject::connect(home, &HomePage::trayOpenChanged, &nav, &PopoverNavigation::setTray);
+    return pages;
+}
+
+} // namespace
+
 void AppDelegate::buildStatusItemAndPopover()
 {
     // The whole panel is built hidden, so the first click opens it at once.
@@ -128,14 +175,7 @@ void AppDelegate::buildStatusItemAndPopover()
     m_statusItemController
         = new StatusItemController(*m_desktop, Scheduler::main(), RandomSource::system(), this);
     auto* root = new PopoverView(session.isSignedIn, *m_appearance);
-    root->setPage(PopoverPage::signIn, new LoginView(session, m_state->petKind));
-    // An arriving invite link brings up the invite page before the panel opens; the page goes
-    // back home by itself after a join.
-    root->setPage(PopoverPage::invite, new InviteView(FriendStore::shared(), m_state->petKind, [root] {
-        root->setSignedInPage(PopoverPage::home);
-    }));
-    NotificationCenter::shared().observe(notifications::showInvite, root,
-        [root](const QVariantMap&) { root->setSignedInPage(PopoverPage::invite); });
+    new PopoverPages(*root, FriendStore::shared(), m_state->hasSeenPetPicker, pageFactories(*m_state));
     m_popover = new PopoverPanelController(root, Scheduler::main(), this);
     m_popover->attach(*m_statusItemController);
 }

@@ -38,7 +38,7 @@ PopoverView::PopoverView(Published<bool>& signedIn, AppearanceController& appear
     signedIn.subscribe(this,
         [this](bool on) {
             m_signedIn = on;
-            choosePage();
+            choosePage(true);
         },
         {.currentFirst = true});
     scheduleHeightCheck();
@@ -47,22 +47,62 @@ PopoverView::PopoverView(Published<bool>& signedIn, AppearanceController& appear
 void PopoverView::setPage(PopoverPage which, QWidget* widget)
 {
     finishSliding();
-    QWidget*& slot = m_pages[index(which)];
-    delete slot;
-    slot = widget;
-    widget->setParent(this);
-    place(widget, 0);
-    widget->setVisible(which == m_current);
-    scheduleHeightCheck();
+    replace(which, widget);
 }
 
-void PopoverView::setSignedInPage(PopoverPage which)
+void PopoverView::setPageFactory(PopoverPage which, std::function<QWidget*()> factory)
+{
+    finishSliding();
+    m_factories[index(which)] = std::move(factory);
+    if (which == m_current)
+        build(which);
+    else
+        release(which);
+}
+
+void PopoverView::renewPage(PopoverPage which)
+{
+    if (which != m_current || !m_factories[index(which)])
+        return;
+    finishSliding();
+    build(which);
+}
+
+void PopoverView::setSignedInPage(PopoverPage which, bool animated)
 {
     Q_ASSERT(which != PopoverPage::signIn);
     if (which == PopoverPage::signIn)
         return;
     m_signedInPage = which;
-    choosePage();
+    choosePage(animated);
+}
+
+void PopoverView::replace(PopoverPage which, QWidget* widget)
+{
+    QWidget*& slot = m_pages[index(which)];
+    // Never deleted on the spot: the page going may be the one whose button asked for this.
+    if (slot) {
+        slot->hide();
+        slot->deleteLater();
+    }
+    slot = widget;
+    if (widget) {
+        widget->setParent(this);
+        place(widget, 0);
+        widget->setVisible(which == m_current);
+    }
+    scheduleHeightCheck();
+}
+
+void PopoverView::build(PopoverPage which)
+{
+    replace(which, m_factories[index(which)]());
+}
+
+void PopoverView::release(PopoverPage which)
+{
+    if (m_factories[index(which)] && m_pages[index(which)])
+        replace(which, nullptr);
 }
 
 int PopoverView::idealHeight() const
@@ -75,12 +115,14 @@ int PopoverView::idealHeight() const
 
 int PopoverView::pageHeight(QWidget* page)
 {
+    if (!page)
+        return 0;
     const int height
         = page->hasHeightForWidth() ? page->heightForWidth(pageWidth) : page->sizeHint().height();
     return std::max(height, 0);
 }
 
-void PopoverView::choosePage()
+void PopoverView::choosePage(bool animated)
 {
     const PopoverPage next = m_signedIn ? m_signedInPage : PopoverPage::signIn;
     if (next == m_current)
@@ -88,12 +130,21 @@ void PopoverView::choosePage()
     finishSliding();
     const PopoverPage previous = m_current;
     m_current = next;
+    if (m_factories[index(next)])
+        build(next);
     QWidget* arriving = page(next);
-    arriving->show();
-    if (!isVisible()) {
-        page(previous)->hide();
-        place(arriving, 0);
+    QWidget* leaving = page(previous);
+    if (arriving)
+        arriving->show();
+    if (!isVisible() || !animated || !arriving || !leaving) {
+        if (leaving)
+            leaving->hide();
+        release(previous);
+        if (arriving)
+            place(arriving, 0);
     } else {
+        // The page going can no longer be pressed while it fades.
+        leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_transition.emplace(previous, next);
         m_transitionStart = m_clock.now();
         applyLooks(m_transition->leaving(0ms), m_transition->arriving(0ms));
@@ -120,14 +171,17 @@ void PopoverView::finishSliding()
     if (!m_transition)
         return;
     m_timer.cancel();
-    QWidget* leaving = page(m_transition->from());
+    const PopoverPage from = m_transition->from();
+    QWidget* leaving = page(from);
     QWidget* arriving = page(m_transition->to());
     m_transition.reset();
     leaving->hide();
     leaving->setGraphicsEffect(nullptr);
+    leaving->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     arriving->setGraphicsEffect(nullptr);
     place(leaving, 0);
     place(arriving, 0);
+    release(from);
     scheduleHeightCheck();
 }
 
@@ -194,7 +248,7 @@ void PopoverView::scheduleHeightCheck()
 void PopoverView::checkHeight()
 {
     m_heightCheckPending = false;
-    if (!m_transition)
+    if (!m_transition && page(m_current))
         place(page(m_current), 0);
     const int height = idealHeight();
     if (height == m_lastHeight)

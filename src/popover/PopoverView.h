@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace kerplin {
@@ -22,8 +23,10 @@ class GlassBackground;
 // pages. While signed out the sign-in page shows, whatever else was asked for; while signed in,
 // the page the navigation chose (the home page until it chooses another).
 //
-// Pages are plugged in with setPage; until then each page is an empty placeholder, so the
-// frame works before every page exists.
+// Pages are plugged in with setPage, or given a factory with setPageFactory; until then each page
+// is an empty placeholder, so the frame works before every page exists. A page with a factory is
+// built anew each time it comes on screen and let go once it has left, so only the pages on
+// screen take memory, and each starts afresh as it would when first shown.
 class PopoverView final : public QWidget
 {
     Q_OBJECT
@@ -39,10 +42,18 @@ public:
     // over and gives it the page width; its height is its own (height for width, else its size
     // hint).
     void setPage(PopoverPage page, QWidget* widget);
+    // Builds `page` with `factory` from now on (see above). A page on screen is built anew at
+    // once; one off screen is let go.
+    void setPageFactory(PopoverPage page, std::function<QWidget*()> factory);
+    // The page's widget; none for a page with a factory while it is off screen.
     QWidget* page(PopoverPage page) const { return m_pages[index(page)]; }
+    // Builds the page on screen anew in place, without a slide, when it has a factory (what it
+    // shows was fixed when it was built and has changed). Any other page: nothing.
+    void renewPage(PopoverPage page);
 
-    // The page to show while signed in (never the sign-in page). The change slides.
-    void setSignedInPage(PopoverPage page);
+    // The page to show while signed in (never the sign-in page). The change slides while the
+    // root is shown, unless `animated` is false.
+    void setSignedInPage(PopoverPage page, bool animated = true);
     PopoverPage signedInPage() const { return m_signedInPage; }
 
     // The page shown, or arriving while a change slides.
@@ -68,7 +79,10 @@ protected:
 private:
     static int index(PopoverPage page) { return static_cast<int>(page); }
     static int pageHeight(QWidget* page);
-    void choosePage();
+    void choosePage(bool animated);
+    void build(PopoverPage page);
+    void release(PopoverPage page);
+    void replace(PopoverPage page, QWidget* widget);
     void step();
     void applyLooks(PageTransition::Look leaving, PageTransition::Look arriving);
     void place(QWidget* page, double offset);
@@ -80,6 +94,7 @@ private:
     Scheduler& m_scheduler;
     GlassBackground* m_glass;
     std::array<QWidget*, popoverPageCount> m_pages {};
+    std::array<std::function<QWidget*()>, popoverPageCount> m_factories {};
     bool m_signedIn = false;
     PopoverPage m_signedInPage = PopoverPage::home;
     PopoverPage m_current = PopoverPage::signIn;

@@ -1,0 +1,129 @@
+#include "PopoverPages.h"
+
+#include "PlaceholderPage.h"
+#include "PopoverView.h"
+#include "base/NotificationCenter.h"
+#include "friends/FriendStore.h"
+
+#include <QEvent>
+#include <QTimer>
+
+namespace kerplin {
+
+PopoverPages::PopoverPages(
+    PopoverView& root, FriendStore& friends, Published<bool>& hasSeenPetPicker, Factories factories)
+    : QObject(&root)
+    , m_root(root)
+    , m_friends(friends)
+    , m_hasSeenPetPicker(hasSeenPetPicker)
+    , m_factories(std::move(factories))
+{
+    for (int i = 0; i < popoverPageCount; ++i) {
+        const auto page = static_cast<PopoverPage>(i);
+        m_root.setPageFactory(page, [this, page, factory = factoryFor(page)] {
+            // Remember what the page is about, to build it anew when that changes.
+            if (page == PopoverPage::glimmerby) {
+                m_builtMate = identity(m_friends.todayMate());
+                // Signing in shows the last choice at once; without a mate by then, choose again.
+                if (!m_builtMate)
+                    scheduleChoice();
+            } else if (page == PopoverPage::friendProfile)
+                m_builtFriendID = m_navigation.flags().profileFriendID;
+            return factory(m_navigation);
+        });
+    }
+    m_navigation.observe(NotificationCenter::shared());
+    connect(&m_navigation, &PopoverNavigation::pagesChanged, this, &PopoverPages::choose);
+    // Raised before the store holds the new value: the choice waits for the event loop.
+    connect(&m_friends, &FriendStore::changed, this, &PopoverPages::scheduleChoice);
+    m_root.installEventFilter(this);
+    choose(false);
+}
+
+PopoverPages::Factory PopoverPages::factoryFor(PopoverPage page) const
+{
+    const Factory* given = nullptr;
+    switch (page) {
+    case PopoverPage::signIn:
+        given = &m_factories.signIn;
+        break;
+    case PopoverPage::customize:
+        given = &m_factories.customize;
+        break;
+    case PopoverPage::profile:
+        given = &m_factories.profile;
+        break;
+    case PopoverPage::glimmerby:
+        given = &m_factories.glimmerby;
+        break;
+    case PopoverPage::friendProfile:
+        given = &m_factories.friendProfile;
+        break;
+    case PopoverPage::invite:
+        given = &m_factories.invite;
+        break;
+    case PopoverPage::home:
+        given = &m_factories.home;
+        break;
+    }
+    if (given && *given)
+        return *given;
+    return
+        [page](PopoverNavigation& navigation) -> QWidget* { return new PlaceholderPage(page, navigation); };
+}
+
+bool PopoverPages::eventFilter(QObject* watched, QEvent* event)
+{
+    // Before the first paint, so a new user never sees another page first.
+    if (watched == &m_root && event->type() == QEvent::Show)
+        m_navigation.appeared(m_hasSeenPetPicker());
+    return QObject::eventFilter(watched, event);
+}
+
+void PopoverPages::scheduleChoice()
+{
+    if (m_choicePending)
+        return;
+    m_choicePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_choicePending = false;
+        choose(false);
+    });
+}
+
+void PopoverPages::choose(bool animated)
+{
+    PopoverNavigation::Inputs inputs;
+    // The root puts the sign-in page over whatever is chosen while signed out.
+    inputs.signedIn = true;
+    inputs.flags = m_navigation.flags();
+    const std::optional<Friend> mate = m_friends.todayMate();
+    inputs.hasMate = mate.has_value();
+    for (const Friend& f : m_friends.friends())
+        inputs.friendIDs.append(f.id);
+    const PopoverPage page = PopoverNavigation::choosePage(inputs);
+    m_root.setSignedInPage(page, animated);
+
+    // A page already on screen that shows another mate or friend now is built for them.
+    if (m_root.currentPage() == PopoverPage::glimmerby && identity(mate) != m_builtMate)
+        m_root.renewPage(PopoverPage::glimmerby);
+    else if (m_root.currentPage() == PopoverPage::friendProfile
+        && inputs.flags.profileFriendID != m_builtFriendID)
+        m_root.renewPage(PopoverPage::friendProfile);
+}
+
+std::optional<Friend> PopoverPages::identity(const std::optional<Friend>& mate)
+{
+    // The page draws the mate's name, pet and decoration from what it was given; presence it
+    // reads from the store as it changes.
+    if (!mate)
+        return std::nullopt;
+    Friend who;
+    who.id = mate->id;
+    who.name = mate->name;
+    who.petKind = mate->petKind;
+    who.decoration = mate->decoration;
+    return who;
+}
+
+} // namespace kerplin
