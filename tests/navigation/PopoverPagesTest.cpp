@@ -99,7 +99,8 @@ struct PagesFixture : PopoverFixture
     PopoverNavigation& nav() { return pages->navigation(); }
     // The page on screen, as built.
     BuiltPage* shown() const { return static_cast<BuiltPage*>(root->page(root->currentPage())); }
-    int buildsOf(PopoverPage page) const
+    // How many pages of this kind still exist.
+    int aliveOf(PopoverPage page) const
     {
         return int(std::count_if(builds.begin(), builds.end(),
             [page](const QPointer<BuiltPage>& p) { return p && p->page == page; }));
@@ -162,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(f.root->currentPage(), PopoverPage::profile);
         QVERIFY(f.root->isSliding());
         f.settle();
-        QCOMPARE(f.buildsOf(PopoverPage::profile), 1);
+        QCOMPARE(f.aliveOf(PopoverPage::profile), 1);
         QCOMPARE(f.alive(), 1);
         QVERIFY(f.nav().flags().showingProfile);
         QVERIFY(!f.nav().flags().showingCustomize);
@@ -189,7 +190,7 @@ private Q_SLOTS:
         f.settle();
         QVERIFY(!invite);
         QCOMPARE(f.alive(), 1);
-        QCOMPARE(f.buildsOf(PopoverPage::home), 1);
+        QCOMPARE(f.aliveOf(PopoverPage::home), 1);
     }
 
     void noticesChooseThePageAndOpenAHiddenPanelOnIt()
@@ -203,6 +204,7 @@ private Q_SLOTS:
         post(notifications::showInvite);
         QVERIFY(controller.isOpen());
         QCOMPARE(f.root->currentPage(), PopoverPage::invite);
+        QVERIFY(!f.root->isSliding());
 
         // A squish notification clicked on the invite page: that friend's profile.
         post(notifications::showFriendProfile, {{notifications::friendIDKey, ann}});
@@ -330,7 +332,7 @@ private Q_SLOTS:
         QVERIFY(f.root->isSliding());
         f.settle();
         QCOMPARE(f.alive(), 1);
-        QCOMPARE(f.buildsOf(PopoverPage::signIn), 0);
+        QCOMPARE(f.aliveOf(PopoverPage::signIn), 0);
     }
 };
 

@@ -1,0 +1,194 @@
+#include "LoginPageFixture.h"
+#include "PopoverFixture.h"
+#include "RecordingFriendStore.h"
+#include "TestMain.h"
+#include "VirtualCalendar.h"
+#include "base/DefaultsStore.h"
+#include "core/AppFont.h"
+#include "core/AppState.h"
+#include "core/DecorationCatalog.h"
+#include "core/SampleFriendsSwitch.h"
+#include "customize/CustomizeView.h"
+#include "customize/GlimmerbyView.h"
+#include "customize/ShareAnchor.h"
+#include "friends/FriendProfileView.h"
+#include "friends/InviteView.h"
+#include "popover/PopoverPages.h"
+#include "popover/PopoverPanel.h"
+#include "popover/PopoverView.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTemporaryDir>
+
+using namespace kerplin;
+using namespace kerplin::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Every real page in the real root, over the sample friends (which bring a mate), in virtual time.
+struct RealPagesFixture : PopoverFixture
+{
+    RealPagesFixture()
+    {
+        state.hasSeenPetPicker = true;
+        store.start();
+        PopoverPages::Factories pages;
+        pages.signIn = [this](PopoverNavigation&) -> QWidget* {
+            return new LoginView(login.fake.session(), state.petKind, login.logos, scheduler);
+        };
+        pages.customize = [this](PopoverNavigation& nav) -> QWidget* {
+            return new CustomizeView(
+                {state, {}, DecorationCatalog::load(decorations()), scheduler, clock},
+                [&nav] { nav.setCustomize(false); }, CustomizeView::firstTab(state));
+        };
+        pages.glimmerby = [this](PopoverNavigation& nav) -> QWidget* {
+            GlimmerbyView::Environment env;
+            env.scheduler = &scheduler;
+            env.clock = &clock;
+            env.calendar = &calendar;
+            auto* anchor = new ShareAnchor;
+            auto* page = new GlimmerbyView(
+                state, store, *store.todayMate(), [&nav] { nav.setGlimmerby(false); }, anchor, nullptr, env);
+            anchor->setParent(page);
+            return page;
+        };
+        pages.friendProfile = [this](PopoverNavigation& nav) -> QWidget* {
+            return new FriendProfileView(
+                store, *nav.flags().profileFriendID, [&nav] { nav.setFriendProfile(std::nullopt); }, clock,
+                calendar, scheduler);
+        };
+        pages.invite = [this](PopoverNavigation& nav) -> QWidget* {
+            return new InviteView(
+                store, state.petKind, [&nav] { nav.setInvite(false); }, scheduler);
+        };
+        root.reset(makeRoot());
+        popoverPages = new PopoverPages(*root, store, state.hasSeenPetPicker, pages);
+    }
+
+    static std::optional<QUrl> decorations()
+    {
+        return QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Decorations"));
+    }
+
+    QTemporaryDir dir;
+    DefaultsStore defaults {dir.filePath(QStringLiteral("Kerplin.json"))};
+    // Before the store is made, which loads the samples then.
+    const bool sampleFriends = (defaults.setBool(SampleFriendsSwitch::key, true), true);
+    VirtualCalendar calendar;
+    AppState state {defaults, clock, calendar};
+    RecordingFriendStore store {defaults, signedIn};
+    LoginPageFixture login;
+    std::unique_ptr<PopoverView> root;
+    PopoverPages* popoverPages = nullptr;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(kerplin::PopoverPage)
+
+// Each real page reached through the navigation sits in the shared frame: the page width and
+// padding, a height that follows the page, the glass with its rounded corners behind it. With
+// KERPLIN_SHOT_DIR set, the frames are kept as nav-<page>-<appearance>.png.
+class RealPagesTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppFont::registerFonts(QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Fonts")),
+            AppFont::registerApplicationFont);
+    }
+
+    void everyPageSitsInTheFrame_data()
+    {
+        QTest::addColumn<PopoverPage>("page");
+        QTest::addColumn<Appearance>("appearance");
+        for (const auto& [page, name] :
+            {std::pair {PopoverPage::signIn, "signin"}, {PopoverPage::customize, "customize"},
+                {PopoverPage::glimmerby, "glimmerby"}, {PopoverPage::friendProfile, "friend"},
+                {PopoverPage::invite, "invite"}, {PopoverPage::home, "home"}}) {
+            QTest::addRow("%s-light", name) << page << Appearance::light;
+            QTest::addRow("%s-dark", name) << page << Appearance::dark;
+        }
+    }
+    void everyPageSitsInTheFrame()
+    {
+        QFETCH(PopoverPage, page);
+        QFETCH(Appearance, appearance);
+        RealPagesFixture f;
+        QVERIFY(f.store.todayMate().has_value());
+        PopoverNavigation& nav = f.popoverPages->navigation();
+        switch (page) {
+        case PopoverPage::signIn:
+            f.signedIn = false;
+            break;
+        case PopoverPage::customize:
+            nav.setCustomize(true);
+            break;
+        case PopoverPage::glimmerby:
+            nav.setGlimmerby(true);
+            break;
+        case PopoverPage::friendProfile:
+            nav.setFriendProfile(f.store.friends().at(1).id);
+            break;
+        case PopoverPage::invite:
+            nav.setInvite(true);
+            break;
+        default:
+            break;
+        }
+        QCOMPARE(f.root->currentPage(), page);
+        f.appearance.setMode(appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
+        // In the panel the application shows, which is clear but for the glass.
+        PopoverPanel panel(f.root.release());
+        QPointer<PopoverView> root = static_cast<PopoverView*>(panel.findChild<PopoverView*>());
+        panel.showAt(QRect(100, 100, PopoverView::frameWidth, root->idealHeight()));
+        // Let the pages' entrances, loads and fades run their course.
+        for (int i = 0; i < 30; ++i) {
+            f.scheduler.advance(100ms);
+            QCoreApplication::processEvents();
+        }
+        panel.resize(PopoverView::frameWidth, root->idealHeight());
+        QCoreApplication::processEvents();
+
+        QWidget* shown = root->page(page);
+        QVERIFY(shown);
+        const int height = shown->hasHeightForWidth() ? shown->heightForWidth(PopoverView::pageWidth)
+                                                      : shown->sizeHint().height();
+        QVERIFY(height > 100);
+        QCOMPARE(shown->geometry(), QRect(18, 18, 324, height));
+        QCOMPARE(root->idealHeight(), height + 36);
+        QCOMPARE(root->geometry(), QRect(0, 0, 360, height + 36));
+
+        const QImage image = panel.grab().toImage();
+        const QString folder = qEnvironmentVariable("KERPLIN_SHOT_DIR");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            image.save(QDir(folder).filePath(QStringLiteral("nav-%1.png").arg(QTest::currentDataTag())));
+            // On an X server, also what the screen shows (with or without a compositor).
+            if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+                QVERIFY(QTest::qWaitForWindowExposed(&panel));
+                QTest::qWait(200);
+                const QRect frame = panel.frameGeometry().adjusted(-12, -12, 12, 12);
+                QGuiApplication::primaryScreen()
+                    ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                    .save(QDir(folder).filePath(
+                        QStringLiteral("nav-%1-%2.png")
+                            .arg(QTest::currentDataTag(),
+                                qEnvironmentVariable("KERPLIN_SHOT_SUFFIX", "screen"))));
+            }
+        }
+        // The rounded glass: clear outside its corners, drawn along its edges.
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(image.pixel(image.width() - 1, image.height() - 1)), 0);
+        QCOMPARE(qAlpha(image.pixel(image.width() / 2, 0)), 255);
+        QCOMPARE(qAlpha(image.pixel(0, image.height() / 2)), 255);
+    }
+};
+
+KERPLIN_TEST(RealPagesTest)
+#include "RealPagesTest.moc"
