@@ -59,12 +59,16 @@ int darkBandRows(const QImage& shot)
     return rows;
 }
 
-int pixelsOf(const QImage& shot, const QColor& colour)
+// How many pixels of `shot` have the colour of the dot beside a working person, in either
+// appearance.
+int workingDotPixels(const QImage& shot)
 {
+    const QRgb light = Palette::working().resolved(Appearance::light).rgb();
+    const QRgb dark = Palette::working().resolved(Appearance::dark).rgb();
     int n = 0;
     for (int y = 0; y < shot.height(); ++y) {
         for (int x = 0; x < shot.width(); ++x)
-            n += shot.pixel(x, y) == colour.rgb();
+            n += shot.pixel(x, y) == light || shot.pixel(x, y) == dark;
     }
     return n;
 }
@@ -273,8 +277,6 @@ private Q_SLOTS:
         // A opens the panel: the list, loaded on opening, shows B's pet in full colour (a
         // resting friend's is faded) beside the green working dot.
         QVERIFY(m_appA.setPopoverOpen(true));
-        const QColor workingDot = Palette::working().resolved(Appearance::light);
-        const QColor workingDotDark = Palette::working().resolved(Appearance::dark);
         QImage shot;
         const bool shown = QTest::qWaitFor(
             [&] {
@@ -282,8 +284,7 @@ private Q_SLOTS:
                 if (!panel)
                     return false;
                 shot = m_screen.grab(panel->rect);
-                return rowOfB(shot).has_value()
-                    && pixelsOf(shot, workingDot) + pixelsOf(shot, workingDotDark) >= 8;
+                return rowOfB(shot).has_value() && workingDotPixels(shot) >= 8;
             },
             stepMs);
         saveShot(shot, QStringLiteral("a-home"));
@@ -326,8 +327,8 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return m_appB.popover().has_value(); }, stepMs), logs().constData());
         QVERIFY(!m_appA.popover());
 
-        // A's profile: A's pet large on its tile (five pixels a cell) under the back row, and
-        // the wide dark squish button below.
+        // A's profile: A's pet large on its tile (five pixels a cell) under the back row, the
+        // green dot of A at work (the screen is A's too), and the wide dark squish button.
         const int profilePet = petpixels::wholeMediumPet(m_a.pet) * 25 / 16;
         QImage shot;
         const bool shown = QTest::qWaitFor(
@@ -336,14 +337,16 @@ private Q_SLOTS:
                 if (!panel)
                     return false;
                 shot = m_screen.grab(panel->rect);
-                return petpixels::count(shot, m_a.pet) > profilePet && darkBandRows(shot) >= 40;
+                return petpixels::count(shot, m_a.pet) > profilePet && darkBandRows(shot) >= 40
+                    && workingDotPixels(shot) >= 8;
             },
             stepMs);
         saveShot(shot, QStringLiteral("b-friend-profile"));
         QVERIFY2(shown,
-            qPrintable(QStringLiteral("%1 pet pixels, %2 dark rows")
+            qPrintable(QStringLiteral("%1 pet pixels, %2 dark rows, %3 working dot pixels")
                            .arg(petpixels::count(shot, m_a.pet))
-                           .arg(darkBandRows(shot))));
+                           .arg(darkBandRows(shot))
+                           .arg(workingDotPixels(shot))));
     }
 
     void bothEndOnSigterm()
