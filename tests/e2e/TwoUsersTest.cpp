@@ -13,7 +13,6 @@
 #include <QJsonObject>
 #include <QSet>
 
-#include <algorithm>
 #include <optional>
 
 using namespace kerplin;
@@ -146,31 +145,6 @@ class TwoUsersTest : public QObject
         return QPoint(panel.width() / 2, pet->center().y());
     }
 
-    // The squish pill of the row at `rowY`, shown while the pointer is on the row: the widest
-    // dark run in the row's right half.
-    static std::optional<QPoint> squishPill(const QImage& panel, int rowY)
-    {
-        const int y = std::clamp(rowY, 0, panel.height() - 1);
-        int bestStart = -1;
-        int bestLength = 0;
-        for (int x = panel.width() / 2, start = -1; x <= panel.width(); ++x) {
-            const bool dark = x < panel.width() && qGray(panel.pixel(x, y)) < 90;
-            if (dark && start < 0)
-                start = x;
-            if (!dark && start >= 0) {
-                if (x - start > bestLength) {
-                    bestLength = x - start;
-                    bestStart = start;
-                }
-                start = -1;
-            }
-        }
-        // The pill is at least its padding wide; a few dark pixels are text.
-        if (bestLength < 24)
-            return std::nullopt;
-        return QPoint(bestStart + bestLength / 2, y);
-    }
-
     void saveShot(const QImage& shot, const QString& name)
     {
         const QString folder = QStringLiteral("/work/shots");
@@ -289,6 +263,7 @@ private Q_SLOTS:
             stepMs);
         saveShot(shot, QStringLiteral("a-home"));
         QVERIFY2(shown, logs().constData());
+        QVERIFY(m_appA.setPopoverOpen(false));
     }
 
     void aSquishesBAndBsPetWobblesAndNotifies()
@@ -299,7 +274,8 @@ private Q_SLOTS:
         const int breathing = petpixels::widest(m_screen, petB->rect, m_b.pet, 5000);
         QVERIFY(breathing > 0);
 
-        // The service sends A's squish, as A's app would from its friends list.
+        // The service sends A's squish, as A's app does from its friends list; the list is not in
+        // the panel yet, so no click can send it.
         const qsizetype notificationsBefore = m_notifications.calls.size();
         QCOMPARE(m_service.sendSquish(m_a.userID, m_b.userID).result,
             testservice::ServiceState::SquishResult::Sent);
