@@ -1,28 +1,15 @@
-#include "../popover/FacePixels.h"
+#include "AppProcess.h"
 #include "ScreenProbe.h"
-#include "SecretToolView.h"
 #include "TestMain.h"
 #include "TestService.h"
-#include "model/HexColor.h"
-#include "model/PetSize.h"
-#include "pet/PetSpriteLook.h"
-#include "popover/PopoverView.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QSet>
-#include <QTemporaryDir>
-#include <QUuid>
 
-#include <algorithm>
-#include <memory>
 #include <optional>
-#include <signal.h>
 
 using namespace kerplin;
 using namespace kerplin::test;
@@ -31,9 +18,6 @@ using testservice::TestService;
 
 namespace {
 
-// The WM_CLASS instance of every window of the application: its executable's name.
-const QString instance = QStringLiteral("kerplin");
-const QString tokensService = QStringLiteral("kerplin.auth");
 const QString uploadRoute = QStringLiteral("POST /api/v1/activity/segments");
 const QString weekPath = QStringLiteral("/api/v1/me/weeks/current");
 // How long the person works before looking at the panel.
@@ -65,121 +49,16 @@ class EndToEndTest : public QObject
 
     TestService m_service;
     qint64 m_userId = 0;
-    QTemporaryDir m_profile;
-    const QString m_account = QStringLiteral("e2e-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    std::unique_ptr<QProcess> m_app;
-    QByteArray m_log;
     ScreenProbe m_screen;
+    AppProcess m_app {m_screen, QStringLiteral("single")};
     // Since the click that signed in: the first stretch starts at the last input before the
     // sign-in ended.
     QElapsedTimer m_sinceSignInClick;
     QString m_accessToken;
     QRect m_petRect;
 
-    QString settingsPath() const { return m_profile.filePath(QStringLiteral("Kerplin.json")); }
-
-    // Everything the application has written to its standard error so far.
-    const QByteArray& log()
-    {
-        if (m_app)
-            m_log += m_app->readAllStandardError();
-        return m_log;
-    }
-
-    std::optional<ScreenProbe::Window> window(
-        const std::function<bool(const ScreenProbe::Window&)>& which) const
-    {
-        for (const ScreenProbe::Window& w : m_screen.viewableWindows(instance)) {
-            if (which(w))
-                return w;
-        }
-        return std::nullopt;
-    }
-    std::optional<ScreenProbe::Window> trayItem() const
-    {
-        return window([](const ScreenProbe::Window& w) { return !w.topLevel; });
-    }
-    std::optional<ScreenProbe::Window> petPanel() const
-    {
-        const int side = panelSide(PetSize::medium);
-        return window([side](const ScreenProbe::Window& w) {
-            return w.topLevel && w.rect.size() == QSize(side, side);
-        });
-    }
-    std::optional<ScreenProbe::Window> popover() const
-    {
-        return window([](const ScreenProbe::Window& w) {
-            return w.topLevel && w.rect.width() == PopoverView::frameWidth;
-        });
-    }
-
-    // Clicks the tray item until the panel is open (or closed); a click right after the panel
-    // closed is taken for the closing one, so one may not be enough.
-    bool setPopoverOpen(bool open)
-    {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            if (popover().has_value() == open)
-                return true;
-            const auto item = trayItem();
-            if (!item || !ScreenProbe::click(item->rect.center()))
-                return false;
-            if (QTest::qWaitFor([&] { return popover().has_value() == open; }, 3000))
-                return true;
-        }
-        return false;
-    }
-
-    // How many pixels of `rect` show the colours of the user's pet.
-    int petPixels(const QRect& rect) const
-    {
-        QSet<QRgb> colours;
-        for (const Pixel& p : PetSpriteLook {PetKind::choco}.pixels())
-            colours.insert(colorFromHex(p.hex).rgb());
-        const QImage shot = m_screen.grab(rect);
-        int n = 0;
-        for (int y = 0; y < shot.height(); ++y) {
-            for (int x = 0; x < shot.width(); ++x)
-                n += colours.contains(shot.pixel(x, y));
-        }
-        return n;
-    }
-    // Most of the pet's cells, whatever its breath and blink.
-    static int wholePetPixels()
-    {
-        const int cell = pixelScale(PetSize::medium);
-        return int(PetSpriteLook {PetKind::choco}.pixels().size()) * cell * cell / 2;
-    }
-
-    // How many columns of `rect` show the colours of the user's pet: its width on the screen.
-    int petWidth(const QRect& rect) const
-    {
-        QSet<QRgb> colours;
-        for (const Pixel& p : PetSpriteLook {PetKind::choco}.pixels())
-            colours.insert(colorFromHex(p.hex).rgb());
-        const QImage shot = m_screen.grab(rect);
-        int columns = 0;
-        for (int x = 0; x < shot.width(); ++x) {
-            for (int y = 0; y < shot.height(); ++y) {
-                if (colours.contains(shot.pixel(x, y))) {
-                    ++columns;
-                    break;
-                }
-            }
-        }
-        return columns;
-    }
-    // The widest the pet gets within `ms`, looked at as often as the screen allows.
-    int widestPet(int ms) const
-    {
-        QElapsedTimer watched;
-        watched.start();
-        int widest = 0;
-        while (watched.elapsed() < ms) {
-            widest = std::max(widest, petWidth(m_petRect));
-            QTest::qWait(10);
-        }
-        return widest;
-    }
+    const QByteArray& log() { return m_app.log(); }
+    int petPixels(const QRect& rect) const { return petpixels::count(m_screen.grab(rect), PetKind::choco); }
 
     QList<LoggedRequest> answeredUploads() const
     {
@@ -191,96 +70,39 @@ class EndToEndTest : public QObject
         return answered;
     }
 
-    ToolView keyringItem() const { return viewWithTool({tokensService, m_account}); }
-
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(m_screen.isOpen(), "needs an X display");
-        QVERIFY(m_profile.isValid());
         QVERIFY(m_service.start());
         m_userId = m_service.createUser();
         // The browser's page signs in this account.
         m_service.setSignInUser(m_userId);
-
-        QJsonObject settings;
-        settings.insert(QStringLiteral("KerplinAPIBaseURL"), m_service.baseUrl().toString());
-        settings.insert(QStringLiteral("KerplinKeyringAccount"), m_account);
-        QFile file(settingsPath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(settings).toJson());
+        QVERIFY(m_app.writeSettings(m_service.baseUrl()));
     }
 
     void cleanupTestCase()
     {
-        if (m_app && m_app->state() != QProcess::NotRunning) {
-            m_app->kill();
-            m_app->waitForFinished(5000);
-        }
-        QProcess::execute(QStringLiteral("secret-tool"),
-            {QStringLiteral("clear"), QStringLiteral("service"), tokensService, QStringLiteral("account"),
-                m_account});
+        m_app.kill();
+        m_app.clearKeyring();
     }
 
     void itStartsIntoTheTray()
     {
-        m_app = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KERPLIN_SETTINGS"), settingsPath());
-        env.insert(
-            QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kerplin.session.debug=true;qt.qpa.*=false"));
-        // The browser: fetches the page the application opens and hands the address the service
-        // sends it on to to a second kerplin, as a person's browser would. xdg-open honours
-        // BROWSER only when it knows no desktop of its own.
-        env.insert(QStringLiteral("BROWSER"), QStringLiteral(KERPLIN_FOLLOW_SIGN_IN));
-        env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("X-Generic"));
-        env.insert(QStringLiteral("KERPLIN_BINARY"), QStringLiteral(KERPLIN_BINARY));
-        m_app->setProcessEnvironment(env);
-        m_app->start(QStringLiteral(KERPLIN_BINARY));
-        QVERIFY(m_app->waitForStarted(stepMs));
-
+        QVERIFY(m_app.start(stepMs));
         // The host embeds the item; then the face shows on it, light or dark.
-        QVERIFY(QTest::qWaitFor([&] { return trayItem().has_value(); }, stepMs));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const auto item = trayItem();
-                if (!item)
-                    return false;
-                const QImage face = m_screen.grab(item->rect);
-                return inkPixels(face, Qt::white) + inkPixels(face, Qt::black) > 50;
-            },
-            stepMs));
+        QVERIFY(QTest::qWaitFor([&] { return m_app.trayItem().has_value(); }, stepMs));
+        QVERIFY(QTest::qWaitFor([&] { return m_app.showsFace(); }, stepMs));
         // Signed out: no pet yet.
-        QVERIFY(!petPanel());
+        QVERIFY(!m_app.petPanel());
     }
 
     void aForwardedCallbackSignsItIn()
     {
-        QVERIFY(m_app && m_app->state() == QProcess::Running);
-        QVERIFY(setPopoverOpen(true));
-        // The sign-in page: its dark button, the second provider's, is a band of dark rows
-        // across most of the panel.
+        QVERIFY(m_app.isRunning());
+        QVERIFY(m_app.setPopoverOpen(true));
         std::optional<QPoint> button;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const auto panel = popover();
-                if (!panel)
-                    return false;
-                const QImage shot = m_screen.grab(panel->rect);
-                QList<int> darkRows;
-                for (int y = 0; y < shot.height(); ++y) {
-                    int dark = 0;
-                    for (int x = 0; x < shot.width(); ++x)
-                        dark += qGray(shot.pixel(x, y)) < 80;
-                    if (dark > shot.width() * 3 / 4)
-                        darkRows.append(y);
-                }
-                if (darkRows.size() < 20)
-                    return false;
-                button = panel->rect.topLeft() + QPoint(shot.width() / 2, darkRows[darkRows.size() / 2]);
-                return true;
-            },
-            stepMs));
+        QVERIFY(QTest::qWaitFor([&] { return (button = m_app.signInButton()).has_value(); }, stepMs));
         m_sinceSignInClick.start();
         QVERIFY(ScreenProbe::click(*button));
 
@@ -297,8 +119,8 @@ private Q_SLOTS:
             200);
 
         // The tokens are in the keyring, in the application's own item.
-        QTRY_COMPARE_WITH_TIMEOUT(keyringItem().count, 1, stepMs);
-        const QJsonObject secret = QJsonDocument::fromJson(keyringItem().secret.toUtf8()).object();
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.keyringItem().count, 1, stepMs);
+        const QJsonObject secret = QJsonDocument::fromJson(m_app.keyringItem().secret.toUtf8()).object();
         m_accessToken = secret.value(QStringLiteral("accessToken")).toString();
         QVERIFY(!m_accessToken.isEmpty());
         QVERIFY(!secret.value(QStringLiteral("refreshToken")).toString().isEmpty());
@@ -306,11 +128,12 @@ private Q_SLOTS:
 
     void itsPetAppears()
     {
-        QVERIFY(QTest::qWaitFor([&] { return petPanel().has_value(); }, stepMs));
-        m_petRect = petPanel()->rect;
-        QVERIFY(QTest::qWaitFor([&] { return petPixels(m_petRect) > wholePetPixels(); }, stepMs));
+        QVERIFY(QTest::qWaitFor([&] { return m_app.petPanel().has_value(); }, stepMs));
+        m_petRect = m_app.petPanel()->rect;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return petPixels(m_petRect) > petpixels::wholeMediumPet(PetKind::choco); }, stepMs));
         // Out of the way for what follows.
-        QVERIFY(setPopoverOpen(false));
+        QVERIFY(m_app.setPopoverOpen(false));
     }
 
     // A friend's squish, pushed over the socket, makes the pet wobble: for a moment it is
@@ -322,11 +145,11 @@ private Q_SLOTS:
         QVERIFY(m_service.makeFriends(m_userId, friendID));
         QVERIFY(QTest::qWaitFor([&] { return m_service.openSocketCount(m_userId) > 0; }, stepMs));
         // Two whole breaths at rest.
-        const int breathing = widestPet(5000);
+        const int breathing = petpixels::widest(m_screen, m_petRect, PetKind::choco, 5000);
         QVERIFY(breathing > 0);
         const auto sent = m_service.sendSquish(friendID, m_userId);
         QCOMPARE(sent.result, testservice::ServiceState::SquishResult::Sent);
-        const int wobbling = widestPet(1500);
+        const int wobbling = petpixels::widest(m_screen, m_petRect, PetKind::choco, 1500);
         qInfo("pet width: %d px breathing, %d px after a friend's squish", breathing, wobbling);
         QVERIFY2(wobbling >= breathing + 2,
             qPrintable(QStringLiteral("%1 px at rest, %2 px after the squish").arg(breathing).arg(wobbling)));
@@ -358,7 +181,7 @@ private Q_SLOTS:
         const int weeksBefore = m_service.requestCount(QStringLiteral("GET"), weekPath);
 
         // Opening the panel sends what was recorded so far: the stretch since the sign-in.
-        QVERIFY(setPopoverOpen(true));
+        QVERIFY(m_app.setPopoverOpen(true));
         QVERIFY(QTest::qWaitFor([&] { return answeredUploads().size() > uploadsBefore; }, stepMs));
         const LoggedRequest upload = answeredUploads().last();
         // Sent with the tokens the keyring holds.
@@ -387,19 +210,15 @@ private Q_SLOTS:
 
     void anInviteLinkOpensThePanelAndJoins()
     {
-        QVERIFY(setPopoverOpen(false));
+        QVERIFY(m_app.setPopoverOpen(false));
         const qint64 friendId = m_service.createUser({QStringLiteral("모찌")});
         m_service.state().user(friendId)->inviteCode = QStringLiteral("E2EINV");
         const int listLoadsBefore
             = m_service.requestCount(QStringLiteral("GET"), QStringLiteral("/api/v1/friends"));
         // What the desktop runs for the link: a second kerplin, which hands it to this one.
-        QProcess second;
-        QProcessEnvironment env = m_app->processEnvironment();
-        second.setProcessEnvironment(env);
-        second.start(QStringLiteral(KERPLIN_BINARY), {QStringLiteral("kerplin://invite/e2einv")});
-        QVERIFY(second.waitForFinished(stepMs));
+        QVERIFY(m_app.open(QStringLiteral("kerplin://invite/e2einv"), stepMs));
 
-        QVERIFY(QTest::qWaitFor([&] { return popover().has_value(); }, stepMs));
+        QVERIFY(QTest::qWaitFor([&] { return m_app.popover().has_value(); }, stepMs));
         const auto joined = [&] {
             for (const LoggedRequest& r :
                 m_service.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/friends")))
@@ -423,12 +242,12 @@ private Q_SLOTS:
 
     void aRevokedSessionSignsItOutAndHidesThePet()
     {
-        QVERIFY(petPanel());
+        QVERIFY(m_app.petPanel());
         const qsizetype requestsBefore = m_service.requests().size();
         m_service.revokeTokens(m_userId);
         // The next request, from opening the panel again at the latest, is refused.
-        QVERIFY(setPopoverOpen(false));
-        QVERIFY(setPopoverOpen(true));
+        QVERIFY(m_app.setPopoverOpen(false));
+        QVERIFY(m_app.setPopoverOpen(true));
         QVERIFY2(QTest::qWaitFor([&] { return log().contains("kerplin.session: signed out"); }, stepMs),
             log().constData());
         QStringList answers;
@@ -440,24 +259,17 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return log().contains(expired); }, stepMs), log().constData());
 
         // The pet is gone from the screen, and the tokens from the keyring.
-        QVERIFY(QTest::qWaitFor([&] { return !petPanel() && petPixels(m_petRect) == 0; }, stepMs));
-        QTRY_COMPARE_WITH_TIMEOUT(keyringItem().count, 0, stepMs);
+        QVERIFY(QTest::qWaitFor([&] { return !m_app.petPanel() && petPixels(m_petRect) == 0; }, stepMs));
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.keyringItem().count, 0, stepMs);
     }
 
     void sigtermEndsItAfterTheFlush()
     {
-        QVERIFY(m_app && m_app->state() == QProcess::Running);
-        ::kill(static_cast<pid_t>(m_app->processId()), SIGTERM);
-        QVERIFY(QTest::qWaitFor([&] { return m_app->state() == QProcess::NotRunning; }, stepMs));
-        QCOMPARE(m_app->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(m_app->exitCode(), 0);
+        QVERIFY(m_app.isRunning());
+        QVERIFY2(m_app.terminate(stepMs), log().constData());
         // The flush ended by itself, and today's seconds were written on the way out.
         QVERIFY2(!log().contains("without waiting any longer for the flush"), log().constData());
-        QFile file(settingsPath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(
-            QJsonDocument::fromJson(file.readAll()).object().keys().filter(QStringLiteral("seconds-")).size(),
-            1);
+        QCOMPARE(m_app.settings().keys().filter(QStringLiteral("seconds-")).size(), 1);
     }
 };
 

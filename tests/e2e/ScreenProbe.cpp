@@ -8,6 +8,7 @@
 #include <functional>
 
 // Xlib's macros clash with Qt names: include it last.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -20,6 +21,28 @@ namespace {
 int ignoreErrors(Display*, XErrorEvent*)
 {
     return 0;
+}
+
+// The _NET_WM_PID the toolkit sets on each of its windows, the tray item's included.
+qint64 processOf(Display* dpy, ::Window window)
+{
+    const Atom property = XInternAtom(dpy, "_NET_WM_PID", True);
+    if (property == None)
+        return 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    qint64 pid = 0;
+    if (XGetWindowProperty(
+            dpy, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data)
+            == Success
+        && data && format == 32 && count == 1)
+        pid = qint64(*reinterpret_cast<unsigned long*>(data));
+    if (data)
+        XFree(data);
+    return pid;
 }
 
 bool xdotool(const QStringList& args)
@@ -67,7 +90,8 @@ QList<ScreenProbe::Window> ScreenProbe::viewableWindows(const QString& instance)
                     int y = 0;
                     ::Window ignored = 0;
                     XTranslateCoordinates(dpy, child, root, 0, 0, &x, &y, &ignored);
-                    found.append({child, QRect(x, y, attributes.width, attributes.height), parent == root});
+                    found.append({child, QRect(x, y, attributes.width, attributes.height), parent == root,
+                        processOf(dpy, child)});
                 }
                 XFree(hint.res_name);
                 XFree(hint.res_class);

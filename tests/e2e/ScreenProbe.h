@@ -24,6 +24,8 @@ public:
         // A direct child of the root (no window manager runs); false for the tray item, which
         // the tray host embeds in its own window.
         bool topLevel = false;
+        // The process that made it (_NET_WM_PID), 0 when it does not say.
+        qint64 pid = 0;
     };
 
     ScreenProbe();

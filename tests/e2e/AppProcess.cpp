@@ -1,0 +1,257 @@
+#include "AppProcess.h"
+
+#include "../popover/FacePixels.h"
+#include "model/HexColor.h"
+#include "model/PetSize.h"
+#include "pet/PetSpriteLook.h"
+#include "popover/PopoverView.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QTest>
+#include <QUuid>
+
+#include <algorithm>
+#include <signal.h>
+
+namespace kerplin::test {
+
+namespace {
+
+// The WM_CLASS instance of every window of the application: its executable's name.
+const QString instance = QStringLiteral("kerplin");
+const QString tokensService = QStringLiteral("kerplin.auth");
+
+} // namespace
+
+AppProcess::AppProcess(const ScreenProbe& screen, const QString& name)
+    : m_screen(screen)
+    , m_account(QStringLiteral("e2e-%1-%2").arg(name, QUuid::createUuid().toString(QUuid::WithoutBraces)))
+{ }
+
+AppProcess::~AppProcess()
+{
+    kill();
+}
+
+bool AppProcess::writeSettings(const QUrl& serviceBase, const QJsonObject& extra)
+{
+    if (!m_profile.isValid())
+        return false;
+    QJsonObject settings = extra;
+    settings.insert(QStringLiteral("KerplinAPIBaseURL"), serviceBase.toString());
+    settings.insert(QStringLiteral("KerplinKeyringAccount"), m_account);
+    QFile file(settingsPath());
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(settings).toJson()) > 0;
+}
+
+QJsonObject AppProcess::settings() const
+{
+    QFile file(settingsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+bool AppProcess::start(int timeoutMs)
+{
+    m_process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KERPLIN_SETTINGS"), settingsPath());
+    env.insert(
+        QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kerplin.session.debug=true;qt.qpa.*=false"));
+    // The browser: fetches the page the application opens and hands the address the service
+    // sends it on to to a second kerplin, as a person's browser would. xdg-open honours
+    // BROWSER only when it knows no desktop of its own.
+    env.insert(QStringLiteral("BROWSER"), QStringLiteral(KERPLIN_FOLLOW_SIGN_IN));
+    env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("X-Generic"));
+    env.insert(QStringLiteral("KERPLIN_BINARY"), QStringLiteral(KERPLIN_BINARY));
+    m_process->setProcessEnvironment(env);
+    m_process->start(QStringLiteral(KERPLIN_BINARY));
+    return m_process->waitForStarted(timeoutMs);
+}
+
+bool AppProcess::open(const QString& url, int timeoutMs)
+{
+    if (!m_process)
+        return false;
+    QProcess second;
+    second.setProcessEnvironment(m_process->processEnvironment());
+    second.start(QStringLiteral(KERPLIN_BINARY), {url});
+    return second.waitForFinished(timeoutMs) && second.exitStatus() == QProcess::NormalExit
+        && second.exitCode() == 0;
+}
+
+bool AppProcess::terminate(int timeoutMs)
+{
+    if (!isRunning())
+        return false;
+    ::kill(static_cast<pid_t>(m_process->processId()), SIGTERM);
+    if (!QTest::qWaitFor([&] { return m_process->state() == QProcess::NotRunning; }, timeoutMs))
+        return false;
+    return m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
+}
+
+void AppProcess::kill()
+{
+    if (!isRunning())
+        return;
+    m_process->kill();
+    m_process->waitForFinished(5000);
+}
+
+const QByteArray& AppProcess::log()
+{
+    if (m_process)
+        m_log += m_process->readAllStandardError();
+    return m_log;
+}
+
+std::optional<ScreenProbe::Window> AppProcess::window(
+    const std::function<bool(const ScreenProbe::Window&)>& which) const
+{
+    if (!isRunning())
+        return std::nullopt;
+    const qint64 pid = m_process->processId();
+    for (const ScreenProbe::Window& w : m_screen.viewableWindows(instance)) {
+        if (w.pid == pid && which(w))
+            return w;
+    }
+    return std::nullopt;
+}
+
+std::optional<ScreenProbe::Window> AppProcess::trayItem() const
+{
+    return window([](const ScreenProbe::Window& w) { return !w.topLevel; });
+}
+
+std::optional<ScreenProbe::Window> AppProcess::petPanel() const
+{
+    const int side = panelSide(PetSize::medium);
+    return window(
+        [side](const ScreenProbe::Window& w) { return w.topLevel && w.rect.size() == QSize(side, side); });
+}
+
+std::optional<ScreenProbe::Window> AppProcess::popover() const
+{
+    return window(
+        [](const ScreenProbe::Window& w) { return w.topLevel && w.rect.width() == PopoverView::frameWidth; });
+}
+
+bool AppProcess::showsFace() const
+{
+    const auto item = trayItem();
+    if (!item)
+        return false;
+    const QImage face = m_screen.grab(item->rect);
+    return inkPixels(face, Qt::white) + inkPixels(face, Qt::black) > 50;
+}
+
+bool AppProcess::setPopoverOpen(bool open)
+{
+    // A click right after the panel closed is taken for the closing one, so one may not be
+    // enough.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (popover().has_value() == open)
+            return true;
+        const auto item = trayItem();
+        if (!item || !ScreenProbe::click(item->rect.center()))
+            return false;
+        if (QTest::qWaitFor([&] { return popover().has_value() == open; }, 3000))
+            return true;
+    }
+    return false;
+}
+
+std::optional<QPoint> AppProcess::signInButton() const
+{
+    // The second provider's button is a band of dark rows across most of the panel.
+    const auto panel = popover();
+    if (!panel)
+        return std::nullopt;
+    const QImage shot = m_screen.grab(panel->rect);
+    QList<int> darkRows;
+    for (int y = 0; y < shot.height(); ++y) {
+        int dark = 0;
+        for (int x = 0; x < shot.width(); ++x)
+            dark += qGray(shot.pixel(x, y)) < 80;
+        if (dark > shot.width() * 3 / 4)
+            darkRows.append(y);
+    }
+    if (darkRows.size() < 20)
+        return std::nullopt;
+    return panel->rect.topLeft() + QPoint(shot.width() / 2, darkRows[darkRows.size() / 2]);
+}
+
+ToolView AppProcess::keyringItem() const
+{
+    return viewWithTool({tokensService, m_account});
+}
+
+void AppProcess::clearKeyring() const
+{
+    QProcess::execute(QStringLiteral("secret-tool"),
+        {QStringLiteral("clear"), QStringLiteral("service"), tokensService, QStringLiteral("account"),
+            m_account});
+}
+
+namespace petpixels {
+
+QSet<QRgb> colours(PetKind kind)
+{
+    QSet<QRgb> colours;
+    for (const Pixel& p : PetSpriteLook {kind}.pixels())
+        colours.insert(colorFromHex(p.hex).rgb());
+    return colours;
+}
+
+int count(const QImage& shot, PetKind kind)
+{
+    const QSet<QRgb> sprite = colours(kind);
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            n += sprite.contains(shot.pixel(x, y));
+    }
+    return n;
+}
+
+int width(const QImage& shot, PetKind kind)
+{
+    const QSet<QRgb> sprite = colours(kind);
+    int columns = 0;
+    for (int x = 0; x < shot.width(); ++x) {
+        for (int y = 0; y < shot.height(); ++y) {
+            if (sprite.contains(shot.pixel(x, y))) {
+                ++columns;
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+int wholeMediumPet(PetKind kind)
+{
+    const int cell = pixelScale(PetSize::medium);
+    return int(PetSpriteLook {kind}.pixels().size()) * cell * cell / 2;
+}
+
+int widest(const ScreenProbe& screen, const QRect& rect, PetKind kind, int ms)
+{
+    QElapsedTimer watched;
+    watched.start();
+    int widest = 0;
+    while (watched.elapsed() < ms) {
+        widest = std::max(widest, width(screen.grab(rect), kind));
+        QTest::qWait(10);
+    }
+    return widest;
+}
+
+} // namespace petpixels
+
+} // namespace kerplin::test
