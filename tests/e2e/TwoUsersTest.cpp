@@ -1,5 +1,6 @@
 #include "AppProcess.h"
 #include "FakeBusService.h"
+#include "KeptPicture.h"
 #include "RecordingNotificationServer.h"
 #include "ScreenProbe.h"
 #include "TestMain.h"
@@ -136,23 +137,61 @@ class TwoUsersTest : public QObject
     }
 
     // Where B's row is in A's panel: the middle of the small pet of B's kind at the row's
-    // leading edge (the list draws friends' pets 32 points high).
+    // leading edge (the list draws friends' pets 32 points high). Only the topmost run of rows
+    // counts: today's mate row, lower down, may show B's pet too.
     std::optional<QPoint> rowOfB(const QImage& panel) const
     {
-        const std::optional<QRect> pet = petBox(panel, m_b.pet, 0, panel.width() / 3);
-        if (!pet || pet->height() > 40)
+        const int third = panel.width() / 3;
+        const QSet<QRgb> colours = petpixels::colours(m_b.pet);
+        const auto rowHasPet = [&](int y) {
+            for (int x = 0; x < third; ++x) {
+                if (colours.contains(panel.pixel(x, y)))
+                    return true;
+            }
+            return false;
+        };
+        int top = 0;
+        while (top < panel.height() && !rowHasPet(top))
+            ++top;
+        if (top == panel.height())
             return std::nullopt;
-        return QPoint(panel.width() / 2, pet->center().y());
+        // Up to two rows without a pet pixel may lie inside the pet (its eyes' row, a gap).
+        int bottom = top;
+        for (int y = top + 1; y < panel.height() && y <= bottom + 3; ++y) {
+            if (rowHasPet(y))
+                bottom = y;
+        }
+        if (bottom - top + 1 > 40)
+            return std::nullopt;
+        return QPoint(panel.width() / 2, (top + bottom) / 2);
+    }
+
+    // The middle of the wide dark button of a friend's profile, if it shows: a run of 20 to 60
+    // rows dark across most of the width (a strip the panel has just grown by, not yet painted,
+    // is dark too, but runs to the bottom edge).
+    static std::optional<int> darkBandMiddle(const QImage& shot)
+    {
+        int runStart = -1;
+        for (int y = 0; y <= shot.height(); ++y) {
+            int dark = 0;
+            for (int x = 0; y < shot.height() && x < shot.width(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 80;
+            const bool isDark = y < shot.height() && dark > shot.width() * 3 / 4;
+            if (isDark && runStart < 0)
+                runStart = y;
+            if (!isDark && runStart >= 0) {
+                const int length = y - runStart;
+                if (length >= 20 && length <= 60 && y < shot.height())
+                    return runStart + length / 2;
+                runStart = -1;
+            }
+        }
+        return std::nullopt;
     }
 
     void saveShot(const QImage& shot, const QString& name)
     {
-        const QString folder = QStringLiteral("/work/shots");
-        if (!QDir().mkpath(folder))
-            return;
-        const QString path = QStringLiteral("%1/e2e-two-users-%2.png").arg(folder, name);
-        if (shot.save(path))
-            qInfo("screenshot: %s", qPrintable(path));
+        keepPicture(shot, QStringLiteral("e2e-two-users-%1").arg(name));
     }
 
 private Q_SLOTS:
@@ -236,7 +275,6 @@ private Q_SLOTS:
 
     void aSeesBWorkingInTheFriendsList()
     {
-        QSKIP("the panel has no home page with the friends list yet");
         QVERIFY(m_service.state().friendships().contains(m_a.userID, m_b.userID));
         // B works: the pointer moves about, which the X server's idle time sees (both processes
         // share that screen, so A works too), until the service hears B working.
@@ -264,6 +302,7 @@ private Q_SLOTS:
         saveShot(shot, QStringLiteral("a-home"));
         QVERIFY2(shown, logs().constData());
         QVERIFY(m_appA.setPopoverOpen(false));
+        QVERIFY(QTest::qWaitFor([&] { return !m_appA.popover(); }, stepMs));
     }
 
     void aSquishesBAndBsPetWobblesAndNotifies()
@@ -274,11 +313,51 @@ private Q_SLOTS:
         const int breathing = petpixels::widest(m_screen, petB->rect, m_b.pet, 5000);
         QVERIFY(breathing > 0);
 
-        // The service sends A's squish, as A's app does from its friends list; the list is not in
-        // the panel yet, so no click can send it.
+        // A opens B's profile from the friends list and presses "꾹 보내기".
         const qsizetype notificationsBefore = m_notifications.calls.size();
-        QCOMPARE(m_service.sendSquish(m_a.userID, m_b.userID).result,
-            testservice::ServiceState::SquishResult::Sent);
+        QVERIFY(m_appA.setPopoverOpen(true));
+        std::optional<QRect> panel;
+        std::optional<QPoint> row;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         panel = m_appA.popover() ? std::optional(m_appA.popover()->rect) : std::nullopt;
+                         return panel && (row = rowOfB(m_screen.grab(*panel)));
+                     },
+                     stepMs),
+            logs().constData());
+        QVERIFY(ScreenProbe::click(panel->topLeft() + *row));
+        std::optional<int> button;
+        QImage profile;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         panel = m_appA.popover() ? std::optional(m_appA.popover()->rect) : std::nullopt;
+                         if (!panel)
+                             return false;
+                         profile = m_screen.grab(*panel);
+                         return (button = darkBandMiddle(profile)).has_value();
+                     },
+                     stepMs),
+            logs().constData());
+        // The page has stopped sliding in before the press.
+        QTest::qWait(400);
+        profile = m_screen.grab(*panel);
+        button = darkBandMiddle(profile);
+        QVERIFY(button);
+        saveShot(profile, QStringLiteral("a-friend-profile"));
+        const QString squishPath = QStringLiteral("/api/v1/friends/%1/squishes").arg(m_b.userID);
+        QVERIFY(ScreenProbe::click(panel->topLeft() + QPoint(panel->width() / 2, *button)));
+        const auto sent = [&] {
+            QStringList paths;
+            for (const LoggedRequest& request : m_service.requests()) {
+                if (request.method == QStringLiteral("POST"))
+                    paths << request.method + QLatin1Char(' ') + request.path;
+            }
+            return paths.join(QLatin1Char('\n'));
+        };
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return m_service.requestCount(QStringLiteral("POST"), squishPath) == 1; }, stepMs),
+            qPrintable(sent()));
+        QVERIFY(sentBy(m_service.requests(QStringLiteral("POST"), squishPath).constFirst(), m_a));
         // B's pet wobbles: for a moment it is wider than its breath ever makes it.
         const int wobbling = petpixels::widest(m_screen, petB->rect, m_b.pet, 1500);
         qInfo("B's pet: %d px wide breathing, %d px after A's squish", breathing, wobbling);
@@ -292,6 +371,8 @@ private Q_SLOTS:
         QCOMPARE(call.summary, QStringLiteral("하늘이 꾹 눌렀어요"));
         QVERIFY(call.actions.contains(QStringLiteral("default")));
         m_squishNotification = call.answeredID;
+        QVERIFY(m_appA.setPopoverOpen(false));
+        QVERIFY(QTest::qWaitFor([&] { return !m_appA.popover(); }, stepMs));
     }
 
     void clickingTheNotificationOpensAsProfileInBsPanel()
