@@ -168,7 +168,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
 
         const QImage image = root->grab().toImage();
-        const QString folder = qEnvironmentVariable("KERPLIN_SHOT_DIR");
+        const QString folder = qEnvironmentVariable("KERPLIN_SCREENSHOT_DIR");
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);
             image.save(QDir(folder).filePath(QStringLiteral("customize-%1-%2.png")

@@ -92,7 +92,7 @@ Q_DECLARE_METATYPE(kerplin::PopoverPage)
 
 // Each real page reached through the navigation sits in the shared frame: the page width and
 // padding, a height that follows the page, the glass with its rounded corners behind it. With
-// KERPLIN_SHOT_DIR set, the frames are kept as nav-<page>-<appearance>.png.
+// KERPLIN_SCREENSHOT_DIR set, the frames are kept as nav-<page>-<appearance>.png.
 class RealPagesTest : public QObject
 {
     Q_OBJECT
@@ -165,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(root->geometry(), QRect(0, 0, 360, height + 36));
 
         const QImage image = panel.grab().toImage();
-        const QString folder = qEnvironmentVariable("KERPLIN_SHOT_DIR");
+        const QString folder = qEnvironmentVariable("KERPLIN_SCREENSHOT_DIR");
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);
             image.save(QDir(folder).filePath(QStringLiteral("nav-%1.png").arg(QTest::currentDataTag())));

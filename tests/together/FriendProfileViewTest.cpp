@@ -223,7 +223,7 @@ private Q_SLOTS:
     }
 
     // The sample friends' pages in both appearances: the stage, the ink button, the lawn and
-    // the badge. Kept as screenshots with KERPLIN_SHOT_DIR set.
+    // the badge. Kept as screenshots with KERPLIN_SCREENSHOT_DIR set.
     void thePageInEachAppearance_data()
     {
         QTest::addColumn<Appearance>("appearance");

@@ -79,11 +79,11 @@ inline QImage onGround(const QImage& image, const QColor& color, int margin = 8)
     return ground;
 }
 
-// With KERPLIN_SHOT_DIR set, keeps `image` there as `name`.png, and a copy four times larger
+// With KERPLIN_SCREENSHOT_DIR set, keeps `image` there as `name`.png, and a copy four times larger
 // (nearest neighbour) for looking at.
 inline void keepShot(const QImage& image, const QString& name)
 {
-    const QByteArray dir = qgetenv("KERPLIN_SHOT_DIR");
+    const QByteArray dir = qgetenv("KERPLIN_SCREENSHOT_DIR");
     if (dir.isEmpty())
         return;
     QDir().mkpath(QString::fromLocal8Bit(dir));
