@@ -389,10 +389,7 @@ private Q_SLOTS:
             = appearance == Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
 
         const auto shoot = [&](const QString& file) {
-            QCoreApplication::processEvents();
-            root->resize(PopoverView::frameWidth, root->idealHeight());
-            QCoreApplication::processEvents();
-            const QImage image = root->grab().toImage();
+            const QImage image = PopoverFixture::grabSettled(*root);
             kerplin::test::keepPicture(image, QStringLiteral("invite-%1-%2").arg(file, name));
             return image;
         };

@@ -7,7 +7,9 @@
 #include "platform/DesktopSettings.h"
 #include "popover/PopoverView.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QImage>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -52,6 +54,15 @@ struct PopoverFixture
     { }
 
     PopoverView* makeRoot() { return new PopoverView(signedIn, appearance, clock, scheduler); }
+
+    // The root as it shows once its page has settled: at the height the page asks for.
+    static QImage grabSettled(PopoverView& root)
+    {
+        QCoreApplication::processEvents();
+        root.resize(PopoverView::frameWidth, root.idealHeight());
+        QCoreApplication::processEvents();
+        return root.grab().toImage();
+    }
 
     DesktopSettings desktop {QDBusConnection(QStringLiteral("kerplin-test-no-bus"))};
     AppearanceController appearance {desktop};
