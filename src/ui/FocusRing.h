@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace kerplin {
+
+// The one visible sign of keyboard focus for every control of a window: a 2-point line in the
+// palette's ink, 2 points outside the focused control, so it reads on light and dark pages
+// alike and no control has to paint it or leave room for it. It sits on top of the focused
+// control's parent, follows it as it moves, and shows only while the keyboard is in use (the
+// last input was a key, as a browser's focus-visible): a click hides it until the next key.
+//
+// A control sets the property "kerplinFocusRadius" (a number) where its shape is not a capsule
+// or an 8-point rounded rectangle, and "kerplinFocusInset" (a number) where its drawn shape
+// stands inside its rectangle. One ring per window, made by install().
+class FocusRing final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr double width = 2.0;
+    static constexpr double gap = 2.0;
+
+    // Gives `window` its ring, once; the ring is a child of the window and dies with it.
+    static FocusRing* install(QWidget* window);
+    static FocusRing* of(const QWidget* window);
+
+    // The control the ring is around now, or null while none shows.
+    QWidget* target() const { return m_target; }
+    // The ring's rectangle in the target's coordinates, and its corner radius.
+    static QRectF ringRect(const QWidget* target);
+    static double ringRadius(const QWidget* target);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    explicit FocusRing(QWidget* window);
+    void follow(QWidget* focused);
+    void place();
+
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_target;
+    bool m_keyboard = false;
+};
+
+} // namespace kerplin
