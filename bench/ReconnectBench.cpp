@@ -6,66 +6,26 @@
 //
 // Run it in the test desktop, where a keyring answers:
 //   scripts/with-test-env build/bench/reconnect [--seconds 60]
+#include "SignedInApp.h"
 #include "TestService.h"
-#include "api/TokenStore.h"
-#include "platform/SecretServiceBackend.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QUuid>
 
 #include <cstdio>
 #include <functional>
-#include <signal.h>
-#include <unistd.h>
 
 using namespace kerplin;
+using namespace kerplin::bench;
 using namespace kerplin::testservice;
 
 namespace {
 
 const QString wsPath = QStringLiteral("/api/v1/ws");
 const QString refreshPath = QStringLiteral("/api/v1/auth/refresh");
-
-// Runs the event loop (the in-process service answers meanwhile) until `done` or `ms` passed.
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        const qint64 left = ms - timer.elapsed();
-        if (left <= 0)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(int(std::min<qint64>(20, left)), &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-QByteArray readProc(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// User and system CPU seconds of a process, every thread included.
-double cpuSeconds(qint64 pid)
-{
-    const QByteArray stat = readProc(QStringLiteral("/proc/%1/stat").arg(pid));
-    const QList<QByteArray> f = stat.mid(stat.lastIndexOf(')') + 2).trimmed().split(' ');
-    return f.size() > 12 ? (f[11].toLongLong() + f[12].toLongLong()) / double(sysconf(_SC_CLK_TCK)) : 0.0;
-}
 
 // The keyring daemon of this session, which every token refresh makes rewrite its item; 0
 // without one.
@@ -92,47 +52,18 @@ bool measure(const Scenario& scenario, int seconds)
         return false;
     }
     scenario.arrange(service);
-    const auto user = service.createSignedInUser();
-    const QString account
-        = QStringLiteral("bench-reconnect-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    SecretServiceBackend keyring;
-    TokenStore tokens(keyring, account);
-    if (!tokens.save({user.tokens.accessToken, user.tokens.refreshToken,
-            QDateTime::currentDateTimeUtc().addSecs(user.tokens.expiresIn)})) {
-        std::fprintf(stderr, "reconnect: the keyring did not take the tokens\n");
+    SignedInApp app(QStringLiteral(KERPLIN_BINARY), service, service.createSignedInUser());
+    if (!app.start())
         return false;
-    }
-    QTemporaryDir profile;
-    const QString settingsPath = profile.filePath(QStringLiteral("Kerplin.json"));
-    {
-        QJsonObject settings;
-        settings.insert(QStringLiteral("KerplinAPIBaseURL"), service.baseUrl().toString());
-        settings.insert(QStringLiteral("KerplinKeyringAccount"), account);
-        QFile file(settingsPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(settings).toJson()) < 0)
-            return false;
-    }
-
-    QProcess app;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KERPLIN_SETTINGS"), settingsPath);
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.qpa.*=false"));
-    app.setProcessEnvironment(env);
-    app.setStandardOutputFile(QProcess::nullDevice());
-    app.setStandardErrorFile(QProcess::nullDevice());
-    app.start(QStringLiteral(KERPLIN_BINARY));
     if (!waitFor([&] { return service.requestCount(QStringLiteral("GET"), wsPath) > 0; }, 20000)) {
         std::fprintf(stderr, "reconnect: %s: the application opened no socket\n", scenario.label);
-        app.kill();
-        app.waitForFinished();
-        tokens.clear();
         return false;
     }
 
     const qint64 keyringDaemon = keyringPid();
     const int handshakesBefore = service.requestCount(QStringLiteral("GET"), wsPath);
     const int refreshesBefore = service.requestCount(QStringLiteral("POST"), refreshPath);
-    const double appBefore = cpuSeconds(app.processId());
+    const double appBefore = cpuSeconds(app.pid());
     const double keyringBefore = keyringDaemon ? cpuSeconds(keyringDaemon) : 0;
     QElapsedTimer wall;
     wall.start();
@@ -140,19 +71,14 @@ bool measure(const Scenario& scenario, int seconds)
     const double elapsed = wall.nsecsElapsed() / 1e9;
     const int handshakes = service.requestCount(QStringLiteral("GET"), wsPath) - handshakesBefore;
     const int refreshes = service.requestCount(QStringLiteral("POST"), refreshPath) - refreshesBefore;
-    const double appCpu = cpuSeconds(app.processId()) - appBefore;
+    const double appCpu = cpuSeconds(app.pid()) - appBefore;
     const double keyringCpu = keyringDaemon ? cpuSeconds(keyringDaemon) - keyringBefore : 0;
     std::printf("%-28s %6d socket opens  %6d refreshes  in %.1f s;  kerplin %6.2f %% of a core,"
                 "  keyring %6.2f %%\n",
         scenario.label, handshakes, refreshes, elapsed, 100 * appCpu / elapsed, 100 * keyringCpu / elapsed);
     std::fflush(stdout);
 
-    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
-    if (!app.waitForFinished(10000)) {
-        app.kill();
-        app.waitForFinished();
-    }
-    tokens.clear();
+    app.terminate(10000);
     return true;
 }
 
