@@ -4,6 +4,7 @@
 // it from outside: its tokens in the session's keyring under an account of its own, its
 // settings pointing at the service, its output thrown away.
 #include "TestService.h"
+#include "api/APIConfig.h"
 #include "api/TokenStore.h"
 #include "platform/SecretServiceBackend.h"
 
@@ -75,7 +76,7 @@ public:
         , m_service(service)
         , m_user(user)
         , m_account(QStringLiteral("bench-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
-        , m_tokens(m_keyring, m_account)
+        , m_tokens(m_keyring, m_account, APIConfig::originOf(service.baseUrl()))
     { }
     SignedInApp(const SignedInApp&) = delete;
     SignedInApp& operator=(const SignedInApp&) = delete;

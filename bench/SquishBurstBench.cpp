@@ -3,7 +3,7 @@
 // 3,000 from senders the friends list does not know. Prints, for each burst, the acknowledgement
 // requests and the ids they carried, the friends-list reloads, the CPU the application spent
 // and its private dirty memory before, at its highest and after; last, how long the application
-// takes to end on SIGTERM sent in the middle of a burst.
+// takes to end on SIGTERM sent 0.2 s and 5 s into a burst.
 //
 // Run it in the test desktop, where a keyring answers:
 //   scripts/with-test-env build/bench/squish-burst [--seconds 60] [--binary path/to/kerplin]
@@ -173,20 +173,20 @@ bool measure(const QString& binary, const char* label, int count, const std::fun
     return true;
 }
 
-// SIGTERM 200 ms into a burst of `count` squishes from the friend.
-bool measureQuit(const QString& binary, int count)
+// SIGTERM `afterMs` into a burst of `count` squishes from the friend.
+bool measureQuit(const QString& binary, int count, int afterMs)
 {
     Stage stage;
     if (!stage.start(binary))
         return false;
     for (int i = 0; i < count; ++i)
         stage.squishFromFriend();
-    waitFor([] { return false; }, 200);
+    stage.settle(afterMs, afterMs);
     const qint64 ms = stage.app->terminate(15000);
     if (ms >= 0)
-        std::printf("SIGTERM 200 ms into a burst of %d: ended after %.2f s\n", count, ms / 1000.0);
+        std::printf("SIGTERM %d ms into a burst of %d: ended after %.2f s\n", afterMs, count, ms / 1000.0);
     else
-        std::printf("SIGTERM 200 ms into a burst of %d: still running after 15 s (killed)\n", count);
+        std::printf("SIGTERM %d ms into a burst of %d: still running after 15 s (killed)\n", afterMs, count);
     std::fflush(stdout);
     return true;
 }
@@ -225,6 +225,6 @@ int main(int argc, char** argv)
                     stage.squishFromStranger(firstSender + i, firstId + i);
             },
             seconds)
-        && measureQuit(binary, fromFriend);
+        && measureQuit(binary, fromFriend, 200) && measureQuit(binary, fromFriend, 5000);
     return ok ? 0 : 1;
 }
