@@ -298,11 +298,11 @@ void RealtimeClient::handle(const QByteArray& frame)
     } else if (type == u"squish.received") {
         if (const auto squish = dataOf<RealtimeMessage::SquishReceived>(*reader)) {
             QList<SquishBatch> batches {{squish->fromFriendId, {squish->squishId}}};
-            m_services.inbox.deliver(std::move(batches));
+            m_services.inbox.receive(std::move(batches));
         }
     } else if (type == u"squish.pending") {
-        if (auto pending = dataOf<SquishAPI::Pending>(*reader))
-            m_services.inbox.handle(std::move(*pending));
+        if (const auto pending = dataOf<SquishAPI::Pending>(*reader))
+            m_services.inbox.receive(SquishInbox::batchesOf(*pending));
     } else if (type == u"token.expiring") {
         // One renewal per socket, and none before it settles: a service whose tokens always
         // look about to expire would otherwise draw a renewal and a new socket at every open.

@@ -9,24 +9,53 @@
 #include "friends/FriendStore.h"
 #include "friends/SquishText.h"
 
+#include <QHash>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace kerplin {
 
 namespace {
+
 Q_LOGGING_CATEGORY(lcSquishes, "kerplin.squishes", QtInfoMsg)
+
+// One piece of work in a wait group, for as long as the guard lives; nothing once the group is
+// gone.
+class Busy
+{
+public:
+    explicit Busy(WaitGroup& group)
+        : m_group(&group)
+    {
+        group.add();
+    }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+    ~Busy()
+    {
+        if (m_group)
+            m_group->done();
+    }
+
+private:
+    QPointer<WaitGroup> m_group;
+};
+
 } // namespace
 
 ServerSquishInbox::ServerSquishInbox(Services services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
+    , m_ledger(m_services.mostUnacknowledged)
 { }
 
 ServerSquishInbox::~ServerSquishInbox()
 {
     m_timer.cancel();
+    m_acknowledgementRetry.cancel();
 }
 
 void ServerSquishInbox::start()
@@ -65,10 +94,17 @@ void ServerSquishInbox::activate()
 void ServerSquishInbox::deactivate()
 {
     m_active = false;
+    ++m_session;
     m_timer.cancel();
     m_timer = TimerHandle();
-    m_unacked.clear();
-    m_seen.clear();
+    // What the service still holds comes again with the next session.
+    m_received.clear();
+    m_ledger.clear();
+    m_leftWithService = false;
+    m_checkAgain = false;
+    m_acknowledgementRetry.cancel();
+    m_acknowledgementRetry = TimerHandle();
+    m_acknowledgementFailures = 0;
 }
 
 QCoro::Task<> ServerSquishInbox::check()
@@ -92,74 +128,189 @@ QCoro::Task<> ServerSquishInbox::check()
             co_return;
     }
     m_isChecking = false;
+    if (std::exchange(m_checkAgain, false) && m_active)
+        check();
+}
+
+void ServerSquishInbox::checkSoon()
+{
+    if (m_isChecking)
+        m_checkAgain = true;
+    else
+        check();
 }
 
 QCoro::Task<> ServerSquishInbox::deliver(QList<SquishBatch> batches)
 {
+    receive(std::move(batches));
+    co_await m_busy.wait();
+}
+
+void ServerSquishInbox::receive(QList<SquishBatch> batches)
+{
+    m_received.append(std::move(batches));
+    if (std::exchange(m_deliveryScheduled, true))
+        return;
+    // A burst of pushed squishes is one delivery: one wobble, one announcement per sender, and
+    // acknowledgements that carry many ids each. The window starts with the first squish, so a
+    // steady stream is still delivered a tenth of a second after it began.
+    m_busy.add();
+    m_services.scheduler.after(m_services.deliveryWindow, this, [this] {
+        m_deliveryScheduled = false;
+        deliverReceived();
+        m_busy.done();
+    });
+}
+
+QCoro::Task<> ServerSquishInbox::deliverReceived()
+{
+    const Busy busy(m_busy);
+    const QList<SquishBatch> batches = std::exchange(m_received, {});
     // Settled before anything can interleave, so two deliveries never announce an id twice.
-    struct Sender
-    {
-        qint64 friendID;
-        qint64 count;
-    };
     QList<Sender> senders;
+    QHash<qint64, qsizetype> senderAt;
+    qint64 leftWithService = 0;
     for (const SquishBatch& batch : batches) {
         qint64 fresh = 0;
         for (const qint64 id : batch.squishIDs) {
-            if (m_seen.contains(id))
-                continue;
-            m_seen.insert(id);
-            m_unacked.insert(id);
-            ++fresh;
+            switch (m_ledger.take(id)) {
+            case SquishLedger::Take::taken:
+                ++fresh;
+                break;
+            case SquishLedger::Take::full:
+                ++leftWithService;
+                break;
+            case SquishLedger::Take::known:
+                break;
+            }
         }
-        if (fresh > 0)
+        if (fresh == 0)
+            continue;
+        const auto at = senderAt.constFind(batch.friendID);
+        if (at != senderAt.cend()) {
+            senders[*at].count += fresh;
+        } else {
+            senderAt.insert(batch.friendID, senders.size());
             senders.append({batch.friendID, fresh});
+        }
+    }
+    if (leftWithService > 0) {
+        if (!std::exchange(m_leftWithService, true))
+            qCInfo(lcSquishes) << leftWithService << "new squishes left with the service until"
+                               << m_ledger.unacknowledged() << "others are acknowledged";
     }
 
-    QPointer<ServerSquishInbox> self(this);
     if (!senders.isEmpty()) {
         AppState& state = m_services.state;
         state.receivedSquishPulse = state.receivedSquishPulse() + 1;
-        const bool someoneMissing = std::any_of(senders.cbegin(), senders.cend(),
-            [this](const Sender& sender) { return !m_services.friends.friendWithID(sender.friendID); });
-        if (someoneMissing) {
-            // A new friend's first squish may come before the list has them.
-            co_await m_services.friends.reload();
+        QPointer<ServerSquishInbox> self(this);
+        // Acknowledging need not wait for the friends list.
+        acknowledge();
+        co_await announce(std::move(senders));
+        if (!self)
+            co_return;
+    }
+    // Also when nothing was new: ids a failed acknowledgement left go again (unless it is
+    // pausing).
+    acknowledge();
+}
+
+QCoro::Task<> ServerSquishInbox::announce(QList<Sender> senders)
+{
+    const bool someoneMissing = std::any_of(senders.cbegin(), senders.cend(),
+        [this](const Sender& sender) { return !m_services.friends.friendWithID(sender.friendID); });
+    if (someoneMissing) {
+        // A new friend's first squish may come before the list has them.
+        QPointer<ServerSquishInbox> self(this);
+        co_await reloadFriends();
+        if (!self)
+            co_return;
+    }
+    for (const Sender& sender : senders) {
+        const std::optional<Friend> from = m_services.friends.friendWithID(sender.friendID);
+        const QString name = from ? from->name : SquishText::unknownSender;
+        if (m_services.announce)
+            m_services.announce(sender.friendID, name, sender.count, m_services.clock.now());
+    }
+}
+
+QCoro::Task<> ServerSquishInbox::reloadFriends()
+{
+    // A reload already under way may have asked before these senders were friends: it is
+    // awaited, and then one that started later (its own, or another delivery's).
+    const quint64 startedBefore = m_reloadsStarted;
+    QPointer<ServerSquishInbox> self(this);
+    while (m_reloadsFinished <= startedBefore) {
+        if (m_reloading) {
+            co_await m_reloads.wait();
             if (!self)
                 co_return;
+            continue;
         }
-        for (const Sender& sender : senders) {
-            const std::optional<Friend> from = m_services.friends.friendWithID(sender.friendID);
-            const QString name = from ? from->name : SquishText::unknownSender;
-            if (m_services.announce)
-                m_services.announce(sender.friendID, name, sender.count, m_services.clock.now());
-        }
+        m_reloading = true;
+        ++m_reloadsStarted;
+        m_reloads.add();
+        co_await m_services.friends.reload();
+        if (!self)
+            co_return;
+        m_reloading = false;
+        ++m_reloadsFinished;
+        m_reloads.done();
     }
-    // Also when nothing was new: ids a failed acknowledgement left go again now.
-    co_await acknowledge();
 }
 
 QCoro::Task<> ServerSquishInbox::acknowledge()
 {
-    if (m_unacked.isEmpty())
+    // One request at a time, and none while pausing after a failure.
+    if (m_acknowledging || m_acknowledgementRetry.isActive())
         co_return;
-    const QList<qint64> ids = m_unacked.values();
+    m_acknowledging = true;
+    const Busy busy(m_busy);
     QPointer<ServerSquishInbox> self(this);
-    for (qsizetype at = 0; at < ids.size(); at += idsPerAcknowledgement) {
-        const QList<qint64> chunk = ids.mid(at, idsPerAcknowledgement);
+    for (;;) {
+        const QList<qint64> chunk = m_ledger.startChunk(idsPerAcknowledgement);
+        if (chunk.isEmpty())
+            break;
+        const quint64 session = m_session;
+        bool acknowledged = true;
         try {
             co_await m_services.api.send(SquishAPI::ack(chunk));
         } catch (...) {
-            // This chunk and the rest go with the next delivery.
+            acknowledged = false;
+            // These ids and the others waiting go again after a pause.
             qCDebug(lcSquishes).noquote()
                 << "squishes not acknowledged:" << APIError::logSummary(std::current_exception());
-            co_return;
         }
         if (!self)
             co_return;
-        for (const qint64 id : chunk)
-            m_unacked.remove(id);
+        // Signed out meanwhile: the ids held were dropped, and the next session's go on.
+        if (session != m_session)
+            continue;
+        if (!acknowledged) {
+            m_ledger.chunkFailed();
+            retryAcknowledgementLater();
+            break;
+        }
+        m_ledger.chunkAcknowledged();
+        m_acknowledgementFailures = 0;
+        // Room again: the squishes left with the service are asked for.
+        if (m_leftWithService && m_ledger.unacknowledged() <= m_ledger.mostUnacknowledged() / 2) {
+            m_leftWithService = false;
+            checkSoon();
+        }
     }
+    m_acknowledging = false;
+}
+
+void ServerSquishInbox::retryAcknowledgementLater()
+{
+    const int doublings = std::min(m_acknowledgementFailures++, 16);
+    const std::chrono::milliseconds delay = std::min<std::chrono::milliseconds>(
+        firstAcknowledgementRetry * (qint64(1) << doublings), longestAcknowledgementRetry);
+    m_acknowledgementRetry = m_services.scheduler.after(delay, this, [this] {
+        m_acknowledgementRetry = TimerHandle();
+        acknowledge();
+    });
 }
 
 } // namespace kerplin

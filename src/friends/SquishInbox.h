@@ -32,8 +32,12 @@ public:
     virtual void start() = 0;
     // Delivers squishes not delivered before since the inbox became active, in batch order.
     virtual QCoro::Task<> deliver(QList<SquishBatch> batches) = 0;
+    // Takes squishes pushed as they come, without waiting for their delivery: what comes in a
+    // burst may be delivered together.
+    virtual void receive(QList<SquishBatch> batches) { deliver(std::move(batches)); }
     // Delivers the service's list of waiting squishes, one batch per sender in its order.
     QCoro::Task<> handle(SquishAPI::Pending pending);
+    static QList<SquishBatch> batchesOf(const SquishAPI::Pending& pending);
 };
 
 } // namespace kerplin

@@ -32,6 +32,9 @@ struct InboxFixture : FriendStoreFixture
 {
     AppState state {defaults, clock, calendar};
     QList<Announcement> announced;
+    qsizetype mostUnacknowledged = SquishLedger::defaultMostUnacknowledged;
+    // Each delivery on the scheduler's next turn, unless a test gathers them.
+    std::chrono::milliseconds deliveryWindow {0};
     std::unique_ptr<ServerSquishInbox> inbox;
     SleepWatcher sleepWatcher;
     std::unique_ptr<RecordingFriendPetDirector> director;
@@ -45,7 +48,8 @@ struct InboxFixture : FriendStoreFixture
                 [this](qint64 id, const QString& name, qint64 count, const QDateTime&) {
                     announced.append({id, name, count});
                 },
-                scheduler, clock, [this] { return realtime && realtime->isConnected(); }});
+                scheduler, clock, [this] { return realtime && realtime->isConnected(); }, mostUnacknowledged,
+                deliveryWindow});
         return *inbox;
     }
     RealtimeClient& makeRealtime()
@@ -74,7 +78,39 @@ struct InboxFixture : FriendStoreFixture
             out.append(l.size());
         return out;
     }
-    bool deliver(QList<SquishBatch> batches) { return finish(inbox->deliver(std::move(batches))); }
+    // Waits for `done`, the scheduler's due work (the next delivery) run at each turn.
+    bool waitRunningDue(const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                scheduler.runDue();
+                return done();
+            },
+            timeoutMs);
+    }
+    bool deliver(QList<SquishBatch> batches)
+    {
+        const auto done = whenDone(inbox->deliver(std::move(batches)));
+        return waitRunningDue([&] { return *done; });
+    }
+    // As the store's settle(), and until no delivery waits for its turn.
+    bool settle()
+    {
+        for (int round = 0; round < 100; ++round) {
+            if (!FriendStoreFixture::settle())
+                return false;
+            if (scheduler.runDue() == 0)
+                return true;
+        }
+        return false;
+    }
+    qint64 announcedCount() const
+    {
+        qint64 sum = 0;
+        for (const Announcement& a : announced)
+            sum += a.count;
+        return sum;
+    }
 };
 
 } // namespace
@@ -111,10 +147,14 @@ private Q_SLOTS:
         QCOMPARE(f.state.receivedSquishPulse(), 1);
         QCOMPARE(f.announced, QList<Announcement>({{mina, QStringLiteral("Mina"), 1201}}));
 
-        // Nothing new: no wobble, no announcement, but the 701 left go now.
+        // Nothing new: no wobble, no announcement; the 701 left wait for the pause after the
+        // failure, not for the next delivery.
         QVERIFY(f.deliver({{mina, ids.mid(0, 3)}}));
         QCOMPARE(f.state.receivedSquishPulse(), 1);
         QCOMPARE(f.announced.size(), 1);
+        QCOMPARE(f.acknowledgements().size(), 2);
+        f.scheduler.advance(ServerSquishInbox::firstAcknowledgementRetry);
+        QVERIFY(f.settle());
         const auto sent = f.acknowledgements();
         QCOMPARE(f.sizes(sent), QList<qint64>({500, 500, 500, 201}));
         QSet<qint64> acknowledged(sent[0].cbegin(), sent[0].cend());
@@ -125,6 +165,119 @@ private Q_SLOTS:
         // All acknowledged: nothing to send.
         QVERIFY(f.deliver({{mina, ids.mid(0, 1)}}));
         QCOMPARE(f.acknowledgements().size(), 4);
+    }
+
+    // A burst pushed over the socket is answered by a handful of acknowledgements carrying each
+    // id once, with one friends-list reload at a time for senders the list lacks; every squish
+    // is announced.
+    void aBurstIsAcknowledgedInAFewRequests_data()
+    {
+        QTest::addColumn<bool>("fromStrangers");
+        QTest::addColumn<int>("count");
+        QTest::newRow("from a friend") << false << 5000;
+        QTest::newRow("from strangers") << true << 3000;
+    }
+    void aBurstIsAcknowledgedInAFewRequests()
+    {
+        QFETCH(bool, fromStrangers);
+        QFETCH(int, count);
+        InboxFixture f;
+        QVERIFY(f.serviceStarted);
+        f.signIn();
+        const qint64 mina = f.addFriend(QStringLiteral("Mina"));
+        f.service.setSquishCooldown(0);
+        f.deliveryWindow = ServerSquishInbox::defaultDeliveryWindow;
+        f.makeInbox().start();
+        f.makeRealtime().start();
+        QVERIFY(QTest::qWaitFor([&] { return f.realtime->isConnected(); }, 5000));
+        QVERIFY(f.settle());
+        const int loads = f.listLoads();
+        // Counted as they are answered: the log's copies are slow to read under a storm.
+        int requests = 0;
+        QList<qint64> acknowledged;
+        QObject::connect(&f.service, &testservice::TestService::requestAnswered,
+            [&](const testservice::LoggedRequest& request) {
+                if (request.path != ackRoute)
+                    return;
+                ++requests;
+                for (const QJsonValue& id : request.json().value(QStringLiteral("squishIds")).toArray())
+                    acknowledged.append(id.toInteger());
+            });
+
+        constexpr qint64 firstStranger = qint64(1) << 40;
+        constexpr qint64 firstStrangersSquish = qint64(1) << 41;
+        QSet<qint64> expected;
+        for (int i = 0; i < count; ++i) {
+            if (fromStrangers) {
+                const QJsonObject data {{QStringLiteral("squishId"), firstStrangersSquish + i},
+                    {QStringLiteral("fromFriendId"), firstStranger + i},
+                    {QStringLiteral("sentAt"), QStringLiteral("2026-03-04T12:00:00Z")}};
+                QCOMPARE(f.service.pushFrame(f.me, QStringLiteral("squish.received"), data), 1);
+                expected.insert(firstStrangersSquish + i);
+            } else {
+                QCOMPARE(
+                    f.service.sendSquish(mina, f.me).result, testservice::ServiceState::SquishResult::Sent);
+            }
+        }
+        if (!fromStrangers) {
+            for (const auto& item : f.service.state().squishes().pending(f.me))
+                expected.unite(QSet<qint64>(item.ids.cbegin(), item.ids.cend()));
+        }
+        QCOMPARE(expected.size(), count);
+
+        // Virtual time keeps pace with the turns of the event loop.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                f.scheduler.advance(std::chrono::milliseconds(10));
+                return acknowledged.size() >= count;
+            },
+            30000));
+        f.scheduler.advance(ServerSquishInbox::defaultDeliveryWindow);
+        QVERIFY(f.settle());
+        QVERIFY2(requests <= count / ServerSquishInbox::idsPerAcknowledgement + 5,
+            qPrintable(QStringLiteral("%1 acknowledgements").arg(requests)));
+        QCOMPARE(acknowledged.size(), count);
+        QCOMPARE(QSet<qint64>(acknowledged.cbegin(), acknowledged.cend()), expected);
+        if (!fromStrangers)
+            QVERIFY(f.service.state().squishes().pending(f.me).isEmpty());
+        // One wobble per delivery, and a burst is one delivery or a few.
+        QVERIFY(f.state.receivedSquishPulse() >= 1);
+        QVERIFY2(
+            f.state.receivedSquishPulse() <= 5, qPrintable(QString::number(f.state.receivedSquishPulse())));
+        QCOMPARE(f.announcedCount(), count);
+        if (fromStrangers) {
+            QVERIFY2(f.listLoads() > loads && f.listLoads() <= loads + 4,
+                qPrintable(QStringLiteral("%1 reloads").arg(f.listLoads() - loads)));
+            QCOMPARE(f.announced.size(), count);
+            QCOMPARE(f.announced.last().name, SquishText::unknownSender);
+        } else {
+            QCOMPARE(f.listLoads(), loads);
+            for (const Announcement& a : f.announced)
+                QCOMPARE(a.friendID, mina);
+        }
+    }
+
+    // Beyond the ids it may hold, the inbox leaves new squishes with the service and asks for
+    // them again once acknowledgements have made room: each still comes once.
+    void squishesBeyondTheBoundWaitWithTheService()
+    {
+        InboxFixture f;
+        QVERIFY(f.serviceStarted);
+        f.signIn();
+        const qint64 mina = f.addFriend(QStringLiteral("Mina"));
+        f.service.setSquishCooldown(0);
+        for (int i = 0; i < 1201; ++i)
+            QCOMPARE(f.service.sendSquish(mina, f.me).result, testservice::ServiceState::SquishResult::Sent);
+        f.mostUnacknowledged = 500;
+        f.makeInbox().start();
+        QVERIFY(f.settle());
+        QVERIFY(f.service.state().squishes().pending(f.me).isEmpty());
+        QCOMPARE(f.sizes(f.acknowledgements()), QList<qint64>({500, 500, 201}));
+        QCOMPARE(f.count(QStringLiteral("GET"), pendingRoute), 3);
+        QCOMPARE(f.announced,
+            QList<Announcement>({{mina, QStringLiteral("Mina"), 500}, {mina, QStringLiteral("Mina"), 500},
+                {mina, QStringLiteral("Mina"), 201}}));
+        QCOMPARE(f.state.receivedSquishPulse(), 3);
     }
 
     void aMissingSenderReloadsTheListOnce()
@@ -165,15 +318,29 @@ private Q_SLOTS:
         f.makeInbox().start();
         f.makeRealtime().start();
         QVERIFY(QTest::qWaitFor([&] { return f.realtime->isConnected(); }, 5000));
-        // The poll and the socket's "squish.pending" both brought it.
-        QVERIFY(QTest::qWaitFor([&] { return f.acknowledgements().size() == 2; }, 5000));
-        QCOMPARE(f.count(QStringLiteral("GET"), pendingRoute), 1);
+        // The poll and the socket's "squish.pending" both brought it; the one acknowledgement
+        // failed.
+        QVERIFY(f.waitRunningDue([&] {
+            return f.acknowledgements().size() == 1 && f.count(QStringLiteral("GET"), pendingRoute) == 1;
+        }));
+        QVERIFY(f.settle());
         QJsonObject received {{QStringLiteral("squishId"), squish}, {QStringLiteral("fromFriendId"), mina},
             {QStringLiteral("sentAt"), QStringLiteral("2026-03-04T12:00:00Z")}};
         QCOMPARE(f.service.pushFrame(f.me, QStringLiteral("squish.received"), received), 1);
-        QVERIFY(QTest::qWaitFor([&] { return f.acknowledgements().size() == 3; }, 5000));
+        QVERIFY(f.settle());
         QCOMPARE(f.state.receivedSquishPulse(), 1);
         QCOMPARE(f.announced, QList<Announcement>({{mina, QStringLiteral("Mina"), 1}}));
+        // Retried after pauses that grow with each failure.
+        QCOMPARE(f.acknowledgements().size(), 1);
+        f.scheduler.advance(ServerSquishInbox::firstAcknowledgementRetry);
+        QVERIFY(f.settle());
+        QCOMPARE(f.acknowledgements().size(), 2);
+        f.scheduler.advance(ServerSquishInbox::firstAcknowledgementRetry);
+        QVERIFY(f.settle());
+        QCOMPARE(f.acknowledgements().size(), 2);
+        f.scheduler.advance(ServerSquishInbox::firstAcknowledgementRetry);
+        QVERIFY(f.settle());
+        QCOMPARE(f.acknowledgements().size(), 3);
 
         // While the socket is open the ticks don't poll.
         f.scheduler.advance(ServerSquishInbox::checkInterval);
@@ -185,7 +352,7 @@ private Q_SLOTS:
         f.isSignedIn = false;
         QVERIFY(f.settle());
         f.isSignedIn = true;
-        QVERIFY(QTest::qWaitFor([&] { return f.state.receivedSquishPulse() == 2; }, 5000));
+        QVERIFY(f.waitRunningDue([&] { return f.state.receivedSquishPulse() == 2; }));
         QVERIFY(f.settle());
         QCOMPARE(f.announced.size(), 2);
         QVERIFY(f.service.state().squishes().pending(f.me).isEmpty());
@@ -213,7 +380,7 @@ private Q_SLOTS:
         QVERIFY(f.settle());
         QCOMPARE(f.service.sendSquish(mina, f.me).result, testservice::ServiceState::SquishResult::Sent);
         f.scheduler.advance(ServerSquishInbox::checkInterval);
-        QVERIFY(QTest::qWaitFor([&] { return f.state.receivedSquishPulse() == 1; }, 5000));
+        QVERIFY(f.waitRunningDue([&] { return f.state.receivedSquishPulse() == 1; }));
         QVERIFY(f.settle());
         QCOMPARE(f.count(QStringLiteral("GET"), pendingRoute), 2);
         QVERIFY(f.service.state().squishes().pending(f.me).isEmpty());
