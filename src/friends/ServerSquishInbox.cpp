@@ -194,10 +194,10 @@ QCoro::Task<> ServerSquishInbox::deliverReceived()
             senders.append({batch.friendID, fresh});
         }
     }
-    if (leftWithService > 0) {
-        if (!std::exchange(m_leftWithService, true))
-            qCInfo(lcSquishes) << leftWithService << "new squishes left with the service until"
-                               << m_ledger.unacknowledged() << "others are acknowledged";
+    if (leftWithService > 0 && !std::exchange(m_leftWithService, true)) {
+        qCInfo(lcSquishes).nospace()
+            << "new squishes left with the service until acknowledgements make room: " << leftWithService
+            << " (" << m_ledger.unacknowledged() << " waiting)";
     }
 
     if (!senders.isEmpty()) {
@@ -250,7 +250,12 @@ QCoro::Task<> ServerSquishInbox::reloadFriends()
         m_reloading = true;
         ++m_reloadsStarted;
         m_reloads.add();
-        co_await m_services.friends.reload();
+        try {
+            co_await m_services.friends.reload();
+        } catch (...) {
+            // The store reports its own failures; whatever escapes it must not hold up the next.
+            qCDebug(lcSquishes) << "friends list not reloaded for new senders";
+        }
         if (!self)
             co_return;
         m_reloading = false;
