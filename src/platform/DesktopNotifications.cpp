@@ -53,7 +53,7 @@ void DesktopNotifications::listenForActivations()
 
 void DesktopNotifications::show(const Request& request)
 {
-    if (!m_readsMarkup) {
+    if (!m_serviceAnswered) {
         m_waitingForCapabilities.append(request);
         askCapabilities();
         return;
@@ -73,12 +73,14 @@ void DesktopNotifications::send(const Request& request)
     slot.inFlight = true;
     QDBusMessage call = QDBusMessage::createMethodCall(
         NotificationService::busName, objectPath, interfaceName, QStringLiteral("Notify"));
-    const QString summary = *m_readsMarkup ? request.text.toHtmlEscaped() : request.text;
     QVariantMap hints;
     if (!m_desktopEntry.isEmpty())
         hints.insert(QStringLiteral("desktop-entry"), m_desktopEntry);
     const QStringList actions {defaultAction, QString()};
-    call << m_appName << slot.shownID << QString() << summary << QString() << actions << hints << qint32(-1);
+    // The summary is plain text whatever the service reads in bodies: escaped, it would show
+    // the entities.
+    call << m_appName << slot.shownID << QString() << request.text << QString() << actions << hints
+         << qint32(-1);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
         [this, identifier = request.identifier, target = request.target](
@@ -122,7 +124,7 @@ void DesktopNotifications::askCapabilities()
             m_waitingForCapabilities.clear();
             return;
         }
-        m_readsMarkup = reply.value().contains(QStringLiteral("body-markup"));
+        m_serviceAnswered = true;
         const QList<Request> waiting = std::exchange(m_waitingForCapabilities, {});
         for (const Request& request : waiting)
             show(request);

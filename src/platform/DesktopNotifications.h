@@ -19,8 +19,8 @@ namespace kerplin {
 // new request takes the place of the one shown or waiting under the same identifier, shown at
 // once or after a delay, and a click that names the request's target.
 //
-// A request's text is the notification's one line (its summary; the body stays empty), shown
-// as plain text: it is escaped where the service reads markup. A delayed request waits in this
+// A request's text is the notification's one line: its summary, which services show as plain
+// text (the body, where markup may be read, stays empty). A delayed request waits in this
 // process, so one still waiting when the process ends is never shown. Every call to the service
 // is asynchronous; without a service the requests go nowhere and nothing is reported. Main
 // thread only.
@@ -87,9 +87,9 @@ private:
     // The target of every notification shown and not yet closed, by the service's id.
     QHash<uint, QString> m_targets;
     bool m_listening = false;
-    // Unknown until the service answers: requests wait for it, so the first text is escaped
-    // exactly when it must be.
-    std::optional<bool> m_readsMarkup;
+    // Requests wait for the service's first answer (to GetCapabilities), so a burst of them
+    // meets one call while no service runs.
+    bool m_serviceAnswered = false;
     bool m_askedCapabilities = false;
     QList<Request> m_waitingForCapabilities;
 };

@@ -119,14 +119,27 @@ private Q_SLOTS:
         QCOMPARE(f.server.calls.size(), 4);
     }
 
-    void namesAreEscapedWhereTheServiceReadsMarkup()
+    // The summary is plain text by definition: a service that reads markup in bodies would show
+    // entities put in it.
+    void theSummaryIsPlainTextWhereverMarkupIsRead_data()
     {
+        QTest::addColumn<QStringList>("capabilities");
+        QTest::newRow("plain bodies") << QStringList {QStringLiteral("actions"), QStringLiteral("body")};
+        QTest::newRow("bodies with markup")
+            << QStringList {QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("body-markup")};
+    }
+    void theSummaryIsPlainTextWhereverMarkupIsRead()
+    {
+        QFETCH(QStringList, capabilities);
         NotifierFixture f;
-        f.server.capabilities << QStringLiteral("body-markup");
+        f.server.capabilities = capabilities;
         QVERIFY(f.publish());
-        f.notifier.notify(7, QStringLiteral("<b>A&B</b>"), 1, f.clock.now());
-        QVERIFY(f.callsReach(1));
-        QCOMPARE(f.server.calls[0].summary, QStringLiteral("&lt;b&gt;A&amp;B&lt;/b&gt;가 꾹 눌렀어요"));
+        f.notifier.notify(7, QStringLiteral("A&B"), 1, f.clock.now());
+        f.notifier.notify(8, QStringLiteral("<b>모모</b>"), 1, f.clock.now());
+        QVERIFY(f.callsReach(2));
+        QCOMPARE(f.server.calls[0].summary, QStringLiteral("A&B가 꾹 눌렀어요"));
+        QCOMPARE(f.server.calls[1].summary, QStringLiteral("<b>모모</b>가 꾹 눌렀어요"));
+        QCOMPARE(f.server.calls[1].body, QString());
     }
 
     void aClickOpensTheFriendsProfile()
