@@ -22,6 +22,12 @@ namespace kerplin {
 
 namespace {
 Q_LOGGING_CATEGORY(lcActivity, "kerplin.activity", QtInfoMsg)
+
+// A log line about `n` stretches: `one` for a single one, else `many`; "%1" stands for n.
+QString aboutStretches(qsizetype n, const char* one, const char* many)
+{
+    return QString::fromUtf8(n == 1 ? one : many).arg(n);
+}
 // The service's answer to a batch it will never take; other failures leave the batch queued.
 const QString invalidInputCode = QStringLiteral("INVALID_INPUT");
 } // namespace
@@ -156,10 +162,13 @@ void ActivitySync::keepForNextSignIn()
             // Stored before the queue is emptied: a crash in between keeps them twice at worst,
             // and the service takes a stretch it knows again without counting it twice.
             saveKept();
-            qCInfo(lcActivity) << m_queue.size() << "stretches kept for the next sign-in of their account";
+            qCInfo(lcActivity).noquote()
+                << aboutStretches(m_queue.size(), "%1 stretch kept for the next sign-in of its account",
+                       "%1 stretches kept for the next sign-in of their account");
         } else {
-            qCWarning(lcActivity) << m_queue.size()
-                                  << "stretches dropped: signed out before the service named their account";
+            qCWarning(lcActivity).noquote() << aboutStretches(m_queue.size(),
+                "%1 stretch dropped: signed out before the service named its account",
+                "%1 stretches dropped: signed out before the service named their account");
         }
     }
     reset();
@@ -197,11 +206,15 @@ QCoro::Task<> ActivitySync::identifyAccount()
         co_return;
     QList<PendingSegment> own = m_kept.take(me.id);
     if (!m_kept.isEmpty()) {
-        qCInfo(lcActivity) << m_kept.size() << "kept stretches of other accounts stay kept for them";
+        qCInfo(lcActivity).noquote() << aboutStretches(m_kept.size(),
+            "%1 kept stretch of another account stays kept for it",
+            "%1 kept stretches of other accounts stay kept for them");
     }
     if (own.isEmpty())
         co_return;
-    qCInfo(lcActivity) << own.size() << "kept stretches go up with their account's new sign-in";
+    qCInfo(lcActivity).noquote() << aboutStretches(own.size(),
+        "%1 kept stretch goes up with its account's new sign-in",
+        "%1 kept stretches go up with their account's new sign-in");
     m_queue.prependClosed(std::move(own));
     save();
     saveKept();

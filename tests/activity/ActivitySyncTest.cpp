@@ -559,6 +559,9 @@ private Q_SLOTS:
         ActivitySync& sync = f.makeSync();
         // Read back, the week-old one already gone.
         QCOMPARE(sync.keptSegments().size(), 3);
+        // The log counts them in words that fit the count.
+        QTest::ignoreMessage(QtInfoMsg, "1 kept stretch of another account stays kept for it");
+        QTest::ignoreMessage(QtInfoMsg, "2 kept stretches go up with their account's new sign-in");
         f.startRecording();
         QVERIFY(QTest::qWaitFor([&] { return sync.accountID() == f.user.userId; }));
         QVERIFY(QTest::qWaitFor([&] { return f.ledger().segmentCount() == 3 && sync.queue().isEmpty(); }));
