@@ -23,10 +23,10 @@ class TokenStore;
 
 // The inbox the application runs. While signed in with stored tokens it polls the service's
 // pending squishes at once and every 30 s (the ticks skip while the realtime socket is open,
-// which pushes them instead). Every squish id is delivered once per activation: what arrives
-// within a tenth of a second of a delivery's first squish is one delivery, so a burst wobbles the
-// own pet once or a few times, not once per squish (the pet wobbles once per delivery with
-// something new), and each sender is announced by name with the number of its new squishes.
+// which pushes them instead). Every squish id is delivered once per activation. What arrives
+// within a tenth of a second of a delivery's first squish is one delivery: the own pet wobbles
+// once per delivery with something new (so a burst wobbles it once or a few times, not once per
+// squish), and each sender is announced by name with the number of its new squishes.
 // Delivered ids are acknowledged by one request at a time of at most 500 ids, each id in one
 // request; ids whose acknowledgement failed go again later, after a pause that grows with each
 // failure. At most one friends-list reload runs at a time. The ids held are bounded: beyond the
@@ -76,8 +76,6 @@ public:
     void receive(QList<SquishBatch> batches) override;
 
     bool isActive() const { return m_active; }
-    // The squish ids held: waiting, being acknowledged, or acknowledged lately.
-    qsizetype idsHeld() const { return m_ledger.size(); }
 
 private:
     struct Sender
