@@ -1,6 +1,9 @@
 #include "AppDelegate.h"
 
 #include "api/APIClient.h"
+#include "api/APIConfig.h"
+#include "api/TokenStore.h"
+#include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
 #include "base/QuitRequest.h"
@@ -12,6 +15,7 @@
 #include "core/AuthSession.h"
 #include "core/DeferredTermination.h"
 #include "core/PetPanelVisibility.h"
+#include "core/SampleFriendsSwitch.h"
 #include "customize/CustomizeView.h"
 #include "customize/GlimmerbyView.h"
 #include "customize/ShareAnchor.h"
@@ -112,6 +116,12 @@ void AppDelegate::becomeTrayApplication()
 
 void AppDelegate::createStateAndAppearance()
 {
+    // Edits of the settings file made while Kerplin runs are taken in, except those of the keys
+    // read once at start (the service, the keyring item, the sample switch): they wait for the
+    // next start, so one run never mixes two services or two sign-ins.
+    DefaultsStore& defaults = DefaultsStore::shared();
+    defaults.keepStartValues({APIConfig::baseURLKey, TokenStore::accountKey, SampleFriendsSwitch::key});
+    defaults.followOutsideEdits(Scheduler::main());
     // The desktop's appearance settings are what the views resolve their colours against.
     m_state = &AppState::shared();
     m_desktop = std::make_unique<DesktopSettings>();

@@ -1,5 +1,8 @@
 #include "DefaultsStore.h"
 
+#include "FileWatch.h"
+
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -8,12 +11,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <cmath>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kerplin {
@@ -107,18 +114,48 @@ Parsed parse(const QByteArray& data)
     return {doc.object(), {}};
 }
 
-// The whole of the regular file `path`, or why it can't be read.
-Parsed readFile(const QString& path)
+// The whole of the regular file `path` (its bytes in `data`), or why it can't be read.
+Parsed readFile(const QString& path, QByteArray* data = nullptr)
 {
     QFile file(path);
     if (file.size() > largestReadBytes)
         return {{}, QStringLiteral("larger than %1 bytes").arg(largestReadBytes)};
     if (!file.open(QIODevice::ReadOnly))
         return {{}, file.errorString()};
-    const QByteArray data = file.readAll();
+    const QByteArray read = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {{}, file.errorString()};
-    return parse(data);
+    if (data)
+        *data = read;
+    return parse(read);
+}
+
+QByteArray hashOf(const QByteArray& data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+}
+
+// What stat says of a file: when none of it moved, the file holds what it held.
+struct Stamp
+{
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp stampOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
 }
 
 // QSaveFile names its temporary copy "<name>.XXXXXX"; older versions also left "<name>.lock".
@@ -146,6 +183,10 @@ public:
     QVariantMap values;
     // Entries of types the store does not read, kept as they are so that saving keeps them.
     QJsonObject foreign;
+    // Read at start and never written: the file's version is what a save writes.
+    QSet<QString> startOnly;
+    // The stores on this file, told of the edits made outside.
+    QList<QPointer<DefaultsStore>> stores;
 
     void changed()
     {
@@ -153,8 +194,11 @@ public:
         save();
     }
     bool save();
+    void follow(Scheduler& scheduler);
 
 private:
+    enum class Outside { unchanged, taken, unreadable };
+
     void load();
     void removeLeftovers(const QString& filePath) const;
     void moveAside(const QString& why);
@@ -162,12 +206,29 @@ private:
     // Where a save writes: the file itself, or the target of the link accepted at start.
     std::optional<QString> writablePath();
     void saveFailed(const QString& why);
+    // Reads the file when it changed since this process last read or wrote it and takes in
+    // what the edit changed; the keys it changed go to `changedKeys`.
+    Outside takeOutsideEdits(QStringList* changedKeys);
+    QStringList merge(const QJsonObject& edited);
+    void tell(const QStringList& keys) const;
+    // The watch saw the file change.
+    void outsideChanged();
 
     // Never written this session: the path is not one we may overwrite.
     bool m_refused = false;
     bool m_dirty = false;
     bool m_failing = false;
     QString m_linkTarget;
+    // The file as this process last read or wrote it: what an outside edit is told apart from.
+    QJsonObject m_disk;
+    Stamp m_diskStamp;
+    QByteArray m_diskHash;
+    // The outside edit that does not read, left alone until another edit replaces it.
+    Stamp m_unreadableStamp;
+    bool m_unreadable = false;
+    std::unique_ptr<FileWatch> m_watch;
+    // Tells the stores of what a save took in, once the save is over.
+    QObject m_teller;
 };
 
 DefaultsStore::File::File(const QString& filePath)
@@ -207,7 +268,8 @@ void DefaultsStore::File::load()
     }
     if (!QFileInfo::exists(readPath))
         return removeLeftovers(readPath);
-    const Parsed parsed = readFile(readPath);
+    QByteArray data;
+    const Parsed parsed = readFile(readPath, &data);
     if (!parsed.error.isEmpty()) {
         if (readPath != path)
             return refuse(QStringLiteral("it is a link to %1, which is not a Kerplin settings file (%2)")
@@ -219,6 +281,9 @@ void DefaultsStore::File::load()
     }
     removeLeftovers(readPath);
     m_linkTarget = readPath != path ? readPath : QString();
+    m_disk = parsed.object;
+    m_diskStamp = stampOf(readPath);
+    m_diskHash = hashOf(data);
     for (auto it = parsed.object.begin(); it != parsed.object.end(); ++it) {
         const QVariant v = fromJson(it.value());
         if (v.isValid())
@@ -306,10 +371,24 @@ bool DefaultsStore::File::save()
     const std::optional<QString> target = writablePath();
     if (!target)
         return false;
+    // Never an older copy over a newer file: what was edited outside since is taken in first.
+    QStringList taken;
+    if (takeOutsideEdits(&taken) == Outside::unreadable)
+        return false;
+    if (!taken.isEmpty()) {
+        // Told once this save is over: the store may be in the middle of an assignment.
+        QMetaObject::invokeMethod(
+            &m_teller, [this, taken] { tell(taken); }, Qt::QueuedConnection);
+    }
 
     QJsonObject object = foreign;
     for (auto it = values.begin(); it != values.end(); ++it)
         object.insert(it.key(), toJson(it.value()));
+    for (const QString& key : startOnly) {
+        object.remove(key);
+        if (m_disk.contains(key))
+            object.insert(key, m_disk.value(key));
+    }
     const QByteArray data = QJsonDocument(object).toJson(QJsonDocument::Indented);
 
     const QString folder = QFileInfo(*target).absolutePath();
@@ -324,6 +403,11 @@ bool DefaultsStore::File::save()
         return false;
     }
     m_dirty = false;
+    m_disk = object;
+    m_diskStamp = stampOf(*target);
+    m_diskHash = hashOf(data);
+    if (m_watch)
+        m_watch->rewatch();
     if (m_failing) {
         m_failing = false;
         qCInfo(lcSettings, "Settings saved to %s again", qUtf8Printable(path));
@@ -342,10 +426,122 @@ void DefaultsStore::File::saveFailed(const QString& why)
         qUtf8Printable(path), qUtf8Printable(why));
 }
 
+DefaultsStore::File::Outside DefaultsStore::File::takeOutsideEdits(QStringList* changedKeys)
+{
+    if (m_refused)
+        return Outside::unchanged;
+    const QString readPath = m_linkTarget.isEmpty() ? path : m_linkTarget;
+    const Stamp stamp = stampOf(readPath);
+    // A file that went away is written again from memory; a removal is not an edit of values.
+    if (!stamp.exists || stamp == m_diskStamp)
+        return Outside::unchanged;
+    if (m_unreadable && stamp == m_unreadableStamp)
+        return Outside::unreadable;
+
+    QByteArray data;
+    Parsed parsed = readFile(readPath, &data);
+    const QByteArray hash = hashOf(data);
+    if (parsed.error.isEmpty() && hash == m_diskHash) {
+        m_diskStamp = stamp;
+        return Outside::unchanged;
+    }
+    // An empty file is an editor between truncating and writing, not a wish to forget everything.
+    if (parsed.error.isEmpty() && data.trimmed().isEmpty())
+        parsed.error = QStringLiteral("it is empty");
+    if (!parsed.error.isEmpty()) {
+        if (!m_unreadable) {
+            qCWarning(lcSettings,
+                "Settings file %s was changed outside Kerplin and does not read (%s): it is left as it "
+                "is, and settings are saved again once it reads",
+                qUtf8Printable(path), qUtf8Printable(parsed.error));
+        }
+        m_unreadable = true;
+        m_unreadableStamp = stamp;
+        return Outside::unreadable;
+    }
+    if (m_unreadable) {
+        m_unreadable = false;
+        qCInfo(lcSettings, "Settings file %s reads again", qUtf8Printable(path));
+    }
+    const QStringList keys = merge(parsed.object);
+    m_disk = parsed.object;
+    m_diskStamp = stamp;
+    m_diskHash = hash;
+    if (keys.size() == 1)
+        qCInfo(lcSettings, "Took in 1 setting changed outside Kerplin");
+    else if (keys.size() > 1)
+        qCInfo(lcSettings, "Took in %lld settings changed outside Kerplin", qlonglong(keys.size()));
+    if (changedKeys)
+        *changedKeys = keys;
+    return Outside::taken;
+}
+
+QStringList DefaultsStore::File::merge(const QJsonObject& edited)
+{
+    // Only what the edit changed: the keys it left alone keep the values in memory, which may
+    // be newer than the file (a save that failed).
+    QStringList all = m_disk.keys() + edited.keys();
+    all.removeDuplicates();
+    QStringList changedKeys;
+    for (const QString& key : all) {
+        const QJsonValue before = m_disk.value(key);
+        const QJsonValue after = edited.value(key);
+        if (before == after || startOnly.contains(key))
+            continue;
+        values.remove(key);
+        foreign.remove(key);
+        if (!after.isUndefined()) {
+            const QVariant v = fromJson(after);
+            if (v.isValid())
+                values.insert(key, v);
+            else
+                foreign.insert(key, after);
+        }
+        changedKeys << key;
+    }
+    return changedKeys;
+}
+
+void DefaultsStore::File::tell(const QStringList& keys) const
+{
+    const auto listeners = stores;
+    for (const QPointer<DefaultsStore>& store : listeners) {
+        if (!store)
+            continue;
+        for (const QString& key : keys)
+            Q_EMIT store->valueChanged(key);
+        if (store)
+            Q_EMIT store->changedOnDisk(keys);
+    }
+}
+
+void DefaultsStore::File::follow(Scheduler& scheduler)
+{
+    if (m_watch || m_refused)
+        return;
+    m_watch = std::make_unique<FileWatch>(path, scheduler);
+    QObject::connect(m_watch.get(), &FileWatch::changed, &m_teller, [this] { outsideChanged(); });
+}
+
+void DefaultsStore::File::outsideChanged()
+{
+    QStringList keys;
+    if (takeOutsideEdits(&keys) != Outside::taken)
+        return;
+    // Changes kept in memory while the file did not read (or could not be written) go now.
+    if (m_dirty)
+        save();
+    if (!keys.isEmpty())
+        tell(keys);
+}
+
 DefaultsStore::DefaultsStore(const QString& filePath, QObject* parent)
     : QObject(parent)
     , m_file(File::open(filePath))
-{ }
+{
+    m_file->stores.removeAll(nullptr);
+    m_file->stores.append(this);
+}
 
 DefaultsStore::~DefaultsStore()
 {
@@ -486,6 +682,17 @@ void DefaultsStore::store(const QString& key, const QVariant& v)
 bool DefaultsStore::sync()
 {
     return m_file->save();
+}
+
+void DefaultsStore::followOutsideEdits(Scheduler& scheduler)
+{
+    m_file->follow(scheduler);
+}
+
+void DefaultsStore::keepStartValues(const QStringList& keys)
+{
+    for (const QString& key : keys)
+        m_file->startOnly.insert(key);
 }
 
 } // namespace kerplin

@@ -11,6 +11,8 @@
 
 namespace kerplin {
 
+class Scheduler;
+
 // The settings store: a flat map of keys to typed values in one JSON file a person can read
 // and edit (by default ~/.config/Kerplin/Kerplin.json, following XDG_CONFIG_HOME).
 //
@@ -18,6 +20,14 @@ namespace kerplin {
 // list, bytes stay bytes. The typed readers answer nothing for a missing key and for a value of
 // another type, so callers fall back to their defaults. Every assignment is written through
 // at once.
+//
+// Edits made to the file while the store is in use are taken in, never written over: a save
+// first reads the file when it changed since the store last read or wrote it, and takes every
+// key the edit changed, keeping the store's values of the keys it did not touch (keys the store
+// does not read included). followOutsideEdits() also watches the file, so an edit is taken in
+// moments after it is saved; each store on the file then raises valueChanged() for each key the
+// edit changed and changedOnDisk() once. An edit that does not read (an editor's half-written
+// file, a typo) is left as it is and said once; nothing is saved over it until an edit reads.
 //
 // The file is never lost to a fault: an unreadable or garbled file is moved aside as
 // "<name>.corrupt-<date>" and the store starts from the defaults; a save that fails is logged
@@ -66,8 +76,18 @@ public:
     // Number of writes (assignments and removals) since this store was made.
     int writeCount() const { return m_writes; }
 
+    // Watches the file for edits made outside, and takes them in once they settle (see
+    // FileWatch). Needs the application object; a second call changes nothing.
+    void followOutsideEdits(Scheduler& scheduler);
+    // Keys read once at start that this process never writes: an outside edit of one is kept in
+    // the file (saves write the file's version) but takes effect at the next start, so the store
+    // keeps answering the value it started with.
+    void keepStartValues(const QStringList& keys);
+
 Q_SIGNALS:
     void valueChanged(const QString& key);
+    // The keys an edit made outside changed, once they are taken in (removed ones included).
+    void changedOnDisk(const QStringList& keys);
 
 private:
     class File;

@@ -8,6 +8,7 @@
 #include "core/SeasonGoals.h"
 #include "core/SeasonGoalsHook.h"
 
+#include <QScopedValueRollback>
 #include <QStringList>
 #include <QTimeZone>
 
@@ -63,6 +64,7 @@ AppState::AppState(DefaultsStore& defaults, Clock& clock, UserCalendar& calendar
     , m_calendar(calendar)
 {
     m_dayKey = makeDayKey(m_clock.now());
+    connect(&m_defaults, &DefaultsStore::changedOnDisk, this, &AppState::takeOutsideEdits);
     loadDay();
     loadSettings();
     // Only now, so that reading the stored values writes nothing back.
@@ -94,25 +96,61 @@ void AppState::loadDay()
     squishCount = m_defaults.integerValue(dayEntry(squishPrefix)).value_or(0);
 }
 
+template <typename T>
+void AppState::follow(Published<T>& field, T value)
+{
+    if (field() == value)
+        return;
+    const QScopedValueRollback<const void*> fromFile(
+        m_fieldFromFile, m_takingOutsideEdits ? &field : nullptr);
+    field = std::move(value);
+}
+
 void AppState::loadSettings()
 {
     const DefaultsStore& d = m_defaults;
-    statusIcon = readCase<StatusIcon>(d, keys::statusIcon);
-    nickname = ServiceText::capped(d.stringValue(keys::nickname).value_or(QString()));
-    keepFriendsNearby = d.boolValue(keys::keepFriendsNearby).value_or(false);
-    notifyOnSquish = d.boolValue(keys::notifyOnSquish).value_or(true);
-    showPet = d.boolValue(keys::showPet).value_or(true);
-    soundOn = d.boolValue(keys::soundOn).value_or(true);
-    soundVolume = d.doubleValue(keys::soundVolume).value_or(0.7);
-    wander = d.boolValue(keys::wander).value_or(false);
-    petKind = readCase<PetKind>(d, keys::petKind).value_or(PetKind::choco);
-    petSize = readCase<PetSize>(d, keys::petSize).value_or(PetSize::medium);
-    appearanceMode = readCase<AppearanceMode>(d, keys::appearanceMode).value_or(AppearanceMode::system);
-    wornDecorationID = d.stringValue(keys::wornDecoration);
+    follow(statusIcon, readCase<StatusIcon>(d, keys::statusIcon));
+    follow(nickname, ServiceText::capped(d.stringValue(keys::nickname).value_or(QString())));
+    follow(keepFriendsNearby, d.boolValue(keys::keepFriendsNearby).value_or(false));
+    follow(notifyOnSquish, d.boolValue(keys::notifyOnSquish).value_or(true));
+    follow(showPet, d.boolValue(keys::showPet).value_or(true));
+    follow(soundOn, d.boolValue(keys::soundOn).value_or(true));
+    follow(soundVolume, d.doubleValue(keys::soundVolume).value_or(0.7));
+    follow(wander, d.boolValue(keys::wander).value_or(false));
+    follow(petKind, readCase<PetKind>(d, keys::petKind).value_or(PetKind::choco));
+    follow(petSize, readCase<PetSize>(d, keys::petSize).value_or(PetSize::medium));
+    follow(
+        appearanceMode, readCase<AppearanceMode>(d, keys::appearanceMode).value_or(AppearanceMode::system));
+    follow(wornDecorationID, d.stringValue(keys::wornDecoration));
     const QStringList owned = d.stringListValue(keys::ownedDecorations).value_or(QStringList());
-    ownedDecorationIDs = QSet<QString>(owned.begin(), owned.end());
-    hasNewDecoration = d.boolValue(keys::hasNewDecoration).value_or(false);
-    hasSeenPetPicker = d.boolValue(keys::hasSeenPetPicker).value_or(false);
+    follow(ownedDecorationIDs, QSet<QString>(owned.begin(), owned.end()));
+    follow(hasNewDecoration, d.boolValue(keys::hasNewDecoration).value_or(false));
+    follow(hasSeenPetPicker, d.boolValue(keys::hasSeenPetPicker).value_or(false));
+}
+
+void AppState::takeOutsideEdits(const QStringList& keys)
+{
+    // The day entries are read against the current day, which may have turned since the last
+    // credited second.
+    rollOverIfNeeded();
+    const QScopedValueRollback<bool> taking(m_takingOutsideEdits, true);
+    loadSettings();
+    if (keys.contains(dayEntry(secondsPrefix))) {
+        follow(todaySeconds,
+            clampedSeconds(m_dayKey, m_defaults.integerValue(dayEntry(secondsPrefix)).value_or(0)));
+        m_unsavedSeconds = 0;
+    }
+    if (keys.contains(dayEntry(slotsPrefix)))
+        follow(todaySlots, static_cast<quint64>(m_defaults.integerValue(dayEntry(slotsPrefix)).value_or(0)));
+    if (keys.contains(dayEntry(squishPrefix)))
+        follow(squishCount, m_defaults.integerValue(dayEntry(squishPrefix)).value_or(0));
+    const bool pastDayChanged = std::any_of(keys.begin(), keys.end(), [this](const QString& key) {
+        return (key.startsWith(secondsPrefix) || key.startsWith(slotsPrefix)) && !key.endsWith(m_dayKey);
+    });
+    if (pastDayChanged) {
+        recordRevision = recordRevision() + 1;
+        refreshSeasonTargets();
+    }
 }
 
 // Runs `effect` with every value assigned to `field`, then raises changed(). Subscribed before
@@ -120,8 +158,9 @@ void AppState::loadSettings()
 template <typename T>
 void AppState::onAssign(Published<T>& field, std::function<void(const T&)> effect)
 {
-    field.subscribe(this, [this, effect = std::move(effect)](const T& value) {
-        if (effect)
+    field.subscribe(this, [this, &field, effect = std::move(effect)](const T& value) {
+        // A value taken from the file is already in it.
+        if (effect && m_fieldFromFile != &field)
             effect(value);
         Q_EMIT changed();
     });

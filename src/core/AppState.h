@@ -36,6 +36,10 @@ class UserCalendar;
 //
 // Day entries are kept in the settings store under "seconds-", "slots-" and "squish-" followed
 // by the local date as "yyyy-MM-dd", for 186 days. Main thread only.
+//
+// Edits of the settings file made outside while the application runs reach the fields as if
+// the settings rows had set them (see DefaultsStore::followOutsideEdits), today's counters
+// included; the file already holds those values, so they are not written back.
 class AppState final : public QObject
 {
     Q_OBJECT
@@ -127,6 +131,11 @@ Q_SIGNALS:
 
 private:
     void loadSettings();
+    void takeOutsideEdits(const QStringList& keys);
+    // Assigns `value` unless the field already holds it; while taking outside edits, without
+    // writing it back to the store.
+    template <typename T>
+    void follow(Published<T>& field, T value);
     void loadDay();
     void persistSettings();
     template <typename T>
@@ -149,6 +158,10 @@ private:
     // Working seconds credited since todaySeconds was last written.
     qint64 m_unsavedSeconds = 0;
     SeasonGoalsHook* m_seasonGoals = nullptr;
+    // While taking outside edits: the field being assigned from the settings file, whose value
+    // is not written back to it (other fields its subscribers assign still are).
+    bool m_takingOutsideEdits = false;
+    const void* m_fieldFromFile = nullptr;
 };
 
 } // namespace kerplin

@@ -1,6 +1,8 @@
 #include "base/DefaultsStore.h"
 
 #include "TestMain.h"
+#include "VirtualScheduler.h"
+#include "base/FileWatch.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 
 using namespace kerplin;
+using kerplin::test::VirtualScheduler;
 
 class DefaultsStoreTest : public QObject
 {
@@ -255,6 +258,159 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(path).isSymLink());
         QCOMPARE(QJsonDocument::fromJson(readFile(target)).object(),
             QJsonObject({{"wander", true}, {"showPet", false}}));
+    }
+
+    // An edit made while the store is in use is taken in once it settles, however the editor
+    // writes it, and the keys it changed are told.
+    void outsideEditIsTakenIn_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("written in place") << QStringLiteral("in place");
+        QTest::newRow("replaced by a rename") << QStringLiteral("rename");
+        QTest::newRow("written in two steps") << QStringLiteral("two steps");
+    }
+    void outsideEditIsTakenIn()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        writeFile(path, R"({"soundVolume": 0.7, "nickname": "콩", "wander": true})");
+        VirtualScheduler scheduler;
+        DefaultsStore store(path);
+        DefaultsStore sameFile(path);
+        store.followOutsideEdits(scheduler);
+        QSignalSpy told(&store, &DefaultsStore::changedOnDisk);
+        QSignalSpy toldToo(&sameFile, &DefaultsStore::changedOnDisk);
+        QSignalSpy changed(&store, &DefaultsStore::valueChanged);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+
+        const QByteArray edited
+            = R"({"soundVolume": 0.3, "nickname": "콩", "handAdded": "x", "future": {"a": 1}})";
+        if (how == QStringLiteral("rename")) {
+            writeFile(path + QStringLiteral(".swp"), edited);
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::rename(path + QStringLiteral(".swp"), path));
+        } else if (how == QStringLiteral("two steps")) {
+            writeFile(path, edited.left(20));
+            QTRY_VERIFY(scheduler.pendingCount() > 0);
+            scheduler.advance(FileWatch::quiet / 2);
+            writeFile(path, edited);
+        } else {
+            writeFile(path, edited);
+        }
+        QTRY_VERIFY(scheduler.pendingCount() > 0);
+        QVERIFY(told.isEmpty());
+        scheduler.advance(FileWatch::quiet);
+        QCOMPARE(told.size(), 1);
+        QStringList keys = told.first().first().toStringList();
+        keys.sort();
+        QCOMPARE(keys, QStringList({"future", "handAdded", "soundVolume", "wander"}));
+        QCOMPARE(toldToo.size(), 1);
+        QCOMPARE(changed.size(), 4);
+        QCOMPARE(store.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(0.3));
+        QCOMPARE(
+            sameFile.stringValue(QStringLiteral("handAdded")), std::optional<QString>(QStringLiteral("x")));
+        QVERIFY(!store.contains(QStringLiteral("wander")));
+        // Taking it in writes nothing: the file stays as the person left it.
+        QCOMPARE(readFile(path), edited);
+
+        // The file is still watched after a rename replaced it.
+        writeFile(path, R"({"soundVolume": 0.1})");
+        QTRY_VERIFY(scheduler.pendingCount() > 0);
+        scheduler.advance(FileWatch::quiet);
+        QCOMPARE(store.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(0.1));
+    }
+
+    // Without waiting for the watch, a save reads what changed since and never puts the older
+    // copy back: the edit's keys, the unknown ones included, survive it, and it is told after.
+    void saveKeepsAnOutsideEdit()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        writeFile(path, R"({"soundVolume": 0.7, "wander": true, "petKind": "초코"})");
+        DefaultsStore store(path);
+        QSignalSpy told(&store, &DefaultsStore::changedOnDisk);
+        writeFile(path, R"({"soundVolume": 0.3, "petKind": "초코", "handAdded": [1, 2]})");
+        store.setBool(QStringLiteral("showPet"), false);
+        QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(),
+            QJsonObject({{"soundVolume", 0.3}, {"petKind", QStringLiteral("초코")},
+                {"handAdded", QJsonArray {1, 2}}, {"showPet", false}}));
+        QCOMPARE(store.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(0.3));
+        QVERIFY(!store.contains(QStringLiteral("wander")));
+        QVERIFY(told.isEmpty());
+        QTRY_COMPARE(told.size(), 1);
+
+        // Later saves keep it too, and what the store itself set since.
+        store.setString(QStringLiteral("petKind"), QStringLiteral("말랑"));
+        QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(),
+            QJsonObject({{"soundVolume", 0.3}, {"petKind", QStringLiteral("말랑")},
+                {"handAdded", QJsonArray {1, 2}}, {"showPet", false}}));
+    }
+
+    // An edit that does not read is neither taken nor written over, and said once; the next
+    // edit that reads is taken, with what was set meanwhile saved beside it.
+    void unreadableOutsideEditIsLeftAlone_data()
+    {
+        QTest::addColumn<QByteArray>("broken");
+        QTest::newRow("cut short") << QByteArray("{\"soundVolume\": 0.3, \"wan");
+        QTest::newRow("emptied") << QByteArray();
+        QTest::newRow("not an object") << QByteArray("[0.3]");
+    }
+    void unreadableOutsideEditIsLeftAlone()
+    {
+        QFETCH(QByteArray, broken);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        writeFile(path, R"({"soundVolume": 0.7})");
+        VirtualScheduler scheduler;
+        DefaultsStore store(path);
+        store.followOutsideEdits(scheduler);
+        QSignalSpy told(&store, &DefaultsStore::changedOnDisk);
+
+        writeFile(path, broken);
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral(
+                "Kerplin\\.json was changed outside Kerplin and does not read .*left as it is")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        QTRY_VERIFY(scheduler.pendingCount() > 0);
+        scheduler.advance(FileWatch::quiet);
+        store.setBool(QStringLiteral("showPet"), false);
+        store.setDouble(QStringLiteral("soundVolume"), 0.5);
+        QVERIFY(!store.sync());
+        QCOMPARE(readFile(path), broken);
+        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*.corrupt-*")}).isEmpty());
+        QVERIFY(told.isEmpty());
+
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("Kerplin\\.json reads again")));
+        writeFile(path, R"({"wander": true, "soundVolume": 0.7})");
+        QTRY_VERIFY(scheduler.pendingCount() > 0);
+        scheduler.advance(FileWatch::quiet);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(store.boolValue(QStringLiteral("wander")), std::optional<bool>(true));
+        QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(),
+            QJsonObject({{"wander", true}, {"soundVolume", 0.5}, {"showPet", false}}));
+    }
+
+    // Keys read once at start keep their start values until the next start, and their edits
+    // stay in the file.
+    void startOnlyKeysWaitForTheNextStart()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        // Not raw strings: moc reads the "//" in them as a comment.
+        writeFile(path, "{\"KerplinAPIBaseURL\": \"http://127.0.0.1:1\", \"KerplinSampleFriends\": true}");
+        DefaultsStore store(path);
+        store.keepStartValues({QStringLiteral("KerplinAPIBaseURL"), QStringLiteral("KerplinSampleFriends")});
+        QSignalSpy told(&store, &DefaultsStore::changedOnDisk);
+        writeFile(path, "{\"KerplinAPIBaseURL\": \"http://127.0.0.1:2\", \"wander\": true}");
+        store.setBool(QStringLiteral("showPet"), false);
+        QCOMPARE(store.stringValue(QStringLiteral("KerplinAPIBaseURL")),
+            std::optional<QString>(QStringLiteral("http://127.0.0.1:1")));
+        QCOMPARE(store.boolValue(QStringLiteral("KerplinSampleFriends")), std::optional<bool>(true));
+        QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(),
+            QJsonObject({{"KerplinAPIBaseURL", "http://127.0.0.1:2"}, {"wander", true}, {"showPet", false}}));
+        QTRY_COMPARE(told.size(), 1);
+        QCOMPARE(told.first().first().toStringList(), QStringList({"wander"}));
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "StateFixture.h"
 #include "TestMain.h"
+#include "VirtualScheduler.h"
+#include "base/FileWatch.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -293,6 +295,49 @@ private Q_SLOTS:
         state->status = status;
         QCOMPARE(state->statusIcon().has_value(), iconKept);
         QCOMPARE(f.defaults->contains(QStringLiteral("statusIcon")), iconKept);
+    }
+
+    // An edit of the settings file while Kerplin runs reaches the published values as an
+    // assignment from the settings rows would, today's counters included, without being
+    // written back; Kerplin's own later saves keep it.
+    void outsideEditReachesThePublishedValues()
+    {
+        test::StateFixture f;
+        f.writeSettings(R"({"soundVolume": 0.7, "appearanceMode": "light", "seconds-2026-01-07": 100})");
+        auto state = f.makeState();
+        test::VirtualScheduler scheduler;
+        f.defaults->followOutsideEdits(scheduler);
+        QList<double> volumes;
+        QObject owner;
+        state->soundVolume.subscribe(&owner, [&](double v) { volumes << v; });
+        QSignalSpy changed(state.get(), &AppState::changed);
+
+        const QByteArray edited = R"({"soundVolume": 0.3, "seconds-2026-01-07": 600, "handAdded": true})";
+        {
+            QFile file(f.path + QStringLiteral(".new"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(edited);
+        }
+        QVERIFY(QFile::remove(f.path));
+        QVERIFY(QFile::rename(f.path + QStringLiteral(".new"), f.path));
+        QTRY_VERIFY(scheduler.pendingCount() > 0);
+        scheduler.advance(FileWatch::quiet);
+
+        QCOMPARE(volumes, QList<double> {0.3});
+        QCOMPARE(state->appearanceMode(), AppearanceMode::system);
+        QCOMPARE(state->todaySeconds(), 600);
+        QCOMPARE(changed.count(), 3);
+        QFile file(f.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), edited);
+
+        for (int i = 0; i < 30; ++i)
+            state->addWorkingSecond();
+        const QJsonObject stored = f.storedJson();
+        QCOMPARE(stored.value(QStringLiteral("seconds-2026-01-07")), QJsonValue(630));
+        QCOMPARE(stored.value(QStringLiteral("soundVolume")), QJsonValue(0.3));
+        QCOMPARE(stored.value(QStringLiteral("handAdded")), QJsonValue(true));
+        QVERIFY(!stored.contains(QStringLiteral("appearanceMode")));
     }
 };
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Scheduler.h"
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QString>
+
+namespace kerplin {
+
+// Tells when a file may have changed on disk, once per burst of changes.
+//
+// The folder is watched as well as the file: editors save by writing a new file and renaming it
+// over the old one, which ends a watch on the file itself. They also write in several steps, so
+// changed() comes once the file has been quiet for a moment (and at the latest a few seconds
+// after the first change of a burst that does not end). A link is watched where it points too.
+class FileWatch final : public QObject
+{
+    Q_OBJECT
+public:
+    FileWatch(const QString& path, Scheduler& scheduler, QObject* parent = nullptr);
+
+    // Watches again what exists now: the file after it was made or replaced, its folder after
+    // it was made.
+    void rewatch();
+
+    static constexpr Scheduler::Ms quiet {300};
+    static constexpr Scheduler::Ms longest {3000};
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void noticed();
+    void settled();
+
+    QString m_path;
+    Scheduler& m_scheduler;
+    QFileSystemWatcher m_watcher;
+    TimerHandle m_quiet;
+    TimerHandle m_deadline;
+};
+
+} // namespace kerplin
