@@ -4,11 +4,14 @@
 #include <QAudioSink>
 #include <QCoreApplication>
 #include <QIODevice>
+#include <QLoggingCategory>
 #include <QMediaDevices>
 
 namespace kerplin {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSound, "kerplin.sound", QtInfoMsg)
 
 constexpr int streamRate = 44100;
 
@@ -71,8 +74,13 @@ MixingSoundOutput::~MixingSoundOutput()
 void MixingSoundOutput::play(std::shared_ptr<const PcmClip> clip, float volume, float rate)
 {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
+    if (device.isNull()) {
+        // Said once until a device is back, not at every press.
+        if (!std::exchange(m_silent, true))
+            qCInfo(lcSound) << "No sound output device: presses are silent";
         return;
+    }
+    m_silent = false;
     m_mixer.add(std::move(clip), volume, rate);
     if (m_mixer.voiceCount() == 0)
         return;

@@ -15,7 +15,7 @@ namespace kerplin {
 // Plays clips on the sound server's default output through one stream that mixes every clip
 // still sounding. The stream starts with the first clip and stops once the last has ended, so
 // an output with nothing to play costs nothing. With no output device (a machine without a
-// sound server) clips are dropped silently.
+// sound server) clips are dropped, logged once.
 class MixingSoundOutput final : public QObject, public SoundOutput
 {
     Q_OBJECT
@@ -44,6 +44,7 @@ private:
     QAudioSink* m_sink = nullptr; // one stream, stopped while there is nothing to play
     QAudioDevice m_device;
     QList<QAudioSink*> m_retired; // replaced streams, stopped
+    bool m_silent = false; // no device at the last press, and said so
 };
 
 } // namespace kerplin
