@@ -46,6 +46,8 @@ void SquishFeedback::prepare()
 {
     if (std::exchange(m_prepared, true))
         return;
+    if (m_environment.output)
+        m_environment.output->prepare();
     const std::optional<QString> folder
         = m_environment.soundsFolder ? m_environment.soundsFolder() : std::nullopt;
     if (!folder) {

@@ -71,16 +71,33 @@ MixingSoundOutput::~MixingSoundOutput()
     }
 }
 
-void MixingSoundOutput::play(std::shared_ptr<const PcmClip> clip, float volume, float rate)
+std::optional<QAudioDevice> MixingSoundOutput::outputDevice()
 {
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) {
         // Said once until a device is back, not at every press.
         if (!std::exchange(m_silent, true))
             qCInfo(lcSound) << "No sound output device: presses are silent";
-        return;
+        return std::nullopt;
     }
     m_silent = false;
+    return device;
+}
+
+void MixingSoundOutput::prepare()
+{
+    if (m_sink)
+        return;
+    if (const std::optional<QAudioDevice> device = outputDevice())
+        makeSink(*device);
+}
+
+void MixingSoundOutput::play(std::shared_ptr<const PcmClip> clip, float volume, float rate)
+{
+    const std::optional<QAudioDevice> found = outputDevice();
+    if (!found)
+        return;
+    const QAudioDevice& device = *found;
     m_mixer.add(std::move(clip), volume, rate);
     if (m_mixer.voiceCount() == 0)
         return;

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 
+#include <optional>
+
 class QAudioSink;
 class QIODevice;
 
@@ -24,6 +26,7 @@ public:
     ~MixingSoundOutput() override;
 
     void play(std::shared_ptr<const PcmClip> clip, float volume, float rate) override;
+    void prepare() override;
 
     // Clips still sounding.
     int playingCount() const { return m_mixer.voiceCount(); }
@@ -38,6 +41,8 @@ Q_SIGNALS:
 
 private:
     void makeSink(const QAudioDevice& device);
+    // The default output, or nothing (said once) without one.
+    std::optional<QAudioDevice> outputDevice();
 
     ClipMixer m_mixer;
     QIODevice* m_source;
