@@ -15,7 +15,9 @@
 
 namespace kerplin {
 
+namespace {
 Q_LOGGING_CATEGORY(lcSound, "kerplin.sound", QtInfoMsg)
+} // namespace
 
 SquishFeedback::SquishFeedback(Environment environment, QObject* parent)
     : QObject(parent)

@@ -46,8 +46,8 @@ public:
     // application state, the system's sound output. Made on first use.
     static SquishFeedback& shared();
 
-    // Reads every kind's clip, once; later calls do nothing. The clips are small files read
-    // whole, which takes well under a millisecond.
+    // Gets the sound output ready and reads every kind's clip, once; later calls do nothing.
+    // The clips are small files read whole.
     void prepare();
 
     // Plays the kind's press clip once at the user's volume and a slightly random speed, at
