@@ -5,6 +5,7 @@
 #include "core/AppearanceController.h"
 #include "core/Font.h"
 #include "core/Palette.h"
+#include "platform/HeapTrim.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -21,6 +22,8 @@ constexpr auto frameInterval = 16ms;
 // While pages slide, their pictures are drawn in their place and the live pages wait this far to
 // the left, where the root never draws, still shown and running.
 constexpr int parkedOffset = -4 * PopoverView::frameWidth;
+// After the panel closes, once the pages it let go are deleted.
+constexpr auto heapTrimDelay = 1s;
 } // namespace
 
 PopoverView::PopoverView(Published<bool>& signedIn, AppearanceController& appearance, Clock& clock,
@@ -262,6 +265,12 @@ void PopoverView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     finishSliding();
+    // The pages walked through while the panel was open are gone by then; what they took goes
+    // back to the system instead of waiting in the heap for the next opening.
+    QTimer::singleShot(heapTrimDelay, this, [this] {
+        if (!isVisible())
+            HeapTrim::release();
+    });
 }
 
 void PopoverView::scheduleHeightCheck()
