@@ -6,7 +6,8 @@
 // time from a click on the tray item to the panel painted on the screen, over a few openings.
 // Last, a fresh start with the sample friends walks through every page of the panel once (the
 // customize page a new user sees first, the own profile, a friend's, today's mate, the invite
-// page an invite link opens) and prints the resident memory before and after.
+// page an invite link opens) and prints the resident memory before and after. Then the private
+// dirty memory and the mapped libraries, signed in after that walk and signed out.
 //
 // Run it in the test desktop, where a tray host runs and a keyring answers:
 //   scripts/with-test-env build/bench/idle [--seconds 60] [--starts 5]
@@ -30,6 +31,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
@@ -413,6 +415,77 @@ void measurePages(App& app, const ScreenProbe& screen, const QString& shotsFolde
     std::fflush(stdout);
 }
 
+// The process's own memory as the kernel sees it: private dirty pages (what it costs beyond
+// what other processes share), the libraries it mapped, and how many mappings belong to the
+// media framework (GStreamer, its libav codecs, the flite voices).
+struct MemoryMap
+{
+    qint64 privateDirtyKiB = 0;
+    int mappings = 0;
+    int libraries = 0;
+    int gstMappings = 0; // lines of /proc/<pid>/maps naming "gst", as `grep -c gst` counts
+    int mediaLibraries = 0; // libraries of GStreamer, libav or flite
+    QList<std::pair<qint64, QString>> largest; // private dirty KiB by mapping, the largest first
+
+    static MemoryMap of(qint64 pid)
+    {
+        const QString proc = QStringLiteral("/proc/%1").arg(pid);
+        MemoryMap m;
+        for (const QByteArray& line : readProc(proc + QStringLiteral("/smaps_rollup")).split('\n')) {
+            if (line.startsWith("Private_Dirty:"))
+                m.privateDirtyKiB = line.mid(14).trimmed().split(' ').first().toLongLong();
+        }
+        QSet<QByteArray> libraries;
+        for (const QByteArray& line : readProc(proc + QStringLiteral("/maps")).split('\n')) {
+            if (line.isEmpty())
+                continue;
+            ++m.mappings;
+            if (line.contains("gst"))
+                ++m.gstMappings;
+            const qsizetype slash = line.indexOf('/');
+            if (slash >= 0 && line.contains(".so"))
+                libraries.insert(line.mid(slash));
+        }
+        m.libraries = int(libraries.size());
+        for (const QByteArray& library : std::as_const(libraries)) {
+            const QByteArray name = library.mid(library.lastIndexOf('/') + 1);
+            if (name.contains("gst") || name.startsWith("libav") || name.startsWith("libflite")
+                || name.startsWith("libsw"))
+                ++m.mediaLibraries;
+        }
+        // Where the private dirty pages are, summed by what each mapping maps.
+        QMap<QString, qint64> byMapping;
+        QString current;
+        for (const QByteArray& line : readProc(proc + QStringLiteral("/smaps")).split('\n')) {
+            const QList<QByteArray> f = line.simplified().split(' ');
+            if (f.size() >= 5 && f[0].contains('-') && !line.endsWith(" kB")) {
+                current
+                    = f.size() >= 6 ? QString::fromUtf8(f.mid(5).join(' ')) : QStringLiteral("[anonymous]");
+            } else if (line.startsWith("Private_Dirty:")) {
+                byMapping[current] += f.value(1).toLongLong();
+            }
+        }
+        for (auto it = byMapping.cbegin(); it != byMapping.cend(); ++it) {
+            if (it.value() > 0)
+                m.largest.append({it.value(), it.key()});
+        }
+        std::sort(m.largest.begin(), m.largest.end(), std::greater<>());
+        return m;
+    }
+};
+
+void printMemory(const char* label, qint64 pid)
+{
+    const MemoryMap m = MemoryMap::of(pid);
+    std::printf(
+        "%-15s %6.1f MB private dirty  %4d libraries mapped  %5d mappings  %d of GStreamer/libav/flite"
+        "  (grep -c gst /proc/<pid>/maps = %d)\n",
+        label, m.privateDirtyKiB / 1024.0, m.libraries, m.mappings, m.mediaLibraries, m.gstMappings);
+    for (qsizetype i = 0; i < std::min<qsizetype>(m.largest.size(), 6); ++i)
+        std::printf("    %7.1f MB  %s\n", m.largest[i].first / 1024.0, qPrintable(m.largest[i].second));
+    std::fflush(stdout);
+}
+
 bool writeSettings(const QString& path, const QJsonObject& settings)
 {
     QFile file(path);
@@ -523,7 +596,24 @@ int main(int argc, char** argv)
     if (!shots.isEmpty())
         QDir().mkpath(shots);
     measurePages(walker, screen, shots);
+    printMemory("signed in", walker.pid());
     walker.stop();
     tokens.clear();
+
+    // Signed out: a profile whose keyring item is gone, as after signing out.
+    QJsonObject signedOut;
+    signedOut.insert(QStringLiteral("KerplinAPIBaseURL"), service.baseUrl().toString());
+    signedOut.insert(QStringLiteral("KerplinKeyringAccount"), account);
+    QFile::remove(settingsPath);
+    if (!writeSettings(settingsPath, signedOut))
+        return 1;
+    App outside(settingsPath, false);
+    if (outside.start(screen) < 0) {
+        std::fprintf(stderr, "idle: the application did not start signed out\n");
+        return 1;
+    }
+    runFor(5000);
+    printMemory("signed out", outside.pid());
+    outside.stop();
     return 0;
 }

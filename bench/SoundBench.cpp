@@ -5,7 +5,6 @@
 //   scripts/with-test-env build/bench/sound [--runs 5] [--first-press-after 1000]
 #include "base/RandomSource.h"
 #include "pet/SquishFeedback.h"
-#include "platform/ClipDecoder.h"
 #include "platform/MixingSoundOutput.h"
 
 #include <QCommandLineParser>
@@ -29,30 +28,6 @@ void runFor(int ms)
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
-
-// Passes decodes to the system's decoder and notes when the last one answered.
-class TimedDecoder final : public ClipDecoder
-{
-public:
-    explicit TimedDecoder(const QElapsedTimer& clock)
-        : m_clock(clock)
-    { }
-    void decode(QByteArray bytes, QObject* context, Done done) override
-    {
-        ++started;
-        ClipDecoder::system().decode(std::move(bytes), context, [this, done](std::optional<PcmClip> clip) {
-            if (++answered == started)
-                lastAnswerMs = double(m_clock.nsecsElapsed()) / 1e6;
-            done(std::move(clip));
-        });
-    }
-    int started = 0;
-    int answered = 0;
-    double lastAnswerMs = -1;
-
-private:
-    const QElapsedTimer& m_clock;
-};
 
 // Milliseconds from a press to its clip's first frames, or nothing when it stayed silent.
 std::optional<double> press(SquishFeedback& feedback, MixingSoundOutput& output)
@@ -78,15 +53,12 @@ QString figure(std::optional<double> ms)
     return ms ? QString::number(*ms, 'f', 1) : QStringLiteral("silent");
 }
 
-// One launch: prints "prepare-ms stall-ms decoded-ms first-ms closed-ms overlapping-ms".
+// One launch: prints "prepare-ms stall-ms first-ms closed-ms overlapping-ms".
 int oneRun(int firstPressAfterMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    TimedDecoder decoder(clock);
     MixingSoundOutput output;
     SquishFeedback feedback(SquishFeedback::Environment {[] { return QStringLiteral(KERPLIN_SOUNDS_DIR); },
-        [] { return 1.0f; }, &RandomSource::system(), &decoder, &output});
+        [] { return 1.0f; }, &RandomSource::system(), &output});
 
     // What the panel does when it is made; the time is how long it holds the event loop.
     QElapsedTimer held;
@@ -113,8 +85,8 @@ int oneRun(int firstPressAfterMs)
     const std::optional<double> closed = press(feedback, output);
     const std::optional<double> overlapping = press(feedback, output);
     runFor(800);
-    std::printf("%.1f %.1f %s %s %s %s\n", prepareMs, stallMs, qPrintable(figure(decoder.lastAnswerMs)),
-        qPrintable(figure(first)), qPrintable(figure(closed)), qPrintable(figure(overlapping)));
+    std::printf("%.1f %.1f %s %s %s\n", prepareMs, stallMs, qPrintable(figure(first)),
+        qPrintable(figure(closed)), qPrintable(figure(overlapping)));
     return 0;
 }
 
@@ -138,8 +110,8 @@ int main(int argc, char** argv)
 
     std::printf(
         "press to first audio frame, ms (choco clip; first press %d ms after the panel is made)\n", after);
-    std::printf("%-4s %12s %13s %13s %12s %14s %12s\n", "run", "prepare held", "longest stall",
-        "clips decoded", "first press", "stream closed", "overlapping");
+    std::printf("%-4s %12s %13s %12s %14s %12s\n", "run", "prepare held", "longest stall", "first press",
+        "stream closed", "overlapping");
     const int runs = parser.value(QStringLiteral("runs")).toInt();
     for (int i = 1; i <= runs; ++i) {
         QProcess child;
@@ -151,12 +123,12 @@ int main(int argc, char** argv)
             return 1;
         }
         const QStringList f = QString::fromUtf8(child.readAllStandardOutput()).split(u' ');
-        if (f.size() != 6) {
+        if (f.size() != 5) {
             std::fprintf(stderr, "run %d: unexpected output\n", i);
             return 1;
         }
-        std::printf("%-4d %12s %13s %13s %12s %14s %12s\n", i, qPrintable(f[0]), qPrintable(f[1]),
-            qPrintable(f[2]), qPrintable(f[3]), qPrintable(f[4]), qPrintable(f[5].trimmed()));
+        std::printf("%-4d %12s %13s %12s %14s %12s\n", i, qPrintable(f[0]), qPrintable(f[1]),
+            qPrintable(f[2]), qPrintable(f[3]), qPrintable(f[4].trimmed()));
         std::fflush(stdout);
     }
     return 0;

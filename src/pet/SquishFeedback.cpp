@@ -3,16 +3,21 @@
 #include "base/RandomSource.h"
 #include "core/AppResources.h"
 #include "core/AppState.h"
-#include "platform/ClipDecoder.h"
 #include "platform/SoundOutput.h"
+#include "platform/WavReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 
 #include <algorithm>
 
 namespace kerplin {
+
+namespace {
+Q_LOGGING_CATEGORY(lcSound, "kerplin.sound", QtInfoMsg)
+} // namespace
 
 SquishFeedback::SquishFeedback(Environment environment, QObject* parent)
     : QObject(parent)
@@ -27,7 +32,7 @@ SquishFeedback& SquishFeedback::shared()
                          return folder ? std::optional(folder->toLocalFile()) : std::nullopt;
                      },
             [] { return float(AppState::shared().soundVolume.value()); }, &RandomSource::system(),
-            &ClipDecoder::system(), &SoundOutput::system()},
+            &SoundOutput::system()},
         QCoreApplication::instance());
     return *feedback;
 }
@@ -43,22 +48,40 @@ void SquishFeedback::prepare()
 {
     if (std::exchange(m_prepared, true))
         return;
+    if (m_environment.output)
+        m_environment.output->prepare();
     const std::optional<QString> folder
         = m_environment.soundsFolder ? m_environment.soundsFolder() : std::nullopt;
-    if (!folder || !m_environment.decoder)
+    if (!folder) {
+        qCWarning(lcSound) << "No sounds folder: pets are silent when pressed";
         return;
+    }
     const QDir dir(*folder);
     for (PetKind kind : allCases<PetKind>()) {
-        QFile file(dir.filePath(rawValue(kind) + QStringLiteral(".m4a")));
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file(dir.filePath(rawValue(kind) + QStringLiteral(".wav")));
+        if (!file.open(QIODevice::ReadOnly)) {
+            qCWarning(lcSound).noquote()
+                << "Press sound" << file.fileName() << "not read:" << file.errorString();
             continue;
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
+        }
+        // Checked before reading, so a huge file is never read into memory.
+        if (file.size() > WavReader::maxBytes) {
+            qCWarning(lcSound).noquote() << "Press sound" << file.fileName() << "refused: larger than"
+                                         << WavReader::maxBytes << "bytes";
             continue;
-        m_environment.decoder->decode(bytes, this, [this, kind](std::optional<PcmClip> pcm) {
-            if (pcm)
-                m_clips[kind] = std::make_shared<const PcmClip>(std::move(*pcm));
-        });
+        }
+        const QByteArray bytes = file.read(WavReader::maxBytes + 1);
+        if (file.error() != QFileDevice::NoError) {
+            qCWarning(lcSound).noquote()
+                << "Press sound" << file.fileName() << "not read:" << file.errorString();
+            continue;
+        }
+        WavReader::Result read = WavReader::read(bytes);
+        if (!read.clip) {
+            qCWarning(lcSound).noquote() << "Press sound" << file.fileName() << "refused:" << read.error;
+            continue;
+        }
+        m_clips[kind] = std::make_shared<const PcmClip>(std::move(*read.clip));
     }
 }
 

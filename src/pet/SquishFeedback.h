@@ -13,15 +13,13 @@
 
 namespace kerplin {
 
-class ClipDecoder;
 class RandomSource;
 class SoundOutput;
 
-// The soft sound a pet makes when pressed. Each kind's clip is read from the "Sounds" folder and
-// decoded once, in the background, as soon as the own pet's panel is made (or at the first press
-// of any pet, should that come first), and played from memory from then on. A press before its
-// clip is decoded is silent: a sound that comes late no longer belongs to the press. Every
-// failure (no folder, no file, a file that does not decode, no sound device) is silence.
+// The soft sound a pet makes when pressed. Each kind's clip (a 16-bit PCM WAV file) is read from
+// the "Sounds" folder once, as soon as the own pet's panel is made (or at the first press of any
+// pet, should that come first), and played from memory from then on. Every failure (no folder,
+// no file, a file the reader refuses, no sound device) is silence, logged once.
 //
 // It does not look at whether sound is switched on: callers that honour that setting check it
 // before calling.
@@ -39,22 +37,21 @@ public:
         // The user's sound volume, read at every press.
         std::function<float()> userVolume;
         RandomSource* random = nullptr;
-        ClipDecoder* decoder = nullptr;
         SoundOutput* output = nullptr;
     };
 
     explicit SquishFeedback(Environment environment, QObject* parent = nullptr);
 
     // The process's feedback: clips from the resource bundle, the volume of the shared
-    // application state, the system's decoder and sound output. Made on first use.
+    // application state, the system's sound output. Made on first use.
     static SquishFeedback& shared();
 
-    // Reads every kind's clip and starts decoding it, once; later calls do nothing. Decoding
-    // goes on in the media framework's threads.
+    // Gets the sound output ready and reads every kind's clip, once; later calls do nothing.
+    // The clips are small files read whole.
     void prepare();
 
     // Plays the kind's press clip once at the user's volume and a slightly random speed, at
-    // once. Presses overlap. A press while its clip is still being decoded is silent.
+    // once. Presses overlap.
     void play(PetKind kind);
 
     // The volume of a press: the kind's base level times the user's volume, at most 1.
@@ -63,7 +60,7 @@ public:
 private:
     Environment m_environment;
     bool m_prepared = false;
-    // The clips decoded so far; a kind whose clip is missing or failed never gets one.
+    // The clips read; a kind whose clip is missing or refused has none.
     std::map<PetKind, std::shared_ptr<const PcmClip>> m_clips;
 };
 

@@ -4,11 +4,14 @@
 #include <QAudioSink>
 #include <QCoreApplication>
 #include <QIODevice>
+#include <QLoggingCategory>
 #include <QMediaDevices>
 
 namespace kerplin {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSound, "kerplin.sound", QtInfoMsg)
 
 constexpr int streamRate = 44100;
 
@@ -68,11 +71,33 @@ MixingSoundOutput::~MixingSoundOutput()
     }
 }
 
+std::optional<QAudioDevice> MixingSoundOutput::outputDevice()
+{
+    QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull()) {
+        // Said once until a device is back, not at every press.
+        if (!std::exchange(m_silent, true))
+            qCInfo(lcSound) << "No sound output device: presses are silent";
+        return std::nullopt;
+    }
+    m_silent = false;
+    return device;
+}
+
+void MixingSoundOutput::prepare()
+{
+    if (m_sink)
+        return;
+    if (const std::optional<QAudioDevice> device = outputDevice())
+        makeSink(*device);
+}
+
 void MixingSoundOutput::play(std::shared_ptr<const PcmClip> clip, float volume, float rate)
 {
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
+    const std::optional<QAudioDevice> found = outputDevice();
+    if (!found)
         return;
+    const QAudioDevice& device = *found;
     m_mixer.add(std::move(clip), volume, rate);
     if (m_mixer.voiceCount() == 0)
         return;

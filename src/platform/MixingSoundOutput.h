@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 
+#include <optional>
+
 class QAudioSink;
 class QIODevice;
 
@@ -15,7 +17,7 @@ namespace kerplin {
 // Plays clips on the sound server's default output through one stream that mixes every clip
 // still sounding. The stream starts with the first clip and stops once the last has ended, so
 // an output with nothing to play costs nothing. With no output device (a machine without a
-// sound server) clips are dropped silently.
+// sound server) clips are dropped, logged once.
 class MixingSoundOutput final : public QObject, public SoundOutput
 {
     Q_OBJECT
@@ -24,6 +26,7 @@ public:
     ~MixingSoundOutput() override;
 
     void play(std::shared_ptr<const PcmClip> clip, float volume, float rate) override;
+    void prepare() override;
 
     // Clips still sounding.
     int playingCount() const { return m_mixer.voiceCount(); }
@@ -38,12 +41,15 @@ Q_SIGNALS:
 
 private:
     void makeSink(const QAudioDevice& device);
+    // The default output, or nothing (said once) without one.
+    std::optional<QAudioDevice> outputDevice();
 
     ClipMixer m_mixer;
     QIODevice* m_source;
     QAudioSink* m_sink = nullptr; // one stream, stopped while there is nothing to play
     QAudioDevice m_device;
     QList<QAudioSink*> m_retired; // replaced streams, stopped
+    bool m_silent = false; // no device at the last press, and said so
 };
 
 } // namespace kerplin

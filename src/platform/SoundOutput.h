@@ -16,6 +16,10 @@ public:
     // follows the speed. Without a sound device this is silence, never an error.
     virtual void play(std::shared_ptr<const PcmClip> clip, float volume, float rate) = 0;
 
+    // Gets ready for the first play (the sound server reached, the stream made but not started),
+    // so that the first press sounds as soon as any later one. Optional: play does it too.
+    virtual void prepare() { }
+
     // The process-wide output (the default device of the sound server).
     static SoundOutput& system();
 };

@@ -1,12 +1,13 @@
 #include "PopoverView.h"
 
 #include "GlassBackground.h"
+#include "PageFadeLayer.h"
 #include "core/AppearanceController.h"
 #include "core/Font.h"
 #include "core/Palette.h"
+#include "platform/HeapTrim.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,6 +19,11 @@ using namespace std::chrono_literals;
 namespace {
 // About one frame of a common screen.
 constexpr auto frameInterval = 16ms;
+// While pages slide, their pictures are drawn in their place and the live pages wait this far to
+// the left, where the root never draws, still shown and running.
+constexpr int parkedOffset = -4 * PopoverView::frameWidth;
+// After the panel closes, once the pages it let go are deleted.
+constexpr auto heapTrimDelay = 1s;
 } // namespace
 
 PopoverView::PopoverView(Published<bool>& signedIn, AppearanceController& appearance, Clock& clock,
@@ -26,7 +32,9 @@ PopoverView::PopoverView(Published<bool>& signedIn, AppearanceController& appear
     , m_clock(clock)
     , m_scheduler(scheduler)
     , m_glass(new GlassBackground(this))
+    , m_fade(new PageFadeLayer(this))
 {
+    m_fade->hide();
     setFixedWidth(frameWidth);
     setFont(Font::chosun());
     for (int i = 0; i < popoverPageCount; ++i)
@@ -157,10 +165,14 @@ void PopoverView::choosePage(bool animated)
         if (arriving)
             place(arriving, 0);
     } else {
-        // The page going can no longer be pressed while it fades.
+        // The page going can no longer be pressed while it fades; it is drawn as it stood.
         leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_leavingPicture = PageFadeLayer::pictureOf(leaving);
         m_transition.emplace(previous, next);
         m_transitionStart = m_clock.now();
+        m_fade->setGeometry(rect());
+        m_fade->show();
+        m_fade->raise();
         applyLooks(m_transition->leaving(0ms), m_transition->arriving(0ms));
         m_timer = m_scheduler.every(frameInterval, this, [this] { step(); });
     }
@@ -189,10 +201,11 @@ void PopoverView::finishSliding()
     QWidget* leaving = page(from);
     QWidget* arriving = page(m_transition->to());
     m_transition.reset();
+    m_fade->hide();
+    m_fade->setPictures({});
+    m_leavingPicture = QPixmap();
     leaving->hide();
-    leaving->setGraphicsEffect(nullptr);
     leaving->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    arriving->setGraphicsEffect(nullptr);
     place(leaving, 0);
     place(arriving, 0);
     release(from);
@@ -201,23 +214,24 @@ void PopoverView::finishSliding()
 
 void PopoverView::applyLooks(PageTransition::Look leaving, PageTransition::Look arriving)
 {
-    const auto apply = [this](QWidget* page, PageTransition::Look look) {
-        place(page, look.offset);
-        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(page->graphicsEffect());
-        if (!effect) {
-            effect = new QGraphicsOpacityEffect;
-            page->setGraphicsEffect(effect);
-        }
-        effect->setOpacity(look.opacity);
-    };
-    apply(page(m_transition->from()), leaving);
-    apply(page(m_transition->to()), arriving);
+    QWidget* from = page(m_transition->from());
+    QWidget* to = page(m_transition->to());
+    // The page arriving is drawn as it is at each frame, so its own entrance plays meanwhile.
+    for (QWidget* page : {from, to})
+        page->setGeometry(pageRect(page, 0).translated(parkedOffset, 0));
+    m_fade->setPictures({{m_leavingPicture, pageRect(from, leaving.offset).topLeft(), leaving.opacity},
+        {PageFadeLayer::pictureOf(to), pageRect(to, arriving.offset).topLeft(), arriving.opacity}});
+}
+
+QRect PopoverView::pageRect(QWidget* page, double offset)
+{
+    const int bleed = bleedOf(page);
+    return {padding - bleed + qRound(offset), padding, pageWidth + 2 * bleed, pageHeight(page)};
 }
 
 void PopoverView::place(QWidget* page, double offset)
 {
-    const int bleed = bleedOf(page);
-    page->setGeometry(padding - bleed + qRound(offset), padding, pageWidth + 2 * bleed, pageHeight(page));
+    page->setGeometry(pageRect(page, offset));
 }
 
 void PopoverView::applyAppearance(Appearance appearance)
@@ -244,12 +258,19 @@ void PopoverView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_glass->setGeometry(rect());
     m_glass->lower();
+    m_fade->setGeometry(rect());
 }
 
 void PopoverView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     finishSliding();
+    // The pages walked through while the panel was open are gone by then; what they took goes
+    // back to the system instead of waiting in the heap for the next opening.
+    QTimer::singleShot(heapTrimDelay, this, [this] {
+        if (!isVisible())
+            HeapTrim::release();
+    });
 }
 
 void PopoverView::scheduleHeightCheck()

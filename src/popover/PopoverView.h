@@ -8,6 +8,7 @@
 #include "core/AppearanceController.h"
 
 #include <QDateTime>
+#include <QPixmap>
 #include <QWidget>
 
 #include <array>
@@ -17,11 +18,13 @@
 namespace kerplin {
 
 class GlassBackground;
+class PageFadeLayer;
 
 // The root of the popover: shows one page at a time in the frame every page shares (a fixed
 // width, padding all round, the glass behind, the default font and ink), and slides between
-// pages. While signed out the sign-in page shows, whatever else was asked for; while signed in,
-// the page the navigation chose (the home page until it chooses another).
+// pages (drawn from pictures of them meanwhile, see PageFadeLayer). While signed out the sign-in page shows,
+// whatever else was asked for; while signed in, the page the navigation chose (the home page until it chooses
+// another).
 //
 // Pages are plugged in with setPage, or given a factory with setPageFactory; until then each page
 // is an empty placeholder, so the frame works before every page exists. A page with a factory is
@@ -91,6 +94,7 @@ private:
     void replace(PopoverPage page, QWidget* widget);
     void step();
     void applyLooks(PageTransition::Look leaving, PageTransition::Look arriving);
+    static QRect pageRect(QWidget* page, double offset);
     void place(QWidget* page, double offset);
     void applyAppearance(Appearance appearance);
     void scheduleHeightCheck();
@@ -99,6 +103,8 @@ private:
     Clock& m_clock;
     Scheduler& m_scheduler;
     GlassBackground* m_glass;
+    PageFadeLayer* m_fade; // shown while pages slide
+    QPixmap m_leavingPicture;
     std::array<QWidget*, popoverPageCount> m_pages {};
     std::array<std::function<QWidget*()>, popoverPageCount> m_factories {};
     bool m_signedIn = false;

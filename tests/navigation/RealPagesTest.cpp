@@ -1,3 +1,4 @@
+#include "KeptPicture.h"
 #include "LoginPageFixture.h"
 #include "PopoverFixture.h"
 #include "RecordingFriendStore.h"
@@ -85,6 +86,45 @@ struct RealPagesFixture : PopoverFixture
     std::unique_ptr<PopoverView> root;
     PopoverPages* popoverPages = nullptr;
 };
+
+// Collects the painter's complaints ("A paint device can only be painted by one painter at a
+// time", "Painter not active", ...) while it lives; other messages pass on.
+class PainterWarnings
+{
+public:
+    PainterWarnings() { s_previous = qInstallMessageHandler(record); }
+    ~PainterWarnings() { qInstallMessageHandler(s_previous); }
+    static QStringList take() { return std::exchange(s_seen, {}); }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (message.contains(QLatin1String("QPainter"))
+            || message.contains(QLatin1String("Painter not active")))
+            s_seen << message;
+        s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_seen;
+};
+
+// Share of the pixels that differ by more than a faint fade in any channel.
+double changedShare(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 1;
+    qint64 changed = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            changed += most > 24;
+        }
+    }
+    return double(changed) / (a.width() * a.height());
+}
 
 } // namespace
 
@@ -187,6 +227,77 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(image.pixel(image.width() - 1, image.height() - 1)), 0);
         QCOMPARE(qAlpha(image.pixel(image.width() / 2, 0)), 255);
         QCOMPARE(qAlpha(image.pixel(0, image.height() / 2)), 255);
+    }
+    // Every page change, there and back, paints without a painter warning, and the page leaving
+    // stays where it stood as its fade begins: drawn live through an opacity effect, the
+    // customize page's own effects (its stage's pet, its pressed buttons) warned at every change
+    // and its pet jumped to the right.
+    void pageChangesPaintCleanlyAndNothingJumps_data()
+    {
+        QTest::addColumn<Appearance>("appearance");
+        QTest::newRow("light") << Appearance::light;
+        QTest::newRow("dark") << Appearance::dark;
+    }
+    void pageChangesPaintCleanlyAndNothingJumps()
+    {
+        QFETCH(Appearance, appearance);
+        RealPagesFixture f;
+        f.appearance.setMode(appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
+        PopoverNavigation& nav = f.popoverPages->navigation();
+        PopoverPanel panel(f.root.release());
+        auto* root = panel.findChild<PopoverView*>();
+        panel.showAt(QRect(100, 100, PopoverView::frameWidth, root->idealHeight()));
+        const auto settle = [&] {
+            for (int i = 0; i < 30; ++i) {
+                f.scheduler.advance(100ms);
+                QCoreApplication::processEvents();
+            }
+            panel.resize(PopoverView::frameWidth, root->idealHeight());
+            QCoreApplication::processEvents();
+        };
+        const QString mate = f.store.friends().at(1).id;
+        const std::vector<std::tuple<const char*, PopoverPage, std::function<void()>>> walk {
+            {"to customize", PopoverPage::customize, [&] { nav.setCustomize(true); }},
+            {"back from customize", PopoverPage::home, [&] { nav.setCustomize(false); }},
+            {"to a friend", PopoverPage::friendProfile, [&] { nav.setFriendProfile(mate); }},
+            {"back from a friend", PopoverPage::home, [&] { nav.setFriendProfile(std::nullopt); }},
+            {"to today's mate", PopoverPage::glimmerby, [&] { nav.setGlimmerby(true); }},
+            {"back from today's mate", PopoverPage::home, [&] { nav.setGlimmerby(false); }},
+            {"to the invite", PopoverPage::invite, [&] { nav.setInvite(true); }},
+            {"back from the invite", PopoverPage::home, [&] { nav.setInvite(false); }},
+            {"signing out", PopoverPage::signIn, [&] { f.signedIn = false; }},
+            {"signing in", PopoverPage::home, [&] { f.signedIn = true; }},
+        };
+        PainterWarnings warnings;
+        for (const auto& [step, page, change] : walk) {
+            settle();
+            const QImage before = panel.grab().toImage();
+            change();
+            QCOMPARE(root->currentPage(), page);
+            QVERIFY(root->isSliding());
+            // The first frames: the page arriving still all but clear, the one leaving in place.
+            for (int frame = 0; frame < 2; ++frame) {
+                QCoreApplication::processEvents();
+                const QImage now = panel.grab().toImage();
+                const double changed = changedShare(before, now);
+                kerplin::test::keepPicture(now,
+                    QStringLiteral("transition-%1-%2-frame%3")
+                        .arg(QString::fromLatin1(step).replace(u' ', u'-'),
+                            QLatin1String(QTest::currentDataTag()))
+                        .arg(frame));
+                QVERIFY2(changed <= 0.002,
+                    qPrintable(QStringLiteral("%1, frame %2: %3 % of the panel changed")
+                                   .arg(QLatin1String(step))
+                                   .arg(frame)
+                                   .arg(changed * 100, 0, 'f', 1)));
+                f.scheduler.advance(16ms);
+            }
+            settle();
+            QVERIFY(!root->isSliding());
+            const QStringList seen = PainterWarnings::take();
+            QVERIFY2(seen.isEmpty(),
+                qPrintable(QString::fromLatin1(step) + QStringLiteral(": ") + seen.join(u'\n')));
+        }
     }
 };
 

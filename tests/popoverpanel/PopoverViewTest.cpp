@@ -5,8 +5,8 @@
 #include "core/Font.h"
 #include "core/Palette.h"
 #include "popover/GlassBackground.h"
+#include "popover/PageFadeLayer.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QSignalSpy>
 
@@ -19,12 +19,6 @@ namespace {
 int lastHeight(const QSignalSpy& spy)
 {
     return spy.isEmpty() ? -1 : spy.last().first().toInt();
-}
-
-double opacityOf(QWidget* page)
-{
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(page->graphicsEffect());
-    return effect ? effect->opacity() : 1.0;
 }
 } // namespace
 
@@ -81,17 +75,26 @@ private Q_SLOTS:
         QVERIFY(home->isVisible());
         // While both show, the frame keeps room for the taller one.
         QCOMPARE(root->idealHeight(), 336);
+        // Both are drawn from pictures, halfway along and half faded; the live pages wait out of
+        // sight, still shown.
         f.scheduler.advance(128ms);
-        QCOMPARE(home->x(), 18 - 8);
-        QCOMPARE(signIn->x(), 18 - 8);
-        QVERIFY(qAbs(opacityOf(home) - 0.5) < 0.05);
-        QVERIFY(qAbs(opacityOf(signIn) - 0.5) < 0.05);
+        auto* fade = root->findChild<PageFadeLayer*>();
+        QVERIFY(fade && fade->isVisible());
+        QCOMPARE(fade->pictures().size(), size_t(2));
+        for (const PageFadeLayer::Picture& picture : fade->pictures()) {
+            QCOMPARE(picture.at, QPoint(18 - 8, 18));
+            QVERIFY(qAbs(picture.opacity - 0.5) < 0.05);
+        }
+        QCOMPARE(fade->pictures()[0].pixmap.deviceIndependentSize().toSize(), QSize(324, 300));
+        QCOMPARE(fade->pictures()[1].pixmap.deviceIndependentSize().toSize(), QSize(324, 100));
+        QVERIFY(!root->rect().intersects(home->geometry()));
+        QVERIFY(!root->rect().intersects(signIn->geometry()));
 
         f.scheduler.advance(128ms);
         QVERIFY(!root->isSliding());
+        QVERIFY(!fade->isVisible());
         QVERIFY(!signIn->isVisible());
         QCOMPARE(home->geometry(), QRect(18, 18, 324, 100));
-        QVERIFY(!home->graphicsEffect());
         QTRY_COMPARE(lastHeight(height), 136);
         QCOMPARE(f.scheduler.pendingCount(), 0);
 

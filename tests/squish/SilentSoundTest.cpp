@@ -11,30 +11,44 @@
 using namespace kerplin;
 using namespace kerplin::test;
 
+namespace {
+
+QStringList soundLines;
+QtMessageHandler previousHandler = nullptr;
+
+void recordSoundLines(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (QByteArrayView(context.category) == "kerplin.sound")
+        soundLines << message;
+    previousHandler(type, context, message);
+}
+
+} // namespace
+
 // Runs with no reachable sound server, as on a build machine: presses are silent, and neither
 // they nor the exit that follows fail, hang or crash.
 class SilentSoundTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void pressesWithoutASoundDeviceAreSilent()
+    // Said once, not at every press.
+    void pressesWithoutASoundDeviceAreSilentAndSaySoOnce()
     {
         QVERIFY(QMediaDevices::defaultAudioOutput().isNull());
         auto* output = static_cast<MixingSoundOutput*>(&SoundOutput::system());
-        CountingDecoder decoder;
         SquishFeedback feedback({[] { return std::optional(shippedSoundsFolder()); }, [] { return 1.0f; },
-            &RandomSource::system(), &decoder, output});
+            &RandomSource::system(), output});
+        previousHandler = qInstallMessageHandler(recordSoundLines);
         for (int round = 0; round < 2; ++round) {
             for (PetKind kind : allCases<PetKind>())
                 feedback.play(kind);
-            QVERIFY(waitUntil([&] { return decoder.settled(); }));
         }
-        QCOMPARE(decoder.failed, 0);
+        qInstallMessageHandler(previousHandler);
+        QCOMPARE(soundLines, QStringList {QStringLiteral("No sound output device: presses are silent")});
         QCOMPARE(output->playingCount(), 0);
     }
 
-    // The application's own path, the bundle's clips at the shared state's volume. The process
-    // then exits with these clips still decoding.
+    // The application's own path, the bundle's clips at the shared state's volume.
     void theApplicationsFeedbackIsSilentToo()
     {
         AppResources::useBundle(QStringLiteral(KERPLIN_SOURCE_DIR "/resources/Kerplin_Kerplin.bundle"));

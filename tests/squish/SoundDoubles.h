@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/ClipDecoder.h"
 #include "platform/SoundOutput.h"
 
 #include <QDir>
@@ -20,8 +19,8 @@ inline QString shippedSoundsFolder()
 }
 
 // Runs the event loop until `done` holds or `timeoutMs` passed; answers whether it holds.
-// Unlike QTest's waits it never sleeps between events, which matters to the media framework: it
-// feeds a decoder in many small steps through the event loop.
+// Unlike QTest's waits it never sleeps between events, so the sound server's answers are taken
+// as they come.
 template <typename Predicate>
 bool waitUntil(Predicate done, int timeoutMs = 10000)
 {
@@ -54,32 +53,6 @@ public:
         plays.append(Play {std::move(clip), volume, rate});
     }
     QList<Play> plays;
-};
-
-// Passes decodes to a real decoder and counts them, so a test can wait for every answer.
-class CountingDecoder final : public ClipDecoder
-{
-public:
-    explicit CountingDecoder(ClipDecoder& inner = ClipDecoder::system())
-        : m_inner(inner)
-    { }
-    void decode(QByteArray bytes, QObject* context, Done done) override
-    {
-        ++started;
-        m_inner.decode(std::move(bytes), context, [this, done](std::optional<PcmClip> clip) {
-            ++answered;
-            if (!clip)
-                ++failed;
-            done(std::move(clip));
-        });
-    }
-    bool settled() const { return answered == started; }
-    int started = 0;
-    int answered = 0;
-    int failed = 0;
-
-private:
-    ClipDecoder& m_inner;
 };
 
 } // namespace kerplin::test

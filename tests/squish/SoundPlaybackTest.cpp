@@ -1,8 +1,8 @@
 #include "SoundDoubles.h"
 #include "TestMain.h"
 #include "model/PetKind.h"
-#include "platform/MediaClipDecoder.h"
 #include "platform/MixingSoundOutput.h"
+#include "platform/WavReader.h"
 
 #include <QAudioDevice>
 #include <QFile>
@@ -12,7 +12,7 @@
 using namespace kerplin;
 using namespace kerplin::test;
 
-// Every shipped clip through the real decoder and out of the sound server's null sink, which
+// Every shipped clip through the reader and out of the sound server's null sink, which
 // scripts/with-test-env provides.
 class SoundPlaybackTest : public QObject
 {
@@ -27,22 +27,16 @@ private Q_SLOTS:
         }
     }
 
-    void everyShippedClipDecodesAndPlaysToTheEnd()
+    void everyShippedClipReadsAndPlaysToTheEnd()
     {
         QList<std::shared_ptr<const PcmClip>> clips;
         for (PetKind kind : allCases<PetKind>()) {
-            QFile file(QDir(shippedSoundsFolder()).filePath(rawValue(kind) + QStringLiteral(".m4a")));
+            QFile file(QDir(shippedSoundsFolder()).filePath(rawValue(kind) + QStringLiteral(".wav")));
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
-            std::optional<PcmClip> decoded;
-            bool answered = false;
-            QObject context;
-            ClipDecoder::system().decode(file.readAll(), &context, [&](std::optional<PcmClip> clip) {
-                decoded = std::move(clip);
-                answered = true;
-            });
-            QVERIFY(waitUntil([&] { return answered; }));
-            QVERIFY2(decoded, qPrintable(file.fileName()));
-            QCOMPARE(decoded->sampleRate, MediaClipDecoder::sampleRate);
+            WavReader::Result read = WavReader::read(file.readAll());
+            QVERIFY2(read.clip, qPrintable(file.fileName() + u' ' + read.error));
+            std::optional<PcmClip>& decoded = read.clip;
+            QCOMPARE(decoded->sampleRate, 44100);
             // Short, audible and soft.
             QVERIFY2(decoded->seconds() > 0.1 && decoded->seconds() < 0.6, qPrintable(rawValue(kind)));
             float peak = 0;

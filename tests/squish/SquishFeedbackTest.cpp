@@ -3,8 +3,10 @@
 #include "ScriptedRandom.h"
 #include "SoundDoubles.h"
 #include "TestMain.h"
+#include "platform/WavReader.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace kerplin;
@@ -19,23 +21,22 @@ struct SoundsFolder
     explicit SoundsFolder(const QList<PetKind>& shipped)
     {
         for (PetKind kind : shipped) {
-            const QString name = rawValue(kind) + QStringLiteral(".m4a");
+            const QString name = rawValue(kind) + QStringLiteral(".wav");
             QFile::copy(QDir(shippedSoundsFolder()).filePath(name), dir.filePath(name));
         }
     }
     void write(PetKind kind, const QByteArray& bytes)
     {
-        QFile file(dir.filePath(rawValue(kind) + QStringLiteral(".m4a")));
+        QFile file(dir.filePath(rawValue(kind) + QStringLiteral(".wav")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
 };
 
-// A feedback over a real decoder with a recording output.
+// A feedback over the real reader with a recording output.
 struct Fixture
 {
     RecordingSoundOutput output;
-    CountingDecoder decoder;
     ScriptedRandom random {{}, 0.5};
     float userVolume = 1.0f;
     int folderLookups = 0;
@@ -44,16 +45,11 @@ struct Fixture
                                                               ++folderLookups;
                                                               return folder;
                                                           },
-        [this] { return userVolume; }, &random, &decoder, &output}};
+        [this] { return userVolume; }, &random, &output}};
 
     explicit Fixture(std::optional<QString> sounds)
         : folder(std::move(sounds))
     { }
-    // Every decode has answered, so nothing more can start playing.
-    bool settle()
-    {
-        return waitUntil([this] { return decoder.settled(); });
-    }
 };
 
 } // namespace
@@ -92,7 +88,6 @@ private Q_SLOTS:
         f.random.push(0.99999999);
         f.random.push(0.5);
         f.feedback.prepare();
-        QVERIFY(f.settle());
         f.feedback.play(PetKind::sherbet);
         f.userVolume = 0.5f;
         f.feedback.play(PetKind::peanut);
@@ -107,39 +102,29 @@ private Q_SLOTS:
         QVERIFY(qAbs(f.output.plays[1].rate - 1.06f) < 1e-6f);
         QCOMPARE(f.output.plays[2].rate, 1.0f);
         QCOMPARE(f.random.draws(), 3);
-        // Each kind its own clip; the same kind the same decoded samples.
+        // Each kind its own clip; the same kind the same samples.
         QVERIFY(f.output.plays[0].clip != f.output.plays[1].clip);
         QCOMPARE(f.output.plays[0].clip, f.output.plays[2].clip);
         QVERIFY(f.output.plays[0].clip->seconds() > 0.1);
     }
 
-    // A press sounds at once or not at all: one made while its clip is still being decoded
-    // (here the first press, which starts the decoding) stays silent rather than sound late.
-    // Presses overlap: quick ones each play.
-    void pressesSoundAtOnceOrNotAtAll()
+    // The first press (the panel not made yet) reads the clips and sounds at once; quick
+    // presses overlap, each playing.
+    void theFirstPressSoundsAtOnce()
     {
         SoundsFolder sounds({PetKind::choco});
         Fixture f(sounds.dir.path());
-        f.feedback.play(PetKind::choco);
-        QCOMPARE(f.decoder.started, 1);
-        f.feedback.play(PetKind::choco);
-        QVERIFY(f.settle());
-        QVERIFY(f.output.plays.isEmpty());
-
         for (int i = 0; i < 3; ++i)
             f.feedback.play(PetKind::choco);
         QCOMPARE(f.output.plays.size(), 3);
     }
 
-    // Files are read and decoded when the feedback is prepared, before any press, and never
-    // again.
+    // Files are read when the feedback is prepared, before any press, and never again.
     void clipsAreLoadedOnce()
     {
         SoundsFolder sounds({PetKind::choco, PetKind::butter});
         Fixture f(sounds.dir.path());
         f.feedback.prepare();
-        QCOMPARE(f.decoder.started, 2);
-        QVERIFY(f.settle());
         QVERIFY(sounds.dir.remove());
 
         f.feedback.prepare();
@@ -147,34 +132,45 @@ private Q_SLOTS:
         f.feedback.play(PetKind::butter);
         QCOMPARE(f.output.plays.size(), 2);
         QCOMPARE(f.folderLookups, 1);
-        QCOMPARE(f.decoder.started, 2);
     }
 
-    // A kind without a readable, decodable clip is silent; the others still play.
-    void missingAndUndecodableClipsAreSilent()
+    // A kind without a readable clip the reader takes is silent, with one log line naming the
+    // file; the others still play.
+    void missingAndRefusedClipsAreSilentAndLoggedOnce()
     {
         SoundsFolder sounds({PetKind::choco});
         sounds.write(PetKind::butter, QByteArray("this is not a sound file at all").repeated(40));
         sounds.write(PetKind::peanut, QByteArray());
-        QDir(sounds.dir.path()).mkdir(QStringLiteral("hobbang.m4a")); // unreadable: a folder
+        // Over the reader's limit: refused before it is read.
+        QFile shipped(QDir(shippedSoundsFolder()).filePath(QStringLiteral("sherbet.wav")));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        sounds.write(PetKind::sherbet, shipped.readAll().leftJustified(WavReader::maxBytes + 2, '\0'));
+        QDir(sounds.dir.path()).mkdir(QStringLiteral("hobbang.wav")); // unreadable: a folder
+        const QString folder = QRegularExpression::escape(sounds.dir.path());
+        for (const char* line : {"butter.wav refused: not a RIFF/WAVE file", "hobbang.wav not read",
+                 "sherbet.wav refused: larger than", "peanut.wav refused: not a RIFF/WAVE file",
+                 "honeycomb.wav not read"})
+            QTest::ignoreMessage(
+                QtWarningMsg, QRegularExpression(folder + QStringLiteral("/") + QLatin1String(line)));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         Fixture f(sounds.dir.path());
         f.feedback.prepare();
-        QVERIFY(f.settle());
-        QCOMPARE(f.decoder.failed, 2);
-        for (PetKind kind : allCases<PetKind>())
-            f.feedback.play(kind);
-        QCOMPARE(f.output.plays.size(), 1);
+        for (int round = 0; round < 2; ++round) {
+            for (PetKind kind : allCases<PetKind>())
+                f.feedback.play(kind);
+        }
+        QCOMPARE(f.output.plays.size(), 2);
         QCOMPARE(f.output.plays[0].volume, 0.45f);
-        QCOMPARE(f.random.draws(), 1);
+        QCOMPARE(f.random.draws(), 2);
     }
 
     void noFolderMeansSilence()
     {
+        QTest::ignoreMessage(QtWarningMsg, "No sounds folder: pets are silent when pressed");
         Fixture f(std::nullopt);
         f.feedback.play(PetKind::choco);
         f.feedback.play(PetKind::choco);
         QCOMPARE(f.folderLookups, 1);
-        QCOMPARE(f.decoder.started, 0);
         QVERIFY(f.output.plays.isEmpty());
     }
 };
