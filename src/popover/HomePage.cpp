@@ -114,9 +114,12 @@ HomePage::HomePage(Services services, Navigation navigation, QWidget* parent)
     m_overlay->tray()->setOnPick([this](std::optional<StatusIcon> icon) { m_rules->pick(icon); });
 
     connect(m_rules, &StatusTrayRules::openChanged, this, [this](bool open, bool animated) {
+        // Asked before the tray hides, which takes the focus from it.
+        const QWidget* focused = window()->focusWidget();
+        const bool focusInTray = focused && m_overlay->tray()->isAncestorOf(focused);
         m_overlay->setOpen(open, animated);
         apply();
-        moveFocusWithTray(open);
+        moveFocusWithTray(open, focusInTray);
         Q_EMIT trayOpenChanged(open);
     });
     connect(m_rules, &StatusTrayRules::badgeShownChanged, this, [this](bool shown) {
@@ -243,7 +246,7 @@ bool HomePage::focusNextPrevChild(bool next)
     return QWidget::focusNextPrevChild(next);
 }
 
-void HomePage::moveFocusWithTray(bool open)
+void HomePage::moveFocusWithTray(bool open, bool focusInTray)
 {
     StatusTray* tray = m_overlay->tray();
     if (open && m_badge->hasFocus()) {
@@ -253,10 +256,8 @@ void HomePage::moveFocusWithTray(bool open)
             choice = FocusChain::first(tray);
         if (choice)
             choice->setFocus(Qt::OtherFocusReason);
-    } else if (!open) {
-        const QWidget* focused = window()->focusWidget();
-        if (focused && tray->isAncestorOf(focused) && m_badge->isVisible())
-            m_badge->setFocus(Qt::OtherFocusReason);
+    } else if (!open && focusInTray && m_badge->isVisible()) {
+        m_badge->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -116,7 +116,7 @@ private:
     void applyMate();
     void placeOverlays();
     // Into the tray that opens from the focused badge, and back to the badge when it closes.
-    void moveFocusWithTray(bool open);
+    void moveFocusWithTray(bool open, bool focusInTray);
 
     Services m_services;
     Navigation m_navigation;

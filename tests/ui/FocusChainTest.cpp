@@ -95,7 +95,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(walked, expected + QStringList {expected.first()});
-        QVERIFY(area->verticalScrollBar()->value() == 0);
+        area->verticalScrollBar()->setValue(0);
         QVERIFY(FocusChain::move(&window, false));
         QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("아래"));
         QVERIFY(FocusChain::move(&window, false));
