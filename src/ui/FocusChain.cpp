@@ -1,5 +1,7 @@
 #include "FocusChain.h"
 
+#include "ui/FocusRing.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QScrollArea>
