@@ -575,6 +575,11 @@ private Q_SLOTS:
         QVERIFY(at(page->mateRow()) < at(page->settings()->showPetSwitch()));
         for (QWidget* w : reached)
             QVERIFY2(!qobject_cast<QAbstractScrollArea*>(w), qPrintable(names.join(u',')));
+        // The invite button's description is its tooltip's text, not the tooltip's markup.
+        QAccessibleInterface* invite
+            = QAccessible::queryAccessibleInterface(page->friendsSection()->inviteButton());
+        QCOMPARE(invite->text(QAccessible::Name), QStringLiteral("친구 초대"));
+        QCOMPARE(invite->text(QAccessible::Description), QStringLiteral("친구 초대"));
 
         // The badge opens the tray by keyboard: the focus goes to the icon chosen, Tab stays in
         // the tray, and a choice brings the focus back to the badge.
