@@ -2,6 +2,7 @@
 
 #include "core/Font.h"
 #include "core/Palette.h"
+#include "ui/AccessibleElement.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -20,6 +21,8 @@ const QString CurrentPetRow::text = QStringLiteral("지금 쓰는 펫이에요")
 CurrentPetRow::CurrentPetRow(QWidget* parent)
     : QWidget(parent)
 {
+    // Read as text, not as a nameless filler.
+    AccessibleElement::setStaticText(this);
     setMinimumHeight(40);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // One element for assistive technology: the check says nothing of its own.

@@ -2,6 +2,7 @@
 
 #include "core/Font.h"
 #include "core/Palette.h"
+#include "ui/AccessibleElement.h"
 
 #include <QPainter>
 
@@ -13,6 +14,8 @@ const QString EmptyDecorationCard::text
 EmptyDecorationCard::EmptyDecorationCard(QWidget* parent)
     : QWidget(parent)
 {
+    // Read as text, not as a nameless filler.
+    AccessibleElement::setStaticText(this);
     setMinimumHeight(minimumHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));

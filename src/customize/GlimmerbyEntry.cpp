@@ -49,6 +49,7 @@ GlimmerbyEntry::GlimmerbyEntry(PetKind myPet, std::optional<Decoration> myDecora
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    setProperty("kerplinFocusRadius", 12);
     setAccessibleName(caption + QLatin1Char(' ') + m_mate.name);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] {

@@ -2,6 +2,7 @@
 
 #include "core/DynamicColor.h"
 #include "core/Palette.h"
+#include "ui/AccessibleElement.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -65,6 +66,8 @@ GlimmerbyStage::GlimmerbyStage(
 {
     setFixedSize(width, heightFor(width));
     setAttribute(Qt::WA_Hover);
+    // One picture named by its caption; the pets and the edge inside it are drawing.
+    AccessibleElement::setSingle(this, QAccessible::Graphic);
     setAccessibleName(glimmerby::caption(season));
     for (QWidget* pet : {me, friendPet}) {
         if (!pet)

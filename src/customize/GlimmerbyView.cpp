@@ -15,6 +15,7 @@
 #include "friends/FriendStore.h"
 #include "pet/SquishFeedback.h"
 #include "pet/SquishyPet.h"
+#include "ui/AccessibleElement.h"
 #include "ui/BackButton.h"
 #include "ui/BackHeader.h"
 #include "ui/LineText.h"
@@ -43,6 +44,7 @@ public:
     explicit NameText(QWidget* parent)
         : QWidget(parent)
     {
+        AccessibleElement::setStaticText(this);
         setFont(Font::mulmaru());
     }
     void setText(const QString& text)

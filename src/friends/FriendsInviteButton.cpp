@@ -14,7 +14,7 @@ FriendsInviteButton::FriendsInviteButton(QWidget* parent)
     : QAbstractButton(parent)
 {
     setFont(Font::chosunSmall());
-    setToolTip(plainToolTip(FriendsListLook::inviteTooltip));
+    setPlainToolTip(this, FriendsListLook::inviteTooltip);
     setAccessibleName(FriendsListLook::inviteTooltip);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);

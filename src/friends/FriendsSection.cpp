@@ -69,6 +69,8 @@ FriendsSection::FriendsSection(FriendStore& store, Callbacks callbacks, const Cl
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Not a stop of its own: Tab goes through its rows, and the list scrolls to the one it reaches.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The thin indicator stands in for the scroll bar, which would take the rows' width.
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -4,13 +4,12 @@
 #include "core/Palette.h"
 #include "friends/FriendStore.h"
 #include "friends/InviteButton.h"
+#include "ui/FieldButton.h"
+#include "ui/RoundedField.h"
 #include "ui/WrappedText.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -26,8 +25,8 @@ InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::func
     , m_copy(new InviteButton({}, this))
     , m_enterCode(new InviteButton({}, this))
     , m_fieldBlock(new QWidget(this))
-    , m_field(new QLineEdit(m_fieldBlock))
-    , m_confirm(new QPushButton(m_fieldBlock))
+    , m_field(new RoundedField(m_fieldBlock))
+    , m_confirm(new FieldButton(m_fieldBlock))
     , m_message(new WrappedText({}, Font::chosunSmall(), Palette::caption(), m_fieldBlock))
 {
     connect(m_copy, &QAbstractButton::clicked, this, &InviteActions::copyLink);
@@ -35,6 +34,8 @@ InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::func
 
     m_field->setPlaceholderText(InviteActionsLook::placeholder);
     m_field->setFont(Font::chosun());
+    m_field->setFixedHeight(FieldButton::height);
+    m_confirm->setFont(Font::chosun());
     m_field->setAccessibleName(InviteActionsLook::placeholder);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_state.code = text;
@@ -69,30 +70,7 @@ InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::func
         if (code)
             QTimer::singleShot(0, this, [this] { consumePendingInviteCode(); });
     });
-    applyColors();
     apply();
-}
-
-void InviteActions::changeEvent(QEvent* event)
-{
-    // The popover hands a new ink down at every change of appearance.
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
-    QWidget::changeEvent(event);
-}
-
-void InviteActions::applyColors()
-{
-    QPalette colors = m_field->palette();
-    for (const auto role : {QPalette::Base, QPalette::Button})
-        colors.setColor(role, Palette::surface().current());
-    for (const auto role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
-        colors.setColor(role, Palette::ink().current());
-    colors.setColor(QPalette::PlaceholderText, Palette::caption().current());
-    if (colors == m_field->palette())
-        return;
-    m_field->setPalette(colors);
-    m_confirm->setPalette(colors);
 }
 
 void InviteActions::copyLink()

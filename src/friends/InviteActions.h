@@ -68,13 +68,8 @@ public:
     QPushButton* confirmButton() const { return m_confirm; }
     WrappedText* message() const { return m_message; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     QCoro::Task<> join(QString text);
-    // The field and its button in the current appearance's colours.
-    void applyColors();
     // No explicitly hidden widget between these controls and their window.
     bool isShownInWindow() const;
     void apply();

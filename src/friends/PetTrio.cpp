@@ -3,6 +3,7 @@
 #include "pet/PetSpriteView.h"
 #include "pet/PixelLayer.h"
 #include "pet/PixelSprite.h"
+#include "ui/AccessibleElement.h"
 
 #include <QHBoxLayout>
 
@@ -40,6 +41,8 @@ PetTrio::PetTrio(PetKind pet, QWidget* parent)
     layout->addWidget(m_pet, 0, Qt::AlignBottom);
     layout->addWidget(m_rightSeat, 0, Qt::AlignBottom);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The pictures say nothing the texts around them don't.
+    AccessibleElement::setDecorative(this);
 }
 
 const PixelSprite& PetTrio::emptySeat()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 
 namespace kerplin {
 
@@ -10,6 +11,14 @@ namespace kerplin {
 inline QString plainToolTip(const QString& text)
 {
     return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+// Gives `widget` the tooltip `text` shown as it stands, and the same plain text as its accessible
+// description, which a screen reader would otherwise take from the tooltip's markup.
+inline void setPlainToolTip(QWidget* widget, const QString& text)
+{
+    widget->setToolTip(plainToolTip(text));
+    widget->setAccessibleDescription(text);
 }
 
 } // namespace kerplin

@@ -2,6 +2,7 @@
 
 #include "core/Font.h"
 #include "core/Palette.h"
+#include "ui/AccessibleElement.h"
 
 #include <QPainter>
 
@@ -10,6 +11,8 @@ namespace kerplin {
 ProfilePresenceLine::ProfilePresenceLine(QWidget* parent)
     : QWidget(parent)
 {
+    // Read as text, not as a nameless filler.
+    AccessibleElement::setStaticText(this);
     setFont(Font::chosunSmall());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

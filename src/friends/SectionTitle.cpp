@@ -3,6 +3,7 @@
 #include "core/Font.h"
 #include "core/Palette.h"
 #include "friends/FriendsListLook.h"
+#include "ui/AccessibleElement.h"
 
 #include <QPainter>
 
@@ -12,6 +13,8 @@ SectionTitle::SectionTitle(const QString& text, QWidget* parent)
     : QWidget(parent)
     , m_text(text)
 {
+    // Read as text, not as a nameless filler.
+    AccessibleElement::setStaticText(this);
     setFont(Font::chosunSmall());
     setFixedHeight(FriendsListLook::titleHeight);
     setAccessibleName(text);

@@ -6,6 +6,7 @@
 #include "base/UserCalendar.h"
 #include "core/Font.h"
 #include "core/Palette.h"
+#include "ui/AccessibleElement.h"
 
 #include <QPainter>
 
@@ -30,6 +31,8 @@ TogetherGrassView::TogetherGrassView(
     , m_tooltip(new TogetherTooltip(this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // One sentence for the whole chart; its cells, labels and tooltip are drawing.
+    AccessibleElement::setSingle(this, QAccessible::Chart);
     connect(m_canvas, &TogetherGrassCanvas::hoveredChanged, this, &TogetherGrassView::placeTooltip);
     refresh(true);
 }

@@ -17,6 +17,7 @@ AvatarButton::AvatarButton(QWidget* parent)
     setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    setProperty("kerplinFocusRadius", cornerRadius);
     setLook({});
 }
 

@@ -5,6 +5,7 @@
 #include "core/Font.h"
 #include "core/Palette.h"
 #include "popover/DayBand.h"
+#include "ui/AccessibleElement.h"
 #include "ui/LineText.h"
 #include "ui/SymbolButton.h"
 
@@ -31,6 +32,8 @@ DayBox::DayBox(
 {
     for (SymbolButton* arrow : {m_back, m_forward})
         arrow->setDisabledOpacity(DayBoxLook::disabledArrowOpacity);
+    // The band reads as one sentence, not as its cells and hour labels.
+    AccessibleElement::setSingle(m_band, QAccessible::Chart);
     m_back->setAccessibleName(DayBoxLook::backLabel);
     m_forward->setAccessibleName(DayBoxLook::forwardLabel);
     connect(m_back, &QAbstractButton::clicked, this, [this] {
@@ -77,8 +80,15 @@ void DayBox::apply()
     m_band->setCells(m_look.cells);
     if (m_band->accessibleName() != m_look.bandAccessibleName)
         m_band->setAccessibleName(m_look.bandAccessibleName);
-    m_back->setEnabled(m_look.canGoBack);
-    m_forward->setEnabled(m_look.canGoForward);
+    // An arrow that reaches the end hands the keyboard's focus to the other one, which the user
+    // goes on with, rather than to whatever follows the box.
+    const auto enable = [](SymbolButton* arrow, bool on, SymbolButton* other) {
+        if (!on && arrow->hasFocus() && other->isEnabled())
+            other->setFocus(Qt::OtherFocusReason);
+        arrow->setEnabled(on);
+    };
+    enable(m_back, m_look.canGoBack, m_forward);
+    enable(m_forward, m_look.canGoForward, m_back);
 }
 
 void DayBox::paintEvent(QPaintEvent*)

@@ -18,7 +18,9 @@
 #include "friends/FriendStore.h"
 #include "friends/FriendsSection.h"
 #include "pet/SquishFeedback.h"
+#include "ui/FocusChain.h"
 #include "ui/StatusTray.h"
+#include "ui/StatusTrayButton.h"
 #include "ui/StatusTrayGeometry.h"
 
 #include <QDesktopServices>
@@ -112,8 +114,12 @@ HomePage::HomePage(Services services, Navigation navigation, QWidget* parent)
     m_overlay->tray()->setOnPick([this](std::optional<StatusIcon> icon) { m_rules->pick(icon); });
 
     connect(m_rules, &StatusTrayRules::openChanged, this, [this](bool open, bool animated) {
+        // Asked before the tray hides, which takes the focus from it.
+        const QWidget* focused = window()->focusWidget();
+        const bool focusInTray = focused && m_overlay->tray()->isAncestorOf(focused);
         m_overlay->setOpen(open, animated);
         apply();
+        moveFocusWithTray(open, focusInTray);
         Q_EMIT trayOpenChanged(open);
     });
     connect(m_rules, &StatusTrayRules::badgeShownChanged, this, [this](bool shown) {
@@ -230,6 +236,29 @@ void HomePage::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     // A tray never waits off screen for the page to come back.
     setTrayOpen(false, false);
+}
+
+bool HomePage::focusNextPrevChild(bool next)
+{
+    // The open tray holds the keyboard as it holds the pointer: a click beside it only closes it.
+    if (m_rules->isOpen())
+        return FocusChain::move(m_overlay->tray(), next);
+    return QWidget::focusNextPrevChild(next);
+}
+
+void HomePage::moveFocusWithTray(bool open, bool focusInTray)
+{
+    StatusTray* tray = m_overlay->tray();
+    if (open && m_badge->hasFocus()) {
+        const std::optional<StatusIcon> selected = m_services.state.statusIcon();
+        QWidget* choice = selected ? static_cast<QWidget*>(tray->button(*selected)) : tray->noIconButton();
+        if (!choice || !choice->isVisible())
+            choice = FocusChain::first(tray);
+        if (choice)
+            choice->setFocus(Qt::OtherFocusReason);
+    } else if (!open && focusInTray && m_badge->isVisible()) {
+        m_badge->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool HomePage::eventFilter(QObject* watched, QEvent* event)

@@ -107,6 +107,7 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -114,6 +115,8 @@ private:
     void apply();
     void applyMate();
     void placeOverlays();
+    // Into the tray that opens from the focused badge, and back to the badge when it closes.
+    void moveFocusWithTray(bool open, bool focusInTray);
 
     Services m_services;
     Navigation m_navigation;

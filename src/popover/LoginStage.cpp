@@ -4,6 +4,7 @@
 #include "core/Font.h"
 #include "core/Palette.h"
 #include "pet/PetSpriteView.h"
+#include "ui/AccessibleElement.h"
 #include "ui/WrappedText.h"
 
 #include <QPainter>
@@ -38,6 +39,8 @@ LoginStage::LoginStage(PetKind pet, QWidget* parent)
     , m_description(new WrappedText(LoginLook::description, Font::chosunSmall(), Palette::subtext(), this))
 {
     m_description->setLineSpacing(descriptionLineSpacing);
+    // A picture that says nothing the title does not.
+    AccessibleElement::setDecorative(m_pet);
 
     // Spacing is written out, so the extra room above an item adds to the gap before it.
     auto* layout = new QVBoxLayout(this);
@@ -62,6 +65,7 @@ void LoginStage::setPet(PetKind pet)
     delete layout()->replaceWidget(m_pet, replacement);
     delete m_pet;
     m_pet = replacement;
+    AccessibleElement::setDecorative(m_pet);
     m_pet->show();
 }
 

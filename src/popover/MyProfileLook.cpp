@@ -35,6 +35,7 @@ MyProfileLook MyProfileLook::make(const Inputs& inputs, const State& state)
     look.regenerateEnabled = hasCode && !inputs.isRegenerating;
     look.copyButtonText = state.copied ? copiedText : copyText;
     look.copyEnabled = hasCode && !state.copied;
+    look.copyConfirming = state.copied;
     look.confirmingRegenerate = state.confirmingRegenerate;
     look.confirmButtonText = inputs.isRegenerating ? regeneratingText : confirmText;
     look.confirmEnabled = !inputs.isRegenerating;

@@ -80,7 +80,10 @@ struct MyProfileLook
     QString codeText;
     bool regenerateEnabled = false;
     QString copyButtonText;
+    // Takes a press.
     bool copyEnabled = false;
+    // Shows "복사했어요" at full strength, taking no press.
+    bool copyConfirming = false;
     bool confirmingRegenerate = false;
     QString confirmButtonText;
     bool confirmEnabled = true;

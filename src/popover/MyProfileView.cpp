@@ -373,7 +373,9 @@ void MyProfileView::apply()
     m_code->setText(look.codeText);
     m_regenerate->setEnabled(look.regenerateEnabled);
     m_copy->setTitle(look.copyButtonText);
-    m_copy->setEnabled(look.copyEnabled);
+    // The confirmation is no disabled control: it keeps its strength and the keyboard's focus.
+    m_copy->setConfirming(look.copyConfirming);
+    m_copy->setEnabled(look.copyEnabled || look.copyConfirming);
     m_confirmRow->setVisible(look.confirmingRegenerate);
     m_confirm->setTitle(look.confirmButtonText);
     m_confirm->setEnabled(look.confirmEnabled);

@@ -1,21 +1,22 @@
 #pragma once
 
-#include <QLineEdit>
+#include "ui/RoundedField.h"
 
 namespace kerplin {
 
-// The nickname editor's one-line field: centred text on a rounded, bordered surface, held to
-// the nickname's length limit. The limit is applied to committed text only: while an input
-// method is still composing (a Hangul syllable being built from jamo), the field is left alone
-// and the limit applies once the composition is committed.
-class NicknameField final : public QLineEdit
+// The nickname editor's one-line field: centred text on the rounded, bordered ground, held to
+// the nickname's length limit. The text takes `textWidth`, with the ground's padding on either
+// side. The limit is applied to committed text only: while an input method is still composing
+// (a Hangul syllable being built from jamo), the field is left alone and the limit applies once
+// the composition is committed.
+class NicknameField final : public RoundedField
 {
     Q_OBJECT
 public:
-    static constexpr int fieldWidth = 140;
+    static constexpr int textWidth = 140;
+    static constexpr int horizontalPadding = RoundedField::padding;
+    static constexpr int fieldWidth = textWidth + 2 * horizontalPadding;
     static constexpr int fieldHeight = 26;
-    static constexpr int horizontalPadding = 8;
-    static constexpr qreal radius = 8;
     static inline const QString placeholder = QStringLiteral("닉네임");
 
     explicit NicknameField(QWidget* parent = nullptr);
@@ -25,12 +26,9 @@ public:
 
 protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void applyLimit();
-    void applyColors();
 
     bool m_composing = false;
 };

@@ -4,9 +4,13 @@
 #include "platform/desktop/FloatingPanel.h"
 #include "platform/desktop/X11BoundingShape.h"
 #include "platform/desktop/X11WindowHints.h"
+#include "ui/FocusRing.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWindow>
@@ -21,6 +25,8 @@ PopoverPanel::PopoverPanel(QWidget* content)
     setWindowTitle(QStringLiteral("Kerplin"));
     m_content->setParent(this);
     m_content->move(0, 0);
+    // Every control of every page shows where the keyboard is.
+    FocusRing::install(this);
 }
 
 void PopoverPanel::showAt(const QRect& frame)
@@ -71,6 +77,22 @@ void PopoverPanel::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_content->resize(size());
     updateShape();
+}
+
+void PopoverPanel::keyPressEvent(QKeyEvent* event)
+{
+    // Return presses the focused button as Space does; a button takes only Space itself, and a
+    // field or a row that answers Return never lets the key come here.
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (isReturn && event->modifiers() == Qt::NoModifier && button && button->window() == this
+        && button->isEnabled() && button->isVisible()) {
+        if (!event->isAutoRepeat())
+            button->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PopoverPanel::closeEvent(QCloseEvent* event)

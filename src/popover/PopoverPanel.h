@@ -9,7 +9,8 @@ namespace kerplin {
 // Without a compositing manager translucent pixels would show black, so the window is cut to
 // its rounded shape instead. With one, the window's shape on X11 is every pixel the rounded
 // outline touches, and the compositor is asked not to add its own shadow, which many draw from
-// the window's whole rectangle and so would darken the corners.
+// the window's whole rectangle and so would darken the corners. The focused control wears the
+// keyboard's focus ring, and Return presses a focused button as Space does.
 class PopoverPanel final : public QWidget
 {
     Q_OBJECT
@@ -38,6 +39,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "core/Font.h"
 #include "core/Palette.h"
 #include "platform/HeapTrim.h"
+#include "ui/FocusChain.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -74,6 +75,7 @@ void PopoverView::renewPage(PopoverPage which)
         return;
     finishSliding();
     build(which);
+    focusPage();
 }
 
 void PopoverView::setSignedInPage(PopoverPage which, bool animated)
@@ -164,6 +166,7 @@ void PopoverView::choosePage(bool animated)
         release(previous);
         if (arriving)
             place(arriving, 0);
+        focusPage();
     } else {
         // The page going can no longer be pressed while it fades; it is drawn as it stood.
         leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -175,6 +178,8 @@ void PopoverView::choosePage(bool animated)
         m_fade->raise();
         applyLooks(m_transition->leaving(0ms), m_transition->arriving(0ms));
         m_timer = m_scheduler.every(frameInterval, this, [this] { step(); });
+        // The page going takes no more keys while it fades.
+        focusPage();
     }
     scheduleHeightCheck();
     Q_EMIT currentPageChanged(next);
@@ -247,6 +252,9 @@ void PopoverView::applyAppearance(Appearance appearance)
 
 bool PopoverView::event(QEvent* event)
 {
+    // The panel opening: the focus starts on the page, where Tab goes on from.
+    if (event->type() == QEvent::WindowActivate)
+        focusPage();
     // A page asks for another size: the frame follows once the event loop has settled it.
     if (event->type() == QEvent::LayoutRequest)
         scheduleHeightCheck();
@@ -271,6 +279,27 @@ void PopoverView::hideEvent(QHideEvent* event)
         if (!isVisible())
             HeapTrim::release();
     });
+}
+
+bool PopoverView::focusNextPrevChild(bool next)
+{
+    QWidget* shown = page(m_current);
+    return FocusChain::move(shown && shown->isVisible() ? shown : this, next);
+}
+
+void PopoverView::focusPage()
+{
+    QWidget* shown = page(m_current);
+    // Laid out only once shown: the panel's opening focuses the page then.
+    if (!shown || !isVisible())
+        return;
+    // A control of the page keeps the focus it has (a field the page focused itself, the control
+    // the panel had when it closed).
+    const QWidget* focused = window()->focusWidget();
+    if (focused && shown->isAncestorOf(focused))
+        return;
+    if (QWidget* first = FocusChain::first(shown))
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void PopoverView::scheduleHeightCheck()

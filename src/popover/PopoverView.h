@@ -30,6 +30,9 @@ class PageFadeLayer;
 // is an empty placeholder, so the frame works before every page exists. A page with a factory is
 // built anew each time it comes on screen and let go once it has left, so only the pages on
 // screen take memory, and each starts afresh as it would when first shown.
+//
+// Tab goes through the shown page's controls in reading order. A page that comes on screen, or
+// the panel opening, puts the focus on the page's first control (a sub-page's "뒤로").
 class PopoverView final : public QWidget
 {
     Q_OBJECT
@@ -83,6 +86,7 @@ protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     static int index(PopoverPage page) { return static_cast<int>(page); }
@@ -99,6 +103,7 @@ private:
     void applyAppearance(Appearance appearance);
     void scheduleHeightCheck();
     void checkHeight();
+    void focusPage();
 
     Clock& m_clock;
     Scheduler& m_scheduler;

@@ -4,6 +4,7 @@
 #include "core/AppearanceMenuIcon.h"
 #include "core/Font.h"
 #include "core/Palette.h"
+#include "ui/MenuMarkStyle.h"
 
 #include <QActionGroup>
 
@@ -17,6 +18,10 @@ SettingsMenu::SettingsMenu(
     , m_appearance(new QActionGroup(this))
 {
     setFont(Font::chosun());
+    // A clear mark on the appearance chosen, and the version written readably.
+    auto* style = new MenuMarkStyle;
+    style->setParent(this);
+    setStyle(style);
     // The style draws a section's title up to the menu's top edge; a little room keeps it off.
     setContentsMargins(0, 5, 0, 3);
     addSection(appearanceTitle);

@@ -4,6 +4,7 @@
 #include "core/Palette.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -15,7 +16,8 @@ SmallButton::SmallButton(const QString& title, QWidget* parent)
     : QAbstractButton(parent)
 {
     setFont(Font::chosunSmall());
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+    setProperty("kerplinFocusRadius", radius);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setTitle(title);
@@ -29,6 +31,27 @@ void SmallButton::setTitle(const QString& title)
     setAccessibleName(title);
     updateGeometry();
     update();
+}
+
+void SmallButton::setConfirming(bool confirming)
+{
+    m_confirming = confirming;
+    if (confirming)
+        setDown(false);
+}
+
+bool SmallButton::hitButton(const QPoint& pos) const
+{
+    return !m_confirming && QAbstractButton::hitButton(pos);
+}
+
+void SmallButton::keyPressEvent(QKeyEvent* event)
+{
+    if (m_confirming && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Select)) {
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 QSize SmallButton::sizeHint() const

@@ -13,6 +13,7 @@ StatusBadgeButton::StatusBadgeButton(QWidget* parent)
     setAccessibleName(pickTitle);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    setProperty("kerplinFocusRadius", side / 2.0);
 }
 
 void StatusBadgeButton::setLook(std::optional<StatusIcon> icon, bool highlighted)

@@ -2,6 +2,7 @@
 
 #include "core/Font.h"
 #include "core/Palette.h"
+#include "ui/AccessibleElement.h"
 
 #include <QPainter>
 
@@ -23,6 +24,8 @@ qreal descent()
 WeekSummary::WeekSummary(QWidget* parent)
     : QWidget(parent)
 {
+    // Read as text, not as a nameless filler.
+    AccessibleElement::setStaticText(this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 

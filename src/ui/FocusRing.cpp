@@ -1,6 +1,7 @@
 #include "FocusRing.h"
 
 #include "core/Palette.h"
+#include "ui/AccessibleElement.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -38,7 +39,7 @@ FocusRing::FocusRing(QWidget* window)
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     // Not a control: a screen reader announces the focused control itself.
-    setAccessibleName(QString());
+    AccessibleElement::setDecorative(this);
     hide();
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow(now); });

@@ -2,6 +2,7 @@
 
 #include "core/Font.h"
 #include "core/Palette.h"
+#include "ui/AccessibleElement.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -20,6 +21,8 @@ InUseBadge::InUseBadge(QString title, QWidget* parent)
     : QWidget(parent)
     , m_title(std::move(title))
 {
+    // Read as text, not as a nameless filler.
+    AccessibleElement::setStaticText(this);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(m_title);

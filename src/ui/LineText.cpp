@@ -1,5 +1,7 @@
 #include "LineText.h"
 
+#include "ui/AccessibleElement.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -13,6 +15,7 @@ LineText::LineText(QString text, const QFont& font, const DynamicColor& color, Q
     , m_color(color)
 {
     setFont(font);
+    AccessibleElement::setStaticText(this);
     setAccessibleName(m_text);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }

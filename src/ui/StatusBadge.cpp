@@ -3,6 +3,7 @@
 #include "core/Palette.h"
 #include "pet/PixelLayer.h"
 #include "pet/SpriteTables.h"
+#include "ui/AccessibleElement.h"
 
 #include <QPainter>
 
@@ -36,6 +37,8 @@ StatusBadge::StatusBadge(
     , m_highlighted(highlighted)
     , m_showsBackground(showsBackground)
 {
+    // A picture named by the status it shows.
+    AccessibleElement::setSingle(this, QAccessible::Graphic);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(size, size);
 }

@@ -17,7 +17,10 @@ SymbolButton::SymbolButton(Symbol symbol, int side, const DynamicColor& color, c
     , m_hitArea(hitArea)
 {
     setFixedSize(side, side);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, never taken by a click from a field being edited.
+    setFocusPolicy(Qt::TabFocus);
+    if (hitArea == HitArea::circle)
+        setProperty("kerplinFocusRadius", side / 2.0);
     setCursor(Qt::PointingHandCursor);
 }
 

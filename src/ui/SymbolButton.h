@@ -7,7 +7,7 @@
 namespace kerplin {
 
 // A small button that is one drawn symbol centred in a square, optionally over a filled circle.
-// Disabled, it takes no clicks and is drawn at a lower opacity.
+// Disabled, it takes no clicks and is drawn at a lower opacity. Tab reaches it; Space presses it.
 class SymbolButton final : public QAbstractButton
 {
     Q_OBJECT

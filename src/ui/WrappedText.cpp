@@ -1,5 +1,7 @@
 #include "WrappedText.h"
 
+#include "ui/AccessibleElement.h"
+
 #include <QPainter>
 #include <QTextLayout>
 
@@ -24,6 +26,7 @@ WrappedText::WrappedText(QString text, const QFont& font, const DynamicColor& co
     , m_color(color)
 {
     setFont(font);
+    AccessibleElement::setStaticText(this);
     setAccessibleName(m_text);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

@@ -1,5 +1,6 @@
 #include "popover/HomePage.h"
 
+#include "FocusWalk.h"
 #include "HomePageFixture.h"
 #include "KeptPicture.h"
 #include "PopoverFixture.h"
@@ -8,11 +9,13 @@
 #include "core/Palette.h"
 #include "customize/GlimmerbyEntry.h"
 #include "friends/FriendRow.h"
+#include "friends/FriendsInviteButton.h"
 #include "friends/FriendsSection.h"
 #include "pet/PetSpriteView.h"
 #include "popover/AvatarButton.h"
 #include "popover/CustomizeLink.h"
 #include "popover/HomeHeader.h"
+#include "popover/PopoverPanel.h"
 #include "popover/SettingsMenu.h"
 #include "popover/SettingsMenuButton.h"
 #include "popover/SettingsRows.h"
@@ -20,6 +23,7 @@
 #include "popover/StatusBadgeButton.h"
 #include "popover/StatusTrayOverlay.h"
 #include "ui/LineText.h"
+#include "ui/MenuMarkStyle.h"
 #include "ui/PetSwitch.h"
 #include "ui/PlainTextButton.h"
 #include "ui/StatusBadge.h"
@@ -30,6 +34,7 @@
 #include <QAccessibleValueInterface>
 #include <QActionGroup>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -516,6 +521,126 @@ private Q_SLOTS:
         QCOMPARE(page->menu()->palette().color(QPalette::Window), Palette::background().resolved(appearance));
         QCOMPARE(page->menu()->palette().color(QPalette::Text), Palette::ink().resolved(appearance));
         page->menu()->close();
+    }
+
+    // Tab goes through the page as it reads: the avatar, the link beside it, the badge on the
+    // avatar's corner, the invite button, the friends (the list scrolling along), the mate, the
+    // settings and the gear last; never into the list itself; each control wearing the ring.
+    void tabFollowsTheLayoutWithTheRing_data()
+    {
+        QTest::addColumn<Appearance>("appearance");
+        QTest::newRow("light") << Appearance::light;
+        QTest::newRow("dark") << Appearance::dark;
+    }
+    void tabFollowsTheLayoutWithTheRing()
+    {
+        QFETCH(Appearance, appearance);
+        HomePageFixture f(true);
+        f.state().nickname = QStringLiteral("말랑이");
+        f.state().statusIcon = StatusIcon::code;
+        f.store->mate = f.store->friends().at(1);
+        PopoverFixture popover(true);
+        popover.appearance.setMode(
+            appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
+        PopoverView* root = popover.makeRoot();
+        auto* page = new HomePage(f.services(), f.navigation());
+        PopoverView::setBleed(page, FriendsSection::bleed);
+        root->setPage(PopoverPage::home, page);
+        PopoverPanel panel(root);
+        panel.showAt(QRect(100, 100, PopoverView::frameWidth, root->idealHeight()));
+        QCoreApplication::processEvents();
+        panel.resize(PopoverView::frameWidth, root->idealHeight());
+        panel.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        QVERIFY(page->mateRow());
+        QCOMPARE(QApplication::focusWidget(), page->header()->avatar());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
+
+        const QString name
+            = appearance == Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        const QList<QWidget*> reached
+            = walkTab(panel, page, appearance, QStringLiteral("focus-home-") + name);
+        const QStringList names = namesOf(reached);
+        QVERIFY2(!reached.isEmpty(), "see the warning above");
+        QCOMPARE(reached.first(), page->header()->avatar());
+        QCOMPARE(reached.at(1), page->header()->customize());
+        QCOMPARE(reached.last(), page->menuButton());
+        const auto at = [&](QWidget* w) { return reached.indexOf(w); };
+        QVERIFY2(at(page->badgeButton()) > at(page->header()->customize()), qPrintable(names.join(u',')));
+        QVERIFY(at(page->badgeButton()) < at(page->friendsSection()->inviteButton()));
+        const FriendRow* firstRow = page->friendsSection()->row(f.store->friends().first().id);
+        QVERIFY(
+            firstRow && at(const_cast<FriendRow*>(firstRow)) > at(page->friendsSection()->inviteButton()));
+        QVERIFY(at(page->mateRow()) > at(const_cast<FriendRow*>(firstRow)));
+        QVERIFY(at(page->mateRow()) < at(page->settings()->showPetSwitch()));
+        for (QWidget* w : reached)
+            QVERIFY2(!qobject_cast<QAbstractScrollArea*>(w), qPrintable(names.join(u',')));
+        // The invite button's description is its tooltip's text, not the tooltip's markup.
+        QAccessibleInterface* invite
+            = QAccessible::queryAccessibleInterface(page->friendsSection()->inviteButton());
+        QCOMPARE(invite->text(QAccessible::Name), QStringLiteral("친구 초대"));
+        QCOMPARE(invite->text(QAccessible::Description), QStringLiteral("친구 초대"));
+
+        // The badge opens the tray by keyboard: the focus goes to the icon chosen, Tab stays in
+        // the tray, and a choice brings the focus back to the badge.
+        page->badgeButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(page->badgeButton(), Qt::Key_Space);
+        QVERIFY(page->isTrayOpen());
+        StatusTray* tray = page->trayOverlay()->tray();
+        QCOMPARE(QApplication::focusWidget(), tray->button(StatusIcon::code));
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(tray->isAncestorOf(QApplication::focusWidget()));
+        }
+        tray->button(StatusIcon::music)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tray->button(StatusIcon::music), Qt::Key_Space);
+        QTRY_VERIFY(!page->isTrayOpen());
+        QCOMPARE(f.state().statusIcon(), std::optional<StatusIcon>(StatusIcon::music));
+        QCOMPARE(QApplication::focusWidget(), page->badgeButton());
+    }
+
+    // The appearance chosen carries a filled dot in ink, the others none; the version reads in
+    // ink, not as a disabled item.
+    void theMenuMarksTheAppearanceAndReadsTheVersion_data()
+    {
+        QTest::addColumn<Appearance>("appearance");
+        QTest::newRow("light") << Appearance::light;
+        QTest::newRow("dark") << Appearance::dark;
+    }
+    void theMenuMarksTheAppearanceAndReadsTheVersion()
+    {
+        QFETCH(Appearance, appearance);
+        HomePageFixture f;
+        f.state().appearanceMode = AppearanceMode::light;
+        PopoverFixture popover(true);
+        popover.appearance.setMode(
+            appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
+        HomePage& page = f.makePage();
+        QTest::mouseClick(page.menuButton(), Qt::LeftButton);
+        SettingsMenu* menu = page.menu();
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        const QImage image = menu->grab().toImage();
+        kerplin::test::keepPicture(
+            image, QStringLiteral("menu-marks-%1").arg(appearance == Appearance::dark ? "dark" : "light"));
+        const QColor ink = Palette::ink().resolved(appearance);
+        const auto markOf = [&](AppearanceMode mode) {
+            const QRect item = menu->actionGeometry(menu->appearanceAction(mode));
+            return MenuMarkStyle::markRect(item, menu->layoutDirection())
+                .toAlignedRect()
+                .adjusted(-1, -1, 1, 1);
+        };
+        QVERIFY(kerplin::test::inkPixels(image, markOf(AppearanceMode::light), ink, 30) >= 25);
+        QCOMPARE(kerplin::test::inkPixels(image, markOf(AppearanceMode::dark), ink, 30), 0);
+        QCOMPARE(kerplin::test::inkPixels(image, markOf(AppearanceMode::system), ink, 30), 0);
+
+        // The version's text in ink, as the site item's above it.
+        QVERIFY(!menu->versionAction()->isEnabled());
+        const QRect version = menu->actionGeometry(menu->versionAction());
+        const QRect site = menu->actionGeometry(menu->siteAction());
+        const int versionInk = kerplin::test::inkPixels(image, version, ink, 40);
+        QVERIFY2(versionInk > kerplin::test::inkPixels(image, site, ink, 40) / 3,
+            qPrintable(QString::number(versionInk)));
+        menu->close();
     }
 
     void withoutFriendsThePageShowsTheEmptyCard()

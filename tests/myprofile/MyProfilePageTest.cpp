@@ -1,3 +1,4 @@
+#include "FocusWalk.h"
 #include "FriendStoreFixture.h"
 #include "KeptPicture.h"
 #include "PopoverFixture.h"
@@ -12,6 +13,7 @@
 #include "popover/DayBox.h"
 #include "popover/MyProfileView.h"
 #include "popover/NicknameField.h"
+#include "popover/PopoverPanel.h"
 #include "popover/SmallButton.h"
 #include "popover/WeekSummary.h"
 #include "ui/BackButton.h"
@@ -22,6 +24,7 @@
 #include "ui/SymbolButton.h"
 #include "ui/WrappedText.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -310,9 +313,12 @@ private Q_SLOTS:
         // The bare code, not a link.
         QCOMPARE(clipboard->text(), QStringLiteral("K7PQ2M"));
         QCOMPARE(page.copyButton()->text(), QStringLiteral("복사했어요"));
-        QVERIFY(!page.copyButton()->isEnabled());
+        // A confirmation, not a disabled control: full strength, and it takes no press.
+        QVERIFY(page.copyButton()->isConfirming());
+        QCOMPARE(page.copyButton()->opacity(), 1.0);
         clipboard->setText(QStringLiteral("other"));
         QTest::mouseClick(page.copyButton(), Qt::LeftButton);
+        QTest::keyClick(page.copyButton(), Qt::Key_Space);
         QCOMPARE(clipboard->text(), QStringLiteral("other"));
         f.scheduler.advance(1399ms);
         QCOMPARE(page.copyButton()->text(), QStringLiteral("복사했어요"));
@@ -524,6 +530,86 @@ private Q_SLOTS:
         QTRY_COMPARE(page.week()->togetherText(), std::optional<QString>(QStringLiteral("친구와 0일")));
         f.state.petKind = PetKind::butter;
         QTRY_COMPARE(page.petLine()->text(), QStringLiteral("버터와 함께 ·"));
+    }
+
+    // Every button of the page takes the keyboard in the order the page reads, with the ring:
+    // the name's edit, the pet line's link, the day arrows, renew and copy. Space and Return
+    // press them; an arrow that reaches the end hands the focus to the other one.
+    void tabReachesEveryButtonInOrderWithTheRing_data()
+    {
+        QTest::addColumn<Appearance>("appearance");
+        QTest::newRow("light") << Appearance::light;
+        QTest::newRow("dark") << Appearance::dark;
+    }
+    void tabReachesEveryButtonInOrderWithTheRing()
+    {
+        QFETCH(Appearance, appearance);
+        ProfileFixture f;
+        f.store->inviteCode = QStringLiteral("K7PQ2M");
+        PopoverFixture popover(true);
+        popover.appearance.setMode(
+            appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
+        PopoverView* root = popover.makeRoot();
+        auto* page = new MyProfileView(
+            f.services(), [] {}, [] {});
+        root->setPage(PopoverPage::profile, page);
+        root->setSignedInPage(PopoverPage::profile, false);
+        PopoverPanel panel(root);
+        panel.showAt(QRect(100, 100, PopoverView::frameWidth, root->idealHeight()));
+        QCoreApplication::processEvents();
+        panel.resize(PopoverView::frameWidth, root->idealHeight());
+        panel.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        QCOMPARE(QApplication::focusWidget(), page->header()->backButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
+
+        const QString name
+            = appearance == Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        const QList<QWidget*> reached
+            = walkTab(panel, page, appearance, QStringLiteral("focus-profile-") + name);
+        // Today: the later-day arrow is off.
+        const QList<QWidget*> expected {page->header()->backButton(), page->editButton(),
+            page->changePetButton(), page->dayBox()->backArrow(), page->regenerateButton(),
+            page->copyButton()};
+        QCOMPARE(namesOf(reached), namesOf(expected));
+
+        // The day arrows by keyboard: back a day, forward again, and the focus stays on the arrows.
+        SymbolButton* back = page->dayBox()->backArrow();
+        SymbolButton* forward = page->dayBox()->forwardArrow();
+        back->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(back, Qt::Key_Space);
+        QCOMPARE(page->day(), page->today().addDays(-1));
+        QTest::keyClick(back, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), forward);
+        QTest::keyClick(forward, Qt::Key_Return);
+        QCOMPARE(page->day(), page->today());
+        QVERIFY(!forward->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), back);
+
+        // Copying by keyboard keeps the focus on the confirmation.
+        page->copyButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(page->copyButton(), Qt::Key_Return);
+        QCOMPARE(page->copyButton()->text(), QStringLiteral("복사했어요"));
+        QCOMPARE(QApplication::focusWidget(), page->copyButton());
+
+        // The name's editor: the field takes the focus, Tab goes on to its save button.
+        page->editButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(page->editButton(), Qt::Key_Space);
+        QTRY_COMPARE(QApplication::focusWidget(), page->nameField());
+        QTest::keyClick(page->nameField(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), page->saveButton());
+        QCOMPARE(page->saveButton()->accessibleName(), QStringLiteral("닉네임 저장"));
+        // Its ground: 156 by 26, 140 of them for the text.
+        NicknameField* field = page->nameField();
+        QCOMPARE(field->size(), QSize(156, 26));
+        QCOMPARE(field->width() - field->textMargins().left() - field->textMargins().right(), 140);
+
+        // The day's band is one element with its sentence.
+        QAccessibleInterface* band = QAccessible::queryAccessibleInterface(page->dayBox()->band());
+        QCOMPARE(band->role(), QAccessible::Chart);
+        QCOMPARE(band->childCount(), 0);
+        QCOMPARE(band->text(QAccessible::Name), page->dayBox()->look().bandAccessibleName);
+        QVERIFY(band->text(QAccessible::Name).startsWith(QStringLiteral("6시부터 24시까지")));
     }
 
     void thePageInThePopover_data()

@@ -1,3 +1,4 @@
+#include "FocusWalk.h"
 #include "KeptPicture.h"
 #include "LoginPageFixture.h"
 #include "PopoverFixture.h"
@@ -10,19 +11,32 @@
 #include "core/DecorationCatalog.h"
 #include "core/SampleFriendsSwitch.h"
 #include "customize/CustomizeView.h"
+#include "customize/GlimmerbyStage.h"
 #include "customize/GlimmerbyView.h"
 #include "customize/ShareAnchor.h"
 #include "friends/FriendProfileView.h"
+#include "friends/InviteActions.h"
 #include "friends/InviteView.h"
+#include "friends/PetTrio.h"
+#include "friends/TogetherCalendar.h"
+#include "friends/TogetherGrassView.h"
+#include "pet/PetSpriteView.h"
 #include "popover/PopoverPages.h"
 #include "popover/PopoverPanel.h"
 #include "popover/PopoverView.h"
+#include "ui/FocusChain.h"
+#include "ui/LineText.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+
+#include <functional>
 
 using namespace kerplin;
 using namespace kerplin::test;
@@ -85,6 +99,49 @@ struct RealPagesFixture : PopoverFixture
     LoginPageFixture login;
     std::unique_ptr<PopoverView> root;
     PopoverPages* popoverPages = nullptr;
+    std::unique_ptr<PopoverPanel> panel;
+    QPointer<PopoverView> shownRoot;
+
+    // Opens `page` through the navigation and shows the root in the panel the application
+    // shows, settled.
+    void show(PopoverPage page, Appearance appearance)
+    {
+        QVERIFY(store.todayMate().has_value());
+        PopoverNavigation& nav = popoverPages->navigation();
+        switch (page) {
+        case PopoverPage::signIn:
+            signedIn = false;
+            break;
+        case PopoverPage::customize:
+            nav.setCustomize(true);
+            break;
+        case PopoverPage::glimmerby:
+            nav.setGlimmerby(true);
+            break;
+        case PopoverPage::friendProfile:
+            nav.setFriendProfile(store.friends().at(1).id);
+            break;
+        case PopoverPage::invite:
+            nav.setInvite(true);
+            break;
+        default:
+            break;
+        }
+        QCOMPARE(root->currentPage(), page);
+        this->appearance.setMode(
+            appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
+        // In the panel the application shows, which is clear but for the glass.
+        panel = std::make_unique<PopoverPanel>(root.release());
+        shownRoot = panel->findChild<PopoverView*>();
+        panel->showAt(QRect(100, 100, PopoverView::frameWidth, shownRoot->idealHeight()));
+        // Let the pages' entrances, loads and fades run their course.
+        for (int i = 0; i < 30; ++i) {
+            scheduler.advance(100ms);
+            QCoreApplication::processEvents();
+        }
+        panel->resize(PopoverView::frameWidth, shownRoot->idealHeight());
+        QCoreApplication::processEvents();
+    }
 };
 
 // Collects the painter's complaints ("A paint device can only be painted by one painter at a
@@ -160,40 +217,9 @@ private Q_SLOTS:
         QFETCH(PopoverPage, page);
         QFETCH(Appearance, appearance);
         RealPagesFixture f;
-        QVERIFY(f.store.todayMate().has_value());
-        PopoverNavigation& nav = f.popoverPages->navigation();
-        switch (page) {
-        case PopoverPage::signIn:
-            f.signedIn = false;
-            break;
-        case PopoverPage::customize:
-            nav.setCustomize(true);
-            break;
-        case PopoverPage::glimmerby:
-            nav.setGlimmerby(true);
-            break;
-        case PopoverPage::friendProfile:
-            nav.setFriendProfile(f.store.friends().at(1).id);
-            break;
-        case PopoverPage::invite:
-            nav.setInvite(true);
-            break;
-        default:
-            break;
-        }
-        QCOMPARE(f.root->currentPage(), page);
-        f.appearance.setMode(appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
-        // In the panel the application shows, which is clear but for the glass.
-        PopoverPanel panel(f.root.release());
-        QPointer<PopoverView> root = static_cast<PopoverView*>(panel.findChild<PopoverView*>());
-        panel.showAt(QRect(100, 100, PopoverView::frameWidth, root->idealHeight()));
-        // Let the pages' entrances, loads and fades run their course.
-        for (int i = 0; i < 30; ++i) {
-            f.scheduler.advance(100ms);
-            QCoreApplication::processEvents();
-        }
-        panel.resize(PopoverView::frameWidth, root->idealHeight());
-        QCoreApplication::processEvents();
+        f.show(page, appearance);
+        PopoverPanel& panel = *f.panel;
+        QPointer<PopoverView> root = f.shownRoot;
 
         QWidget* shown = root->page(page);
         QVERIFY(shown);
@@ -297,6 +323,169 @@ private Q_SLOTS:
             const QStringList seen = PainterWarnings::take();
             QVERIFY2(seen.isEmpty(),
                 qPrintable(QString::fromLatin1(step) + QStringLiteral(": ") + seen.join(u'\n')));
+        }
+    }
+
+    // Tab walks each page's controls as the page reads, from its first one (a sub-page's
+    // "뒤로") back to it, each control wearing the ring in ink; the invite page's code field and
+    // its button once opened. Pictures: focus-<page>-<appearance>-NN.png.
+    void tabFollowsTheLayoutWithTheRing_data()
+    {
+        QTest::addColumn<PopoverPage>("page");
+        QTest::addColumn<Appearance>("appearance");
+        for (const auto& [page, name] : {std::pair {PopoverPage::signIn, "signin"},
+                 {PopoverPage::customize, "customize"}, {PopoverPage::glimmerby, "glimmerby"},
+                 {PopoverPage::friendProfile, "friend"}, {PopoverPage::invite, "invite"}}) {
+            QTest::addRow("%s-light", name) << page << Appearance::light;
+            QTest::addRow("%s-dark", name) << page << Appearance::dark;
+        }
+    }
+    void tabFollowsTheLayoutWithTheRing()
+    {
+        QFETCH(PopoverPage, page);
+        QFETCH(Appearance, appearance);
+        RealPagesFixture f;
+        f.show(page, appearance);
+        f.panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.panel.get()));
+        QWidget* shown = f.shownRoot->page(page);
+        // The panel opening put the focus on the page's first control; a key shows the ring.
+        QVERIFY(QApplication::focusWidget() && shown->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
+        const QString picture = QStringLiteral("focus-%1").arg(QTest::currentDataTag());
+        const QList<QWidget*> reached = walkTab(*f.panel, shown, appearance, picture);
+        QVERIFY(!reached.isEmpty());
+        QCOMPARE(reached.size(), FocusChain::of(shown).size());
+        const QStringList names = namesOf(reached);
+        if (page == PopoverPage::signIn) {
+            QCOMPARE(names.first(), QStringLiteral("Google로 로그인"));
+            QVERIFY2(names.contains(QStringLiteral("GitHub로 로그인")), qPrintable(names.join(u',')));
+        } else {
+            QCOMPARE(names.first(), QStringLiteral("뒤로"));
+        }
+        if (page != PopoverPage::invite)
+            return;
+        // The field and its button come in where they stand, under the two buttons.
+        auto* actions = shown->findChild<InviteActions*>();
+        QVERIFY(actions);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("초대 코드 입력"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), actions->codeField());
+        QTest::keyClicks(actions->codeField(), QStringLiteral("K7PQ2M"));
+        const QList<QWidget*> opened
+            = walkTab(*f.panel, shown, appearance, picture + QStringLiteral("-field"));
+        QCOMPARE(opened.size(), reached.size() + 2);
+        QCOMPARE(opened.at(1), actions->confirmButton());
+    }
+
+    // A page that comes on screen takes the focus to its first control, "뒤로"; leaving it by
+    // keyboard does the same on the page it goes back to.
+    void aPageChangePutsTheFocusOnItsFirstControl()
+    {
+        RealPagesFixture f;
+        f.show(PopoverPage::home, Appearance::light);
+        f.panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.panel.get()));
+        PopoverNavigation& nav = f.popoverPages->navigation();
+        nav.setInvite(true);
+        QCOMPARE(f.shownRoot->currentPage(), PopoverPage::invite);
+        QWidget* back = QApplication::focusWidget();
+        QVERIFY(back && f.shownRoot->page(PopoverPage::invite)->isAncestorOf(back));
+        QCOMPARE(back->accessibleName(), QStringLiteral("뒤로"));
+        // Return presses it, as Space does; the slide ends on the home page.
+        QTest::keyClick(back, Qt::Key_Return);
+        QCOMPARE(f.shownRoot->currentPage(), PopoverPage::home);
+        nav.setCustomize(true);
+        for (int i = 0; i < 5; ++i) {
+            f.scheduler.advance(100ms);
+            QCoreApplication::processEvents();
+        }
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused && f.shownRoot->page(PopoverPage::customize)->isAncestorOf(focused));
+        QCOMPARE(focused->accessibleName(), QStringLiteral("뒤로"));
+    }
+
+    // What a screen reader finds on each page: every named element with a role that says what
+    // it is (text reads as static text, not as a nameless filler), no markup in any name or
+    // description, the together chart and the backdrop as one element each with their label,
+    // and the decorative pictures (the invite trio, the sign-in pet) left out.
+    void screenReadersFindNamesAndRoles_data()
+    {
+        QTest::addColumn<PopoverPage>("page");
+        QTest::newRow("signin") << PopoverPage::signIn;
+        QTest::newRow("customize") << PopoverPage::customize;
+        QTest::newRow("glimmerby") << PopoverPage::glimmerby;
+        QTest::newRow("friend") << PopoverPage::friendProfile;
+        QTest::newRow("invite") << PopoverPage::invite;
+    }
+    void screenReadersFindNamesAndRoles()
+    {
+        QFETCH(PopoverPage, page);
+        RealPagesFixture f;
+        f.show(page, Appearance::light);
+        QWidget* shown = f.shownRoot->page(page);
+        QAccessibleInterface* top = QAccessible::queryAccessibleInterface(f.panel.get());
+        QVERIFY(top);
+        QList<QAccessibleInterface*> tree;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+            tree << node;
+            for (int i = 0; i < node->childCount(); ++i) {
+                QAccessibleInterface* child = node->child(i);
+                QVERIFY(child);
+                QCOMPARE(node->indexOfChild(child), i);
+                walk(child);
+            }
+        };
+        walk(top);
+        QSet<QObject*> listed;
+        for (QAccessibleInterface* node : tree) {
+            listed << node->object();
+            const QString name = node->text(QAccessible::Name);
+            const QString description = node->text(QAccessible::Description);
+            QVERIFY2(
+                !name.contains(u'<') && !description.contains(u'<'), qPrintable(name + u' ' + description));
+            // A shown, named element is more than a filler. (The customize page's pressable pet
+            // is not yet presented as a button.)
+            if (!name.isEmpty() && !node->state().invisible
+                && !node->object()->inherits("kerplin::SquishyPet"))
+                QVERIFY2(node->role() != QAccessible::Client, qPrintable(name));
+        }
+        // Every text of the page is among them.
+        for (LineText* text : shown->findChildren<LineText*>())
+            QVERIFY(listed.contains(text) || !text->isVisible());
+
+        // Pictures that say nothing, nor anything inside them.
+        for (QWidget* picture : shown->findChildren<PetSpriteView*>()) {
+            if (page == PopoverPage::signIn || picture->parentWidget()->inherits("kerplin::PetTrio"))
+                QVERIFY2(!listed.contains(picture), picture->metaObject()->className());
+        }
+        for (PetTrio* trio : shown->findChildren<PetTrio*>())
+            QVERIFY(!listed.contains(trio));
+
+        // One element each, with its label and nothing under it.
+        const auto single = [&](QWidget* widget, QAccessible::Role role, const QString& label) {
+            QVERIFY(widget && listed.contains(widget));
+            QAccessibleInterface* element = QAccessible::queryAccessibleInterface(widget);
+            QCOMPARE(element->role(), role);
+            QCOMPARE(element->childCount(), 0);
+            QCOMPARE(element->text(QAccessible::Name), label);
+            for (QWidget* part : widget->findChildren<QWidget*>())
+                QVERIFY(!listed.contains(part));
+        };
+        if (page == PopoverPage::friendProfile) {
+            const Friend shownFriend = f.store.friends().at(1);
+            auto* chart = shown->findChild<TogetherGrassView*>();
+            QVERIFY(chart);
+            single(chart, QAccessible::Chart,
+                TogetherCalendar::accessibleText(shownFriend.name, chart->calendar().togetherCount()));
+            QVERIFY(chart->accessibleName().startsWith(QStringLiteral("최근 4개월 동안 ")));
+        }
+        if (page == PopoverPage::glimmerby) {
+            auto* stage = shown->findChild<GlimmerbyStage*>();
+            QVERIFY(stage);
+            single(stage, QAccessible::Graphic, glimmerby::caption(stage->season()));
         }
     }
 };

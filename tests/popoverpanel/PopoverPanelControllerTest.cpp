@@ -8,6 +8,8 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -237,6 +239,28 @@ private Q_SLOTS:
         // A hidden panel leaves Escape to whoever has the keyboard.
         QTest::keyClick(field, Qt::Key_Escape);
         QCOMPARE(escapes.count, 1);
+    }
+
+    // A menu opened from the panel takes the first Escape; the next one closes the panel.
+    void escapeClosesAMenuFirstThenThePanel()
+    {
+        PopoverFixture f;
+        auto* root = f.makeRoot();
+        auto* page = new QWidget;
+        auto* button = new QPushButton(QStringLiteral("설정"), page);
+        (new QVBoxLayout(page))->addWidget(button);
+        auto* menu = new QMenu(button);
+        menu->addAction(QStringLiteral("포르미 사이트"));
+        root->setPage(PopoverPage::home, page);
+        PopoverPanelController controller(root, f.scheduler);
+        controller.open(topItem);
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+        QVERIFY(controller.isOpen());
+        QTest::keyClick(button, Qt::Key_Escape);
+        QVERIFY(!controller.isOpen());
     }
 
     void thePanelFollowsItsContent_data()

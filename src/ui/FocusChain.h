@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QRectF>
+
+class QWidget;
+
+namespace kerplin {
+
+// The order Tab takes through the controls of a page: the order a reader takes, line by line from
+// the top and each line from the left, whatever order the controls were made in (rows that arrive
+// later, a badge laid over a picture). A scrolled list counts as one block where it stands; its
+// controls follow one another in the list's own order, also those scrolled out of sight, and the
+// list scrolls to show the one that takes the focus.
+class FocusChain final
+{
+public:
+    // The controls Tab reaches inside `scope`: shown, enabled, taking focus by Tab.
+    static QList<QWidget*> of(const QWidget* scope);
+    // The first of them, or null.
+    static QWidget* first(const QWidget* scope);
+    // Gives the focus to the control after (or before) the focused one, from the last back to the
+    // first; without a focused control in `scope`, to the first (or last). False when `scope` has
+    // no control.
+    static bool move(const QWidget* scope, bool next);
+
+    // The reading order of `boxes`: indexes, line by line from the top, each line from the left.
+    // Boxes share a line when each one's middle lies within the other's height.
+    static QList<int> readingOrder(const QList<QRectF>& boxes);
+};
+
+} // namespace kerplin

@@ -1,0 +1,55 @@
+#include "RoundedField.h"
+
+#include "core/Palette.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kerplin {
+
+RoundedField::RoundedField(QWidget* parent)
+    : QLineEdit(parent)
+{
+    setFrame(false);
+    setTextMargins(padding, 0, padding, 0);
+    setProperty("kerplinFocusRadius", radius);
+    applyColors();
+}
+
+void RoundedField::changeEvent(QEvent* event)
+{
+    // The popover hands a new ink down at every change of appearance.
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+    QLineEdit::changeEvent(event);
+}
+
+void RoundedField::applyColors()
+{
+    QPalette colors = palette();
+    // The rounded surface is drawn here; the line edit's own panel stays clear.
+    colors.setColor(QPalette::Base, Qt::transparent);
+    colors.setColor(QPalette::Text, Palette::ink().current());
+    colors.setColor(QPalette::PlaceholderText, Palette::caption().current());
+    if (colors != palette())
+        setPalette(colors);
+}
+
+void RoundedField::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // The border lies inside the edge.
+        const QRectF edge = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath shape;
+        shape.addRoundedRect(edge, radius, radius);
+        painter.fillPath(shape, Palette::surface().current());
+        painter.setPen(QPen(Palette::line().current(), 1));
+        painter.drawPath(shape);
+    }
+    QLineEdit::paintEvent(event);
+}
+
+} // namespace kerplin

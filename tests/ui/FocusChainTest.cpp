@@ -1,0 +1,108 @@
+#include "ui/FocusChain.h"
+
+#include "TestMain.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace kerplin;
+
+Q_DECLARE_METATYPE(QList<QRectF>)
+
+namespace {
+QPushButton* button(const QString& name, const QRect& place, QWidget* parent)
+{
+    auto* b = new QPushButton(name, parent);
+    b->setAccessibleName(name);
+    b->setFocusPolicy(Qt::TabFocus);
+    b->setGeometry(place);
+    return b;
+}
+} // namespace
+
+// Tab's way through a page: the order a reader takes, whatever order the controls were made in,
+// with a scrolled list as one block that scrolls to the control it reaches.
+class FocusChainTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void readingOrder_data()
+    {
+        QTest::addColumn<QList<QRectF>>("boxes");
+        QTest::addColumn<QList<int>>("order");
+        // A picture, a link beside its top and a badge on its lower corner: the badge is below
+        // the link, not on the picture's line.
+        QTest::newRow("badge on a picture")
+            << QList<QRectF> {{0, 0, 72, 72}, {55, 55, 26, 26}, {86, 10, 40, 16}} << QList<int> {0, 2, 1};
+        // A slider and a switch on one row, the switch's top a point higher, under another switch.
+        QTest::newRow("one row") << QList<QRectF> {{290, 100, 32, 18}, {150, 101, 90, 20}, {290, 60, 32, 18}}
+                                 << QList<int> {2, 1, 0};
+        QTest::newRow("made bottom first")
+            << QList<QRectF> {{0, 100, 50, 20}, {200, 0, 50, 20}, {0, 0, 50, 20}} << QList<int> {2, 1, 0};
+        QTest::newRow("none") << QList<QRectF> {} << QList<int> {};
+    }
+    void readingOrder()
+    {
+        QFETCH(QList<QRectF>, boxes);
+        QFETCH(QList<int>, order);
+        QCOMPARE(FocusChain::readingOrder(boxes), order);
+    }
+
+    // Made in another order, with a list of six scrolled to its top between two buttons, a
+    // hidden and a disabled button: Tab goes top to bottom through the list (which scrolls to
+    // each), skips what can't take the focus, and wraps; Shift+Tab goes back.
+    void moveWalksTheReadingOrderThroughAScrolledList()
+    {
+        QWidget window;
+        window.setFixedSize(200, 200);
+        button(QStringLiteral("아래"), {10, 160, 80, 24}, &window);
+        auto* area = new QScrollArea(&window);
+        area->setFocusPolicy(Qt::NoFocus);
+        area->setGeometry(10, 50, 120, 60);
+        auto* content = new QWidget;
+        content->setFixedSize(100, 6 * 30);
+        for (int i = 0; i < 6; ++i)
+            button(QStringLiteral("줄%1").arg(i + 1), {0, i * 30, 100, 24}, content);
+        area->setWidget(content);
+        button(QStringLiteral("오른쪽"), {120, 10, 60, 24}, &window);
+        button(QStringLiteral("위"), {10, 10, 60, 24}, &window);
+        button(QStringLiteral("숨김"), {10, 130, 60, 24}, &window)->hide();
+        button(QStringLiteral("꺼짐"), {100, 130, 60, 24}, &window)->setEnabled(false);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QStringList names;
+        for (QWidget* w : FocusChain::of(&window))
+            names << w->accessibleName();
+        const QStringList expected {QStringLiteral("위"), QStringLiteral("오른쪽"), QStringLiteral("줄1"),
+            QStringLiteral("줄2"), QStringLiteral("줄3"), QStringLiteral("줄4"), QStringLiteral("줄5"),
+            QStringLiteral("줄6"), QStringLiteral("아래")};
+        QCOMPARE(names, expected);
+
+        QStringList walked;
+        for (int i = 0; i < expected.size() + 1; ++i) {
+            QVERIFY(FocusChain::move(&window, true));
+            QWidget* focused = QApplication::focusWidget();
+            walked << focused->accessibleName();
+            // A row of the list is scrolled into sight.
+            if (content->isAncestorOf(focused)) {
+                const QRect shown(focused->mapTo(area->viewport(), QPoint()), focused->size());
+                QVERIFY2(area->viewport()->rect().contains(shown), qPrintable(walked.last()));
+            }
+        }
+        QCOMPARE(walked, expected + QStringList {expected.first()});
+        area->verticalScrollBar()->setValue(0);
+        QVERIFY(FocusChain::move(&window, false));
+        QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("아래"));
+        QVERIFY(FocusChain::move(&window, false));
+        QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("줄6"));
+        QVERIFY(area->verticalScrollBar()->value() > 0);
+    }
+};
+
+KERPLIN_TEST(FocusChainTest)
+#include "FocusChainTest.moc"
