@@ -16,6 +16,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace kerplin {
 
 EmptyFriendsCard::EmptyFriendsCard(
@@ -73,9 +75,34 @@ int EmptyFriendsCard::heightForWidth(int width) const
 
 bool EmptyFriendsCard::event(QEvent* event)
 {
-    if (event->type() == QEvent::ShowToParent)
+    switch (event->type()) {
+    case QEvent::ShowToParent:
         m_actions->restart();
+        m_hiddenInWindow = false;
+        break;
+    case QEvent::Hide:
+        // Hidden inside its window (its box went while the list had friends, or its page was
+        // left), as opposed to the whole panel closing, which keeps what the card shows.
+        if (!event->spontaneous() && isHiddenInWindow())
+            m_hiddenInWindow = true;
+        break;
+    case QEvent::Show:
+        if (std::exchange(m_hiddenInWindow, false))
+            m_actions->restart();
+        break;
+    default:
+        break;
+    }
     return QWidget::event(event);
+}
+
+bool EmptyFriendsCard::isHiddenInWindow() const
+{
+    for (const QWidget* w = this; w && !w->isWindow(); w = w->parentWidget()) {
+        if (w->isHidden())
+            return true;
+    }
+    return false;
 }
 
 void EmptyFriendsCard::paintEvent(QPaintEvent*)

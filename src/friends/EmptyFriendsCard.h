@@ -52,11 +52,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool isHiddenInWindow() const;
+
     PetTrio* m_trio;
     WrappedText* m_title;
     WrappedText* m_explanation;
     InviteActions* m_actions;
     QLabel* m_code;
+    // Hidden inside its window since it was last shown: the next showing starts afresh.
+    bool m_hiddenInWindow = false;
 };
 
 } // namespace kerplin

@@ -688,7 +688,8 @@ bool FriendStore::openInviteLink(const QUrl& url)
     if (code.isEmpty())
         return true;
     pendingInviteCode = code.toUpper();
-    if (m_services.isSignedIn())
+    // The sample friends count as signed in, also once the account has signed out.
+    if (m_services.isSignedIn() || isSampleMode())
         NotificationCenter::shared().post(notifications::showInvite);
     return true;
 }

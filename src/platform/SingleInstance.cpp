@@ -141,12 +141,14 @@ void SingleInstance::stopListening()
 
 QString SingleInstance::lockPath() const
 {
-    return m_lock ? m_lock->path() : m_settingsPath + QStringLiteral(".instance-lock");
+    if (!m_lock && m_runtimeLock)
+        return m_runtimeLock->path();
+    return m_settingsPath + QStringLiteral(".instance-lock");
 }
 
 bool SingleInstance::isPrimary() const
 {
-    return m_lock && m_lock->isLocked();
+    return (m_lock && m_lock->isLocked()) || (m_runtimeLock && m_runtimeLock->isLocked());
 }
 
 SingleInstance::Outcome SingleInstance::start(const QStringList& urls)
@@ -166,33 +168,53 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& urls)
     const QDeadlineTimer deadline(handOverTimeout);
     // The lock lives beside the settings file, whose folder may not be made yet.
     QDir().mkpath(QFileInfo(m_settingsPath).absolutePath());
-    m_lock = std::make_unique<InstanceLock>(lockPath());
+    QString lastHolder;
     for (;;) {
-        switch (m_lock->tryLock()) {
-        case InstanceLock::State::locked: {
-            const Holder self {QByteArray::number(QCoreApplication::applicationPid()),
-                QSysInfo::machineHostName(), m_socketPath};
-            if (!m_lock->describe(self.text()))
-                qCWarning(lcInstance) << "could not describe this instance in" << m_lock->path();
-            return Outcome::primary;
-        }
-        case InstanceLock::State::unusable:
-            if (!m_fallbackLockPath.isEmpty() && m_lock->path() != m_fallbackLockPath) {
-                qCWarning(lcInstance) << "can't lock" << m_lock->path() << "; locking in the runtime folder";
-                m_lock = std::make_unique<InstanceLock>(m_fallbackLockPath);
-                continue;
+        // The lock beside the settings file decides. The one in the runtime folder is held too,
+        // so a start that can't use the first one (for good, or for a moment: out of memory,
+        // out of descriptors) still meets the running instance there instead of taking its
+        // place.
+        auto own = std::make_unique<InstanceLock>(m_settingsPath + QStringLiteral(".instance-lock"));
+        const InstanceLock::State ownState = own->tryLock();
+        QString holderPath = own->path();
+        if (ownState != InstanceLock::State::held) {
+            if (ownState == InstanceLock::State::unusable)
+                own.reset();
+            auto runtime
+                = m_fallbackLockPath.isEmpty() ? nullptr : std::make_unique<InstanceLock>(m_fallbackLockPath);
+            const InstanceLock::State runtimeState
+                = runtime ? runtime->tryLock() : InstanceLock::State::unusable;
+            if (runtimeState == InstanceLock::State::held) {
+                // Its holder could not lock the settings side when it started, or has it but
+                // this start could not look: either way, it is the running instance.
+                holderPath = runtime->path();
+            } else if (own || runtimeState == InstanceLock::State::locked) {
+                if (!own)
+                    qCWarning(lcInstance) << "can't lock" << lockPath() << "; locking in the runtime folder";
+                if (runtimeState != InstanceLock::State::locked)
+                    runtime.reset();
+                m_lock = std::move(own);
+                m_runtimeLock = std::move(runtime);
+                const Holder self {QByteArray::number(QCoreApplication::applicationPid()),
+                    QSysInfo::machineHostName(), m_socketPath};
+                for (InstanceLock* lock : {m_lock.get(), m_runtimeLock.get()}) {
+                    if (lock && !lock->describe(self.text()))
+                        qCWarning(lcInstance) << "could not describe this instance in" << lock->path();
+                }
+                return Outcome::primary;
+            } else {
+                m_error = QStringLiteral("can't lock %1").arg(lockPath());
+                return Outcome::failed;
             }
-            m_error = QStringLiteral("can't lock %1").arg(m_lock->path());
-            m_lock.reset();
-            return Outcome::failed;
-        case InstanceLock::State::held:
-            break;
         }
+        // Never kept while handing over: the holder of the other lock is the instance.
+        own.reset();
+        lastHolder = holderPath;
         if (message.isEmpty()) {
             m_error = QStringLiteral("the addresses are too long to hand to the running Kerplin");
             break;
         }
-        const QByteArray holder = InstanceLock::readHolder(m_lock->path());
+        const QByteArray holder = InstanceLock::readHolder(holderPath);
         const HandOver handed = handOver(holder, message, deadline);
         if (handed == HandOver::taken)
             return Outcome::forwarded;
@@ -207,8 +229,7 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& urls)
         }
         QThread::msleep(std::clamp<qint64>(deadline.remainingTime(), 1, retryMs));
     }
-    qCWarning(lcInstance) << "neither took nor handed over to the instance of" << m_lock->path();
-    m_lock.reset();
+    qCWarning(lcInstance) << "neither took nor handed over to the instance of" << lastHolder;
     return Outcome::failed;
 }
 

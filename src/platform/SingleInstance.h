@@ -17,8 +17,9 @@ class InstanceLock;
 
 // One running instance per settings file. The first start locks a file beside the settings file
 // (by its canonical path, so every way of reaching the file and every runtime folder meet at the
-// same lock) and listens on a local socket in the user's runtime folder, whose path it writes
-// into the lock file; a later start reads it there, hands its URLs over that socket and its
+// same lock), and a second one in the runtime folder for a start that can't use the first, and
+// listens on a local socket in the user's runtime folder, whose path it writes into the lock
+// files; a later start reads it there, hands its URLs over that socket and its
 // caller exits. Only processes of the same user are heard, and the running instance is only
 // told anything by a process of the same user.
 class SingleInstance : public QObject
@@ -79,9 +80,13 @@ private:
     Scheduler& m_scheduler;
     QString m_settingsPath;
     QString m_socketPath;
-    // Where the lock goes when the settings file's folder takes none.
+    // The second lock, in the runtime folder: the only one when the settings file's folder takes
+    // none.
     QString m_fallbackLockPath;
+    // Held while this process is the running instance: the lock beside the settings file and the
+    // one in the runtime folder, each where it can be made.
     std::unique_ptr<InstanceLock> m_lock;
+    std::unique_ptr<InstanceLock> m_runtimeLock;
     QLocalServer* m_server = nullptr;
     QString m_error;
 };

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <signal.h>
+#include <vector>
 
 using kerplin::test::AppProfile;
 using kerplin::test::endsNormally;
@@ -92,17 +93,26 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             (log += running->readAllStandardError()).contains("opened kerplin://invite"), 5000);
 
+        // Several at once, as from a burst of clicked links: each gives up on its own, and none
+        // takes the frozen one's place (which, without a display, would end in an abort).
         const auto pid = static_cast<pid_t>(running->processId());
         ::kill(pid, SIGSTOP);
-        auto blocked = profile.start(
-            QStringLiteral(KERPLIN_BINARY), {QStringLiteral("kerplin://invite/LOST")}, withoutDisplay);
-        const bool ended = blocked->waitForFinished(15000);
+        std::vector<std::unique_ptr<QProcess>> blocked;
+        for (int i = 0; i < 4; ++i) {
+            blocked.push_back(profile.start(QStringLiteral(KERPLIN_BINARY),
+                {QStringLiteral("kerplin://invite/LOST%1").arg(i)}, withoutDisplay));
+        }
+        bool ended = true;
+        for (const auto& start : blocked)
+            ended = start->waitForFinished(15000) && ended;
         ::kill(pid, SIGCONT);
         QVERIFY2(ended, "still waiting after 15 s");
-        QCOMPARE(blocked->exitCode(), 1);
-        const QByteArray said = blocked->readAllStandardError();
-        QVERIFY2(
-            said.contains("does not answer") && said.contains(QByteArray::number(pid)), said.constData());
+        for (const auto& start : blocked) {
+            const QByteArray said = start->readAllStandardError();
+            QVERIFY2(start->exitStatus() == QProcess::NormalExit && start->exitCode() == 1, said.constData());
+            QVERIFY2(
+                said.contains("does not answer") && said.contains(QByteArray::number(pid)), said.constData());
+        }
 
         ::kill(pid, SIGTERM);
         QVERIFY(endsNormally(*running, 10000));

@@ -261,6 +261,21 @@ private Q_SLOTS:
         QCOMPARE(invitePages, 2);
     }
 
+    // The sample friends count as signed in: a link opens the invite page at once, also after a
+    // sign-out.
+    void inTheSampleModeTheInvitePageOpensAtOnce()
+    {
+        defaults->setBool(QStringLiteral("KerplinSampleFriends"), true);
+        signedIn = true;
+        const auto store = makeStore();
+        store->start();
+        signedIn = false;
+        QCoreApplication::processEvents();
+        store->openInviteLink(QUrl("kerplin://invite/abc"));
+        QCOMPARE(invitePages, 1);
+        QCOMPARE(store->pendingInviteCode(), std::optional<QString>("ABC"));
+    }
+
     void startingSignedInWithAWaitingCode()
     {
         const auto store = makeStore();

@@ -8,9 +8,11 @@
 #include "UiFixture.h"
 #include "core/Palette.h"
 #include "customize/GlimmerbyEntry.h"
+#include "friends/EmptyFriendsCard.h"
 #include "friends/FriendRow.h"
 #include "friends/FriendsInviteButton.h"
 #include "friends/FriendsSection.h"
+#include "friends/InviteActions.h"
 #include "pet/PetSpriteView.h"
 #include "popover/AvatarButton.h"
 #include "popover/CustomizeLink.h"
@@ -29,10 +31,12 @@
 #include "ui/StatusBadge.h"
 #include "ui/StatusTray.h"
 #include "ui/StatusTrayButton.h"
+#include "ui/WrappedText.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QActionGroup>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -660,6 +664,45 @@ private Q_SLOTS:
         QVERIFY(!page->mateRow());
         QCOMPARE(page->height(), page->heightForWidth(324));
         kerplin::test::keepPicture(root->grab().toImage(), QStringLiteral("home-empty-light"));
+    }
+
+    // The card comes back when the list empties again under an open page: it starts closed and
+    // empty, never with what was typed, shown or confirmed the last time.
+    void theEmptyCardStartsAfreshEachTimeTheListEmpties()
+    {
+        HomePageFixture f;
+        HomePage& page = f.makePage();
+        FriendsSection& section = *page.friendsSection();
+        auto* card = qobject_cast<EmptyFriendsCard*>(section.emptyCard());
+        QVERIFY(card);
+        InviteActions& actions = *card->actions();
+        QVERIFY(card->isVisible());
+        // A half-typed code, a message (the sample mode adds no friend) and the copy confirmation.
+        QTest::mouseClick(actions.enterCodeButton(), Qt::LeftButton);
+        QVERIFY(actions.fieldBlock()->isVisible());
+        QTest::keyClicks(actions.codeField(), QStringLiteral("K7P"));
+        QTest::keyClick(actions.codeField(), Qt::Key_Return);
+        QTRY_VERIFY(actions.message()->isVisible());
+        actions.copyLink();
+        QVERIFY(actions.state() != InviteActions::State());
+
+        f.store->friends = QList<Friend> {homeFriend(QStringLiteral("7"), QStringLiteral("두부"), true)};
+        QTRY_VERIFY(!card->isVisible());
+        f.store->friends = QList<Friend>();
+        QTRY_VERIFY(card->isVisible());
+        QCOMPARE(actions.state(), InviteActions::State());
+        QVERIFY(!actions.fieldBlock()->isVisible());
+        QVERIFY(!actions.message()->isVisible());
+        QCOMPARE(actions.codeField()->text(), QString());
+
+        // Closing and reopening the panel is not a new showing: what was typed stays.
+        QTest::mouseClick(actions.enterCodeButton(), Qt::LeftButton);
+        QTest::keyClicks(actions.codeField(), QStringLiteral("K7"));
+        page.hide();
+        page.show();
+        QCoreApplication::processEvents();
+        QVERIFY(actions.fieldBlock()->isVisible());
+        QCOMPARE(actions.codeField()->text(), QStringLiteral("K7"));
     }
 };
 

@@ -256,6 +256,48 @@ private Q_SLOTS:
         running->waitForFinished();
     }
 
+    // The lock beside the settings file can fail one start and not another (a link planted there
+    // for a moment, the kernel out of lock records under load): a later start still finds the
+    // running instance and never takes its place.
+    void aLockOnlyOneOfTheStartsCanUseStillFindsTheInstance_data()
+    {
+        QTest::addColumn<bool>("failsTheRunningOne");
+        QTest::newRow("fails the later start") << false;
+        QTest::newRow("failed the running one") << true;
+    }
+    void aLockOnlyOneOfTheStartsCanUseStillFindsTheInstance()
+    {
+        QFETCH(bool, failsTheRunningOne);
+        const QString key = freshKey();
+        const QString lockPath = SingleInstance(key).lockPath();
+        QVERIFY(QDir().mkpath(QFileInfo(lockPath).absolutePath()));
+        // A link there is never followed: that start can't lock it.
+        const auto plantLink = [&] {
+            return QFile::rename(lockPath, lockPath + QStringLiteral(".aside"))
+                && QFile::link(QStringLiteral("/nonexistent"), lockPath);
+        };
+        const auto removeLink = [&] {
+            return QFile::remove(lockPath) && QFile::rename(lockPath + QStringLiteral(".aside"), lockPath);
+        };
+        QFile(lockPath).open(QIODevice::WriteOnly);
+
+        if (failsTheRunningOne)
+            QVERIFY(plantLink());
+        auto running = startHelper({QStringLiteral("instance"), key});
+        QVERIFY(!awaitPrimary(*running).isEmpty());
+        if (failsTheRunningOne)
+            QVERIFY(removeLink());
+        else
+            QVERIFY(plantLink());
+        const HelperRun run = secondStart({key, QStringLiteral("kerplin://invite/abc")});
+        if (!failsTheRunningOne)
+            QVERIFY(removeLink());
+        QCOMPARE(run, forwarded);
+        QCOMPARE(nextLine(*running), QStringLiteral("urls kerplin://invite/abc"));
+        running->kill();
+        running->waitForFinished();
+    }
+
     // A stopped instance still takes connections (the kernel queues them) but never answers.
     void aRunningInstanceThatDoesNotAnswerIsGivenUpSoon()
     {

@@ -3,10 +3,36 @@
 # starts there (a compositor, synthetic input, the application's tray item) reaches no other
 # test running at the same time, and theirs never reach it.
 #
-#   own-display.sh [--tray] COMMAND...
+#   own-display.sh [--session] [--tray] COMMAND...
 #
+# --session also gives the command a session of its own: a private D-Bus session bus with an
+# unlocked gnome-keyring and its own XDG folders (runtime, data, config, cache), so that what
+# other tests publish on their bus (a desktop portal saying "dark", a notification service)
+# never reaches the programs it starts, and theirs never reach the other tests' fakes. Sound
+# still goes to the enclosing session's sound server.
 # --tray adds the trayer tray host at the top right, as scripts/with-test-env does.
 set -euo pipefail
+if [ "${1:-}" = "--session" ]; then
+    shift
+    for tool in dbus-run-session gnome-keyring-daemon; do
+        command -v "$tool" >/dev/null || { echo "own-display: $tool is missing; run scripts/setup" >&2; exit 1; }
+    done
+    home=$(mktemp -d "${TMPDIR:-/tmp}/kerplin-session.XXXXXX")
+    trap 'rm -rf "$home"' EXIT
+    mkdir -p "$home/runtime" "$home/data" "$home/config" "$home/cache"
+    chmod 700 "$home/runtime"
+    if [ -z "${PULSE_SERVER:-}" ] && [ -S "${XDG_RUNTIME_DIR:-/nonexistent}/pulse/native" ]; then
+        export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+    fi
+    status=0
+    env XDG_RUNTIME_DIR="$home/runtime" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+        XDG_CACHE_HOME="$home/cache" \
+        dbus-run-session -- bash -c \
+        'eval "$(printf own-session | gnome-keyring-daemon --unlock --components=secrets)"
+         export GNOME_KEYRING_CONTROL
+         exec "$0" "$@"' "$0" "$@" || status=$?
+    exit $status
+fi
 tray=false
 if [ "${1:-}" = "--tray" ]; then
     tray=true
