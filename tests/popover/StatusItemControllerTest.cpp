@@ -5,6 +5,7 @@
 #include "TestMain.h"
 #include "VirtualScheduler.h"
 #include "platform/SingleInstance.h"
+#include "platform/desktop/QtTrayIcon.h"
 #include "popover/MenuBarIconAnimator.h"
 #include "popover/TrayFace.h"
 #include "ui/MenuBarIconFrames.h"
@@ -29,9 +30,16 @@ QDBusConnection noBus()
     return QDBusConnection(QStringLiteral("kerplin-test-no-bus"));
 }
 
+// Offscreen, the controller takes Qt's tray item.
+QSystemTrayIcon* qtItem(const StatusItemController& c)
+{
+    auto* icon = qobject_cast<QtTrayIcon*>(c.statusItem());
+    return icon ? icon->item() : nullptr;
+}
+
 QImage shownImage(const StatusItemController& c)
 {
-    return c.statusItem()
+    return qtItem(c)
         ->icon()
         .pixmap(QSize(22, 22), 2.0)
         .toImage()
@@ -86,7 +94,7 @@ private Q_SLOTS:
         QSignalSpy toggle(&controller, &StatusItemController::togglePopover);
         QSignalSpy open(&controller, &StatusItemController::openPopover);
         QCursor::setPos(300, 40);
-        Q_EMIT controller.statusItem()->activated(reason);
+        Q_EMIT qtItem(controller)->activated(reason);
         QCOMPARE(toggle.size(), toggles);
         QCOMPARE(open.size(), 0);
         if (toggles) {
