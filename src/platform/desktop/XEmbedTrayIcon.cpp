@@ -505,27 +505,39 @@ void XEmbedTrayIcon::scheduleBackgroundRead(int ms)
         m_backgroundRead.start(ms);
 }
 
-std::optional<QColor> XEmbedTrayIcon::averageOf(const std::vector<QRgb>& pixels)
+std::optional<QColor> XEmbedTrayIcon::colorOf(std::vector<QRgb> pixels)
 {
     if (pixels.empty())
         return std::nullopt;
-    quint64 r = 0, g = 0, b = 0;
-    for (const QRgb p : pixels) {
-        r += quint64(qRed(p));
-        g += quint64(qGreen(p));
-        b += quint64(qBlue(p));
-    }
-    const auto n = quint64(pixels.size());
-    return QColor(int((r + n / 2) / n), int((g + n / 2) / n), int((b + n / 2) / n));
+    // The median of each channel: a neighbour's icon or a border line among the pixels of the
+    // tray does not shift it.
+    const auto median = [&pixels](int (*part)(QRgb)) {
+        std::vector<int> values;
+        values.reserve(pixels.size());
+        for (const QRgb p : pixels)
+            values.push_back(part(p));
+        std::nth_element(values.begin(), values.begin() + long(values.size() / 2), values.end());
+        return values[values.size() / 2];
+    };
+    return QColor(median(qRed), median(qGreen), median(qBlue));
 }
 
 void XEmbedTrayIcon::readBackground()
 {
     if (!m_window || !m_mapped || !m_parent || m_parent == d->root)
         return;
-    // The first and last rows of the icon: the face never draws there, at any size. Read from
-    // the tray's windows around ours (our own shows the face), from the nearest that has opaque
-    // pixels there: a tray that lets the desktop show through is the desktop's colour.
+    // Without alpha our window shows the tray's own background, and its first and last rows are
+    // the tray's pixels (the face never draws there, at any size). An ARGB window's pixels are
+    // blended by the server or a compositor, and what lies under it can't be read: the ring of
+    // pixels just outside it is taken instead. Read from the tray's windows around ours, from
+    // the nearest that holds the band and has opaque pixels there: a tray that lets the desktop
+    // show through is the desktop's colour.
+    const int w = m_size.width();
+    const int h = m_size.height();
+    const std::vector<QRect> bands = m_argb
+        ? std::vector<QRect> {QRect(0, -1, w, 1), QRect(0, h, w, 1), QRect(-1, 0, 1, h), QRect(w, 0, 1, h)}
+        : std::vector<QRect> {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1)};
+    const bool lsbFirst = xcb_get_setup(d->c)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
     xcb_window_t from = m_parent;
     std::vector<QRgb> pixels;
     for (int level = 0; level < 8 && from && pixels.empty(); ++level) {
@@ -535,43 +547,45 @@ void XEmbedTrayIcon::readBackground()
         Reply geometry(xcb_get_geometry_reply(d->c, xcb_get_geometry(d->c, from), nullptr));
         if (!at || !attrs || !geometry)
             break;
-        uint8_t depth = 0;
-        const xcb_visualtype_t* visual = d->visualType(attrs->visual, &depth);
+        const xcb_visualtype_t* visual = d->visualType(attrs->visual);
         const int bpp = d->bitsPerPixel(geometry->depth);
-        const bool lsbFirst = xcb_get_setup(d->c)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
         if (visual
             && (visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR
                 || visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR)
             && (bpp == 32 || bpp == 16) && attrs->map_state == XCB_MAP_STATE_VIEWABLE) {
             const uint32_t colorMasks = visual->red_mask | visual->green_mask | visual->blue_mask;
             const uint32_t alphaMask = geometry->depth == 32 ? ~colorMasks : 0;
-            const int x0 = std::max(0, int(at->dst_x));
-            const int x1 = std::min(int(geometry->width), at->dst_x + m_size.width());
-            for (const int y : {int(at->dst_y), at->dst_y + m_size.height() - 1}) {
-                if (y < 0 || y >= geometry->height || x1 <= x0)
+            const QRect bounds(0, 0, geometry->width, geometry->height);
+            for (const QRect& band : bands) {
+                const QRect r = band.translated(at->dst_x, at->dst_y).intersected(bounds);
+                if (r.isEmpty())
                     continue;
                 Reply image(xcb_get_image_reply(d->c,
-                    xcb_get_image(d->c, XCB_IMAGE_FORMAT_Z_PIXMAP, from, int16_t(x0), int16_t(y),
-                        uint16_t(x1 - x0), 1, ~0u),
+                    xcb_get_image(d->c, XCB_IMAGE_FORMAT_Z_PIXMAP, from, int16_t(r.x()), int16_t(r.y()),
+                        uint16_t(r.width()), uint16_t(r.height()), ~0u),
                     nullptr));
                 if (!image)
                     continue;
                 const uint8_t* data = xcb_get_image_data(image.p);
                 const int bytes = bpp / 8;
-                const int count = std::min(x1 - x0, xcb_get_image_data_length(image.p) / bytes);
-                for (int i = 0; i < count; ++i) {
-                    uint32_t p = 0;
-                    for (int k = 0; k < bytes; ++k) {
-                        const int shift = lsbFirst ? 8 * k : 8 * (bytes - 1 - k);
-                        p |= uint32_t(data[i * bytes + k]) << shift;
+                // Rows are padded to 32 bits.
+                const int stride = (r.width() * bytes + 3) / 4 * 4;
+                if (xcb_get_image_data_length(image.p) < stride * r.height())
+                    continue;
+                for (int y = 0; y < r.height(); ++y) {
+                    for (int x = 0; x < r.width(); ++x) {
+                        const uint8_t* px = data + y * stride + x * bytes;
+                        uint32_t p = 0;
+                        for (int k = 0; k < bytes; ++k)
+                            p |= uint32_t(px[k]) << (lsbFirst ? 8 * k : 8 * (bytes - 1 - k));
+                        const int alpha = alphaMask ? channel(p, alphaMask) : 255;
+                        if (alpha < 128)
+                            continue;
+                        // Premultiplied where there is alpha.
+                        const auto un = [alpha](int v) { return std::min(255, v * 255 / alpha); };
+                        pixels.push_back(qRgb(un(channel(p, visual->red_mask)),
+                            un(channel(p, visual->green_mask)), un(channel(p, visual->blue_mask))));
                     }
-                    const int alpha = alphaMask ? channel(p, alphaMask) : 255;
-                    if (alpha < 128)
-                        continue;
-                    // Premultiplied where there is alpha.
-                    const auto un = [alpha](int v) { return std::min(255, v * 255 / alpha); };
-                    pixels.push_back(qRgb(un(channel(p, visual->red_mask)),
-                        un(channel(p, visual->green_mask)), un(channel(p, visual->blue_mask))));
                 }
             }
         }
@@ -580,7 +594,7 @@ void XEmbedTrayIcon::readBackground()
         Reply tree(xcb_query_tree_reply(d->c, xcb_query_tree(d->c, from), nullptr));
         from = tree && from != d->root ? tree->parent : 0;
     }
-    const std::optional<QColor> color = averageOf(pixels);
+    const std::optional<QColor> color = colorOf(std::move(pixels));
     if (!color) {
         qCDebug(lcXEmbed) << "no tray pixels to read behind the icon";
         return;

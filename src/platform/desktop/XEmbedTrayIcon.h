@@ -44,8 +44,8 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
-    // The average of `pixels`, which are read from the tray where the face never draws.
-    static std::optional<QColor> averageOf(const std::vector<QRgb>& pixels);
+    // The tray's colour from `pixels` read around the face: each channel's median.
+    static std::optional<QColor> colorOf(std::vector<QRgb> pixels);
 
 private:
     struct Private;
