@@ -1,9 +1,11 @@
 #include "XEmbedTrayIcon.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QScreen>
+#include <QToolTip>
 
 #include <algorithm>
 #include <bit>
@@ -85,6 +87,7 @@ struct XEmbedTrayIcon::Private
     xcb_atom_t xembedInfo = 0;
     xcb_atom_t netWmName = 0;
     xcb_atom_t utf8 = 0;
+    xcb_atom_t netWmPid = 0;
     xcb_render_query_pict_formats_reply_t* formats = nullptr;
     xcb_render_pictformat_t argbFormat = 0;
 
@@ -209,6 +212,7 @@ std::unique_ptr<XEmbedTrayIcon> XEmbedTrayIcon::create(TrayArt art, QObject* par
     d->xembedInfo = atom(c, "_XEMBED_INFO");
     d->netWmName = atom(c, "_NET_WM_NAME");
     d->utf8 = atom(c, "UTF8_STRING");
+    d->netWmPid = atom(c, "_NET_WM_PID");
     return std::unique_ptr<XEmbedTrayIcon>(new XEmbedTrayIcon(std::move(art), std::move(d), parent));
 }
 
@@ -219,6 +223,13 @@ XEmbedTrayIcon::XEmbedTrayIcon(TrayArt art, std::unique_ptr<Private> priv, QObje
 {
     m_backgroundRead.setSingleShot(true);
     connect(&m_backgroundRead, &QTimer::timeout, this, &XEmbedTrayIcon::readBackground);
+    // The tooltip shows after the pointer rests on the face, as Qt's tray item shows it.
+    m_toolTipTimer.setSingleShot(true);
+    m_toolTipTimer.setInterval(700);
+    connect(&m_toolTipTimer, &QTimer::timeout, this, [this] {
+        if (m_window && !m_toolTip.isEmpty())
+            QToolTip::showText(QCursor::pos(), m_toolTip);
+    });
     // A tray that starts announces itself to the root window.
     listen(d->c, d->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     QCoreApplication::instance()->installNativeEventFilter(this);
@@ -314,7 +325,8 @@ void XEmbedTrayIcon::createWindow(quint32 visual)
     m_size = QSize(side, side);
     m_window = xcb_generate_id(d->c);
     const uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY
-        | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE;
+        | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_ENTER_WINDOW
+        | XCB_EVENT_MASK_LEAVE_WINDOW;
     if (visual != d->screen->root_visual) {
         d->colormap = xcb_generate_id(d->c);
         xcb_create_colormap(d->c, XCB_COLORMAP_ALLOC_NONE, d->colormap, d->root, visual);
@@ -345,6 +357,9 @@ void XEmbedTrayIcon::createWindow(quint32 visual)
     hints[6] = hints[16] = uint32_t(side);
     xcb_change_property(d->c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NORMAL_HINTS,
         XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+    // Which process the icon belongs to, as the toolkit tells for its own windows.
+    const auto pid = uint32_t(QCoreApplication::applicationPid());
+    xcb_change_property(d->c, XCB_PROP_MODE_REPLACE, m_window, d->netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
     static const char wmClass[] = "kerplin\0Kerplin";
     xcb_change_property(d->c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
         sizeof(wmClass), wmClass);
@@ -369,6 +384,7 @@ void XEmbedTrayIcon::dock()
 void XEmbedTrayIcon::undock()
 {
     m_backgroundRead.stop();
+    m_toolTipTimer.stop();
     destroyFrames();
     if (d->windowPicture)
         xcb_render_free_picture(d->c, d->windowPicture);
@@ -687,9 +703,28 @@ bool XEmbedTrayIcon::nativeEventFilter(const QByteArray& eventType, void* messag
         }
         return false;
     }
+    case XCB_ENTER_NOTIFY: {
+        const auto* e = static_cast<const xcb_enter_notify_event_t*>(message);
+        if (m_window && e->event == m_window) {
+            m_toolTipTimer.start();
+            return true;
+        }
+        return false;
+    }
+    case XCB_LEAVE_NOTIFY: {
+        const auto* e = static_cast<const xcb_leave_notify_event_t*>(message);
+        if (m_window && e->event == m_window) {
+            m_toolTipTimer.stop();
+            QToolTip::hideText();
+            return true;
+        }
+        return false;
+    }
     case XCB_BUTTON_PRESS: {
         const auto* e = static_cast<const xcb_button_press_event_t*>(message);
         if (m_window && e->event == m_window) {
+            m_toolTipTimer.stop();
+            QToolTip::hideText();
             if (e->detail == XCB_BUTTON_INDEX_1)
                 Q_EMIT clicked();
             return true;

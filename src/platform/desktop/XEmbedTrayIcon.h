@@ -75,6 +75,7 @@ private:
     int m_frame = 0;
     int m_uploads = 0;
     QTimer m_backgroundRead;
+    QTimer m_toolTipTimer;
 };
 
 } // namespace kerplin
