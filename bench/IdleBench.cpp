@@ -7,8 +7,8 @@
 // Last, a fresh start with the sample friends walks through every page of the panel once (the
 // customize page a new user sees first, the own profile, a friend's, today's mate, the invite
 // page an invite link opens) and prints the resident memory before and after. Then, signed out,
-// the tray face on our own embedded window against Qt's tray item, interleaved, with the X
-// server's CPU beside each.
+// the tray face on our own embedded window against Qt's tray item, interleaved, animating and
+// still, with the X server's CPU beside each.
 //
 // Run it in the test desktop, where a tray host runs and a keyring answers:
 //   scripts/with-test-env build/bench/idle [--seconds 60] [--starts 5] [--tray-rounds 3] [--tray-only]
@@ -449,17 +449,27 @@ qint64 xServerPid()
     return 0;
 }
 
-// CPU seconds a process has spent, all its threads.
+// CPU seconds the live threads of a process have spent, to the nanosecond (schedstat), where
+// the tick-sampled figures of stat are too coarse for a process that runs a few microseconds at
+// a time.
 double cpuSecondsOf(qint64 pid)
 {
-    const QList<QByteArray> f = statFields(readProc(QStringLiteral("/proc/%1/stat").arg(pid)));
-    return f.size() > 12 ? (f[11].toLongLong() + f[12].toLongLong()) / double(sysconf(_SC_CLK_TCK)) : 0.0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    double seconds = 0;
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray schedstat = readProc(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        seconds += schedstat.split(' ').value(0).toLongLong() / 1e9;
+    }
+    return seconds;
 }
 
-// Signed out, the face animating and nothing else moving: the process's CPU and the X server's,
-// with the face on our own embedded window and on Qt's tray item (KERPLIN_TRAY=qt), the two
-// interleaved over `rounds` rounds so that the machine's load falls on both alike.
-void measureTrayPaths(const ScreenProbe& screen, const QUrl& service, int seconds, int rounds)
+// Signed out, nothing else moving: the process's CPU and the X server's with the face animating,
+// then standing still (the desktop's animations off), on our own embedded window and on Qt's tray
+// item (KERPLIN_TRAY=qt), the two interleaved over `rounds` rounds so that the machine's load
+// falls on both alike. What the still face costs is the application's floor; the difference is
+// what animating the face costs on each path.
+void measureTrayPaths(
+    const ScreenProbe& screen, FakeSettingsPortal& portal, const QUrl& service, int seconds, int rounds)
 {
     QTemporaryDir profile;
     const QString settingsPath = profile.filePath(QStringLiteral("Kerplin.json"));
@@ -471,16 +481,30 @@ void measureTrayPaths(const ScreenProbe& screen, const QUrl& service, int second
     if (!writeSettings(settingsPath, settings))
         return;
     const qint64 xServer = xServerPid();
-    std::printf("tray face, signed out, face animating: %d rounds of %d s, own window and Qt's tray item "
-                "interleaved; X server %s\n",
+    std::printf("tray face, signed out: %d rounds of %d s each animating and still, own window and Qt's tray "
+                "item interleaved; X server %s\n",
         rounds, seconds, xServer ? qPrintable(QStringLiteral("pid %1").arg(xServer)) : "not found");
+    struct Figures
+    {
+        QList<double> app, server;
+    };
     struct Path
     {
         const char* label;
         const char* override;
-        QList<double> app, server;
+        Figures animating, still;
     };
     Path paths[] = {{"own window", nullptr, {}, {}}, {"Qt tray item", "qt", {}, {}}};
+    const auto measureOnce = [&](App& app, Figures& into) {
+        const double appBefore = cpuSecondsOf(app.pid());
+        const double serverBefore = xServer ? cpuSecondsOf(xServer) : 0;
+        QElapsedTimer wall;
+        wall.start();
+        runFor(seconds * 1000);
+        const double elapsed = wall.nsecsElapsed() / 1e9;
+        into.app.append(100 * (cpuSecondsOf(app.pid()) - appBefore) / elapsed);
+        into.server.append(xServer ? 100 * (cpuSecondsOf(xServer) - serverBefore) / elapsed : 0);
+    };
     for (int round = 0; round < rounds; ++round) {
         for (Path& path : paths) {
             if (path.override)
@@ -494,16 +518,16 @@ void measureTrayPaths(const ScreenProbe& screen, const QUrl& service, int second
                 return;
             }
             runFor(3000); // the start settles
-            const double appBefore = cpuSecondsOf(app.pid());
-            const double serverBefore = xServer ? cpuSecondsOf(xServer) : 0;
-            QElapsedTimer wall;
-            wall.start();
-            runFor(seconds * 1000);
-            const double elapsed = wall.nsecsElapsed() / 1e9;
-            path.app.append(100 * (cpuSecondsOf(app.pid()) - appBefore) / elapsed);
-            path.server.append(xServer ? 100 * (cpuSecondsOf(xServer) - serverBefore) / elapsed : 0);
-            std::printf("  round %d  %-12s process %6.3f %% of a core   X server %6.3f %%   (load %s)\n",
-                round + 1, path.label, path.app.last(), path.server.last(), qPrintable(loadAverage()));
+            measureOnce(app, path.animating);
+            portal.change(interfaceGroup, animationsKey, false);
+            runFor(1500);
+            measureOnce(app, path.still);
+            portal.change(interfaceGroup, animationsKey, true);
+            std::printf(
+                "  round %d  %-12s animating: process %6.3f %%, X server %6.3f %%   still: process %6.3f "
+                "%%, X server %6.3f %%   (load %s)\n",
+                round + 1, path.label, path.animating.app.last(), path.animating.server.last(),
+                path.still.app.last(), path.still.server.last(), qPrintable(loadAverage()));
             std::fflush(stdout);
             app.stop();
         }
@@ -513,12 +537,21 @@ void measureTrayPaths(const ScreenProbe& screen, const QUrl& service, int second
         return v.isEmpty() ? 0.0 : v[v.size() / 2];
     };
     for (const Path& path : paths) {
-        std::printf("%-15s process %6.3f %% of a core, with its X server %6.3f %% (medians)\n", path.label,
-            median(path.app), median(path.app) + median(path.server));
+        std::printf(
+            "%-15s face animating: process %6.3f %% of a core, X server %6.3f %%; still: process %6.3f %%, "
+            "X server %6.3f %% (medians)\n",
+            path.label, median(path.animating.app), median(path.animating.server), median(path.still.app),
+            median(path.still.server));
     }
-    const double qt = median(paths[1].app);
+    const double qt = median(paths[1].animating.app);
+    const double qtFace = qt - median(paths[1].still.app);
     if (qt > 0)
-        std::printf("own window / Qt tray item: %.2f of the process CPU\n", median(paths[0].app) / qt);
+        std::printf("own window / Qt tray item, face animating: %.2f of the process CPU",
+            median(paths[0].animating.app) / qt);
+    if (qtFace > 0)
+        std::printf("; the animation alone (animating less still): %.2f",
+            (median(paths[0].animating.app) - median(paths[0].still.app)) / qtFace);
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -583,7 +616,7 @@ int main(int argc, char** argv)
         sysconf(_SC_NPROCESSORS_ONLN), qPrintable(loadAverage()));
     const int trayRounds = parser.value(QStringLiteral("tray-rounds")).toInt();
     if (parser.isSet(QStringLiteral("tray-only"))) {
-        measureTrayPaths(screen, service.baseUrl(), seconds, std::max(1, trayRounds));
+        measureTrayPaths(screen, portal, service.baseUrl(), seconds, std::max(1, trayRounds));
         tokens.clear();
         return 0;
     }
@@ -633,7 +666,7 @@ int main(int argc, char** argv)
     measurePages(walker, screen, shots);
     walker.stop();
     if (trayRounds > 0)
-        measureTrayPaths(screen, service.baseUrl(), seconds, trayRounds);
+        measureTrayPaths(screen, portal, service.baseUrl(), seconds, trayRounds);
     tokens.clear();
     return 0;
 }

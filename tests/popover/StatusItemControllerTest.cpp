@@ -6,6 +6,7 @@
 #include "VirtualScheduler.h"
 #include "platform/SingleInstance.h"
 #include "platform/desktop/QtTrayIcon.h"
+#include "platform/desktop/TrayIconFactory.h"
 #include "popover/MenuBarIconAnimator.h"
 #include "popover/TrayFace.h"
 #include "ui/MenuBarIconFrames.h"
@@ -72,6 +73,30 @@ private Q_SLOTS:
         scheduler.advance(MenuBarIconAnimator::tickInterval * 3);
         QCOMPARE(shownImage(controller), MenuBarIconFrames::forInk(Qt::black).frame(3, false).image2x);
         QCOMPARE(controller.face()->pushCount(), 5);
+    }
+
+    // Our own window only on X without a StatusNotifierItem host, unless Qt's item is asked for.
+    void choosesTheTrayIcon_data()
+    {
+        QTest::addColumn<QString>("override");
+        QTest::addColumn<bool>("onX11");
+        QTest::addColumn<bool>("host");
+        QTest::addColumn<TrayIconKind>("kind");
+        QTest::newRow("X tray") << QString() << true << false << TrayIconKind::XEmbed;
+        QTest::newRow("StatusNotifierItem host") << QString() << true << true << TrayIconKind::Qt;
+        QTest::newRow("Wayland") << QString() << false << false << TrayIconKind::Qt;
+        QTest::newRow("asked for Qt's") << QStringLiteral("qt") << true << false << TrayIconKind::Qt;
+        QTest::newRow("asked for Qt's, in capitals")
+            << QStringLiteral("QT") << true << false << TrayIconKind::Qt;
+        QTest::newRow("unknown wish") << QStringLiteral("sni") << true << false << TrayIconKind::XEmbed;
+    }
+    void choosesTheTrayIcon()
+    {
+        QFETCH(QString, override);
+        QFETCH(bool, onX11);
+        QFETCH(bool, host);
+        QFETCH(TrayIconKind, kind);
+        QCOMPARE(chooseTrayIcon(override, onX11, host), kind);
     }
 
     void aClickTogglesThePopover_data()

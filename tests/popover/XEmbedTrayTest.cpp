@@ -328,6 +328,14 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(face.where().size(), QSize(32, 32), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(face.icon()->uploads(), uploads + 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 200, 5000);
+        // A tray asking for an absurd size gets frames of a bounded size, centred (unbounded,
+        // the 48 frames at 4000 × 4000 would take 3 GB).
+        tray->resizeIcon(4000);
+        QTRY_COMPARE_WITH_TIMEOUT(face.icon()->size(), QSize(4000, 4000), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(face.icon()->uploads(), uploads + 2, 5000);
+        tray->resizeIcon(32);
+        QTRY_COMPARE_WITH_TIMEOUT(face.icon()->uploads(), uploads + 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 200, 5000);
 
         // The tray goes: the icon never lands on the desktop by itself.
         const xcb_window_t first = face.icon()->window();

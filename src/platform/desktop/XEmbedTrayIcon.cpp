@@ -26,6 +26,9 @@ constexpr uint32_t requestDock = 0;
 constexpr uint32_t xembedMapped = 1;
 // The size asked for before the tray decides, in logical pixels.
 constexpr int preferredSide = 22;
+// The largest frames drawn, in device pixels: a tray that makes the icon larger gets them centred,
+// and one that asks for an absurd size costs no more memory than this.
+constexpr int largestFrameSide = 256;
 // A reply freed with the C allocator xcb used.
 template <typename T>
 struct Reply
@@ -416,7 +419,8 @@ void XEmbedTrayIcon::destroyFrames()
 
 bool XEmbedTrayIcon::uploadFrames()
 {
-    if (d->framesSize != m_size)
+    const QSize size = frameSize();
+    if (d->framesSize != size)
         destroyFrames();
     const QRgb ink = m_ink.rgba();
     const auto found
@@ -425,7 +429,7 @@ bool XEmbedTrayIcon::uploadFrames()
         std::rotate(found, found + 1, d->sets.end());
         return true;
     }
-    if (m_size.isEmpty() || m_art.frameCount <= 0)
+    if (size.isEmpty() || m_art.frameCount <= 0)
         return false;
     // The face takes two inks; a few more sets are kept for a tray that keeps changing.
     constexpr size_t keptSets = 3;
@@ -439,17 +443,17 @@ bool XEmbedTrayIcon::uploadFrames()
     Private::FrameSet set;
     set.ink = ink;
     const bool lsbFirst = xcb_get_setup(d->c)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-    const int w = m_size.width();
-    const int h = m_size.height();
+    const int w = size.width();
+    const int h = size.height();
     const int stride = w * 4;
     // What one PutImage may carry, less its header.
     const size_t maxBytes = size_t(xcb_get_maximum_request_length(d->c)) * 4 - 64;
     const int rowsPerRequest = std::max(1, int(maxBytes / size_t(stride)));
     QByteArray bytes(stride * h, Qt::Uninitialized);
     for (int i = 0; i < m_art.frameCount; ++i) {
-        QImage image = m_art.image(m_ink, i, m_size).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        if (image.size() != m_size)
-            image = image.scaled(m_size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        QImage image = m_art.image(m_ink, i, size).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (image.size() != size)
+            image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         // 32-bit pixels in the server's byte order, rows without padding.
         bytes.fill(0);
@@ -493,9 +497,9 @@ bool XEmbedTrayIcon::uploadFrames()
         }
     }
     d->sets.push_back(std::move(set));
-    d->framesSize = m_size;
+    d->framesSize = size;
     ++m_uploads;
-    qCDebug(lcXEmbed) << "uploaded" << m_art.frameCount << "frames at" << m_size;
+    qCDebug(lcXEmbed) << "uploaded" << m_art.frameCount << "frames at" << size;
     return true;
 }
 
@@ -503,16 +507,24 @@ void XEmbedTrayIcon::draw()
 {
     if (!m_window || !m_mapped || !uploadFrames())
         return;
-    const auto w = uint16_t(m_size.width());
-    const auto h = uint16_t(m_size.height());
+    const QSize size = frameSize();
+    const auto w = uint16_t(size.width());
+    const auto h = uint16_t(size.height());
+    const auto x = int16_t((m_size.width() - size.width()) / 2);
+    const auto y = int16_t((m_size.height() - size.height()) / 2);
     if (m_argb) {
-        xcb_copy_area(d->c, d->sets.back().pixmaps[size_t(m_frame)], m_window, d->gc, 0, 0, 0, 0, w, h);
+        xcb_copy_area(d->c, d->sets.back().pixmaps[size_t(m_frame)], m_window, d->gc, 0, 0, x, y, w, h);
     } else {
-        xcb_clear_area(d->c, 0, m_window, 0, 0, 0, 0);
+        xcb_clear_area(d->c, 0, m_window, x, y, w, h);
         xcb_render_composite(d->c, XCB_RENDER_PICT_OP_OVER, d->sets.back().pictures[size_t(m_frame)],
-            XCB_NONE, d->windowPicture, 0, 0, 0, 0, 0, 0, w, h);
+            XCB_NONE, d->windowPicture, 0, 0, 0, 0, x, y, w, h);
     }
     xcb_flush(d->c);
+}
+
+QSize XEmbedTrayIcon::frameSize() const
+{
+    return m_size.boundedTo(QSize(largestFrameSide, largestFrameSide));
 }
 
 void XEmbedTrayIcon::scheduleBackgroundRead(int ms)

@@ -58,6 +58,8 @@ private:
     void destroyFrames();
     bool uploadFrames();
     void draw();
+    // The size of the frames for the window's size.
+    QSize frameSize() const;
     void readBackground();
     void scheduleBackgroundRead(int ms);
 
