@@ -6,11 +6,13 @@
 // time from a click on the tray item to the panel painted on the screen, over a few openings.
 // Last, a fresh start with the sample friends walks through every page of the panel once (the
 // customize page a new user sees first, the own profile, a friend's, today's mate, the invite
-// page an invite link opens) and prints the resident memory before and after. Then the private
-// dirty memory and the mapped libraries, signed in after that walk and signed out.
+// page an invite link opens) and prints the resident memory before and after, then the private
+// dirty memory and the mapped libraries after that walk. Then, signed out, the tray face on our
+// own embedded window against Qt's tray item, interleaved, animating and still, with the X
+// server's CPU beside each; last, the private dirty memory and mapped libraries signed out.
 //
 // Run it in the test desktop, where a tray host runs and a keyring answers:
-//   scripts/with-test-env build/bench/idle [--seconds 60] [--starts 5]
+//   scripts/with-test-env build/bench/idle [--seconds 60] [--starts 5] [--tray-rounds 3] [--tray-only]
 // It plays the desktop portal itself, so the reduced motion setting is its to change.
 #include "../tests/platform/FakeBusService.h"
 #include "../tests/platform/FakeSettingsPortal.h"
@@ -498,6 +500,134 @@ bool writeSettings(const QString& path, const QJsonObject& settings)
 
 } // namespace
 
+// --- The tray face: our own embedded window against Qt's tray item ---------------------------
+
+// The X server this bench talks to: the Xvfb started beside it (scripts/with-test-env starts
+// both from one shell), 0 when there is none.
+qint64 xServerPid()
+{
+    const QByteArray parent = QByteArray::number(qint64(getppid()));
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        const QString proc = QStringLiteral("/proc/") + entry;
+        if (readProc(proc + QStringLiteral("/comm")).trimmed() != "Xvfb")
+            continue;
+        const QList<QByteArray> f = statFields(readProc(proc + QStringLiteral("/stat")));
+        if (f.size() > 1 && f[1] == parent)
+            return pid;
+    }
+    return 0;
+}
+
+// CPU seconds the live threads of a process have spent, to the nanosecond (schedstat), where
+// the tick-sampled figures of stat are too coarse for a process that runs a few microseconds at
+// a time.
+double cpuSecondsOf(qint64 pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    double seconds = 0;
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray schedstat = readProc(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        seconds += schedstat.split(' ').value(0).toLongLong() / 1e9;
+    }
+    return seconds;
+}
+
+// Signed out, nothing else moving: the process's CPU and the X server's with the face animating,
+// then standing still (the desktop's animations off), on our own embedded window and on Qt's tray
+// item (KERPLIN_TRAY=qt), the two interleaved over `rounds` rounds so that the machine's load
+// falls on both alike. What the still face costs is the application's floor; the difference is
+// what animating the face costs on each path.
+void measureTrayPaths(
+    const ScreenProbe& screen, FakeSettingsPortal& portal, const QUrl& service, int seconds, int rounds)
+{
+    QTemporaryDir profile;
+    const QString settingsPath = profile.filePath(QStringLiteral("Kerplin.json"));
+    QJsonObject settings;
+    settings.insert(QStringLiteral("KerplinAPIBaseURL"), service.toString());
+    // An account with nothing in the keyring: signed out.
+    settings.insert(QStringLiteral("KerplinKeyringAccount"),
+        QStringLiteral("bench-tray-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    if (!writeSettings(settingsPath, settings))
+        return;
+    const qint64 xServer = xServerPid();
+    std::printf("tray face, signed out: %d rounds of %d s each animating and still, own window and Qt's tray "
+                "item interleaved; X server %s\n",
+        rounds, seconds, xServer ? qPrintable(QStringLiteral("pid %1").arg(xServer)) : "not found");
+    struct Figures
+    {
+        QList<double> app, server;
+    };
+    struct Path
+    {
+        const char* label;
+        const char* override;
+        Figures animating, still;
+    };
+    Path paths[] = {{"own window", nullptr, {}, {}}, {"Qt tray item", "qt", {}, {}}};
+    const auto measureOnce = [&](App& app, Figures& into) {
+        const double appBefore = cpuSecondsOf(app.pid());
+        const double serverBefore = xServer ? cpuSecondsOf(xServer) : 0;
+        QElapsedTimer wall;
+        wall.start();
+        runFor(seconds * 1000);
+        const double elapsed = wall.nsecsElapsed() / 1e9;
+        into.app.append(100 * (cpuSecondsOf(app.pid()) - appBefore) / elapsed);
+        into.server.append(xServer ? 100 * (cpuSecondsOf(xServer) - serverBefore) / elapsed : 0);
+    };
+    for (int round = 0; round < rounds; ++round) {
+        for (Path& path : paths) {
+            if (path.override)
+                qputenv("KERPLIN_TRAY", path.override);
+            else
+                qunsetenv("KERPLIN_TRAY");
+            App app(settingsPath, false);
+            qunsetenv("KERPLIN_TRAY");
+            if (app.start(screen) < 0) {
+                std::fprintf(stderr, "idle: %s: no tray item\n", path.label);
+                return;
+            }
+            runFor(3000); // the start settles
+            measureOnce(app, path.animating);
+            portal.change(interfaceGroup, animationsKey, false);
+            runFor(1500);
+            measureOnce(app, path.still);
+            portal.change(interfaceGroup, animationsKey, true);
+            std::printf(
+                "  round %d  %-12s animating: process %6.3f %%, X server %6.3f %%   still: process %6.3f "
+                "%%, X server %6.3f %%   (load %s)\n",
+                round + 1, path.label, path.animating.app.last(), path.animating.server.last(),
+                path.still.app.last(), path.still.server.last(), qPrintable(loadAverage()));
+            std::fflush(stdout);
+            app.stop();
+        }
+    }
+    const auto median = [](QList<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.isEmpty() ? 0.0 : v[v.size() / 2];
+    };
+    for (const Path& path : paths) {
+        std::printf(
+            "%-15s face animating: process %6.3f %% of a core, X server %6.3f %%; still: process %6.3f %%, "
+            "X server %6.3f %% (medians)\n",
+            path.label, median(path.animating.app), median(path.animating.server), median(path.still.app),
+            median(path.still.server));
+    }
+    const double qt = median(paths[1].animating.app);
+    const double qtFace = qt - median(paths[1].still.app);
+    if (qt > 0)
+        std::printf("own window / Qt tray item, face animating: %.2f of the process CPU",
+            median(paths[0].animating.app) / qt);
+    if (qtFace > 0)
+        std::printf("; the animation alone (animating less still): %.2f",
+            (median(paths[0].animating.app) - median(paths[0].still.app)) / qtFace);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 int main(int argc, char** argv)
 {
     QGuiApplication bench(argc, argv);
@@ -509,6 +639,11 @@ int main(int argc, char** argv)
         QStringLiteral("n"), QStringLiteral("5")});
     parser.addOption({QStringLiteral("shots"), QStringLiteral("Keep a picture of each page walked through."),
         QStringLiteral("folder")});
+    parser.addOption({QStringLiteral("tray-rounds"),
+        QStringLiteral("Rounds of the tray face's own window against Qt's tray item (0: none)."),
+        QStringLiteral("n"), QStringLiteral("3")});
+    parser.addOption(
+        {QStringLiteral("tray-only"), QStringLiteral("Measure only the tray face's two paths.")});
     parser.process(bench);
     const int seconds = parser.value(QStringLiteral("seconds")).toInt();
     const int starts = parser.value(QStringLiteral("starts")).toInt();
@@ -552,6 +687,12 @@ int main(int argc, char** argv)
         return 1;
     std::printf("idle application, %d s per measurement, %ld cores, load %s\n", seconds,
         sysconf(_SC_NPROCESSORS_ONLN), qPrintable(loadAverage()));
+    const int trayRounds = parser.value(QStringLiteral("tray-rounds")).toInt();
+    if (parser.isSet(QStringLiteral("tray-only"))) {
+        measureTrayPaths(screen, portal, service.baseUrl(), seconds, std::max(1, trayRounds));
+        tokens.clear();
+        return 0;
+    }
 
     QList<qint64> readyMs;
     for (int i = 0; i < starts; ++i) {
@@ -598,6 +739,8 @@ int main(int argc, char** argv)
     measurePages(walker, screen, shots);
     printMemory("signed in", walker.pid());
     walker.stop();
+    if (trayRounds > 0)
+        measureTrayPaths(screen, portal, service.baseUrl(), seconds, trayRounds);
     tokens.clear();
 
     // Signed out: a profile whose keyring item is gone, as after signing out.

@@ -2,7 +2,10 @@
 
 #include "MenuBarIconAnimator.h"
 #include "TrayFace.h"
+#include "platform/desktop/TrayIconFactory.h"
 #include "platform/desktop/X11TrayColors.h"
+#include "ui/MenuBarIcon.h"
+#include "ui/MenuBarIconFrames.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -12,35 +15,51 @@ namespace kerplin {
 
 const QString StatusItemController::title = QStringLiteral("포르미");
 
+TrayArt StatusItemController::art()
+{
+    constexpr int n = MenuBarIconGeometry::frameCount;
+    TrayArt art;
+    art.frameCount = TrayFace::frameCount;
+    art.icon = [](const QColor& ink, int frame) {
+        return MenuBarIconFrames::forInk(ink).frame(frame % n, frame >= n).icon;
+    };
+    art.image = [](const QColor& ink, int frame, QSize pixels) {
+        return MenuBarIcon::render(MenuBarIconGeometry::breathStretch(frame % n), frame >= n, ink, 1, pixels);
+    };
+    return art;
+}
+
 StatusItemController::StatusItemController(
     DesktopSettings& desktop, Scheduler& scheduler, RandomSource& random, QObject* parent)
+    : StatusItemController(createTrayIcon(art()), desktop, scheduler, random, parent)
+{ }
+
+StatusItemController::StatusItemController(std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop,
+    Scheduler& scheduler, RandomSource& random, QObject* parent)
     : QObject(parent)
-    , m_statusItem(new QSystemTrayIcon(this))
+    , m_statusItem(icon.release())
 {
+    m_statusItem->setParent(this);
     m_statusItem->setToolTip(title);
-    QPointer<QSystemTrayIcon> item = m_statusItem;
+    QPointer<TrayIcon> item = m_statusItem;
     m_trayColors = new X11TrayColors(this);
     m_face = new TrayFace(
-        desktop.colorScheme, m_trayColors->foreground,
-        [item](const QIcon& icon) {
+        desktop.colorScheme, m_trayColors->foreground, m_statusItem->background,
+        [item](const QColor& ink, int frame) {
             if (item)
-                item->setIcon(icon);
+                item->showFrame(ink, frame);
         },
         this);
     m_face->show(0, false);
-    connect(m_statusItem, &QSystemTrayIcon::activated, this, &StatusItemController::activated);
+    connect(m_statusItem, &TrayIcon::clicked, this, &StatusItemController::clicked);
 
     m_iconAnimator = new MenuBarIconAnimator(desktop.reduceMotion, scheduler, random, this);
     connect(m_iconAnimator, &MenuBarIconAnimator::frameChanged, m_face, &TrayFace::show);
     m_statusItem->show();
 }
 
-void StatusItemController::activated(QSystemTrayIcon::ActivationReason reason)
+void StatusItemController::clicked()
 {
-    // Only the plain click: a double click also sends a plain click first, and the item has no
-    // context menu.
-    if (reason != QSystemTrayIcon::Trigger)
-        return;
     Q_EMIT togglePopover(PopoverAnchor::forActivation(m_statusItem->geometry(), QCursor::pos()));
 }
 

@@ -7,12 +7,15 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QSystemTrayIcon>
+
+#include <memory>
 
 namespace kerplin {
 
 class MenuBarIconAnimator;
 class TrayFace;
+class TrayIcon;
+struct TrayArt;
 class X11TrayColors;
 
 // The one tray item through which the user reaches everything but the pets: the breathing face,
@@ -29,8 +32,14 @@ public:
     // application, for the life of the process.
     StatusItemController(DesktopSettings& desktop, Scheduler& scheduler = Scheduler::main(),
         RandomSource& random = RandomSource::system(), QObject* parent = nullptr);
+    // The same on a tray icon of the caller's making (it takes the icon over).
+    StatusItemController(std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop, Scheduler& scheduler,
+        RandomSource& random, QObject* parent = nullptr);
 
-    QSystemTrayIcon* statusItem() const { return m_statusItem; }
+    // The face's frames, as every tray icon takes them.
+    static TrayArt art();
+
+    TrayIcon* statusItem() const { return m_statusItem; }
     MenuBarIconAnimator* iconAnimator() const { return m_iconAnimator; }
     TrayFace* face() const { return m_face; }
 
@@ -47,9 +56,9 @@ Q_SIGNALS:
     void openPopover(const kerplin::PopoverAnchor& anchor);
 
 private:
-    void activated(QSystemTrayIcon::ActivationReason reason);
+    void clicked();
 
-    QSystemTrayIcon* m_statusItem = nullptr;
+    TrayIcon* m_statusItem = nullptr;
     X11TrayColors* m_trayColors = nullptr;
     TrayFace* m_face = nullptr;
     MenuBarIconAnimator* m_iconAnimator = nullptr;

@@ -26,27 +26,44 @@ TrayFace::TrayFace(Published<DesktopColorScheme>& colorScheme, Push push, QObjec
 }
 
 TrayFace::TrayFace(Published<DesktopColorScheme>& colorScheme,
-    Published<std::optional<QColor>>& trayForeground, Push push, QObject* parent)
+    Published<std::optional<QColor>>& trayForeground, Published<std::optional<QColor>>& trayBackground,
+    Push push, QObject* parent)
     : TrayFace(colorScheme, std::move(push), parent)
 {
     m_trayForeground = trayForeground.value();
-    m_ink = inkFor(m_scheme, m_trayForeground);
+    m_trayBackground = trayBackground.value();
+    m_ink = inkFor(m_scheme, m_trayForeground, m_trayBackground);
     trayForeground.subscribe(this, [this](const std::optional<QColor>& color) {
         m_trayForeground = color;
         recolor();
     });
+    trayBackground.subscribe(this, [this](const std::optional<QColor>& color) {
+        m_trayBackground = color;
+        recolor();
+    });
 }
 
-QColor TrayFace::inkFor(DesktopColorScheme scheme, const std::optional<QColor>& trayForeground)
+QColor TrayFace::inkFor(DesktopColorScheme scheme, const std::optional<QColor>& trayForeground,
+    const std::optional<QColor>& trayBackground)
 {
-    if (scheme == DesktopColorScheme::NoPreference && trayForeground)
+    if (scheme != DesktopColorScheme::NoPreference)
+        return MenuBarIcon::inkFor(scheme);
+    if (trayForeground)
         return trayForeground->lightnessF() < 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+    if (trayBackground)
+        return MenuBarIcon::inkOn(*trayBackground);
     return MenuBarIcon::inkFor(scheme);
+}
+
+int TrayFace::frameNumber(int index, bool blink)
+{
+    constexpr int n = MenuBarIconGeometry::frameCount;
+    return (index % n + n) % n + (blink ? n : 0);
 }
 
 void TrayFace::recolor()
 {
-    m_ink = inkFor(m_scheme, m_trayForeground);
+    m_ink = inkFor(m_scheme, m_trayForeground, m_trayBackground);
     if (m_shown)
         show(m_index, m_blink);
 }
@@ -63,7 +80,7 @@ void TrayFace::show(int index, bool blink)
     m_pushedPixelID = frame.pixelID;
     ++m_pushCount;
     qCDebug(lcTray) << "icon pushed";
-    m_push(frame.icon);
+    m_push(m_ink, frameNumber(index, blink));
 }
 
 } // namespace kerplin

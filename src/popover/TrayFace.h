@@ -2,9 +2,9 @@
 
 #include "base/Published.h"
 #include "platform/DesktopSettings.h"
+#include "ui/MenuBarIconGeometry.h"
 
 #include <QColor>
-#include <QIcon>
 #include <QObject>
 
 #include <functional>
@@ -13,24 +13,31 @@
 namespace kerplin {
 
 // The face on the tray item, in the colour that suits the panel. Every icon handed to the tray
-// makes the panel fetch and draw it again (over D-Bus on most desktops), so an icon goes out
+// makes the panel fetch and draw it again (over D-Bus on most desktops), so a frame goes out
 // only when its pixels differ from the last one handed over.
 class TrayFace final : public QObject
 {
     Q_OBJECT
 public:
-    using Push = std::function<void(const QIcon&)>;
+    // Shows `frame` (see frameNumber) in `ink`.
+    using Push = std::function<void(const QColor& ink, int frame)>;
+    // Frames a face can show: every breathing phase with open eyes, then with closed eyes.
+    static constexpr int frameCount = 2 * MenuBarIconGeometry::frameCount;
 
     TrayFace(Published<DesktopColorScheme>& colorScheme, Push push, QObject* parent = nullptr);
-    // Also follows the foreground colour the tray announces, where the desktop states no
-    // preference.
+    // Also follows the foreground colour the tray announces and the colour of the tray behind
+    // the face, where the desktop states no preference.
     TrayFace(Published<DesktopColorScheme>& colorScheme, Published<std::optional<QColor>>& trayForeground,
-        Push push, QObject* parent = nullptr);
+        Published<std::optional<QColor>>& trayBackground, Push push, QObject* parent = nullptr);
 
     // The face's colour: after the desktop's light or dark preference when it has one, else
-    // black or white, whichever is nearer the tray's foreground, else white. Two colours at
-    // most, so the frames drawn for each stay few whatever a tray announces.
-    static QColor inkFor(DesktopColorScheme scheme, const std::optional<QColor>& trayForeground);
+    // black or white, whichever is nearer the tray's foreground, else whichever contrasts more
+    // with the tray behind the face, else white. Two colours at most, so the frames drawn for
+    // each stay few whatever a tray shows.
+    static QColor inkFor(DesktopColorScheme scheme, const std::optional<QColor>& trayForeground,
+        const std::optional<QColor>& trayBackground = std::nullopt);
+    // The number under which the tray knows breathing phase `index` with open or closed eyes.
+    static int frameNumber(int index, bool blink);
 
     // Shows breathing phase `index` with open or closed eyes.
     void show(int index, bool blink);
@@ -45,6 +52,7 @@ private:
     Push m_push;
     DesktopColorScheme m_scheme;
     std::optional<QColor> m_trayForeground;
+    std::optional<QColor> m_trayBackground;
     QColor m_ink;
     int m_index = 0;
     bool m_blink = false;

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kerplin {
 
@@ -47,6 +48,19 @@ QImage MenuBarIcon::render(
 QColor MenuBarIcon::inkFor(DesktopColorScheme scheme)
 {
     return scheme == DesktopColorScheme::PreferLight ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+QColor MenuBarIcon::inkOn(const QColor& background)
+{
+    const auto linear
+        = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const QColor rgb = background.toRgb();
+    const double luminance
+        = 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+    // Contrast ratios (L1 + 0.05) / (L2 + 0.05) against black (L 0) and white (L 1).
+    const double onBlack = (luminance + 0.05) / 0.05;
+    const double onWhite = 1.05 / (luminance + 0.05);
+    return onBlack > onWhite ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 } // namespace kerplin

@@ -24,6 +24,8 @@ public:
     // panel: dark on a light panel, light on a dark one. Without a stated preference the panel is
     // taken to be dark, as the top bars of GNOME and most other desktops are by default.
     static QColor inkFor(DesktopColorScheme scheme);
+    // Black or white, whichever contrasts more with `background` (by relative luminance).
+    static QColor inkOn(const QColor& background);
 };
 
 } // namespace kerplin

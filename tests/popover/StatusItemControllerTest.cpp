@@ -5,6 +5,8 @@
 #include "TestMain.h"
 #include "VirtualScheduler.h"
 #include "platform/SingleInstance.h"
+#include "platform/desktop/QtTrayIcon.h"
+#include "platform/desktop/TrayIconFactory.h"
 #include "popover/MenuBarIconAnimator.h"
 #include "popover/TrayFace.h"
 #include "ui/MenuBarIconFrames.h"
@@ -29,9 +31,16 @@ QDBusConnection noBus()
     return QDBusConnection(QStringLiteral("kerplin-test-no-bus"));
 }
 
+// Offscreen, the controller takes Qt's tray item.
+QSystemTrayIcon* qtItem(const StatusItemController& c)
+{
+    auto* icon = qobject_cast<QtTrayIcon*>(c.statusItem());
+    return icon ? icon->item() : nullptr;
+}
+
 QImage shownImage(const StatusItemController& c)
 {
-    return c.statusItem()
+    return qtItem(c)
         ->icon()
         .pixmap(QSize(22, 22), 2.0)
         .toImage()
@@ -66,6 +75,30 @@ private Q_SLOTS:
         QCOMPARE(controller.face()->pushCount(), 5);
     }
 
+    // Our own window only on X without a StatusNotifierItem host, unless Qt's item is asked for.
+    void choosesTheTrayIcon_data()
+    {
+        QTest::addColumn<QString>("override");
+        QTest::addColumn<bool>("onX11");
+        QTest::addColumn<bool>("host");
+        QTest::addColumn<TrayIconKind>("kind");
+        QTest::newRow("X tray") << QString() << true << false << TrayIconKind::XEmbed;
+        QTest::newRow("StatusNotifierItem host") << QString() << true << true << TrayIconKind::Qt;
+        QTest::newRow("Wayland") << QString() << false << false << TrayIconKind::Qt;
+        QTest::newRow("asked for Qt's") << QStringLiteral("qt") << true << false << TrayIconKind::Qt;
+        QTest::newRow("asked for Qt's, in capitals")
+            << QStringLiteral("QT") << true << false << TrayIconKind::Qt;
+        QTest::newRow("unknown wish") << QStringLiteral("sni") << true << false << TrayIconKind::XEmbed;
+    }
+    void choosesTheTrayIcon()
+    {
+        QFETCH(QString, override);
+        QFETCH(bool, onX11);
+        QFETCH(bool, host);
+        QFETCH(TrayIconKind, kind);
+        QCOMPARE(chooseTrayIcon(override, onX11, host), kind);
+    }
+
     void aClickTogglesThePopover_data()
     {
         QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
@@ -86,7 +119,7 @@ private Q_SLOTS:
         QSignalSpy toggle(&controller, &StatusItemController::togglePopover);
         QSignalSpy open(&controller, &StatusItemController::openPopover);
         QCursor::setPos(300, 40);
-        Q_EMIT controller.statusItem()->activated(reason);
+        Q_EMIT qtItem(controller)->activated(reason);
         QCOMPARE(toggle.size(), toggles);
         QCOMPARE(open.size(), 0);
         if (toggles) {

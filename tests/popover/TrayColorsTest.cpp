@@ -2,6 +2,7 @@
 #include "ScriptedRandom.h"
 #include "TestMain.h"
 #include "VirtualScheduler.h"
+#include "platform/desktop/TrayIcon.h"
 #include "popover/StatusItemController.h"
 #include "popover/TrayFace.h"
 
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QSystemTrayIcon>
 
 // Xlib's macros clash with Qt names: include it last.
 #include <X11/Xlib.h>
@@ -64,7 +66,7 @@ private Q_SLOTS:
         VirtualScheduler scheduler;
         ScriptedRandom random;
         StatusItemController controller(desktop, scheduler, random);
-        QSystemTrayIcon* item = controller.statusItem();
+        TrayIcon* item = controller.statusItem();
         QTRY_VERIFY_WITH_TIMEOUT(!item->geometry().isEmpty() && item->geometry().x() > 0, 10000);
         const QRect where = item->geometry();
         const auto onScreen = [&] {
@@ -82,32 +84,32 @@ private Q_SLOTS:
         const WId manager = trayManager();
         QVERIFY(manager != 0);
 
-        // Nothing announced, no preference: the light face, as ever.
-        QCOMPARE(controller.face()->ink(), QColor(Qt::white));
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(), Qt::white) > 50, 5000);
+        // Nothing announced, no preference: the face contrasts with the tray's light grey.
+        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::black), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(), Qt::black) > 50, 5000);
         keep(trayShot(), QStringLiteral("tray-nothing-announced.png"));
 
-        // Dark text on the tray: the face turns dark, on screen too.
+        // Light text on the tray: the announcement comes before the tray's pixels.
+        const QString lightText = QStringLiteral("60000,60000,60000,65535,0,0,65535,32768,0,0,32768,0");
+        announce(manager, QStringLiteral("32c"), lightText);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::white), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(), Qt::white) > 50, 5000);
+        keep(trayShot(), QStringLiteral("tray-light-foreground.png"));
+
+        // The tray changes it: the face follows.
         const QString darkText = QStringLiteral("8224,8224,8224,65535,0,0,65535,32768,0,0,32768,0");
         announce(manager, QStringLiteral("32c"), darkText);
         QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::black), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(), Qt::black) > 50, 5000);
-        keep(trayShot(), QStringLiteral("tray-dark-foreground.png"));
-
-        // The tray changes it: the face follows.
-        announce(manager, QStringLiteral("32c"),
-            QStringLiteral("60000,60000,60000,65535,0,0,65535,32768,0,0,32768,0"));
+        announce(manager, QStringLiteral("32c"), lightText);
         QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::white), 5000);
-        announce(manager, QStringLiteral("32c"), darkText);
-        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::black), 5000);
 
-        // A property of the wrong length or type is no announcement: the face is as without one.
+        // A property of the wrong length or type is no announcement: the tray's pixels decide.
         announce(manager, QStringLiteral("32c"), QStringLiteral("8224,8224,8224"));
-        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::white), 5000);
-        announce(manager, QStringLiteral("32c"), darkText);
         QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::black), 5000);
-        announce(manager, QStringLiteral("32i"), darkText);
+        announce(manager, QStringLiteral("32c"), lightText);
         QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::white), 5000);
+        announce(manager, QStringLiteral("32i"), lightText);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::black), 5000);
 
         // The desktop's own preference still decides where it has one.
         announce(manager, QStringLiteral("32c"), darkText);

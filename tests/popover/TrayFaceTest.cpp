@@ -4,8 +4,10 @@
 #include "ScriptedRandom.h"
 #include "TestMain.h"
 #include "VirtualScheduler.h"
+#include "platform/desktop/TrayIcon.h"
 #include "platform/desktop/X11TrayColors.h"
 #include "popover/MenuBarIconAnimator.h"
+#include "popover/StatusItemController.h"
 #include "ui/MenuBarIcon.h"
 
 #include <map>
@@ -22,7 +24,8 @@ struct Tray
     QList<QIcon> icons;
     TrayFace::Push push()
     {
-        return [this](const QIcon& icon) { icons << icon; };
+        return
+            [this](const QColor& ink, int frame) { icons << StatusItemController::art().icon(ink, frame); };
     }
     QImage last(qreal ratio = 2) const { return icons.last().pixmap(QSize(22, 22), ratio).toImage(); }
 };
@@ -144,36 +147,58 @@ private Q_SLOTS:
         QCOMPARE(tray.icons.size(), changed);
     }
 
-    // The desktop's preference first, then the tray's own foreground, then the light face.
+    // The desktop's preference first, then the tray's own foreground, then the tray behind the
+    // face, then the light face.
     void choosesItsInk_data()
     {
         QTest::addColumn<DesktopColorScheme>("scheme");
         QTest::addColumn<std::optional<QColor>>("tray");
+        QTest::addColumn<std::optional<QColor>>("behind");
         QTest::addColumn<QColor>("ink");
         const std::optional<QColor> none;
         const std::optional<QColor> darkText = QColor(0x20, 0x20, 0x20);
         const std::optional<QColor> lightText = QColor(0xdf, 0xdb, 0xd2);
-        QTest::newRow("nothing known") << DesktopColorScheme::NoPreference << none << QColor(Qt::white);
-        QTest::newRow("dark tray text") << DesktopColorScheme::NoPreference << darkText << QColor(Qt::black);
-        QTest::newRow("light tray text")
-            << DesktopColorScheme::NoPreference << lightText << QColor(Qt::white);
+        // trayer's default panel, and a dark one.
+        const std::optional<QColor> lightTray = QColor(0xdc, 0xda, 0xd5);
+        const std::optional<QColor> darkTray = QColor(0x30, 0x30, 0x38);
+        const auto black = QColor(Qt::black);
+        const auto white = QColor(Qt::white);
+        QTest::newRow("nothing known") << DesktopColorScheme::NoPreference << none << none << white;
+        QTest::newRow("dark tray text") << DesktopColorScheme::NoPreference << darkText << none << black;
+        QTest::newRow("light tray text") << DesktopColorScheme::NoPreference << lightText << none << white;
         QTest::newRow("light desktop wins")
-            << DesktopColorScheme::PreferLight << lightText << QColor(Qt::black);
-        QTest::newRow("dark desktop wins") << DesktopColorScheme::PreferDark << darkText << QColor(Qt::white);
+            << DesktopColorScheme::PreferLight << lightText << darkTray << black;
+        QTest::newRow("dark desktop wins")
+            << DesktopColorScheme::PreferDark << darkText << lightTray << white;
+        QTest::newRow("light tray behind") << DesktopColorScheme::NoPreference << none << lightTray << black;
+        QTest::newRow("dark tray behind") << DesktopColorScheme::NoPreference << none << darkTray << white;
+        QTest::newRow("announcement before pixels")
+            << DesktopColorScheme::NoPreference << lightText << lightTray << white;
+        // Middle grey: black contrasts more (5.3:1 against 4.0:1).
+        QTest::newRow("mid grey behind")
+            << DesktopColorScheme::NoPreference << none << std::optional(QColor(0x80, 0x80, 0x80)) << black;
+        // Saturated blue is dark to the eye though its lightness is one half.
+        QTest::newRow("blue behind") << DesktopColorScheme::NoPreference << none
+                                     << std::optional(QColor(0, 0, 0xff)) << white;
+        QTest::newRow("yellow behind")
+            << DesktopColorScheme::NoPreference << none << std::optional(QColor(0xff, 0xff, 0)) << black;
     }
     void choosesItsInk()
     {
         QFETCH(DesktopColorScheme, scheme);
         QFETCH(std::optional<QColor>, tray);
+        QFETCH(std::optional<QColor>, behind);
         QFETCH(QColor, ink);
-        QCOMPARE(TrayFace::inkFor(scheme, tray), ink);
+        QCOMPARE(TrayFace::inkFor(scheme, tray, behind), ink);
 
-        // The same, reached live: the face starts with neither and learns both.
+        // The same, reached live: the face starts with nothing and learns all three.
         Published<DesktopColorScheme> schemeField(DesktopColorScheme::NoPreference);
         Published<std::optional<QColor>> trayField;
+        Published<std::optional<QColor>> behindField;
         Tray host;
-        TrayFace face(schemeField, trayField, host.push());
+        TrayFace face(schemeField, trayField, behindField, host.push());
         face.show(0, false);
+        behindField = behind;
         trayField = tray;
         schemeField = scheme;
         QCOMPARE(face.ink(), ink);

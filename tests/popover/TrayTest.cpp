@@ -2,6 +2,7 @@
 #include "ScriptedRandom.h"
 #include "TestMain.h"
 #include "VirtualScheduler.h"
+#include "platform/desktop/TrayIcon.h"
 #include "popover/StatusItemController.h"
 
 #include <QDBusConnection>
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 
 using namespace kerplin;
 using namespace kerplin::test;
@@ -31,7 +33,7 @@ private Q_SLOTS:
         VirtualScheduler scheduler;
         ScriptedRandom random;
         StatusItemController controller(desktop, scheduler, random);
-        QSystemTrayIcon* item = controller.statusItem();
+        TrayIcon* item = controller.statusItem();
         // The host embeds the item about a second after it is shown; until then the item
         // reports its own size at the origin.
         QTRY_VERIFY_WITH_TIMEOUT(!item->geometry().isEmpty() && item->geometry().x() > 0, 10000);
@@ -40,13 +42,13 @@ private Q_SLOTS:
         QVERIFY2(QGuiApplication::primaryScreen()->geometry().contains(where),
             qPrintable(QDebug::toString(where)));
 
-        // The face is on the panel in its light colour.
+        // The face is on the tray's light grey in the colour that stands out there.
         const auto faceOnScreen = [&] {
             return QGuiApplication::primaryScreen()
                 ->grabWindow(0, where.x(), where.y(), where.width(), where.height())
                 .toImage();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(faceOnScreen(), Qt::white) > 50, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(faceOnScreen(), Qt::black) > 50, 5000);
 
         QSignalSpy toggle(&controller, &StatusItemController::togglePopover);
         QProcess xdotool;
@@ -66,9 +68,9 @@ private Q_SLOTS:
         QCOMPARE(open.size(), 1);
         QCOMPARE(open.first().first().value<PopoverAnchor>().source, PopoverAnchor::Source::trayItem);
 
-        // A light panel gets the dark face.
-        desktop.colorScheme = DesktopColorScheme::PreferLight;
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(faceOnScreen(), Qt::black) > 50, 5000);
+        // The desktop's preference comes first: a dark panel gets the light face.
+        desktop.colorScheme = DesktopColorScheme::PreferDark;
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(faceOnScreen(), Qt::white) > 50, 5000);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
+#include "platform/desktop/TrayIcon.h"
 #include "popover/PopoverPanel.h"
 #include "popover/PopoverPanelController.h"
 #include "popover/StatusItemController.h"
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyleHints>
+#include <QSystemTrayIcon>
 #include <QVBoxLayout>
 
 using namespace kerplin;

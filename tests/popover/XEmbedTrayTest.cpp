@@ -1,0 +1,440 @@
+#include "FacePixels.h"
+#include "KeptPicture.h"
+#include "OwnCompositor.h"
+#include "ScriptedRandom.h"
+#include "TestMain.h"
+#include "VirtualScheduler.h"
+#include "platform/desktop/XEmbedTrayIcon.h"
+#include "popover/MenuBarIconAnimator.h"
+#include "popover/StatusItemController.h"
+#include "popover/TrayFace.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <xcb/xcb.h>
+
+using namespace kerplin;
+using namespace kerplin::test;
+
+namespace {
+
+xcb_connection_t* connection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_screen_t* screen()
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection())).data;
+}
+
+xcb_atom_t atom(const char* name)
+{
+    auto* r = xcb_intern_atom_reply(
+        connection(), xcb_intern_atom(connection(), 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
+// Marks the display as managed by a window manager with one desktop, as a desktop's is: tint2
+// waits about fifteen seconds for a desktop count before it starts its tray.
+void pretendWindowManager()
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t check = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, check, screen()->root, -10, -10, 1, 1, 0,
+        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t supporting = atom("_NET_SUPPORTING_WM_CHECK");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen()->root, supporting, XCB_ATOM_WINDOW, 32, 1, &check);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, check, supporting, XCB_ATOM_WINDOW, 32, 1, &check);
+    xcb_change_property(
+        c, XCB_PROP_MODE_REPLACE, check, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, 4, "test");
+    const uint32_t desktops = 1;
+    const uint32_t current = 0;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen()->root, atom("_NET_NUMBER_OF_DESKTOPS"),
+        XCB_ATOM_CARDINAL, 32, 1, &desktops);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen()->root, atom("_NET_CURRENT_DESKTOP"),
+        XCB_ATOM_CARDINAL, 32, 1, &current);
+    xcb_flush(c);
+}
+
+// The smallest tray there is: a plain window of one colour that owns the tray selection and
+// embeds what asks to dock, as trays do (the icon in its save-set, so it outlives the tray).
+// Lives in the test's own process and X connection.
+class PlainTray final : public QAbstractNativeEventFilter
+{
+public:
+    explicit PlainTray(const QColor& background, const QRect& where = QRect(1100, 0, 180, 40))
+    {
+        xcb_connection_t* c = connection();
+        m_window = xcb_generate_id(c);
+        const uint32_t values[] = {background.rgb() & 0xFFFFFF, 1, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, screen()->root, int16_t(where.x()),
+            int16_t(where.y()), uint16_t(where.width()), uint16_t(where.height()), 0,
+            XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+            XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+        xcb_map_window(c, m_window);
+        m_opcode = atom("_NET_SYSTEM_TRAY_OPCODE");
+        const xcb_atom_t selection = atom("_NET_SYSTEM_TRAY_S0");
+        xcb_set_selection_owner(c, m_window, selection, XCB_CURRENT_TIME);
+        xcb_client_message_event_t manager {};
+        manager.response_type = XCB_CLIENT_MESSAGE;
+        manager.format = 32;
+        manager.window = screen()->root;
+        manager.type = atom("MANAGER");
+        manager.data.data32[0] = XCB_CURRENT_TIME;
+        manager.data.data32[1] = selection;
+        manager.data.data32[2] = m_window;
+        xcb_send_event(
+            c, 0, screen()->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&manager));
+        xcb_flush(c);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~PlainTray() override
+    {
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+        xcb_destroy_window(connection(), m_window);
+        xcb_flush(connection());
+    }
+
+    xcb_window_t window() const { return m_window; }
+    xcb_window_t icon() const { return m_icon; }
+
+    // Gives the docked icon another size, as a tray does when its panel changes.
+    void resizeIcon(int side)
+    {
+        const uint32_t size[] = {uint32_t(side), uint32_t(side)};
+        xcb_configure_window(connection(), m_icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        xcb_flush(connection());
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* e = static_cast<const xcb_client_message_event_t*>(message);
+        if (e->window != m_window || e->type != m_opcode || e->data.data32[1] != 0)
+            return false;
+        xcb_connection_t* c = connection();
+        m_icon = e->data.data32[2];
+        xcb_change_save_set(c, XCB_SET_MODE_INSERT, m_icon);
+        xcb_reparent_window(c, m_icon, m_window, 8, 9);
+        resizeIcon(22);
+        xcb_map_window(c, m_icon);
+        xcb_flush(c);
+        return true;
+    }
+
+private:
+    xcb_window_t m_window = 0;
+    xcb_window_t m_icon = 0;
+    xcb_atom_t m_opcode = 0;
+};
+
+// Windows of ours shown straight on the desktop, outside any tray.
+int shownOnTheDesktop()
+{
+    xcb_connection_t* c = connection();
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, screen()->root), nullptr);
+    int n = 0;
+    if (!tree)
+        return -1;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        auto* attrs = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        auto* cls = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 8), nullptr);
+        const bool ours = cls && xcb_get_property_value_length(cls) >= 7
+            && memcmp(xcb_get_property_value(cls), "kerplin", 7) == 0;
+        n += ours && attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(cls);
+        std::free(attrs);
+    }
+    std::free(tree);
+    return n;
+}
+
+// A real tray host, started and stopped by the test.
+class TrayHost
+{
+public:
+    enum Kind { trayer, tint2 };
+    TrayHost(Kind kind, const QColor& background)
+        : m_kind(kind)
+        , m_background(background)
+    {
+        start();
+    }
+    ~TrayHost() { stop(); }
+
+    void start()
+    {
+        const QString rgb = m_background.name().mid(1);
+        if (m_kind == trayer) {
+            m_process.start(QStringLiteral("trayer"),
+                {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                    QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                    QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--SetDockType"),
+                    QStringLiteral("true"), QStringLiteral("--transparent"), QStringLiteral("true"),
+                    QStringLiteral("--alpha"), QStringLiteral("0"), QStringLiteral("--tint"),
+                    QStringLiteral("0x") + rgb});
+        } else {
+            QFile config(m_folder.filePath(QStringLiteral("tint2rc")));
+            QVERIFY(config.open(QIODevice::WriteOnly));
+            config.write(
+                QStringLiteral("rounded = 0\nborder_width = 0\nbackground_color = #%1 100\n"
+                               "border_color = #000000 0\n"
+                               "panel_items = S\npanel_monitor = all\npanel_position = top right horizontal\n"
+                               "panel_size = 160 32\npanel_margin = 0 0\npanel_padding = 2 0 2\n"
+                               "panel_background_id = 1\nwm_menu = 0\npanel_dock = 0\n"
+                               "panel_layer = top\nstrut_policy = none\nautohide = 0\n"
+                               "systray_padding = 0 4 2\nsystray_background_id = 0\n"
+                               "systray_sort = ascending\nsystray_icon_size = 24\n")
+                    .arg(rgb)
+                    .toUtf8());
+            config.close();
+            m_process.start(QStringLiteral("tint2"), {QStringLiteral("-c"), config.fileName()});
+        }
+        QVERIFY(m_process.waitForStarted(5000));
+    }
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+
+private:
+    Kind m_kind;
+    QColor m_background;
+    QTemporaryDir m_folder;
+    QProcess m_process;
+};
+
+QImage onScreen(const QRect& where)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, where.x(), where.y(), where.width(), where.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The top right of the screen, where the trays sit, enlarged for a person to look at.
+QImage trayCorner()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return onScreen(QRect(screen.width() - 180, 0, 180, 40)).scaled(720, 160);
+}
+
+void click(const QPoint& at)
+{
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                 {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                     QStringLiteral("click"), QStringLiteral("1")}),
+        0);
+}
+
+// The controller on the tray of the test display, with the desktop stating no preference.
+struct Face
+{
+    DesktopSettings desktop {QDBusConnection(QStringLiteral("kerplin-test-no-bus"))};
+    VirtualScheduler scheduler;
+    ScriptedRandom random {{}, 0.5};
+    std::unique_ptr<StatusItemController> controller;
+
+    explicit Face(bool still = true)
+    {
+        desktop.reduceMotion = still;
+        controller = std::make_unique<StatusItemController>(desktop, scheduler, random);
+    }
+    XEmbedTrayIcon* icon() const { return qobject_cast<XEmbedTrayIcon*>(controller->statusItem()); }
+    bool docked() const
+    {
+        const QRect g = controller->statusItem()->geometry();
+        return !g.isEmpty() && g.x() > 0;
+    }
+    QRect where() const { return controller->statusItem()->geometry(); }
+};
+
+} // namespace
+
+// The tray face as our own window in X trays: a plain window of a tray made by the test, and
+// the two tray hosts the desktop offers, each restarted under the running face.
+class XEmbedTrayTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { pretendWindowManager(); }
+
+    void onAPlainTray_data()
+    {
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("ink");
+        const QColor light(0xdc, 0xda, 0xd5);
+        const QColor dark(0x20, 0x20, 0x28);
+        // A tray that offers an ARGB visual blends its icons itself (tint2 does, below): the
+        // plain tray offers none, so the icon shows the tray's own background.
+        QTest::newRow("light") << light << QColor(Qt::black);
+        QTest::newRow("dark") << dark << QColor(Qt::white);
+        QTest::newRow("light, composited") << light << QColor(Qt::black);
+        QTest::newRow("dark, composited") << dark << QColor(Qt::white);
+    }
+    void onAPlainTray()
+    {
+        QFETCH(QColor, background);
+        QFETCH(QColor, ink);
+        const bool composited = QByteArray(QTest::currentDataTag()).endsWith("composited");
+        OwnCompositor compositor(composited ? QStringList {QStringLiteral("xcompmgr")} : QStringList {});
+        QVERIFY(compositor.ready(composited));
+        auto tray = std::make_unique<PlainTray>(background);
+        Face face;
+        QVERIFY(face.icon());
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
+        QVERIFY(!face.icon()->hasAlpha());
+        QCOMPARE(face.where(), QRect(1108, 9, 22, 22));
+        QTRY_COMPARE_WITH_TIMEOUT(face.controller->face()->ink(), ink, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            face.controller->statusItem()->background(), std::optional(background), 5000);
+        // The face is drawn over the tray's own colour: ink and background only, no black box.
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 80, 5000);
+        QVERIFY(inkPixels(onScreen(face.where()), background) > 150);
+        const int uploads = face.icon()->uploads();
+
+        // A real click asks for the panel under the item.
+        QSignalSpy toggle(face.controller.get(), &StatusItemController::togglePopover);
+        click(face.where().center());
+        QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 1, 5000);
+        const auto anchor = toggle.first().first().value<PopoverAnchor>();
+        QCOMPARE(anchor.source, PopoverAnchor::Source::trayItem);
+        QCOMPARE(anchor.rect, face.where());
+
+        // The tray makes room: the frames are drawn again at the new size, once.
+        tray->resizeIcon(32);
+        QTRY_COMPARE_WITH_TIMEOUT(face.where().size(), QSize(32, 32), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(face.icon()->uploads(), uploads + 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 200, 5000);
+        // A tray asking for an absurd size gets frames of a bounded size, centred (unbounded,
+        // the 48 frames at 4000 × 4000 would take 3 GB).
+        tray->resizeIcon(4000);
+        QTRY_COMPARE_WITH_TIMEOUT(face.icon()->size(), QSize(4000, 4000), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(face.icon()->uploads(), uploads + 2, 5000);
+        tray->resizeIcon(32);
+        QTRY_COMPARE_WITH_TIMEOUT(face.icon()->uploads(), uploads + 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 200, 5000);
+
+        // The tray goes: the icon never lands on the desktop by itself.
+        const xcb_window_t first = face.icon()->window();
+        tray.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(face.controller->statusItem()->geometry().isNull(), 5000);
+        QTest::qWait(200);
+        QCOMPARE(shownOnTheDesktop(), 0);
+
+        // Another tray, of the other colour, takes over: the face docks there and turns.
+        const QColor other = ink == Qt::black ? QColor(0x20, 0x20, 0x28) : QColor(0xdc, 0xda, 0xd5);
+        const QColor otherInk = ink == Qt::black ? QColor(Qt::white) : QColor(Qt::black);
+        tray = std::make_unique<PlainTray>(other);
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
+        QVERIFY(face.icon()->window() != first);
+        QTRY_COMPARE_WITH_TIMEOUT(face.controller->face()->ink(), otherInk, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), otherInk) > 80, 5000);
+    }
+
+    void breathesAndStandsStill()
+    {
+        PlainTray tray(QColor(0xdc, 0xda, 0xd5));
+        Face face(false);
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(face.controller->face()->ink(), QColor(Qt::black), 5000);
+        const auto shown = [&] { return inkPixels(onScreen(face.where()), Qt::black); };
+        QTRY_VERIFY_WITH_TIMEOUT(shown() > 80, 5000);
+        // A quarter breath in: the body is at its tallest and narrowest, with another area.
+        const int resting = shown();
+        face.scheduler.advance(MenuBarIconAnimator::tickInterval * 6);
+        QTRY_VERIFY_WITH_TIMEOUT(shown() != resting, 2000);
+        // Motion off: the still face comes back and stays.
+        face.desktop.reduceMotion = true;
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), resting, 2000);
+        face.scheduler.advance(MenuBarIconAnimator::tickInterval * 6);
+        QTest::qWait(100);
+        QCOMPARE(shown(), resting);
+    }
+
+    void onTheDesktopsTrays_data()
+    {
+        QTest::addColumn<int>("host");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("composited");
+        const QColor light(0xdc, 0xda, 0xd5);
+        const QColor dark(0x2b, 0x2b, 0x33);
+        for (const bool composited : {false, true}) {
+            const QString c = composited ? QStringLiteral(", composited") : QString();
+            QTest::newRow(qPrintable(QStringLiteral("trayer light") + c))
+                << int(TrayHost::trayer) << light << composited;
+            QTest::newRow(qPrintable(QStringLiteral("trayer dark") + c))
+                << int(TrayHost::trayer) << dark << composited;
+            QTest::newRow(qPrintable(QStringLiteral("tint2 light") + c))
+                << int(TrayHost::tint2) << light << composited;
+            QTest::newRow(qPrintable(QStringLiteral("tint2 dark") + c))
+                << int(TrayHost::tint2) << dark << composited;
+        }
+    }
+    void onTheDesktopsTrays()
+    {
+        QFETCH(int, host);
+        QFETCH(QColor, background);
+        QFETCH(bool, composited);
+        OwnCompositor compositor(
+            composited ? QStringList {QStringLiteral("xcompmgr"), QStringLiteral("-c")} : QStringList {});
+        QVERIFY(compositor.ready(composited));
+        TrayHost tray(TrayHost::Kind(host), background);
+        Face face;
+        QVERIFY(face.icon());
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 10000);
+        const QColor ink = MenuBarIcon::inkOn(background);
+        QTRY_COMPARE_WITH_TIMEOUT(face.controller->face()->ink(), ink, 5000);
+        // tint2 offers an ARGB visual and blends the icon onto its panel; trayer offers none.
+        QCOMPARE(face.icon()->hasAlpha(), host == TrayHost::tint2);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 80, 5000);
+        // Around the face is the tray as the icon read it (trayer blends its tint with the
+        // desktop), no box of another colour.
+        QTRY_VERIFY_WITH_TIMEOUT(face.controller->statusItem()->background() != std::nullopt, 5000);
+        const QColor behind = *face.controller->statusItem()->background();
+        QVERIFY2(inkPixels(onScreen(face.where()), behind) > 100, qPrintable(behind.name()));
+        const QString name = QString::fromLatin1(QTest::currentDataTag())
+                                 .replace(QLatin1String(", "), QLatin1String("-"))
+                                 .replace(QLatin1Char(' '), QLatin1Char('-'));
+        keepPicture(trayCorner(), QStringLiteral("face-") + name);
+
+        QSignalSpy toggle(face.controller.get(), &StatusItemController::togglePopover);
+        click(face.where().center());
+        QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 1, 5000);
+        QCOMPARE(toggle.first().first().value<PopoverAnchor>().rect, face.where());
+
+        // The host restarts under the running face: it docks again and shows the face.
+        tray.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(face.controller->statusItem()->geometry().isNull(), 5000);
+        tray.start();
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 80, 5000);
+        click(face.where().center());
+        QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 2, 5000);
+    }
+};
+
+KERPLIN_TEST(XEmbedTrayTest)
+#include "XEmbedTrayTest.moc"
