@@ -83,7 +83,8 @@ void CustomizeTabButton::paintEvent(QPaintEvent*)
     if (m_dot) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(Palette::working().current());
-        painter.drawEllipse(QRectF(frame.right() - dotSide - 3 + 1, frame.top() + 2, dotSide, dotSide));
+        // 3 points in from the trailing edge and 2 down from the top.
+        painter.drawEllipse(QRectF(frame.right() - 3 - dotSide, frame.top() + 2, dotSide, dotSide));
     }
 }
 

@@ -100,6 +100,33 @@ private Q_SLOTS:
         QCOMPARE(CustomizeView::firstTab(f.state), CustomizeTab::decoration);
     }
 
+    void theNewDecorationDotSitsThreePointsInFromTheCorner()
+    {
+        ViewFixture f;
+        f.state.hasNewDecoration = true;
+        auto view = f.make(CustomizeTab::pet);
+        view->show();
+        CustomizeTabButton* decorations = view->tabBar()->button(CustomizeTab::decoration);
+        const QImage image = decorations->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.width(), decorations->width());
+        const QColor dot = Palette::working().current();
+        // The dot's colour in a column, anywhere in the top rows where the dot sits.
+        const auto dotIn = [&](int x) {
+            for (int y = 0; y < 10; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 200 && qAbs(c.red() - dot.red()) < 40 && qAbs(c.green() - dot.green()) < 40
+                    && qAbs(c.blue() - dot.blue()) < 40)
+                    return true;
+            }
+            return false;
+        };
+        // The 6-point dot ends 3 points before the trailing edge.
+        QVERIFY(dotIn(image.width() - 4));
+        QVERIFY(!dotIn(image.width() - 3));
+        QVERIFY(dotIn(image.width() - 3 - 5));
+        QVERIFY(!dotIn(image.width() - 3 - 7));
+    }
+
     void theTabsSwitchHalvesAndTheDotFollowsTheFlag()
     {
         ViewFixture f;
