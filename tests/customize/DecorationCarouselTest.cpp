@@ -274,14 +274,14 @@ private Q_SLOTS:
         f.show();
         QAccessibleInterface* row = QAccessible::queryAccessibleInterface(&f.row());
         QVERIFY(row);
+        // Each child's name, or a note of what is wrong with it.
         const auto names = [&] {
             QStringList list;
             for (int i = 0; i < row->childCount(); ++i) {
                 QAccessibleInterface* slot = row->child(i);
-                QCOMPARE(slot->role(), QAccessible::Button);
-                QCOMPARE(slot->parent(), row);
-                QCOMPARE(row->indexOfChild(slot), i);
-                list << slot->text(QAccessible::Name);
+                const bool sound = slot->role() == QAccessible::Button && slot->parent() == row
+                    && row->indexOfChild(slot) == i;
+                list << (sound ? slot->text(QAccessible::Name) : QStringLiteral("(not a button of the row)"));
             }
             return list;
         };
