@@ -92,13 +92,18 @@ CarouselAccessible::~CarouselAccessible()
         QAccessible::deleteAccessibleInterface(id);
 }
 
-void CarouselAccessible::registerFactory()
+void CarouselAccessible::adopt(CarouselRow* row)
 {
     static const bool installed = [] {
         QAccessible::installFactory(carouselFactory);
         return true;
     }();
     Q_UNUSED(installed);
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(row);
+    if (made && !dynamic_cast<CarouselAccessible*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 CarouselRow* CarouselAccessible::row() const

@@ -17,7 +17,9 @@ public:
     explicit CarouselAccessible(CarouselRow* row);
     ~CarouselAccessible() override;
 
-    static void registerFactory();
+    // Called at the end of the row's constructor: installs the factory and drops a plain
+    // interface made while the row was being built.
+    static void adopt(CarouselRow* row);
 
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;

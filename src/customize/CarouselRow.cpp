@@ -38,7 +38,7 @@ CarouselRow::CarouselRow(
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    CarouselAccessible::registerFactory();
+    CarouselAccessible::adopt(this);
 }
 
 QList<int> CarouselRow::slotItems() const

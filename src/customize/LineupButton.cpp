@@ -16,7 +16,7 @@ LineupButton::LineupButton(PetKind kind, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setToolTip(name(kind));
     setAccessibleName(name(kind) + QStringLiteral(" 보기"));
-    registerAccessibleFactory();
+    adoptAccessible(this);
 }
 
 void LineupButton::setCurrent(bool current)

@@ -48,7 +48,7 @@ FriendRow::FriendRow(FriendRowLook look, std::function<void()> onSquish, std::fu
     // Differs from any real look, so the first apply sets everything.
     m_look.id = QStringLiteral("\n");
     apply(look);
-    registerAccessibleFactory();
+    adoptAccessible(this);
 }
 
 void FriendRow::apply(const FriendRowLook& look)

@@ -31,7 +31,7 @@ HiddenFriendRow::HiddenFriendRow(
     connect(m_pill, &QAbstractButton::clicked, this, &HiddenFriendRow::unhide);
     m_friend.id = QStringLiteral("\n");
     apply(shown);
-    registerAccessibleFactory();
+    adoptAccessible(this);
 }
 
 void HiddenFriendRow::unhide()

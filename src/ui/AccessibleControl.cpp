@@ -66,13 +66,18 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object)
 
 } // namespace
 
-void AccessibleControl::registerAccessibleFactory()
+void AccessibleControl::adoptAccessible(QWidget* widget)
 {
     static const bool installed = [] {
         QAccessible::installFactory(controlFactory);
         return true;
     }();
     Q_UNUSED(installed);
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
+    if (made && !dynamic_cast<ControlAccessible*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 } // namespace kerplin

@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QStringList>
 
+class QWidget;
+
 namespace kerplin {
 
 // A widget that draws its parts itself and is presented to accessibility as one element: its
@@ -23,8 +25,10 @@ public:
     virtual void doAccessibleAction(const QString& name) = 0;
 
 protected:
-    // Called by each widget's constructor, so the interface is in place before anybody asks.
-    static void registerAccessibleFactory();
+    // Called at the end of each widget's constructor. An interface made for the widget while it
+    // was being built (a name set in a constructor is announced at once while accessibility is
+    // active) is a plain one: it goes, so the next query makes the control's own.
+    static void adoptAccessible(QWidget* widget);
 };
 
 } // namespace kerplin

@@ -41,7 +41,7 @@ PetSwitch::PetSwitch(const QString& title, const Clock& clock, Scheduler& schedu
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::toggled, this, &PetSwitch::follow);
-    registerAccessibleFactory();
+    adoptAccessible(this);
 }
 
 void PetSwitch::addAccessibleState(QAccessible::State& state) const
