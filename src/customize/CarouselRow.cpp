@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Palette.h"
+#include "customize/CarouselAccessible.h"
 #include "customize/DecorationCarouselModel.h"
 #include "customize/StageEffect.h"
 #include "pet/FallingLayer.h"
@@ -9,6 +10,7 @@
 #include "pet/PetSpriteLook.h"
 #include "pet/PixelLayer.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -35,6 +37,40 @@ CarouselRow::CarouselRow(
     setFixedHeight(CarouselRules::rowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    CarouselAccessible::adopt(this);
+}
+
+QList<int> CarouselRow::slotItems() const
+{
+    QList<int> items;
+    for (int i = 0; i < m_model.count(); ++i) {
+        if (CarouselRules::takesClicks(i - m_model.shownIndex()))
+            items << i;
+    }
+    return items;
+}
+
+std::optional<int> CarouselRow::middleItem() const
+{
+    if (m_model.count() == 0)
+        return std::nullopt;
+    return m_model.shownIndex();
+}
+
+QString CarouselRow::slotAccessibleName(int item) const
+{
+    if (item < 0 || item >= m_model.count())
+        return {};
+    const Decoration& decoration = m_model.items()[item];
+    return CarouselRules::slotAccessibilityLabel(
+        decoration, m_model.look(decoration), item - m_model.shownIndex(), m_model.statusText(decoration));
+}
+
+void CarouselRow::pressItem(int item)
+{
+    if (item >= 0 && item < m_model.count())
+        m_model.pressSlot(item - m_model.shownIndex());
 }
 
 CarouselRow::Placement CarouselRow::placement(int index) const
@@ -223,7 +259,22 @@ void CarouselRow::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     if (const auto index = itemAt(event->position()))
-        m_model.pressSlot(*index - m_model.shownIndex());
+        pressItem(*index);
+}
+
+void CarouselRow::keyPressEvent(QKeyEvent* event)
+{
+    // Right shows the item on the right, as a swipe to the left does.
+    switch (event->key()) {
+    case Qt::Key_Left:
+        m_model.step(-1);
+        return;
+    case Qt::Key_Right:
+        m_model.step(1);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void CarouselRow::wheelEvent(QWheelEvent* event)

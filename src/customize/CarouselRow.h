@@ -17,7 +17,9 @@ class AppState;
 
 // The carousel's row of slots: the own pet wearing each decoration, the shown one in the
 // middle and its neighbours smaller and fainter to both sides. A click on a slot presses it;
-// a drag of the mouse, or a sideways scroll of a wheel or touchpad, swipes the row.
+// a drag of the mouse, or a sideways scroll of a wheel or touchpad, swipes the row. It takes
+// keyboard focus, and Left and Right step through the items as a swipe does. Accessibility
+// sees each slot that takes clicks as a button of its own (CarouselAccessible).
 class CarouselRow final : public QWidget
 {
     Q_OBJECT
@@ -36,6 +38,13 @@ public:
     QRectF slotRect(int index) const;
     // The item whose slot takes a click at `point`, if any.
     std::optional<int> itemAt(QPointF point) const;
+    // The items whose slots take clicks, in list order, and the middle one.
+    QList<int> slotItems() const;
+    std::optional<int> middleItem() const;
+    // A slot's accessible name: "name, status" in the middle, "name 보기" elsewhere.
+    QString slotAccessibleName(int item) const;
+    // Presses the slot of `item` as a click on it does.
+    void pressItem(int item);
     FallingLayer* fallingLayer() const { return m_falling; }
 
     QSize sizeHint() const override { return QSize(324, CarouselRules::rowHeight); }
@@ -49,6 +58,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

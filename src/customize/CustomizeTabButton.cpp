@@ -20,9 +20,15 @@ CustomizeTabButton::CustomizeTabButton(CustomizeTab tab, QWidget* parent)
     setFixedSize(frameSize);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setCheckable(false);
     setToolTip(labelText());
     updateAccessibility();
+    adoptAccessible(this);
+}
+
+void CustomizeTabButton::addAccessibleState(QAccessible::State& state) const
+{
+    state.selectable = true;
+    state.selected = m_selected;
 }
 
 QString CustomizeTabButton::labelText() const
@@ -51,9 +57,10 @@ void CustomizeTabButton::setDot(bool dot)
 void CustomizeTabButton::updateAccessibility()
 {
     setAccessibleName(labelText() + (m_dot ? QStringLiteral(", 새 장식 있음") : QString()));
-    // The selected trait: a checkable button that is checked reads as selected.
-    setCheckable(true);
-    setChecked(m_selected);
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 bool CustomizeTabButton::hitButton(const QPoint& pos) const
@@ -83,7 +90,8 @@ void CustomizeTabButton::paintEvent(QPaintEvent*)
     if (m_dot) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(Palette::working().current());
-        painter.drawEllipse(QRectF(frame.right() - dotSide - 3 + 1, frame.top() + 2, dotSide, dotSide));
+        // 3 points in from the trailing edge and 2 down from the top.
+        painter.drawEllipse(QRectF(frame.right() - 3 - dotSide, frame.top() + 2, dotSide, dotSide));
     }
 }
 

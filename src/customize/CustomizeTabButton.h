@@ -1,14 +1,16 @@
 #pragma once
 
 #include "customize/CustomizeTab.h"
+#include "ui/AccessibleControl.h"
 
 #include <QAbstractButton>
 
 namespace kerplin {
 
 // One tab of the customize page's tab bar: an icon on a capsule that fills when selected, with
-// a small green dot over its corner when something new waits on that tab.
-class CustomizeTabButton final : public QAbstractButton
+// a small green dot over its corner when something new waits on that tab. For accessibility it
+// is a page tab, selected while its half is shown, whose press switches as a click does.
+class CustomizeTabButton final : public QAbstractButton, public AccessibleControl
 {
     Q_OBJECT
 public:
@@ -25,6 +27,11 @@ public:
     bool hasDot() const { return m_dot; }
 
     QSize sizeHint() const override { return frameSize; }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::PageTab; }
+    void addAccessibleState(QAccessible::State& state) const override;
+    QStringList accessibleActionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAccessibleAction(const QString&) override { click(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -68,7 +68,8 @@ DecorationCarousel::DecorationCarousel(Services services, QWidget* tabs, QWidget
         rows->setSpacing(6);
         rows->addWidget(m_period);
         rows->addWidget(m_row);
-        rows->addSpacing(6 + 4); // spacers take the place of the spacing
+        // The layout's own 6 points come after a spacer too: 4 more make the name row's top padding.
+        rows->addSpacing(4);
         rows->addLayout(nameRow);
         rows->addWidget(m_status);
         page->addWidget(m_stage);

@@ -103,8 +103,16 @@ void DecorationCarouselModel::dragEnded(double w)
 {
     if (count() == 0)
         return;
-    if (const auto step = CarouselRules::swipeOutcome(w, shownIndex(), count())) {
-        moveBy(*step);
+    step(CarouselRules::swipeOutcome(w, shownIndex(), count()).value_or(0));
+}
+
+void DecorationCarouselModel::step(int n)
+{
+    if (count() == 0)
+        return;
+    const int target = shownIndex() + n;
+    if (n != 0 && target >= 0 && target < count()) {
+        moveBy(n);
         return;
     }
     m_dragX.animate(0, glide(), m_clock.now());

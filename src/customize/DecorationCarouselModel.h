@@ -60,6 +60,9 @@ public:
     // A slot `r` places from the middle was pressed.
     void pressSlot(int r);
     void moveBy(int n);
+    // One step as the end of a swipe takes it (the arrow keys): +1 shows the next item. It moves
+    // when that item exists; otherwise the row settles back where it is.
+    void step(int n);
     // The finger is `w` points from where the drag began; it lifted there.
     void dragChanged(double w);
     void dragEnded(double w);

@@ -16,8 +16,7 @@ LineupButton::LineupButton(PetKind kind, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setToolTip(name(kind));
     setAccessibleName(name(kind) + QStringLiteral(" 보기"));
-    setCheckable(true);
-    connect(this, &QAbstractButton::clicked, this, [this] { setChecked(!isChecked()); });
+    adoptAccessible(this);
 }
 
 void LineupButton::setCurrent(bool current)
@@ -30,7 +29,29 @@ void LineupButton::setCurrent(bool current)
 
 void LineupButton::setShown(bool shown)
 {
-    setChecked(shown);
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void LineupButton::addAccessibleState(QAccessible::State& state) const
+{
+    state.selectable = true;
+    state.selected = m_shown;
+}
+
+QStringList LineupButton::accessibleActionNames() const
+{
+    return {QAccessibleActionInterface::pressAction()};
+}
+
+void LineupButton::doAccessibleAction(const QString&)
+{
+    click();
 }
 
 void LineupButton::setOpacity(double opacity)

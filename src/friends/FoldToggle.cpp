@@ -59,7 +59,8 @@ void FoldToggle::paintEvent(QPaintEvent*)
     QPainter painter(this);
     SectionTitle::paintTitle(painter, rect(), m_title);
     painter.setPen(Palette::caption().current());
-    painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, foldText());
+    // On the title's baseline: same font, same bottom edge.
+    painter.drawText(rect(), Qt::AlignRight | Qt::AlignBottom, foldText());
 }
 
 } // namespace kerplin

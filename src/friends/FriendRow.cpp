@@ -3,11 +3,13 @@
 #include "core/Font.h"
 #include "core/Palette.h"
 #include "friends/FriendsListLook.h"
+#include "friends/HoverFade.h"
 #include "friends/PillButton.h"
 #include "friends/PlainToolTip.h"
 #include "pet/PixelLayer.h"
 #include "ui/StatusBadge.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace kerplin {
@@ -28,10 +30,11 @@ PetSpriteLook spriteLook(const FriendRowLook& look)
 
 } // namespace
 
-FriendRow::FriendRow(
-    FriendRowLook look, std::function<void()> onSquish, std::function<void()> onOpen, QWidget* parent)
+FriendRow::FriendRow(FriendRowLook look, std::function<void()> onSquish, std::function<void()> onOpen,
+    const Clock& clock, Scheduler& scheduler, QWidget* parent)
     : QAbstractButton(parent)
     , m_onSquish(std::move(onSquish))
+    , m_fade(new HoverFade(this, clock, scheduler, [this] { followFade(); }))
 {
     setFixedHeight(FriendsListLook::rowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -45,6 +48,7 @@ FriendRow::FriendRow(
     // Differs from any real look, so the first apply sets everything.
     m_look.id = QStringLiteral("\n");
     apply(look);
+    adoptAccessible(this);
 }
 
 void FriendRow::apply(const FriendRowLook& look)
@@ -65,8 +69,13 @@ void FriendRow::apply(const FriendRowLook& look)
     } else if (m_badge) {
         m_badge->hide();
     }
-    // Not the button's text: an "&" in a name would become a shortcut.
-    setAccessibleName(m_look.name);
+    // Not the button's text: an "&" in a name would become a shortcut. The row speaks for the
+    // texts and the badge it draws or holds.
+    QStringList spoken {m_look.name, m_look.statusText};
+    if (m_look.badge)
+        spoken << m_look.badgeAccessibleName;
+    spoken.removeAll(QString());
+    setAccessibleName(spoken.join(QStringLiteral(", ")));
     applyPill();
     placeChildren();
     update();
@@ -78,6 +87,7 @@ void FriendRow::ensurePill()
         return;
     m_pill = new PillButton(FriendRowLook::squishText, {Palette::background(), Palette::ink()}, this);
     m_pill->hide();
+    m_pill->installEventFilter(this);
     connect(m_pill, &QAbstractButton::clicked, this, &FriendRow::squishIfReady);
     applyPill();
     placeChildren();
@@ -102,16 +112,47 @@ void FriendRow::squishIfReady()
     m_onSquish();
 }
 
+QStringList FriendRow::accessibleActionNames() const
+{
+    return {QAccessibleActionInterface::pressAction(), m_look.squishName};
+}
+
+void FriendRow::doAccessibleAction(const QString& name)
+{
+    if (name == QAccessibleActionInterface::pressAction())
+        click();
+    else if (name == m_look.squishName)
+        squishIfReady();
+}
+
 void FriendRow::setHovering(bool hovering)
 {
     if (hovering == m_hovering)
         return;
     m_hovering = hovering;
-    if (hovering)
+    updateReveal();
+}
+
+double FriendRow::hoverStrength() const
+{
+    return m_fade->value();
+}
+
+void FriendRow::updateReveal()
+{
+    const bool on = m_hovering || hasFocus() || (m_pill && m_pill->hasFocus());
+    if (on)
         ensurePill();
-    if (m_pill)
-        m_pill->setVisible(hovering);
-    update();
+    m_fade->setOn(on);
+}
+
+void FriendRow::followFade()
+{
+    if (!m_pill)
+        return;
+    const double strength = m_fade->value();
+    m_pill->setOpacity(strength);
+    m_pill->setVisible(m_fade->isOn() || strength > 0);
 }
 
 QRect FriendRow::petRect() const
@@ -128,7 +169,7 @@ int FriendRow::textLeft() const
 int FriendRow::textRight() const
 {
     // The texts give way to the pill while it shows.
-    return (m_hovering && m_pill ? m_pill->x() - trailingSpacing : width() - horizontalPadding);
+    return (m_fade->isOn() && m_pill ? m_pill->x() - trailingSpacing : width() - horizontalPadding);
 }
 
 QString FriendRow::shownName() const
@@ -170,6 +211,35 @@ void FriendRow::leaveEvent(QEvent*)
     setHovering(false);
 }
 
+void FriendRow::keyPressEvent(QKeyEvent* event)
+{
+    // Return opens the friend as Space and a click do.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void FriendRow::focusInEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusInEvent(event);
+    updateReveal();
+}
+
+void FriendRow::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusOutEvent(event);
+    updateReveal();
+}
+
+bool FriendRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pill && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        updateReveal();
+    return QAbstractButton::eventFilter(watched, event);
+}
+
 bool FriendRow::hitButton(const QPoint& pos) const
 {
     // A disabled pill passes its clicks on to the row: they must not open the friend.
@@ -207,8 +277,12 @@ void FriendRow::paintHoverGround(QPainter& painter, const QRect& box)
 void FriendRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (m_hovering || hasFocus())
+    const double strength = m_fade->value();
+    if (strength > 0) {
+        painter.setOpacity(strength);
         paintHoverGround(painter, rect());
+        painter.setOpacity(1.0);
+    }
 
     const qreal ratio = devicePixelRatioF();
     if (m_pet.isNull() || m_pet.devicePixelRatio() != ratio)
@@ -237,7 +311,8 @@ void FriendRow::paintEvent(QPaintEvent*)
     painter.drawText(statusText, Qt::AlignLeft | Qt::AlignVCenter,
         statusMetrics.elidedText(m_look.statusText, Qt::ElideRight, statusText.width()));
 
-    if (m_hovering) {
+    if (strength > 0) {
+        painter.setOpacity(strength);
         painter.setFont(Font::chosun());
         painter.setPen(Palette::caption().current());
         painter.drawText(

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "base/Clock.h"
+#include "base/Scheduler.h"
 #include "friends/FriendRowLook.h"
 #include "pet/PetSpriteLook.h"
+#include "ui/AccessibleControl.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -10,6 +13,7 @@
 
 namespace kerplin {
 
+class HoverFade;
 class PillButton;
 class StatusBadge;
 
@@ -18,9 +22,14 @@ class StatusBadge;
 // presence line; on hover the squish pill and a chevron. A click on the row outside the pill
 // opens the friend.
 //
+// The keyboard reaches it with Tab and opens the friend with Return or Space; while it has focus
+// it shows its hover look, and its pill is the next stop. For accessibility it is one button
+// named by the friend's name and presence (and status icon), with the hint "친구 프로필 보기", a
+// press that opens the friend and a named action that sends a squish as the pill does.
+//
 // The row draws its texts and pet itself, so a long list stays a handful of widgets per friend;
 // it redraws only when a new look differs from the one it shows.
-class FriendRow final : public QAbstractButton
+class FriendRow final : public QAbstractButton, public AccessibleControl
 {
     Q_OBJECT
 public:
@@ -34,7 +43,9 @@ public:
     static constexpr int dotSpacing = 5;
     static constexpr int trailingSpacing = 10;
 
+    // `clock` and `scheduler` run the hover fade.
     FriendRow(FriendRowLook look, std::function<void()> onSquish, std::function<void()> onOpen,
+        const Clock& clock = Clock::system(), Scheduler& scheduler = Scheduler::main(),
         QWidget* parent = nullptr);
 
     const FriendRowLook& look() const { return m_look; }
@@ -45,6 +56,8 @@ public:
 
     bool isHovering() const { return m_hovering; }
     void setHovering(bool hovering);
+    // How far the hover look shows now (0 ... 1); it follows the pointer and the keyboard focus.
+    double hoverStrength() const;
 
     // Made when the row is first hovered: most rows of a long list never are.
     PillButton* squishButton() const { return m_pill; }
@@ -55,6 +68,10 @@ public:
     QString shownName() const;
 
     QSize sizeHint() const override;
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
+    QStringList accessibleActionNames() const override;
+    void doAccessibleAction(const QString& name) override;
 
     // The pet of `look` drawn still at the rows' scale, optionally without colour.
     static QImage petImage(const PetSpriteLook& look, qreal devicePixelRatio, bool desaturated = false);
@@ -67,8 +84,14 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void updateReveal();
+    void followFade();
     void ensurePill();
     void applyPill();
     void placeChildren();
@@ -78,6 +101,7 @@ private:
     FriendRowLook m_look;
     std::function<void()> m_onSquish;
     bool m_hovering = false;
+    HoverFade* m_fade;
     PillButton* m_pill = nullptr;
     StatusBadge* m_badge = nullptr;
     QImage m_pet; // made again when the pet's look or the pixel ratio changes

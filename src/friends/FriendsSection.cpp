@@ -14,6 +14,7 @@
 #include "ui/LineText.h"
 
 #include <QHBoxLayout>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -22,6 +23,9 @@
 namespace kerplin {
 
 namespace {
+
+// About one frame of a common screen.
+constexpr Scheduler::Ms frameInterval {16};
 
 std::optional<Friend> findID(const QList<Friend>& list, const QString& id)
 {
@@ -42,11 +46,13 @@ QCoro::Task<> loadHiddenFriends(QPointer<FriendStore> store)
 
 } // namespace
 
-FriendsSection::FriendsSection(FriendStore& store, Callbacks callbacks, const Clock& clock, QWidget* parent)
+FriendsSection::FriendsSection(
+    FriendStore& store, Callbacks callbacks, const Clock& clock, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_callbacks(std::move(callbacks))
     , m_clock(clock)
+    , m_scheduler(scheduler)
     , m_friends(store.friends())
     , m_cooling(store.squishCooling())
     , m_hiddenCount(store.hiddenCount())
@@ -115,8 +121,10 @@ FriendsSection::FriendsSection(FriendStore& store, Callbacks callbacks, const Cl
     m_store.hiddenCount.subscribe(this, [this](int count) {
         m_hiddenCount = count;
         // With nobody hidden any more the section folds, so it is folded when one comes back.
-        if (count == 0)
+        if (count == 0) {
             m_hiddenOpen = false;
+            m_hiddenFold.set(0);
+        }
         apply();
     });
     m_store.hiddenFriends.subscribe(this, [this](const QList<Friend>& hidden) {
@@ -124,7 +132,9 @@ FriendsSection::FriendsSection(FriendStore& store, Callbacks callbacks, const Cl
         apply();
     });
     NotificationCenter::shared().observe(notifications::popoverDidClose, this, [this](const QVariantMap&) {
+        // Nobody sees it fold.
         m_hiddenOpen = false;
+        m_hiddenFold.set(0);
         apply();
     });
     apply();
@@ -152,6 +162,7 @@ void FriendsSection::setEmptyCard(QWidget* card)
 void FriendsSection::toggleResting()
 {
     m_restingOpen = !m_restingOpen;
+    startFold(m_restingFold, m_restingOpen);
     apply();
 }
 
@@ -159,16 +170,63 @@ void FriendsSection::toggleHidden()
 {
     const bool opening = !m_hiddenOpen;
     m_hiddenOpen = opening;
+    startFold(m_hiddenFold, opening);
     apply();
     // Only opening loads; several loads may overlap, and each lets the store publish.
     if (opening)
         loadHiddenFriends(&m_store);
 }
 
+void FriendsSection::startFold(AnimatedValue<double>& fold, bool open)
+{
+    const double target = open ? 1.0 : 0.0;
+    // Nobody would see it move.
+    if (!isVisible()) {
+        fold.set(target);
+        return;
+    }
+    fold.animate(target, AnimationCurve::easeInOut(foldSeconds), m_clock.now());
+    if (m_foldFrames.isActive())
+        return;
+    m_foldFrames = m_scheduler.every(frameInterval, this, [this] {
+        const QDateTime now = m_clock.now();
+        if (m_restingFold.isMoving(now) || m_hiddenFold.isMoving(now)) {
+            placeList();
+            return;
+        }
+        m_foldFrames.cancel();
+        // A folded group's rows go now that they are covered.
+        apply();
+    });
+}
+
+double FriendsSection::reveal(const AnimatedValue<double>& fold) const
+{
+    return std::clamp(fold.at(m_clock.now()), 0.0, 1.0);
+}
+
+FriendsListLook FriendsSection::layoutLook() const
+{
+    const QDateTime now = m_clock.now();
+    return FriendsListLook::make({m_friends, m_cooling, m_hiddenCount, m_hiddenFriends,
+        m_restingOpen || m_restingFold.isMoving(now), m_hiddenOpen || m_hiddenFold.isMoving(now), now});
+}
+
+int FriendsSection::revealedContentHeight() const
+{
+    if (!m_foldFrames.isActive())
+        return m_look.contentHeight;
+    const double rows = m_layout.working.size() + reveal(m_restingFold) * m_layout.resting.size()
+        + reveal(m_hiddenFold) * m_layout.hiddenRows.size();
+    return qRound(
+        FriendsListLook::contentHeightFor(0, m_hiddenCount > 0) + rows * FriendsListLook::rowHeight);
+}
+
 void FriendsSection::apply()
 {
     m_look = FriendsListLook::make(
         {m_friends, m_cooling, m_hiddenCount, m_hiddenFriends, m_restingOpen, m_hiddenOpen, m_clock.now()});
+    m_layout = layoutLook();
     m_count->setText(m_look.countText);
     // The count is never cut: the spacer gives way instead. One more point because the hint
     // rounds the text's fractional width down, and the ellipsis would take the last glyph.
@@ -199,7 +257,7 @@ FriendRow* FriendsSection::makeRow(const FriendRowLook& look)
             if (opened && m_callbacks.onOpenFriend)
                 m_callbacks.onOpenFriend(*opened);
         },
-        m_content);
+        m_clock, m_scheduler, m_content);
     ++m_rowsMade;
     return row;
 }
@@ -229,7 +287,7 @@ void FriendsSection::syncRows()
     if (m_hiddenToggle->parentWidget() != container)
         m_hiddenToggle->setParent(container);
     QSet<QString> hidden;
-    for (const Friend& shown : m_look.hiddenRows) {
+    for (const Friend& shown : m_layout.hiddenRows) {
         hidden.insert(shown.id);
         HiddenFriendRow* row = m_hiddenRows.value(shown.id);
         if (row) {
@@ -245,7 +303,7 @@ void FriendsSection::syncRows()
                 if (const std::optional<Friend> again = findID(m_hiddenFriends, id))
                     m_store.unhide(*again);
             },
-            container);
+            m_clock, m_scheduler, container);
         m_hiddenRows.insert(id, row);
     }
     for (auto it = m_hiddenRows.begin(); it != m_hiddenRows.end();) {
@@ -260,68 +318,99 @@ void FriendsSection::syncRows()
     }
 }
 
+namespace {
+
+// Lays a group's rows out from `y` as far as `revealed` (0 ... 1) of the group is uncovered:
+// rows wholly below the uncovered part hide, the one it cuts through is clipped. Returns the
+// bottom of the uncovered part.
+template <typename Row>
+int placeGroup(const QList<Row*>& rows, int y, int width, double revealed)
+{
+    const int bottom = y + qRound(revealed * rows.size() * FriendsListLook::rowHeight);
+    for (Row* row : rows) {
+        const QRect frame(0, y, width, FriendsListLook::rowHeight);
+        y += FriendsListLook::rowHeight;
+        const int uncovered = std::min(bottom - frame.top(), frame.height());
+        if (uncovered <= 0) {
+            row->hide();
+            row->clearMask();
+            continue;
+        }
+        if (row->geometry() != frame)
+            row->setGeometry(frame);
+        if (uncovered < frame.height())
+            row->setMask(QRegion(0, 0, width, uncovered));
+        else if (!row->mask().isEmpty())
+            row->clearMask();
+        row->show();
+    }
+    return bottom;
+}
+
+} // namespace
+
 int FriendsSection::placeHidden(QWidget* container, int y, int width)
 {
-    m_hiddenToggle->setVisible(m_look.showsHidden);
-    if (!m_look.showsHidden)
+    m_hiddenToggle->setVisible(m_layout.showsHidden);
+    if (!m_layout.showsHidden)
         return y;
     m_hiddenToggle->setGeometry(0, y, width, FriendsListLook::titleHeight);
     y += FriendsListLook::titleHeight;
-    for (const Friend& shown : m_look.hiddenRows) {
+    QList<HiddenFriendRow*> rows;
+    for (const Friend& shown : m_layout.hiddenRows) {
         HiddenFriendRow* row = m_hiddenRows.value(shown.id);
-        if (!row || row->parentWidget() != container)
-            continue;
-        row->setGeometry(0, y, width, FriendsListLook::rowHeight);
-        row->show();
-        y += FriendsListLook::rowHeight;
+        if (row && row->parentWidget() == container)
+            rows << row;
     }
-    return y;
+    return placeGroup(rows, y, width, reveal(m_hiddenFold));
 }
 
 void FriendsSection::placeList()
 {
     const int w = width();
     const int rowWidth = w - trailingPadding;
-    if (m_look.showsList) {
+    // A resize while the look is being applied comes before the rows are made.
+    const auto rowsOf = [this](const QList<FriendRowLook>& group) {
+        QList<FriendRow*> rows;
+        for (const FriendRowLook& look : group) {
+            if (FriendRow* row = m_rows.value(look.id))
+                rows << row;
+        }
+        return rows;
+    };
+    if (m_layout.showsList) {
         int y = 0;
         m_workingTitle->setGeometry(0, y, rowWidth, FriendsListLook::titleHeight);
         y += FriendsListLook::titleHeight;
-        const auto place = [&](const QList<FriendRowLook>& group, bool shown) {
-            for (const FriendRowLook& look : group) {
-                FriendRow* row = m_rows.value(look.id);
-                // A resize while the look is being applied comes before the rows are made.
-                if (!row)
-                    continue;
-                if (!shown) {
-                    row->hide();
-                    row->setHovering(false);
-                    continue;
-                }
-                const QRect frame(0, y, rowWidth, FriendsListLook::rowHeight);
-                if (row->geometry() != frame)
-                    row->setGeometry(frame);
-                row->show();
-                y += FriendsListLook::rowHeight;
-            }
-        };
-        place(m_look.working, true);
-        m_restingToggle->setVisible(!m_look.resting.isEmpty());
-        if (!m_look.resting.isEmpty()) {
+        y = placeGroup(rowsOf(m_layout.working), y, rowWidth, 1.0);
+        m_restingToggle->setVisible(!m_layout.resting.isEmpty());
+        if (!m_layout.resting.isEmpty()) {
             m_restingToggle->setGeometry(0, y, rowWidth, FriendsListLook::titleHeight);
             y += FriendsListLook::titleHeight;
         }
-        place(m_look.resting, m_look.restingOpen);
+        const QList<FriendRow*> resting = rowsOf(m_layout.resting);
+        if (!m_layout.restingOpen) {
+            for (FriendRow* row : resting) {
+                row->hide();
+                row->clearMask();
+                row->setHovering(false);
+            }
+        } else {
+            y = placeGroup(resting, y, rowWidth, reveal(m_restingFold));
+        }
         placeHidden(m_content, y, rowWidth);
-        m_content->resize(w, m_look.contentHeight + FriendsListLook::bottomPadding);
-        m_scroll->setFixedHeight(m_look.frameHeight);
+        const int content = revealedContentHeight();
+        const int frame = FriendsListLook::frameHeightFor(content);
+        m_content->resize(w, content + FriendsListLook::bottomPadding);
+        m_scroll->setFixedHeight(frame);
         m_indicator->setGeometry(w - ScrollIndicator::thickness - 1, FriendsListLook::bottomPadding / 2,
-            ScrollIndicator::thickness, m_look.frameHeight - FriendsListLook::bottomPadding);
-        m_indicator->setVisible(m_look.showsIndicators);
+            ScrollIndicator::thickness, frame - FriendsListLook::bottomPadding);
+        m_indicator->setVisible(FriendsListLook::showsIndicatorsFor(content));
         m_indicator->raise();
     } else {
         const int bottom = placeHidden(m_emptyHidden, 0, w);
         m_emptyHidden->setFixedHeight(bottom);
-        m_emptyHidden->setVisible(m_look.showsHidden);
+        m_emptyHidden->setVisible(m_layout.showsHidden);
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "base/Scheduler.h"
 #include "friends/Friend.h"
 #include "friends/FriendsListLook.h"
+#include "pet/AnimatedValue.h"
 
 #include <QHash>
 #include <QPointer>
@@ -36,6 +38,9 @@ class SectionTitle;
 // The list reaches `bleed` beyond the page's text column on both sides (the rows' hover ground
 // does): the host gives the section its page width plus twice the bleed and places it `bleed`
 // to the left; the header and the card keep to the column.
+//
+// A group unfolds and folds with an ease-in-out of 0.2 s: the list's height follows, the group's
+// rows are uncovered (or covered) from the top, and what lies below slides with it.
 class FriendsSection final : public QWidget
 {
     Q_OBJECT
@@ -54,9 +59,11 @@ public:
         std::function<void(const Friend&)> onOpenFriend;
     };
 
-    // `clock` dates the presence texts.
+    static constexpr double foldSeconds = 0.2;
+
+    // `clock` dates the presence texts; with `scheduler` it runs the folds and the rows' hover.
     FriendsSection(FriendStore& store, Callbacks callbacks, const Clock& clock = Clock::system(),
-        QWidget* parent = nullptr);
+        Scheduler& scheduler = Scheduler::main(), QWidget* parent = nullptr);
 
     // The card shown in place of the list while the user has no visible friend. The section
     // takes it over; a previous card is deleted.
@@ -83,6 +90,8 @@ public:
     HiddenFriendRow* hiddenRow(const QString& friendID) const { return m_hiddenRows.value(friendID); }
     // How many rows were made so far, for checking that rows are kept.
     int rowsMade() const { return m_rowsMade; }
+    // Whether a group is folding or unfolding now.
+    bool isFolding() const { return m_foldFrames.isActive(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -90,6 +99,11 @@ protected:
 private:
     // Works out the look from the store's state and the folds and shows it.
     void apply();
+    // The look with each group open while it is open or still folding, which is what is laid out.
+    FriendsListLook layoutLook() const;
+    void startFold(AnimatedValue<double>& reveal, bool open);
+    double reveal(const AnimatedValue<double>& fold) const;
+    int revealedContentHeight() const;
     void syncRows();
     void placeList();
     int placeHidden(QWidget* container, int y, int width);
@@ -98,6 +112,7 @@ private:
     FriendStore& m_store;
     Callbacks m_callbacks;
     const Clock& m_clock;
+    Scheduler& m_scheduler;
     // The store's fields as last published (the store publishes before it stores).
     QList<Friend> m_friends;
     QSet<QString> m_cooling;
@@ -106,6 +121,11 @@ private:
     bool m_restingOpen = false;
     bool m_hiddenOpen = false;
     FriendsListLook m_look;
+    FriendsListLook m_layout;
+    // 0 folded ... 1 open, eased while a group folds.
+    AnimatedValue<double> m_restingFold {0.0};
+    AnimatedValue<double> m_hiddenFold {0.0};
+    TimerHandle m_foldFrames;
 
     LineText* m_count;
     FriendsInviteButton* m_invite;

@@ -4,29 +4,51 @@
 #include "core/Palette.h"
 #include "friends/FriendRow.h"
 #include "friends/FriendsListLook.h"
+#include "friends/HoverFade.h"
 #include "friends/PillButton.h"
 #include "friends/PlainToolTip.h"
 #include "pet/PixelLayer.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace kerplin {
 
-HiddenFriendRow::HiddenFriendRow(Friend shown, std::function<void()> onUnhide, QWidget* parent)
+HiddenFriendRow::HiddenFriendRow(
+    Friend shown, std::function<void()> onUnhide, const Clock& clock, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
+    , m_onUnhide(std::move(onUnhide))
     , m_pill(new PillButton(unhideText, {Palette::title(), Palette::surface(), &Palette::line(), 12}, this))
+    , m_fade(new HoverFade(this, clock, scheduler, [this] { followFade(); }))
 {
     setFixedHeight(FriendsListLook::rowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
     m_pill->setToolTip(plainToolTip(unhideTooltip));
     m_pill->resize(m_pill->sizeHint());
     m_pill->hide();
-    connect(m_pill, &QAbstractButton::clicked, this, [unhide = std::move(onUnhide)] {
-        if (unhide)
-            unhide();
-    });
+    m_pill->installEventFilter(this);
+    connect(m_pill, &QAbstractButton::clicked, this, &HiddenFriendRow::unhide);
     m_friend.id = QStringLiteral("\n");
     apply(shown);
+    adoptAccessible(this);
+}
+
+void HiddenFriendRow::unhide()
+{
+    if (m_onUnhide)
+        m_onUnhide();
+}
+
+QString HiddenFriendRow::unhideActionName() const
+{
+    return m_friend.name + QStringLiteral(" 다시 보기");
+}
+
+void HiddenFriendRow::doAccessibleAction(const QString& name)
+{
+    if (name == unhideActionName())
+        unhide();
 }
 
 void HiddenFriendRow::apply(const Friend& shown)
@@ -37,7 +59,7 @@ void HiddenFriendRow::apply(const Friend& shown)
         m_pet = QImage();
     m_friend = shown;
     setAccessibleName(QStringLiteral("숨긴 친구 ") + m_friend.name);
-    m_pill->setAccessibleName(m_friend.name + QStringLiteral(" 다시 보기"));
+    m_pill->setAccessibleName(unhideActionName());
     update();
 }
 
@@ -46,8 +68,24 @@ void HiddenFriendRow::setHovering(bool hovering)
     if (hovering == m_hovering)
         return;
     m_hovering = hovering;
-    m_pill->setVisible(hovering);
-    update();
+    updateReveal();
+}
+
+double HiddenFriendRow::hoverStrength() const
+{
+    return m_fade->value();
+}
+
+void HiddenFriendRow::updateReveal()
+{
+    m_fade->setOn(m_hovering || hasFocus() || m_pill->hasFocus());
+}
+
+void HiddenFriendRow::followFade()
+{
+    const double strength = m_fade->value();
+    m_pill->setOpacity(strength);
+    m_pill->setVisible(m_fade->isOn() || strength > 0);
 }
 
 QRect HiddenFriendRow::petRect() const
@@ -60,7 +98,7 @@ QString HiddenFriendRow::shownName() const
 {
     const int left = petRect().right() + 1 + FriendRow::petSpacing;
     const int right
-        = m_hovering ? m_pill->x() - FriendRow::petSpacing : width() - FriendRow::horizontalPadding;
+        = m_fade->isOn() ? m_pill->x() - FriendRow::petSpacing : width() - FriendRow::horizontalPadding;
     return QFontMetrics(Font::mulmaru()).elidedText(m_friend.name, Qt::ElideRight, right - left);
 }
 
@@ -84,11 +122,46 @@ void HiddenFriendRow::leaveEvent(QEvent*)
     setHovering(false);
 }
 
+void HiddenFriendRow::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        unhide();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void HiddenFriendRow::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    updateReveal();
+}
+
+void HiddenFriendRow::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    updateReveal();
+}
+
+bool HiddenFriendRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pill && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        updateReveal();
+    return QWidget::eventFilter(watched, event);
+}
+
 void HiddenFriendRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (m_hovering)
+    if (const double strength = m_fade->value(); strength > 0) {
+        painter.setOpacity(strength);
         FriendRow::paintHoverGround(painter, rect());
+        painter.setOpacity(1.0);
+    }
     const qreal ratio = devicePixelRatioF();
     if (m_pet.isNull() || m_pet.devicePixelRatio() != ratio) {
         PetSpriteLook look;

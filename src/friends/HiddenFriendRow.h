@@ -1,6 +1,9 @@
 #pragma once
 
+#include "base/Clock.h"
+#include "base/Scheduler.h"
 #include "friends/Friend.h"
+#include "ui/AccessibleControl.h"
 
 #include <QImage>
 #include <QWidget>
@@ -9,12 +12,17 @@
 
 namespace kerplin {
 
+class HoverFade;
 class PillButton;
 
 // One hidden friend in the friends list's hidden section: the pet without colour and faded, the
 // name, and on hover the pill that shows the friend in the list again. A click on the row
 // itself does nothing.
-class HiddenFriendRow final : public QWidget
+//
+// The keyboard reaches it with Tab; while it has focus it shows the pill, and Return or Space
+// shows the friend again as the pill does. For accessibility it is one element, "숨긴 친구 "
+// and the name, with the named action "<name> 다시 보기".
+class HiddenFriendRow final : public QWidget, public AccessibleControl
 {
     Q_OBJECT
 public:
@@ -22,7 +30,9 @@ public:
     static inline const QString unhideTooltip = QStringLiteral("친구 목록에 다시 보여요");
     static constexpr double petOpacity = 0.5;
 
-    HiddenFriendRow(Friend shown, std::function<void()> onUnhide, QWidget* parent = nullptr);
+    // `clock` and `scheduler` run the hover fade.
+    HiddenFriendRow(Friend shown, std::function<void()> onUnhide, const Clock& clock = Clock::system(),
+        Scheduler& scheduler = Scheduler::main(), QWidget* parent = nullptr);
 
     const Friend& shownFriend() const { return m_friend; }
     // Shows `shown`; nothing happens when it is the friend shown.
@@ -30,7 +40,16 @@ public:
 
     bool isHovering() const { return m_hovering; }
     void setHovering(bool hovering);
+    double hoverStrength() const;
     PillButton* unhideButton() const { return m_pill; }
+    // What the pill does.
+    void unhide();
+    // The row's named action: "<name> 다시 보기".
+    QString unhideActionName() const;
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::ListItem; }
+    QStringList accessibleActionNames() const override { return {unhideActionName()}; }
+    void doAccessibleAction(const QString& name) override;
     QRect petRect() const;
     QString shownName() const;
 
@@ -39,13 +58,21 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placePill();
+    void updateReveal();
+    void followFade();
 
     Friend m_friend;
+    std::function<void()> m_onUnhide;
     bool m_hovering = false;
     PillButton* m_pill;
+    HoverFade* m_fade;
     QImage m_pet;
 };
 

@@ -26,6 +26,14 @@ void PillButton::setFillOpacity(double opacity)
     update();
 }
 
+void PillButton::setOpacity(double opacity)
+{
+    if (opacity == m_opacity)
+        return;
+    m_opacity = opacity;
+    update();
+}
+
 QSize PillButton::sizeHint() const
 {
     return {fontMetrics().horizontalAdvance(text()) + 2 * m_style.horizontalPadding, pillHeight};
@@ -43,6 +51,7 @@ void PillButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_opacity);
     const QRectF box = QRectF(rect());
     const qreal radius = box.height() / 2;
     QColor fill = m_style.fill.current();

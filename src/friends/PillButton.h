@@ -30,6 +30,9 @@ public:
 
     void setFillOpacity(double opacity);
     double fillOpacity() const { return m_fillOpacity; }
+    // The whole pill's opacity, while it fades in or out with its row's hover look.
+    void setOpacity(double opacity);
+    double opacity() const { return m_opacity; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -41,6 +44,7 @@ protected:
 private:
     Style m_style;
     double m_fillOpacity = 1.0;
+    double m_opacity = 1.0;
 };
 
 } // namespace kerplin

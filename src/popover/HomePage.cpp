@@ -67,7 +67,7 @@ HomePage::HomePage(Services services, Navigation navigation, QWidget* parent)
                 if (m_navigation.openFriendProfile)
                     m_navigation.openFriendProfile(chosen.id);
             }},
-        m_services.clock, this);
+        m_services.clock, m_services.scheduler, this);
     m_friendsSection->setEmptyCard(new EmptyFriendsCard(friends, state.petKind, m_services.scheduler));
 
     m_mateBox = new QWidget(this);

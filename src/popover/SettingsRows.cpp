@@ -33,7 +33,12 @@ void bindSwitch(PetSwitch* toggle, Published<bool>& field, QObject* owner)
 {
     // Delivered before the field holds it: show the value given.
     field.subscribe(owner, [toggle](bool on) { toggle->setChecked(on); }, {.currentFirst = true});
-    QObject::connect(toggle, &QAbstractButton::clicked, owner, [&field](bool on) { field = on; });
+    // The switch shows what the field holds once the click has been handled, even when the
+    // assignment was turned down or changed on the way.
+    QObject::connect(toggle, &QAbstractButton::clicked, owner, [toggle, &field](bool on) {
+        field = on;
+        toggle->setChecked(field());
+    });
 }
 
 // Only a faded widget gets an effect: Qt draws nested graphics effects badly, and the popover

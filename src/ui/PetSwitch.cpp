@@ -41,6 +41,23 @@ PetSwitch::PetSwitch(const QString& title, const Clock& clock, Scheduler& schedu
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::toggled, this, &PetSwitch::follow);
+    adoptAccessible(this);
+}
+
+void PetSwitch::addAccessibleState(QAccessible::State& state) const
+{
+    state.checkable = true;
+    state.checked = isChecked();
+}
+
+QStringList PetSwitch::accessibleActionNames() const
+{
+    return {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()};
+}
+
+void PetSwitch::doAccessibleAction(const QString&)
+{
+    click();
 }
 
 double PetSwitch::knobPosition() const

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Scheduler.h"
 #include "pet/AnimatedValue.h"
+#include "ui/AccessibleControl.h"
 
 #include <QAbstractButton>
 
@@ -14,9 +15,10 @@ namespace kerplin {
 // that is not on screen takes its new state at once. Only the capsule takes clicks, and a
 // disabled switch takes none.
 //
-// It is a checkable button, so keyboards and accessibility treat it as a check box named by its
-// title.
-class PetSwitch final : public QAbstractButton
+// It is a checkable button, so keyboards treat it as a check box named by its title; for
+// accessibility it is an ordinary switch whose Toggle and Press both click it, so they run the
+// owner's click handler and never flip the picture alone.
+class PetSwitch final : public QAbstractButton, public AccessibleControl
 {
     Q_OBJECT
 public:
@@ -36,6 +38,11 @@ public:
     QRectF knobRect() const;
 
     QSize sizeHint() const override { return switchSize; }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::CheckBox; }
+    void addAccessibleState(QAccessible::State& state) const override;
+    QStringList accessibleActionNames() const override;
+    void doAccessibleAction(const QString& name) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -14,6 +14,7 @@
 #include "ui/BackButton.h"
 #include "ui/BackHeader.h"
 
+#include <QAccessible>
 #include <QDir>
 
 #include <memory>
@@ -100,6 +101,33 @@ private Q_SLOTS:
         QCOMPARE(CustomizeView::firstTab(f.state), CustomizeTab::decoration);
     }
 
+    void theNewDecorationDotSitsThreePointsInFromTheCorner()
+    {
+        ViewFixture f;
+        f.state.hasNewDecoration = true;
+        auto view = f.make(CustomizeTab::pet);
+        view->show();
+        CustomizeTabButton* decorations = view->tabBar()->button(CustomizeTab::decoration);
+        const QImage image = decorations->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.width(), decorations->width());
+        const QColor dot = Palette::working().current();
+        // The dot's colour in a column, anywhere in the top rows where the dot sits.
+        const auto dotIn = [&](int x) {
+            for (int y = 0; y < 10; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 200 && qAbs(c.red() - dot.red()) < 40 && qAbs(c.green() - dot.green()) < 40
+                    && qAbs(c.blue() - dot.blue()) < 40)
+                    return true;
+            }
+            return false;
+        };
+        // The 6-point dot ends 3 points before the trailing edge.
+        QVERIFY(dotIn(image.width() - 4));
+        QVERIFY(!dotIn(image.width() - 3));
+        QVERIFY(dotIn(image.width() - 3 - 5));
+        QVERIFY(!dotIn(image.width() - 3 - 7));
+    }
+
     void theTabsSwitchHalvesAndTheDotFollowsTheFlag()
     {
         ViewFixture f;
@@ -110,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(decorations->hasDot());
         QCOMPARE(decorations->accessibleName(), QStringLiteral("장식, 새 장식 있음"));
         QCOMPARE(decorations->toolTip(), QStringLiteral("장식"));
-        QVERIFY(view->tabBar()->button(CustomizeTab::pet)->isChecked());
+        QVERIFY(view->tabBar()->button(CustomizeTab::pet)->isSelected());
 
         QTest::mouseClick(decorations, Qt::LeftButton);
         QTRY_VERIFY(view->carousel());
@@ -119,7 +147,7 @@ private Q_SLOTS:
         // The carousel cleared the flag on coming on screen; the new bar's dot went with it.
         QCOMPARE(f.state.hasNewDecoration(), false);
         QVERIFY(!view->tabBar()->button(CustomizeTab::decoration)->hasDot());
-        QVERIFY(view->tabBar()->button(CustomizeTab::decoration)->isChecked());
+        QVERIFY(view->tabBar()->button(CustomizeTab::decoration)->isSelected());
 
         // Back on the pet tab, the chooser starts afresh.
         QTest::mouseClick(view->tabBar()->button(CustomizeTab::pet), Qt::LeftButton);
@@ -128,6 +156,28 @@ private Q_SLOTS:
 
         QTest::mouseClick(view->header()->backButton(), Qt::LeftButton);
         QCOMPARE(f.backs, 1);
+    }
+
+    // A tab is a page tab for accessibility; its press switches halves as a click does and
+    // nothing toggles it apart from the page.
+    void aTabsAccessiblePressSwitchesHalves()
+    {
+        ViewFixture f;
+        auto view = f.make(CustomizeTab::pet);
+        view->show();
+        QAccessibleInterface* node
+            = QAccessible::queryAccessibleInterface(view->tabBar()->button(CustomizeTab::decoration));
+        QVERIFY(node && node->actionInterface());
+        QCOMPARE(node->role(), QAccessible::PageTab);
+        QVERIFY(!node->state().selected);
+        QCOMPARE(node->actionInterface()->actionNames().first(), QAccessibleActionInterface::pressAction());
+        QVERIFY(!node->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(view->carousel());
+        QVERIFY(view->tabBar()->button(CustomizeTab::decoration)->isSelected());
+        QVERIFY(QAccessible::queryAccessibleInterface(view->tabBar()->button(CustomizeTab::decoration))
+                    ->state()
+                    .selected);
     }
 
     void thePageInThePopoverTakesEachAppearancesColours_data()

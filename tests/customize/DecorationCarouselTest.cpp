@@ -12,6 +12,7 @@
 #include "ui/LineText.h"
 #include "ui/WrappedText.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -264,6 +265,92 @@ private Q_SLOTS:
         // The badge follows a change made elsewhere (the profile sync) while the page is open.
         f.state.wornDecorationID = QStringLiteral("beanie");
         QTRY_VERIFY(carousel.wornBadge()->isVisible());
+    }
+
+    void eachSlotWithinTwoPlacesIsAButtonThatPressesAsAClickDoes()
+    {
+        CarouselFixture f;
+        f.state.todaySeconds = 59 * 60 + 59;
+        f.show();
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(&f.row());
+        QVERIFY(row);
+        // Each child's name, or a note of what is wrong with it.
+        const auto names = [&] {
+            QStringList list;
+            for (int i = 0; i < row->childCount(); ++i) {
+                QAccessibleInterface* slot = row->child(i);
+                const bool sound = slot->role() == QAccessible::Button && slot->parent() == row
+                    && row->indexOfChild(slot) == i;
+                list << (sound ? slot->text(QAccessible::Name) : QStringLiteral("(not a button of the row)"));
+            }
+            return list;
+        };
+        // At the first item: itself and two to its right; the rest are three or more away.
+        QCOMPARE(names(),
+            (QStringList {QStringLiteral("beanie 모자, "), QStringLiteral("saekdong 모자 보기"),
+                QStringLiteral("pouch 모자 보기")}));
+
+        // Pressing the slot two places away moves there at once and bounces later, as a click.
+        QAccessibleInterface* pouch = row->child(2);
+        QVERIFY(pouch->actionInterface());
+        QCOMPARE(
+            pouch->actionInterface()->actionNames(), QStringList {QAccessibleActionInterface::pressAction()});
+        QVERIFY(row->childAt(pouch->rect().center().x(), pouch->rect().center().y()) == pouch);
+        pouch->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(f.model().selected(), 2);
+        f.scheduler.advance(milliseconds(160));
+        QCOMPARE(f.model().shakeCount(), 1);
+        f.settle();
+        QCOMPARE(names(),
+            (QStringList {QStringLiteral("beanie 모자 보기"), QStringLiteral("saekdong 모자 보기"),
+                QStringLiteral("pouch 모자, "), QStringLiteral("아직 모르는 봄 장식 보기"),
+                QStringLiteral("아직 모르는 여름 장식 보기")}));
+
+        // The middle slot: the own pet's sound and a bounce, without moving.
+        row->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(f.sounds, QList {PetKind::hobbang});
+        QCOMPARE(f.model().selected(), 2);
+        QCOMPARE(f.model().shakeCount(), 2);
+    }
+
+    void arrowKeysStepAsASwipeDoes()
+    {
+        CarouselFixture f;
+        f.show();
+        QCOMPARE(f.row().focusPolicy(), Qt::TabFocus);
+        f.carousel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.carousel.get()));
+        f.row().setFocus();
+        QTest::keyClick(&f.row(), Qt::Key_Right);
+        QCOMPARE(f.model().selected(), 1);
+        f.scheduler.advance(milliseconds(160));
+        QCOMPARE(f.model().shakeCount(), 1);
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(&f.row());
+        QCOMPARE(row->focusChild()->text(QAccessible::Name), f.row().slotAccessibleName(1));
+        QTest::keyClick(&f.row(), Qt::Key_Left);
+        QCOMPARE(f.model().selected(), 0);
+        f.settle();
+        // Past the first item a swipe springs back: no move, no bounce.
+        const int shakes = f.model().shakeCount();
+        QTest::keyClick(&f.row(), Qt::Key_Left);
+        f.settle();
+        QCOMPARE(f.model().selected(), 0);
+        QCOMPARE(f.model().shakeCount(), shakes);
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(&f.row(), Qt::Key_Right);
+        QCOMPARE(f.model().selected(), 4);
+    }
+
+    void theNameRowSitsTenPointsUnderTheCarousel()
+    {
+        CarouselFixture f;
+        f.state.wornDecorationID = QStringLiteral("beanie");
+        auto& carousel = f.show();
+        const QRect row = f.row().geometry();
+        const QRect name = carousel.nameText()->geometry();
+        const QRect badge = carousel.wornBadge()->geometry();
+        // 6 points of the stage's spacing and the name row's 4 points of padding.
+        QCOMPARE(std::min(name.top(), badge.top()) - (row.bottom() + 1), 10);
     }
 
     void anEmptyCatalogShowsOnlyTheEmptyCard()

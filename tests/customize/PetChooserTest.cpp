@@ -11,6 +11,7 @@
 #include "pet/SquishyPet.h"
 #include "ui/InUseBadge.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 
 #include <memory>
@@ -156,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(chooser.confirmButton()->accessibleName(), QStringLiteral("땅콩으로 바꾸기"));
         QVERIFY(chooser.pet() != before);
         QCOMPARE(chooser.pet()->inputs().kind, PetKind::peanut);
-        QVERIFY(chooser.lineupButton(PetKind::peanut)->isChecked());
+        QVERIFY(chooser.lineupButton(PetKind::peanut)->isShown());
         // Both pets stand on the stage while they cross-fade; the old one goes after 0.2 s.
         QPointer<SquishyPet> old = before;
         QVERIFY(old);
@@ -176,6 +177,45 @@ private Q_SLOTS:
         QTRY_VERIFY(chooser.lineupButton(PetKind::peanut)->isCurrent());
         QVERIFY(!chooser.lineupButton(PetKind::choco)->isCurrent());
         QCOMPARE(chooser.pet()->accessibleName(), QStringLiteral("땅콩 눌러 보기"));
+    }
+
+    // Accessibility presses each lineup button through the chooser's look, exactly as a click:
+    // the stage, the confirm button and the selected trait follow; nothing toggles on its own.
+    void eachLineupButtonsAccessiblePressLooksAtItsKind()
+    {
+        CustomizeFixture f;
+        f.state.petKind = PetKind::choco;
+        f.state.soundOn = true;
+        PetChooser chooser(
+            {f.state, {}, f.sound(), f.scheduler, f.clock}, new CustomizeTabBar(f.state, CustomizeTab::pet));
+        chooser.resize(324, chooser.heightForWidth(324));
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        for (PetKind kind : EnumCases<PetKind>::all) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(chooser.lineupButton(kind));
+            QVERIFY(node);
+            QCOMPARE(node->role(), QAccessible::Button);
+            QCOMPARE(node->text(QAccessible::Name), name(kind) + QStringLiteral(" 보기"));
+            QVERIFY(node->actionInterface());
+            QVERIFY(
+                !node->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+            node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QCOMPARE(f.sounds.last(), kind);
+            QCOMPARE(chooser.shownName(), name(kind));
+            QVERIFY(node->state().selected);
+            QCOMPARE(chooser.confirmButton()->isVisible(), kind != PetKind::choco);
+            if (kind != PetKind::choco)
+                QCOMPARE(
+                    chooser.confirmButton()->accessibleName(), nameWithRo(kind) + QStringLiteral(" 바꾸기"));
+            for (PetKind other : EnumCases<PetKind>::all) {
+                if (other != kind)
+                    QVERIFY(!QAccessible::queryAccessibleInterface(chooser.lineupButton(other))
+                                 ->state()
+                                 .selected);
+            }
+            f.scheduler.advanceSeconds(0.5);
+        }
+        QCOMPARE(f.state.petKind(), PetKind::choco);
     }
 
     void theStagePetWearsTheWornDecoration()

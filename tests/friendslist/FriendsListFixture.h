@@ -72,12 +72,14 @@ struct FriendsListFixture
     {
         section = std::make_unique<FriendsSection>(*store,
             FriendsSection::Callbacks {[this] { ++invites; }, [this](const Friend& f) { opened << f.id; }},
-            clock);
+            clock, scheduler);
         section->resize(sectionWidth, section->sizeHint().height());
         section->show();
         return *section;
     }
     void fit() { section->resize(sectionWidth, section->sizeHint().height()); }
+    // Lets a fold or a hover fade run to its end.
+    void settleMotion() { scheduler.advanceSeconds(FriendsSection::foldSeconds); }
 
     QTemporaryDir dir;
     DefaultsStore defaults {dir.filePath(QStringLiteral("Kerplin.json"))};

@@ -44,7 +44,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f->names(), QStringList {QStringLiteral("모찌")});
         QCOMPARE(store.hiddenCount(), 1);
 
-        FriendsSection section(store, {}, f->clock);
+        FriendsSection section(store, {}, f->clock, f->scheduler);
         section.resize(340, section.sizeHint().height());
         section.show();
         FoldToggle* toggle = section.hiddenToggle();
@@ -56,6 +56,7 @@ private Q_SLOTS:
         // Open at once, with the rows when the answer comes.
         QVERIFY(section.isHiddenOpen());
         QVERIFY(f->settle());
+        f->scheduler.advanceSeconds(FriendsSection::foldSeconds);
         QCOMPARE(hiddenLoads(), 1);
         HiddenFriendRow* row = section.hiddenRow(QString::number(hidden));
         QVERIFY(row && row->isVisible());

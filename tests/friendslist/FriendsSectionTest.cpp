@@ -15,6 +15,7 @@
 #include "ui/LineText.h"
 #include "ui/StatusBadge.h"
 
+#include <QAccessible>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -117,6 +118,7 @@ private Q_SLOTS:
         QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
         QVERIFY(section.isRestingOpen());
         QCOMPARE(toggle->foldText(), QStringLiteral("접기 ▴"));
+        f->settleMotion();
         QVERIFY(section.row("2")->isVisible());
         QCOMPARE(section.row("2")->look().expression, PetExpression::sleepy);
         QCOMPARE(section.row("2")->look().petOpacity, 0.55);
@@ -148,6 +150,7 @@ private Q_SLOTS:
         QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
         QVERIFY(section.isHiddenOpen());
         QVERIFY(QTest::qWaitFor([&] { return section.hiddenRow(sample[2].id) != nullptr; }));
+        f->settleMotion();
         HiddenFriendRow* row = section.hiddenRow(sample[0].id);
         QVERIFY(row && row->isVisible());
         QCOMPARE(row->accessibleName(), QStringLiteral("숨긴 친구 ") + sample[0].name);
@@ -180,6 +183,7 @@ private Q_SLOTS:
         FriendsSection& section = f->makeSection();
         FriendRow* row = section.row("1");
         row->setHovering(true);
+        f->settleMotion();
         PillButton* pill = row->squishButton();
         QVERIFY(pill->isVisible());
         QCOMPARE(pill->text(), QStringLiteral("꾹"));
@@ -249,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(row->shownName(), markup);
         row->setHovering(true);
         QCOMPARE(tooltipText(row->squishButton()), markup + QStringLiteral("에게 꾹 보내기"));
-        QCOMPARE(row->accessibleName(), markup);
+        QCOMPARE(row->accessibleName(), markup + QStringLiteral(", ") + row->look().statusText);
         // Drawn as its characters: far more ink than the single x of the other row.
         const QImage marked = grabbed(*row);
         const QImage plain = grabbed(*section.row("2"));
@@ -355,6 +359,212 @@ private Q_SLOTS:
         QVERIFY(section.row("1")->look().statusText != f->store->friends()[0].statusText(listNow));
     }
 
+    // A visible friend is one button for accessibility: its name, presence and icon in the
+    // name, the profile hint, a press that opens as a click does, and the squish action that
+    // runs the pill's code (nothing while cooling).
+    void aRowIsOneButtonWithOpenAndSquishActions()
+    {
+        f->store->friends = {listFriend("1", QStringLiteral("지우"), true, StatusIcon::study),
+            listFriend("2", QStringLiteral("서연"), false)};
+        FriendsSection& section = f->makeSection();
+        FriendRow* row = section.row("1");
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(row);
+        QVERIFY(node && node->actionInterface());
+        QCOMPARE(node->role(), QAccessible::Button);
+        QCOMPARE(node->childCount(), 0);
+        const QString presence = row->look().statusText;
+        QVERIFY(presence.startsWith(QStringLiteral("작업 중 · ")));
+        QCOMPARE(node->text(QAccessible::Name),
+            QStringLiteral("지우, ") + presence + QStringLiteral(", 지우 상태: ") + label(StatusIcon::study));
+        QCOMPARE(node->text(QAccessible::Description), QStringLiteral("친구 프로필 보기"));
+        const QString squish = QStringLiteral("지우에게 꾹 보내기");
+        QVERIFY(node->actionInterface()->actionNames().contains(squish));
+
+        node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(f->opened, QStringList {"1"});
+        node->actionInterface()->doAction(squish);
+        QVERIFY(f->store->isCooling("1"));
+        QCOMPARE(f->opened, QStringList {"1"});
+        // The resting friend's row says where they are too.
+        QVERIFY(QAccessible::queryAccessibleInterface(section.row("2"))
+                    ->text(QAccessible::Name)
+                    .startsWith(QStringLiteral("서연, ") + section.row("2")->look().statusText));
+
+        // While cooling the action does nothing, as the pill.
+        int squishes = 0;
+        FriendRow cooling(FriendRowLook::make(listFriend("3", QStringLiteral("민준"), true), true, listNow),
+            [&] { ++squishes; }, {});
+        QAccessibleInterface* coolingNode = QAccessible::queryAccessibleInterface(&cooling);
+        coolingNode->actionInterface()->doAction(QStringLiteral("민준에게 꾹 보내기"));
+        QCOMPARE(squishes, 0);
+        cooling.apply(FriendRowLook::make(listFriend("3", QStringLiteral("민준"), true), false, listNow));
+        coolingNode->actionInterface()->doAction(QStringLiteral("민준에게 꾹 보내기"));
+        QCOMPARE(squishes, 1);
+    }
+
+    // The keyboard: Tab reaches the row, which then shows its pill; Return and Space open the
+    // friend as a click does, and the pill is the next stop.
+    void aRowOpensByKeyAndShowsItsPillWhileFocused()
+    {
+        f->store->friends = {listFriend("1", QStringLiteral("지우"), true)};
+        FriendsSection& section = f->makeSection();
+        section.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&section));
+        FriendRow* row = section.row("1");
+        QVERIFY(row->focusPolicy() & Qt::TabFocus);
+        row->setFocus(Qt::TabFocusReason);
+        f->settleMotion();
+        QVERIFY(row->squishButton() && row->squishButton()->isVisible());
+        QCOMPARE(row->hoverStrength(), 1.0);
+        QTest::keyClick(row, Qt::Key_Return);
+        QTest::keyClick(row, Qt::Key_Space);
+        QCOMPARE(f->opened, (QStringList {"1", "1"}));
+        QVERIFY(row->squishButton()->focusPolicy() & Qt::TabFocus);
+        row->squishButton()->setFocus(Qt::TabFocusReason);
+        f->settleMotion();
+        QVERIFY(row->squishButton()->isVisible());
+        QTest::keyClick(row->squishButton(), Qt::Key_Space);
+        QVERIFY(f->store->isCooling("1"));
+        section.inviteButton()->setFocus(Qt::TabFocusReason);
+        f->settleMotion();
+        QVERIFY(!row->squishButton()->isVisible());
+        QCOMPARE(row->hoverStrength(), 0.0);
+    }
+
+    // A hidden friend: one element with the show-again action, reachable by Tab, whose focus
+    // shows the pill and whose Return shows the friend again.
+    void aHiddenRowShowsTheFriendAgainByActionAndByKey()
+    {
+        const QList<Friend> sample = SampleFriends::friends(f->clock.now());
+        f->store->friends = sample;
+        f->store->hide(sample[0]);
+        f->store->hide(sample[2]);
+        FriendsSection& section = f->makeSection();
+        section.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&section));
+        section.toggleHidden();
+        QVERIFY(QTest::qWaitFor([&] { return section.hiddenRow(sample[2].id) != nullptr; }));
+        f->settleMotion();
+
+        HiddenFriendRow* first = section.hiddenRow(sample[0].id);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(first);
+        QVERIFY(node && node->actionInterface());
+        QCOMPARE(node->childCount(), 0);
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("숨긴 친구 ") + sample[0].name);
+        const QString again = sample[0].name + QStringLiteral(" 다시 보기");
+        QVERIFY(node->actionInterface()->actionNames().contains(again));
+        node->actionInterface()->doAction(again);
+        QCOMPARE(f->store->hiddenCount(), 1);
+        QVERIFY(!f->store->hiddenIDs().contains(sample[0].id));
+
+        HiddenFriendRow* second = section.hiddenRow(sample[2].id);
+        QVERIFY(second->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!second->unhideButton()->isVisible());
+        second->setFocus(Qt::TabFocusReason);
+        f->settleMotion();
+        QVERIFY(second->unhideButton()->isVisible());
+        QTest::keyClick(second, Qt::Key_Return);
+        QCOMPARE(f->store->hiddenCount(), 0);
+        QVERIFY(f->opened.isEmpty());
+    }
+
+    // The hover look eases out over 0.12 s on the section's scheduler, in and out.
+    void theHoverLookFadesInAndOut()
+    {
+        f->store->friends = {listFriend("1", QStringLiteral("지우"), true)};
+        FriendsSection& section = f->makeSection();
+        FriendRow* row = section.row("1");
+        row->setHovering(true);
+        PillButton* pill = row->squishButton();
+        QVERIFY(pill->isVisible());
+        QCOMPARE(row->hoverStrength(), 0.0);
+        f->scheduler.advance(std::chrono::milliseconds(48));
+        const double part = row->hoverStrength();
+        // Ease-out: well past 40 % of the way after 40 % of the time.
+        QVERIFY2(part > 0.5 && part < 1, qPrintable(QString::number(part)));
+        QCOMPARE(pill->opacity(), part);
+        f->scheduler.advance(std::chrono::milliseconds(80));
+        QCOMPARE(row->hoverStrength(), 1.0);
+        QCOMPARE(pill->opacity(), 1.0);
+        const QImage shown = grabbed(*row);
+        QVERIFY(near(shown.pixelColor(shown.width() / 2, 2), Palette::stage().current(), 3));
+
+        row->setHovering(false);
+        f->scheduler.advance(std::chrono::milliseconds(48));
+        QVERIFY(row->hoverStrength() > 0 && row->hoverStrength() < 0.5);
+        QVERIFY(pill->isVisible()); // still fading out
+        f->scheduler.advance(std::chrono::milliseconds(80));
+        QCOMPARE(row->hoverStrength(), 0.0);
+        QVERIFY(!pill->isVisible());
+        QCOMPARE(f->scheduler.pendingCount(), 0);
+    }
+
+    // Unfolding eases in and out over 0.2 s: the list's height follows, the rows are uncovered
+    // from the top; folding covers them again before they go.
+    void foldingEasesTheListsHeight()
+    {
+        f->store->friends = {listFriend("1", QStringLiteral("일"), true),
+            listFriend("2", QStringLiteral("이"), false), listFriend("3", QStringLiteral("삼"), false)};
+        FriendsSection& section = f->makeSection();
+        const int folded = 44 + 48 + 8;
+        const int open = 3 * 44 + 48 + 8;
+        QCOMPARE(section.scrollArea()->height(), folded);
+        section.toggleResting();
+        QVERIFY(section.isFolding());
+        QCOMPARE(section.scrollArea()->height(), folded);
+        QVERIFY(!section.row("2")->isVisible());
+        f->scheduler.advance(std::chrono::milliseconds(96));
+        const int middle = section.scrollArea()->height();
+        QVERIFY2(middle > folded + 30 && middle < open - 30, qPrintable(QString::number(middle)));
+        // The first resting row is partly uncovered; what lies under it is cut off.
+        QVERIFY(section.row("2")->isVisible());
+        QVERIFY(!section.row("2")->mask().isEmpty());
+        f->scheduler.advance(std::chrono::milliseconds(124));
+        QVERIFY(!section.isFolding());
+        QCOMPARE(section.scrollArea()->height(), open);
+        QVERIFY(section.row("3")->isVisible());
+        QVERIFY(section.row("3")->mask().isEmpty());
+
+        section.toggleResting();
+        f->scheduler.advance(std::chrono::milliseconds(96));
+        QVERIFY(section.row("2")->isVisible());
+        QVERIFY(section.scrollArea()->height() < open);
+        f->scheduler.advance(std::chrono::milliseconds(124));
+        QCOMPARE(section.scrollArea()->height(), folded);
+        QVERIFY(!section.row("2")->isVisible());
+        QCOMPARE(f->scheduler.pendingCount(), 0);
+    }
+
+    // The trailing "펼치기 ▾" stands on the title's baseline.
+    void theFoldTextSitsOnTheTitlesBaseline()
+    {
+        f->store->friends
+            = {listFriend("1", QStringLiteral("일"), true), listFriend("2", QStringLiteral("이"), false)};
+        FriendsSection& section = f->makeSection();
+        FoldToggle* toggle = section.restingToggle();
+        const QImage image = grabbed(*toggle);
+        const int half = image.width() / 2;
+        // The rows holding ink in the leading half (title) and the trailing half (fold text).
+        const auto inkRows = [&](int from, int to) {
+            int top = image.height(), bottom = -1;
+            for (int y = 0; y < image.height(); ++y) {
+                if (inked(image, QRect(from, y, to - from, 1)) > 0) {
+                    top = std::min(top, y);
+                    bottom = y;
+                }
+            }
+            return std::pair(top, bottom);
+        };
+        const auto [titleTop, titleBottom] = inkRows(0, half);
+        const auto [foldTop, foldBottom] = inkRows(half, image.width());
+        QVERIFY(titleBottom > 0 && foldBottom > 0);
+        // Hangul of one font: tops and bottoms within a point or two of each other.
+        QVERIFY2(
+            qAbs(titleTop - foldTop) <= 2, qPrintable(QStringLiteral("%1 %2").arg(titleTop).arg(foldTop)));
+        QVERIFY2(qAbs(titleBottom - foldBottom) <= 2,
+            qPrintable(QStringLiteral("%1 %2").arg(titleBottom).arg(foldBottom)));
+    }
+
     void grabInBothAppearances_data()
     {
         QTest::addColumn<Appearance>("appearance");
@@ -377,6 +587,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return section.hiddenRow(sample[9].id) != nullptr; }));
         section.row(sample[1].id)->setHovering(true);
         section.hiddenRow(sample[6].id)->setHovering(true);
+        f->settleMotion();
         f->fit();
         // Scrolled to show the resting and hidden friends too: the list is taller than its cap.
         QVERIFY(section.scrollIndicator()->isVisible());

@@ -6,6 +6,7 @@
 #include "PopoverFixture.h"
 #include "TestMain.h"
 #include "UiFixture.h"
+#include "base/DefaultsStore.h"
 #include "core/Palette.h"
 #include "customize/GlimmerbyEntry.h"
 #include "friends/EmptyFriendsCard.h"
@@ -298,6 +299,64 @@ private Q_SLOTS:
         QCOMPARE(f.state().wander(), rows->wanderSwitch()->isChecked());
         f.state().wander = false;
         QVERIFY(!rows->wanderSwitch()->isChecked());
+    }
+
+    void eachSwitchsAccessibleActionsStoreTheSetting_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("action");
+        const QString toggle = QAccessibleActionInterface::toggleAction();
+        const QString press = QAccessibleActionInterface::pressAction();
+        for (const QString& key : {QStringLiteral("showPet"), QStringLiteral("wander"),
+                 QStringLiteral("keepFriendsNearby"), QStringLiteral("soundOn")}) {
+            QTest::addRow("%s toggle", qPrintable(key)) << key << toggle;
+            QTest::addRow("%s press", qPrintable(key)) << key << press;
+        }
+    }
+
+    // What an assistive tool does to a switch lands in the settings file, as a click does, and
+    // the switch always shows the stored value.
+    void eachSwitchsAccessibleActionsStoreTheSetting()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, action);
+        HomePageFixture f;
+        HomePage& page = f.makePage();
+        SettingsRows* rows = page.settings();
+        const QHash<QString, std::pair<PetSwitch*, Published<bool>*>> switches {
+            {QStringLiteral("showPet"), {rows->showPetSwitch(), &f.state().showPet}},
+            {QStringLiteral("wander"), {rows->wanderSwitch(), &f.state().wander}},
+            {QStringLiteral("keepFriendsNearby"), {rows->keepFriendsSwitch(), &f.state().keepFriendsNearby}},
+            {QStringLiteral("soundOn"), {rows->soundSwitch(), &f.state().soundOn}},
+        };
+        auto [toggle, field] = switches.value(key);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(toggle);
+        QVERIFY(node && node->actionInterface());
+        QCOMPARE(node->role(), QAccessible::CheckBox);
+        QVERIFY(node->actionInterface()->actionNames().contains(action));
+        const bool before = (*field)();
+        for (const bool expected : {!before, before}) {
+            node->actionInterface()->doAction(action);
+            QCOMPARE((*field)(), expected);
+            QCOMPARE(toggle->isChecked(), expected);
+            QCOMPARE(node->state().checked, expected);
+            QTRY_COMPARE(DefaultsStore(f.signIn.defaults.filePath()).boolValue(key), std::optional(expected));
+        }
+    }
+
+    void aSwitchOffersNoActionWhileDisabled()
+    {
+        HomePageFixture f;
+        f.state().showPet = false;
+        f.state().keepFriendsNearby = true;
+        HomePage& page = f.makePage();
+        QAccessibleInterface* node
+            = QAccessible::queryAccessibleInterface(page.settings()->keepFriendsSwitch());
+        QVERIFY(node->state().disabled);
+        QVERIFY(!node->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        node->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(f.state().keepFriendsNearby(), true);
+        QVERIFY(page.settings()->keepFriendsSwitch()->isChecked());
     }
 
     void theSoundControlsRestWhileSoundIsOff()

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QAccessible>
+#include <QStringList>
+
+class QWidget;
+
+namespace kerplin {
+
+// A widget that draws its parts itself and is presented to accessibility as one element: its
+// role, the states it adds to the widget's own (focus, enabled, visibility), and the actions it
+// offers by name. Each action must run the same code as the click or key that does the same
+// thing, so an assistive tool can never change what is shown without changing what is stored.
+// The widget's child widgets are left out: the element speaks for them through its name and
+// description.
+class AccessibleControl
+{
+public:
+    virtual ~AccessibleControl() = default;
+
+    virtual QAccessible::Role accessibleRole() const = 0;
+    virtual void addAccessibleState(QAccessible::State& state) const { Q_UNUSED(state); }
+    virtual QStringList accessibleActionNames() const = 0;
+    // Only called with one of accessibleActionNames() while the widget is enabled.
+    virtual void doAccessibleAction(const QString& name) = 0;
+
+protected:
+    // Called at the end of each widget's constructor. An interface made for the widget while it
+    // was being built (a name set in a constructor is announced at once while accessibility is
+    // active) is a plain one: it goes, so the next query makes the control's own.
+    static void adoptAccessible(QWidget* widget);
+};
+
+} // namespace kerplin
