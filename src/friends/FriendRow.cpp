@@ -100,7 +100,7 @@ void FriendRow::applyPill()
     m_pill->setText(m_look.pillText);
     m_pill->setEnabled(!m_look.cooling);
     m_pill->setFillOpacity(m_look.pillOpacity);
-    m_pill->setToolTip(plainToolTip(m_look.squishName));
+    setPlainToolTip(m_pill, m_look.squishName);
     m_pill->setAccessibleName(m_look.squishName);
     m_pill->resize(m_pill->sizeHint());
 }

@@ -24,7 +24,7 @@ HiddenFriendRow::HiddenFriendRow(
     setFixedHeight(FriendsListLook::rowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
-    m_pill->setToolTip(plainToolTip(unhideTooltip));
+    setPlainToolTip(m_pill, unhideTooltip);
     m_pill->resize(m_pill->sizeHint());
     m_pill->hide();
     m_pill->installEventFilter(this);
