@@ -36,14 +36,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(KERPLIN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kerplin"));
 
-    // An address of the service that does not read is an error, never the built-in service in
-    // its place: that would hand it tokens the profile meant for another.
-    if (const QString problem = APIConfig::problem(); !problem.isEmpty()) {
-        std::fprintf(stderr, "kerplin: %s in %s\n", qPrintable(problem),
-            qPrintable(QFileInfo(DefaultsStore::defaultPath()).absoluteFilePath()));
-        return 2;
-    }
-
     // One instance per settings file: a separate profile runs beside the person's own. Settled
     // before the application object exists, so a start that only hands its addresses over (from
     // a browser or a script, perhaps without a display) never connects to the display.
@@ -56,6 +48,15 @@ int main(int argc, char* argv[])
     case SingleInstance::Outcome::failed:
         std::fprintf(stderr, "kerplin: %s\n", qPrintable(instance.errorString()));
         return 1;
+    }
+
+    // Read only by the start that stays: one that hands over leaves the settings file alone, even
+    // one being edited. An address of the service that does not read is an error, never the built-in service
+    // in its place: that would hand it tokens the profile meant for another.
+    if (const QString problem = APIConfig::problem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "kerplin: %s in %s\n", qPrintable(problem),
+            qPrintable(QFileInfo(DefaultsStore::defaultPath()).absoluteFilePath()));
+        return 2;
     }
 
     DisplayPlatform::applyBeforeStart();

@@ -1,7 +1,10 @@
 #include "AppProfile.h"
 #include "TestMain.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 #include <signal.h>
@@ -71,6 +74,37 @@ private Q_SLOTS:
         // Without an address it only asks the running one to show itself.
         QCOMPARE(profile.startAgain({}), 0);
         QCOMPARE(running->state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(running->processId()), SIGTERM);
+        QVERIFY(endsNormally(*running, 10000));
+    }
+
+    // A start that only hands over never touches the settings file, even one caught half edited
+    // (the running instance leaves such an edit alone until it reads again).
+    void aLaterStartLeavesAHalfEditedSettingsFileAlone()
+    {
+        AppProfile profile;
+        auto running = startRunning(profile);
+        QVERIFY(running);
+        const QString path = profile.settingsPath();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray halfEdited = file.readAll();
+        file.close();
+        halfEdited.chop(halfEdited.size() / 2);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(halfEdited);
+        file.close();
+        const QStringList before = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files);
+
+        QCOMPARE(profile.startAgain({QStringLiteral("kerplin://invite/AGAIN")}), 0);
+        QByteArray log;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (log += running->readAllStandardError()).contains("opened kerplin://invite"), 5000);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), halfEdited);
+        file.close();
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), before);
+
         ::kill(static_cast<pid_t>(running->processId()), SIGTERM);
         QVERIFY(endsNormally(*running, 10000));
     }
