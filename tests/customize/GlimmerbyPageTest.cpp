@@ -598,6 +598,9 @@ private Q_SLOTS:
         QFETCH(Appearance, appearance);
         AppearanceFixture look(appearance);
         PageFixture f;
+        // A name wider than the pets' spacing shows whole.
+        f.state.nickname = QStringLiteral("말랑한두부");
+        QTRY_COMPARE(f.page->look().myName, QStringLiteral("말랑한두부"));
         // Through the window system's grab: the buttons' press style draws only on a real paint.
         const QImage image = f.page->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         const QString name
