@@ -3,6 +3,7 @@
 #include "base/DefaultsStore.h"
 #include "core/AppFont.h"
 #include "platform/DisplayPlatform.h"
+#include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -63,6 +64,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // Fonts need the application object and must be known before the first window.
     AppFont::registerFonts();
+    // Qt's own dialogs speak the user's language, as the rest of the desktop does.
+    QtTranslations::install(app);
     instance.listen();
     // Its socket goes while the application still runs, and while the lock is still held.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance, &SingleInstance::stopListening);

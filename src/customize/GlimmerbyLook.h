@@ -18,6 +18,12 @@ struct GlimmerbyLook
         = QStringLiteral("이 화면은 나만 봐요. 말랑이를 누르면 꾹이 전해져요.");
     static inline const QString squishSuffix = QStringLiteral("에게 꾹 보내기");
     static inline const QString ownNameFallback = QStringLiteral("나");
+    // Shown on the share button for a moment after a menu item worked, and as the error line
+    // when it did not.
+    static inline const QString copiedText = QStringLiteral("복사했어요");
+    static inline const QString savedText = QStringLiteral("저장했어요");
+    static inline const QString copyFailedText = QStringLiteral("이미지를 복사하지 못했어요");
+    static inline const QString saveFailedText = QStringLiteral("이미지를 저장하지 못했어요");
 
     QDate today;
     GlimmerbySeason season = GlimmerbySeason::spring;

@@ -10,13 +10,16 @@
 #include "pet/PixelLayer.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 
 namespace kerplin {
 
@@ -175,11 +178,20 @@ std::optional<QString> GlimmerbyShareCard::writePNG(const QString& folder) const
         return std::nullopt;
     }
     const QString path = folder + QLatin1Char('/') + glimmerby::shareFileName(date);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
-        qCWarning(lcShare) << "could not write the share card to" << path << ":" << file.errorString();
+    // Written beside the card and renamed over it: a rename replaces whatever has the card's
+    // name, a link too, and never writes through a link to somewhere else.
+    QTemporaryFile file(folder + QStringLiteral("/.card-XXXXXX.png"));
+    if (!file.open() || file.write(png) != png.size() || !file.flush() || ::fsync(file.handle()) != 0) {
+        qCWarning(lcShare) << "could not write the share card into" << folder << ":" << file.errorString();
         return std::nullopt;
     }
+    if (QFileInfo(path).isSymLink())
+        qCWarning(lcShare) << "replacing a link in the share folder with the card:" << path;
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        qCWarning(lcShare) << "could not put the share card at" << path << ":" << qt_error_string(errno);
+        return std::nullopt;
+    }
+    file.setAutoRemove(false);
     return path;
 }
 

@@ -8,9 +8,9 @@
 #include "core/DecorationCatalog.h"
 #include "core/Font.h"
 #include "core/Palette.h"
+#include "customize/GlimmerbyNameLayout.h"
 #include "customize/GlimmerbyShareCard.h"
 #include "customize/GlimmerbyStage.h"
-#include "customize/ShareAnchor.h"
 #include "customize/ShareFolder.h"
 #include "friends/FriendStore.h"
 #include "pet/SquishFeedback.h"
@@ -24,16 +24,19 @@
 
 #include <QAbstractButton>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
+
+#include <array>
+#include <cmath>
 
 namespace kerplin {
 
 namespace {
 
 constexpr int spacing = 14;
-// The distance between the two pets' centres, so each name sits under its pet.
-constexpr double nameWidth = 13.5 * GlimmerbyView::petScale;
 
 } // namespace
 
@@ -56,6 +59,8 @@ public:
         update();
     }
     const QString& text() const { return m_text; }
+    // A little over the text's advance, so a name that fits is never cut.
+    double textWidth() const { return std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text)) + 2; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -88,6 +93,16 @@ public:
         setEnabled(!sharing);
         update();
     }
+    // Said in place of the title for a moment; empty for the title.
+    void setConfirmation(const QString& confirmation)
+    {
+        if (confirmation == m_confirmation)
+            return;
+        m_confirmation = confirmation;
+        setAccessibleName(shownText());
+        update();
+    }
+    QString shownText() const { return m_confirmation.isEmpty() ? text() : m_confirmation; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -100,6 +115,11 @@ protected:
         painter.drawRoundedRect(QRectF(rect()), 12, 12);
 
         const QColor ink = Palette::background().current();
+        if (!m_confirmation.isEmpty()) {
+            painter.setPen(ink);
+            painter.drawText(rect(), Qt::AlignCenter, m_confirmation);
+            return;
+        }
         const int textWidth = fontMetrics().horizontalAdvance(text());
         const int iconSide = 13;
         const int left = (width() - (iconSide + 8 + textWidth)) / 2;
@@ -136,6 +156,7 @@ private:
     }
 
     bool m_sharing = false;
+    QString m_confirmation;
 };
 
 GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, std::function<void()> onBack,
@@ -193,8 +214,12 @@ GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, s
     m_share = new ShareButton(this);
     new PressedButtonStyle(m_share, *m_env.clock, *m_env.scheduler);
     connect(m_share, &QAbstractButton::clicked, this, &GlimmerbyView::share);
-    if (m_anchor)
+    if (m_anchor) {
         m_anchor->setView(m_share);
+        connect(m_anchor, &ShareAnchor::finished, this, &GlimmerbyView::shareEnded);
+    }
+    m_error = new WrappedText({}, Font::chosunSmall(), Palette::subtext(), this);
+    m_error->hide();
     m_note = new WrappedText(GlimmerbyLook::noteText, Font::chosunSmall(), Palette::caption(), this);
 
     // The page shows nothing else of the store, but follows it as the other pages do.
@@ -207,6 +232,7 @@ GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, s
 
     setFixedWidth(pageWidth);
     layOut();
+    watchForTheNextDay();
 }
 
 GlimmerbyView::~GlimmerbyView() = default;
@@ -256,14 +282,45 @@ QWidget* GlimmerbyView::backButton() const
     return m_header->findChild<BackHeader*>()->backButton();
 }
 
+QWidget* GlimmerbyView::myNameText() const
+{
+    return m_myName;
+}
+
+QWidget* GlimmerbyView::mateNameText() const
+{
+    return m_mateName;
+}
+
+QString GlimmerbyView::shareButtonText() const
+{
+    return m_share->shownText();
+}
+
 QDate GlimmerbyView::today() const
 {
     return m_env.clock->now().toTimeZone(m_env.calendar->timeZone()).date();
 }
 
+void GlimmerbyView::watchForTheNextDay()
+{
+    const QDateTime now = m_env.clock->now();
+    const QDateTime next = today().addDays(1).startOfDay(m_env.calendar->timeZone());
+    // A moment past the turn, and never a spin when the clock reads oddly.
+    const qint64 ms = std::max<qint64>(now.msecsTo(next) + 50, 1000);
+    m_nextDay.cancel();
+    m_nextDay = m_env.scheduler->after(Scheduler::Ms(ms), this, [this] {
+        m_nextDay = {};
+        refresh();
+    });
+}
+
 void GlimmerbyView::refresh()
 {
+    m_refreshQueued = false;
     const GlimmerbyLook look = GlimmerbyLook::make(today(), m_state.nickname.value());
+    if (look.today != m_look.today || !m_nextDay.isActive())
+        watchForTheNextDay();
     if (look != m_look) {
         m_look = look;
         m_date->setText(look.dateText);
@@ -282,6 +339,12 @@ void GlimmerbyView::share()
         return;
     m_sharing = true;
     m_share->setSharing(true);
+    m_confirmationReset.cancel();
+    m_share->setConfirmation({});
+    if (!m_error->isHidden()) {
+        m_error->hide();
+        layOut();
+    }
     refresh();
     GlimmerbyShareCard card;
     card.season = m_look.season;
@@ -299,6 +362,24 @@ void GlimmerbyView::share()
     }
     m_sharing = false;
     m_share->setSharing(false);
+}
+
+void GlimmerbyView::shareEnded(ShareAnchor::Outcome outcome)
+{
+    const bool worked = outcome == ShareAnchor::Outcome::copied || outcome == ShareAnchor::Outcome::saved;
+    m_confirmationReset.cancel();
+    if (worked) {
+        m_share->setConfirmation(
+            outcome == ShareAnchor::Outcome::copied ? GlimmerbyLook::copiedText : GlimmerbyLook::savedText);
+        m_confirmationReset
+            = m_env.scheduler->after(confirmationDuration, this, [this] { m_share->setConfirmation({}); });
+    } else {
+        m_share->setConfirmation({});
+        m_error->setText(outcome == ShareAnchor::Outcome::copyFailed ? GlimmerbyLook::copyFailedText
+                                                                     : GlimmerbyLook::saveFailedText);
+    }
+    m_error->setVisible(!worked);
+    layOut();
 }
 
 void GlimmerbyView::layOut()
@@ -319,14 +400,18 @@ void GlimmerbyView::layOut()
     m_stage->move(0, y);
     y += m_stage->height() + spacing - 6;
 
-    // The names sit under their pets, the row centred across the page.
+    // The names sit under their pets, each as wide as its text.
     const int nameHeight = QFontMetrics(Font::mulmaru()).height();
-    const QRectF me = GlimmerbyStage::petFrame(width, petScale, 0);
-    const QRectF mate = GlimmerbyStage::petFrame(width, petScale, 1);
-    m_myName->setGeometry(qRound(me.center().x() - nameWidth / 2), y,
-        qRound(me.center().x() + nameWidth / 2) - qRound(me.center().x() - nameWidth / 2), nameHeight);
-    m_mateName->setGeometry(qRound(mate.center().x() - nameWidth / 2), y,
-        qRound(mate.center().x() + nameWidth / 2) - qRound(mate.center().x() - nameWidth / 2), nameHeight);
+    const std::array<QRectF, 2> names = GlimmerbyNameLayout::place(width,
+        {GlimmerbyStage::petFrame(width, petScale, 0).center().x(),
+            GlimmerbyStage::petFrame(width, petScale, 1).center().x()},
+        {m_myName->textWidth(), m_mateName->textWidth()}, nameHeight);
+    const auto placeName = [y](NameText* text, const QRectF& frame) {
+        const int left = qFloor(frame.left());
+        text->setGeometry(left, y, qCeil(frame.right()) - left, qRound(frame.height()));
+    };
+    placeName(m_myName, names[0]);
+    placeName(m_mateName, names[1]);
     y += nameHeight + spacing;
 
     const int lineHeight = m_line->heightForWidth(width);
@@ -335,6 +420,12 @@ void GlimmerbyView::layOut()
 
     m_share->setGeometry(0, y, width, 44);
     y += 44 + spacing;
+
+    if (!m_error->isHidden()) {
+        const int errorHeight = m_error->heightForWidth(width);
+        m_error->setGeometry(0, y, width, errorHeight);
+        y += errorHeight + spacing;
+    }
 
     const int noteHeight = m_note->heightForWidth(width);
     m_note->setGeometry(0, y, width, noteHeight);
@@ -346,6 +437,17 @@ void GlimmerbyView::layOut()
 QSize GlimmerbyView::sizeHint() const
 {
     return QSize(pageWidth, height());
+}
+
+void GlimmerbyView::paintEvent(QPaintEvent*)
+{
+    // The day is read again at every redraw; bringing the page up to date waits for the paint
+    // to end, as it moves and repaints what is drawn.
+    if (!m_refreshQueued && today() != m_look.today) {
+        m_refreshQueued = true;
+        QMetaObject::invokeMethod(
+            this, [this] { refresh(); }, Qt::QueuedConnection);
+    }
 }
 
 void GlimmerbyView::showEvent(QShowEvent* event)

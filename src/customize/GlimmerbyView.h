@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/Scheduler.h"
 #include "customize/GlimmerbyLook.h"
+#include "customize/ShareAnchor.h"
 #include "friends/Friend.h"
 
 #include <QPointer>
@@ -19,8 +21,6 @@ class FriendStore;
 class GlimmerbyStage;
 class LineText;
 class RandomSource;
-class Scheduler;
-class ShareAnchor;
 class SquishyPet;
 class UserCalendar;
 class WrappedText;
@@ -47,6 +47,8 @@ class GlimmerbyView final : public QWidget
 public:
     static constexpr int pageWidth = 324;
     static constexpr int petScale = 5;
+    // How long the share button confirms a copy or a save.
+    static constexpr Scheduler::Ms confirmationDuration {1400};
 
     using Environment = GlimmerbyEnvironment;
 
@@ -64,6 +66,12 @@ public:
     SquishyPet* matePet() const;
     QAbstractButton* shareButton() const;
     QWidget* backButton() const;
+    // The names under the pets, and the line that tells a copy or a save failed.
+    QWidget* myNameText() const;
+    QWidget* mateNameText() const;
+    WrappedText* errorLine() const { return m_error; }
+    // What the share button says: its title, or for a moment a confirmation.
+    QString shareButtonText() const;
 
     // Works out the day, the season and the name again and shows them where they changed.
     void refresh();
@@ -74,6 +82,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     class NameText;
@@ -83,6 +92,9 @@ private:
     void makeMyPet();
     void layOut();
     QDate today() const;
+    // Brings the page up to date when the day turns, also while nothing else redraws it.
+    void watchForTheNextDay();
+    void shareEnded(ShareAnchor::Outcome outcome);
 
     AppState& m_state;
     FriendStore& m_store;
@@ -92,6 +104,9 @@ private:
     Environment m_env;
     GlimmerbyLook m_look;
     bool m_sharing = false;
+    bool m_refreshQueued = false;
+    TimerHandle m_nextDay;
+    TimerHandle m_confirmationReset;
     PetKind m_myKind;
     std::optional<QString> m_myDecorationID;
 
@@ -102,6 +117,7 @@ private:
     NameText* m_mateName;
     WrappedText* m_line;
     ShareButton* m_share;
+    WrappedText* m_error;
     WrappedText* m_note;
 };
 

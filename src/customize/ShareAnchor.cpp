@@ -2,8 +2,11 @@
 
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
+#include "core/Font.h"
+#include "ui/MenuColours.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -23,16 +26,25 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcShare, "kerplin.share", QtInfoMsg)
 
-ShareAnchor::Desktop systemDesktop()
+void postEnd()
+{
+    NotificationCenter::shared().post(notifications::sharePickerDidEnd);
+}
+
+} // namespace
+
+ShareAnchor::Desktop ShareAnchor::systemDesktop()
 {
     return {
-        [](const QImage& image) { QGuiApplication::clipboard()->setImage(image); },
+        [](const QImage& image) {
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            clipboard->setImage(image, QClipboard::Clipboard);
+            // Confirmed only when the clipboard holds a picture now.
+            return !clipboard->image(QClipboard::Clipboard).isNull();
+        },
         [](QWidget* parent, const QString& suggestedName) {
-            QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-            if (folder.isEmpty())
-                folder = QDir::homePath();
-            return QFileDialog::getSaveFileName(parent, QStringLiteral("오늘의 글리머비 저장"),
-                folder + QLatin1Char('/') + suggestedName, QStringLiteral("PNG 이미지 (*.png)"));
+            return QFileDialog::getSaveFileName(
+                parent, saveTitle, saveStartPath(suggestedName), QStringLiteral("PNG 이미지 (*.png)"));
         },
         [](const QUrl& url) {
             if (!QDesktopServices::openUrl(url))
@@ -41,7 +53,35 @@ ShareAnchor::Desktop systemDesktop()
     };
 }
 
-} // namespace
+QString ShareAnchor::saveStartPath(const QString& name)
+{
+    // A folder that does not exist would start the dialog in the working folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        qCWarning(lcShare) << "could not make the pictures folder" << folder;
+        folder.clear();
+    }
+    if (folder.isEmpty())
+        folder = QFileInfo(QDir::homePath()).isDir() ? QDir::homePath() : QDir::rootPath();
+    return QDir(folder).filePath(name);
+}
+
+bool ShareAnchor::saveCopy(const QString& source, const QString& target)
+{
+    QFile card(source);
+    QSaveFile copy(target);
+    if (!card.open(QIODevice::ReadOnly)) {
+        qCWarning(lcShare) << "could not read the share card" << source << ":" << card.errorString();
+        return false;
+    }
+    const QByteArray bytes = card.readAll();
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit()) {
+        qCWarning(lcShare) << "could not save a copy of the share card to" << target << ":"
+                           << copy.errorString();
+        return false;
+    }
+    return true;
+}
 
 ShareAnchor::ShareAnchor(QObject* parent)
     : ShareAnchor(systemDesktop(), parent)
@@ -54,71 +94,103 @@ ShareAnchor::ShareAnchor(Desktop desktop, QObject* parent)
 
 ShareAnchor::~ShareAnchor()
 {
-    // A menu still up when the page goes: close it so the popover is let go.
-    if (m_picker) {
-        delete m_picker;
-        NotificationCenter::shared().post(notifications::sharePickerDidEnd);
-    }
+    // A menu still up when the page goes: close it so the popover is let go. An item running
+    // under a dialog posts the end itself when the dialog returns.
+    delete m_picker;
+    if (m_sharing && !m_running)
+        postEnd();
 }
 
 void ShareAnchor::share(const QString& path)
 {
-    if (!m_view)
+    if (!m_view || m_acting)
         return;
-    delete m_picker;
+    if (m_sharing) {
+        delete m_picker;
+        m_sharing = false;
+        postEnd();
+    }
     m_path = path;
     auto* menu = new QMenu(m_view);
     menu->setAttribute(Qt::WA_DeleteOnClose, false);
+    menu->setFont(Font::chosun());
+    MenuColours::follow(*menu);
     const QUrl file = QUrl::fromLocalFile(path);
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
-    menu->addAction(copyText, this, [this] {
-        choose([this] {
-            const QImage image(m_path);
-            if (image.isNull())
-                qCWarning(lcShare) << "could not read the share card back from" << m_path;
-            else
-                m_desktop.copyImage(image);
-        });
-    });
-    menu->addAction(saveText, this, [this] { choose([this] { saveCopy(); }); });
+    menu->addAction(copyText, this, [this] { choose([this] { copyImage(); }); });
+    menu->addAction(saveText, this, [this] { choose([this] { saveElsewhere(); }); });
     menu->addAction(openText, this, [this, file] { choose([this, file] { m_desktop.openURL(file); }); });
     menu->addAction(
         revealText, this, [this, folder] { choose([this, folder] { m_desktop.openURL(folder); }); });
-    // The chosen item runs after the menu hides; let it start before deciding the share is over.
-    connect(menu, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, this, [this] { finish(); }); });
+    // The chosen item is told after the menu hides: let it be chosen before deciding the share
+    // is over. A menu deleted with the widget it hangs on ends the share too.
+    const auto finishSoon = [this] { QTimer::singleShot(0, this, [this] { finish(); }); };
+    connect(menu, &QMenu::aboutToHide, this, finishSoon);
+    connect(menu, &QObject::destroyed, this, finishSoon);
     m_picker = menu;
+    m_sharing = true;
     NotificationCenter::shared().post(notifications::sharePickerWillShow);
     menu->popup(m_view->mapToGlobal(QPoint(0, m_view->height())));
 }
 
-void ShareAnchor::choose(const std::function<void()>& action)
+void ShareAnchor::choose(std::function<void()> action)
 {
     m_acting = true;
-    action();
-    m_acting = false;
-    finish();
+    // Run from the event loop, not inside the menu's own event handling: a dialog the item opens
+    // may outlive the menu and this anchor.
+    QPointer<ShareAnchor> self(this);
+    QTimer::singleShot(0, QCoreApplication::instance(), [self, action = std::move(action)] {
+        if (!self)
+            return; // gone before it ran: its destructor ended the share
+        self->m_running = true;
+        action();
+        if (!self) {
+            postEnd();
+            return;
+        }
+        self->m_running = false;
+        self->m_acting = false;
+        self->finish();
+    });
 }
 
 void ShareAnchor::finish()
 {
-    if (m_acting || !m_picker || m_picker->isVisible())
+    if (!m_sharing || m_acting || (m_picker && m_picker->isVisible()))
         return;
-    m_picker->deleteLater();
+    if (m_picker)
+        m_picker->deleteLater();
     m_picker = nullptr;
-    NotificationCenter::shared().post(notifications::sharePickerDidEnd);
+    m_sharing = false;
+    postEnd();
 }
 
-void ShareAnchor::saveCopy()
+void ShareAnchor::copyImage()
 {
-    const QString target = m_desktop.askSavePath(m_view, QFileInfo(m_path).fileName());
+    const QImage image(m_path);
+    bool copied = false;
+    if (image.isNull())
+        qCWarning(lcShare) << "could not read the share card back from" << m_path;
+    else if (!(copied = m_desktop.copyImage(image)))
+        qCWarning(lcShare) << "the clipboard did not take the share card";
+    Q_EMIT finished(copied ? Outcome::copied : Outcome::copyFailed);
+}
+
+void ShareAnchor::saveElsewhere()
+{
+    // The dialog runs an event loop of its own, in which this anchor and its page may go: what
+    // is needed after it is kept here. The dialog hangs on the window, which outlives the page.
+    QPointer<ShareAnchor> self(this);
+    const auto ask = m_desktop.askSavePath;
+    const QString source = m_path;
+    QWidget* parent = m_view ? m_view->window() : nullptr;
+    const QString target = ask(parent, QFileInfo(source).fileName());
     if (target.isEmpty())
         return;
-    QFile source(m_path);
-    QSaveFile copy(target);
-    if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly)
-        || copy.write(source.readAll()) != source.size() || !copy.commit())
-        qCWarning(lcShare) << "could not save a copy of the share card to" << target << ":"
-                           << copy.errorString();
+    // Chosen by the user: saved even when the page went meanwhile.
+    const bool saved = saveCopy(source, target);
+    if (self)
+        Q_EMIT self->finished(saved ? Outcome::saved : Outcome::saveFailed);
 }
 
 } // namespace kerplin

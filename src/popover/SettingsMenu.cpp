@@ -1,9 +1,8 @@
 #include "SettingsMenu.h"
 
-#include "core/AppearanceController.h"
 #include "core/AppearanceMenuIcon.h"
 #include "core/Font.h"
-#include "core/Palette.h"
+#include "ui/MenuColours.h"
 #include "ui/MenuMarkStyle.h"
 
 #include <QActionGroup>
@@ -63,7 +62,7 @@ SettingsMenu::SettingsMenu(
     });
 
     // The menu is a window of its own: it takes the popover's colours each time it opens.
-    connect(this, &QMenu::aboutToShow, this, &SettingsMenu::takeColours);
+    MenuColours::follow(*this);
 
     // Delivered before the fields hold them: show the values given.
     m_bindings.appearanceMode.subscribe(
@@ -85,24 +84,6 @@ QAction* SettingsMenu::appearanceAction(AppearanceMode mode) const
         if (action->data().toInt() == int(mode))
             return action;
     return nullptr;
-}
-
-void SettingsMenu::takeColours()
-{
-    const Appearance appearance = AppearanceController::current();
-    QPalette colours = palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        colours.setColor(group, QPalette::Window, Palette::background().resolved(appearance));
-        colours.setColor(group, QPalette::Base, Palette::background().resolved(appearance));
-        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            colours.setColor(group, role, Palette::ink().resolved(appearance));
-        colours.setColor(group, QPalette::Highlight, Palette::stage().resolved(appearance));
-        colours.setColor(group, QPalette::HighlightedText, Palette::ink().resolved(appearance));
-    }
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        colours.setColor(QPalette::Disabled, role, Palette::caption().resolved(appearance));
-    colours.setColor(QPalette::Disabled, QPalette::Window, Palette::background().resolved(appearance));
-    setPalette(colours);
 }
 
 void SettingsMenu::showAppearance(AppearanceMode mode)

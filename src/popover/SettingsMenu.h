@@ -57,7 +57,6 @@ public:
 
 private:
     void showAppearance(AppearanceMode mode);
-    void takeColours();
 
     Bindings m_bindings;
     Actions m_actions;

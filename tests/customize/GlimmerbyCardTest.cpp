@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -108,6 +109,43 @@ private Q_SLOTS:
             QStringList {QStringLiteral("오늘의 글리머비 2026-03-14.png")});
         QCOMPARE(QImage(*first).convertToFormat(QImage::Format_ARGB32),
             later.render().convertToFormat(QImage::Format_ARGB32));
+    }
+
+    // A link named like the day's card is replaced by the card, never written through: what it
+    // pointed at stays as it was (or missing), and nothing but the card is left in the folder.
+    void plantedLinkIsReplaced_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("to a file") << true;
+        QTest::newRow("to nothing yet") << false;
+    }
+
+    void plantedLinkIsReplaced()
+    {
+        QFETCH(bool, targetExists);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("precious.txt"));
+        if (targetExists) {
+            QFile precious(target);
+            QVERIFY(precious.open(QIODevice::WriteOnly));
+            precious.write("keep me");
+        }
+        const QString name = dir.filePath(QStringLiteral("오늘의 글리머비 2026-03-14.png"));
+        QVERIFY(QFile::link(target, name));
+
+        QCOMPARE(card().writePNG(dir.path()), std::optional<QString>(name));
+        QVERIFY(!QFileInfo(name).isSymLink());
+        QCOMPARE(QImage(name).size(), QSize(1080, 1080));
+        if (targetExists) {
+            QFile precious(target);
+            QVERIFY(precious.open(QIODevice::ReadOnly));
+            QCOMPARE(precious.readAll(), QByteArray("keep me"));
+        } else {
+            QVERIFY(!QFileInfo::exists(target));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList {QStringLiteral("오늘의 글리머비 2026-03-14.png")});
     }
 
     void failedWriteGivesNothing()

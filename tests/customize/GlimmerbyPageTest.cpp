@@ -14,11 +14,22 @@
 #include "customize/GlimmerbyView.h"
 #include "customize/ShareAnchor.h"
 #include "pet/SquishyPet.h"
+#include "platform/QtTranslations.h"
+#include "ui/WrappedText.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTranslator>
 
 using namespace kerplin;
 using namespace kerplin::test;
@@ -44,26 +55,32 @@ struct PageFixture
         clock.set(now);
         state.nickname = QStringLiteral("보리");
         state.soundOn = true;
-        GlimmerbyEnvironment env;
         env.scheduler = &scheduler;
         env.clock = &clock;
         env.calendar = &calendar;
         env.random = &random;
         env.playSound = [this](PetKind kind) { sounds.append(kind); };
         env.shareFolder = [this] { return folder; };
-        page = std::make_unique<GlimmerbyView>(
-            state, store, mate(), [this] { ++backs; }, &anchor, nullptr, env);
-        // Transparent around the drawing and inked, as on the popover's glass.
-        page->setAttribute(Qt::WA_TranslucentBackground);
-        QPalette inked = page->palette();
-        inked.setColor(QPalette::WindowText, Palette::ink().current());
-        page->setPalette(inked);
-        page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        page.reset(makePage(&anchor, mate()));
         NotificationCenter::shared().observe(notifications::sharePickerWillShow, &posted,
             [this](const QVariantMap&) { notices.append(notifications::sharePickerWillShow); });
         NotificationCenter::shared().observe(notifications::sharePickerDidEnd, &posted,
             [this](const QVariantMap&) { notices.append(notifications::sharePickerDidEnd); });
+    }
+
+    // A page on screen with `anchor`, as the popover shows it.
+    GlimmerbyView* makePage(ShareAnchor* shareAnchor, Friend shown)
+    {
+        auto* made = new GlimmerbyView(
+            state, store, std::move(shown), [this] { ++backs; }, shareAnchor, nullptr, env);
+        // Transparent around the drawing and inked, as on the popover's glass.
+        made->setAttribute(Qt::WA_TranslucentBackground);
+        QPalette inked = made->palette();
+        inked.setColor(QPalette::WindowText, Palette::ink().current());
+        made->setPalette(inked);
+        made->show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(made)); }();
+        return made;
     }
 
     // A press and release at a point of the stage, as the pointer gives them.
@@ -85,13 +102,30 @@ struct PageFixture
     QList<PetKind> sounds;
     QList<QUrl> opened;
     std::optional<QString> folder = dir.path();
-    ShareAnchor anchor {ShareAnchor::Desktop {[](const QImage&) {},
+    GlimmerbyEnvironment env;
+    ShareAnchor anchor {ShareAnchor::Desktop {[](const QImage&) { return true; },
         [](QWidget*, const QString&) { return QString(); }, [this](const QUrl& url) { opened.append(url); }}};
     QObject posted;
     QStringList notices;
     int backs = 0;
     std::unique_ptr<GlimmerbyView> page;
 };
+
+QAction* itemOf(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+// Chooses `text` in the open menu with a real click, as the user does.
+void clickItem(QMenu* menu, const QString& text)
+{
+    QAction* action = itemOf(menu, text);
+    QVERIFY(action);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
 
 QPoint centreOf(int index)
 {
@@ -204,14 +238,11 @@ private Q_SLOTS:
         QVERIFY(!f.page->isSharing());
         QVERIFY(f.page->shareButton()->isEnabled());
 
-        QAction* open = nullptr;
-        for (QAction* action : f.anchor.picker()->actions())
-            if (action->text() == ShareAnchor::openText)
-                open = action;
+        QAction* open = itemOf(f.anchor.picker(), ShareAnchor::openText);
         QVERIFY(open);
         f.anchor.picker()->hide();
         open->trigger();
-        QCOMPARE(f.opened, QList<QUrl> {QUrl::fromLocalFile(file)});
+        QTRY_COMPARE(f.opened, QList<QUrl> {QUrl::fromLocalFile(file)});
         QCOMPARE(
             f.notices, (QStringList {notifications::sharePickerWillShow, notifications::sharePickerDidEnd}));
         QVERIFY(!f.anchor.picker());
@@ -263,6 +294,298 @@ private Q_SLOTS:
         QVERIFY(notices.isEmpty());
     }
 
+    // A friends-store change while the save dialog is up (its own event loop) replaces the page,
+    // and with it the anchor and the share button under the menu. The dialog's answer is still
+    // saved, nothing deleted is touched, and the share ends exactly once.
+    void pageGoesWhileTheSaveDialogIsOpen()
+    {
+        PageFixture f;
+        const QString target = f.dir.filePath(QStringLiteral("kept.png"));
+        QPointer<GlimmerbyView> page;
+        int asked = 0;
+        auto* anchor = new ShareAnchor(ShareAnchor::Desktop {[](const QImage&) { return true; },
+            [&](QWidget*, const QString&) {
+                ++asked;
+                // A stand-in for the dialog: an event loop in which the popover drops the page.
+                QEventLoop dialog;
+                QObject::connect(page, &QObject::destroyed, &dialog, &QEventLoop::quit);
+                QTimer::singleShot(0, page, [&] { page->deleteLater(); });
+                dialog.exec();
+                return target;
+            },
+            [](const QUrl&) {}});
+        page = f.makePage(anchor, mate());
+        anchor->setParent(page); // as the popover does
+        QTest::mouseClick(page->shareButton(), Qt::LeftButton);
+        QVERIFY(anchor->picker());
+        clickItem(anchor->picker(), ShareAnchor::saveText);
+        QTRY_VERIFY(!page);
+        QCOMPARE(asked, 1);
+        QTRY_COMPARE(f.notices.size(), 2);
+        QCOMPARE(
+            f.notices, (QStringList {notifications::sharePickerWillShow, notifications::sharePickerDidEnd}));
+        QCOMPARE(QImage(target).size(), QSize(1080, 1080));
+        QTest::qWait(20);
+        QCOMPARE(f.notices.size(), 2);
+    }
+
+    // The page goes while the menu is open, or after an item was chosen and before it ran: the
+    // menu closes with it and the popover is let go once.
+    void pageGoesWhileTheMenuIsUp_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("menu open") << false;
+        QTest::newRow("item chosen") << true;
+    }
+
+    void pageGoesWhileTheMenuIsUp()
+    {
+        QFETCH(bool, chosen);
+        PageFixture f;
+        QList<QUrl> opened;
+        auto* anchor = new ShareAnchor(ShareAnchor::Desktop {[](const QImage&) { return true; },
+            [](QWidget*, const QString&) { return QString(); },
+            [&](const QUrl& url) { opened.append(url); }});
+        QPointer<GlimmerbyView> page = f.makePage(anchor, mate());
+        anchor->setParent(page);
+        QTest::mouseClick(page->shareButton(), Qt::LeftButton);
+        QPointer<QMenu> menu = anchor->picker();
+        QVERIFY(menu && menu->isVisible());
+        if (chosen)
+            clickItem(menu, ShareAnchor::openText);
+        delete page;
+        QVERIFY(!menu);
+        QCOMPARE(
+            f.notices, (QStringList {notifications::sharePickerWillShow, notifications::sharePickerDidEnd}));
+        QTest::qWait(20);
+        QCOMPARE(f.notices.size(), 2);
+        QVERIFY(opened.isEmpty());
+    }
+
+    // A copy or a save confirms itself on the share button for 1.4 s; a failure shows as the
+    // page's error line until the next share.
+    void chosenItemsConfirm_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("works");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("copy") << ShareAnchor::copyText << true << GlimmerbyLook::copiedText << QString();
+        QTest::newRow("clipboard refuses")
+            << ShareAnchor::copyText << false << QString() << GlimmerbyLook::copyFailedText;
+        QTest::newRow("save") << ShareAnchor::saveText << true << GlimmerbyLook::savedText << QString();
+        QTest::newRow("save fails") << ShareAnchor::saveText << false << QString()
+                                    << GlimmerbyLook::saveFailedText;
+    }
+
+    void chosenItemsConfirm()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, works);
+        QFETCH(QString, confirmation);
+        QFETCH(QString, error);
+        PageFixture f;
+        QList<QImage> copied;
+        const QString target = works ? f.dir.filePath(QStringLiteral("copy.png"))
+                                     : f.dir.filePath(QStringLiteral("missing/copy.png"));
+        ShareAnchor anchor(ShareAnchor::Desktop {[&](const QImage& image) {
+                                                     copied.append(image);
+                                                     return works;
+                                                 },
+            [&](QWidget*, const QString&) { return target; }, [](const QUrl&) {}});
+        f.page.reset(f.makePage(&anchor, mate()));
+        QTest::mouseClick(f.page->shareButton(), Qt::LeftButton);
+        clickItem(anchor.picker(), item);
+        QTRY_COMPARE(f.notices.size(), 2);
+        if (works) {
+            QCOMPARE(f.page->shareButtonText(), confirmation);
+            QCOMPARE(f.page->shareButton()->accessibleName(), confirmation);
+            QVERIFY(f.page->errorLine()->isHidden());
+            if (item == ShareAnchor::copyText)
+                QCOMPARE(copied.value(0).size(), QSize(1080, 1080));
+            else
+                QCOMPARE(QImage(target).size(), QSize(1080, 1080));
+            f.scheduler.advance(GlimmerbyView::confirmationDuration - std::chrono::milliseconds(1));
+            QCOMPARE(f.page->shareButtonText(), confirmation);
+            f.scheduler.advance(std::chrono::milliseconds(1));
+            QCOMPARE(f.page->shareButtonText(), GlimmerbyLook::shareText);
+            return;
+        }
+        QCOMPARE(f.page->shareButtonText(), GlimmerbyLook::shareText);
+        QVERIFY(!f.page->errorLine()->isHidden());
+        QCOMPARE(f.page->errorLine()->text(), error);
+        // It takes its room under the button, and goes at the next share.
+        QVERIFY(f.page->errorLine()->geometry().top() > f.page->shareButton()->geometry().bottom());
+        QVERIFY(f.page->height() >= f.page->errorLine()->geometry().bottom());
+        QTest::mouseClick(f.page->shareButton(), Qt::LeftButton);
+        QVERIFY(f.page->errorLine()->isHidden());
+        anchor.picker()->hide();
+    }
+
+    // Left open over midnight, the page turns to the new day (and here the new season) on its
+    // own: at the turn while still, or at the next redraw after a sleep the timer missed.
+    void pageTurnsOverAtMidnight_data()
+    {
+        QTest::addColumn<bool>("slept");
+        QTest::newRow("at the turn") << false;
+        QTest::newRow("redrawn after a sleep") << true;
+    }
+
+    void pageTurnsOverAtMidnight()
+    {
+        QFETCH(bool, slept);
+        PageFixture f(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 30), Qt::UTC));
+        QCOMPARE(f.page->look().dateText, QStringLiteral("12.31"));
+        if (slept) {
+            f.clock.set(QDateTime(QDate(2027, 1, 1), QTime(7, 0), Qt::UTC));
+            f.page->update();
+        } else {
+            f.scheduler.advance(std::chrono::seconds(31));
+        }
+        QTRY_COMPARE(f.page->look().dateText, QStringLiteral("1.1"));
+        QCOMPARE(glimmerby::rawValue(f.page->stage()->season()), QStringLiteral("newyear"));
+    }
+
+    // The own name is as wide as its text; names too long for their half are cut and kept apart.
+    void namesTakeTheirTextsWidth_data()
+    {
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<QString>("mates");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("long own name") << QStringLiteral("말랑한두부") << QStringLiteral("몽실") << true;
+        QTest::newRow("both long") << QStringLiteral("말랑말랑한두부") << QStringLiteral("폭신폭신한찐빵")
+                                   << true;
+        QTest::newRow("too long") << QStringLiteral("말랑말랑말랑말랑말랑한두부두부")
+                                  << QStringLiteral("폭신폭신폭신폭신폭신한찐빵찐빵") << false;
+    }
+
+    void namesTakeTheirTextsWidth()
+    {
+        QFETCH(QString, mine);
+        QFETCH(QString, mates);
+        QFETCH(bool, whole);
+        PageFixture f;
+        f.state.nickname = mine;
+        Friend other = mate();
+        other.name = mates;
+        f.page.reset(f.makePage(&f.anchor, other));
+        QWidget* myName = f.page->myNameText();
+        QWidget* mateName = f.page->mateNameText();
+        const QFontMetrics metrics(myName->font());
+        QCOMPARE(metrics.elidedText(mine, Qt::ElideRight, myName->width()) == mine, whole);
+        QCOMPARE(metrics.elidedText(mates, Qt::ElideRight, mateName->width()) == mates, whole);
+        QVERIFY(myName->geometry().right() < mateName->geometry().left());
+        QVERIFY(myName->geometry().left() >= 0);
+        QVERIFY(mateName->geometry().right() < GlimmerbyView::pageWidth);
+        keepShot(onGround(f.page->grab().toImage(), Palette::background().current(), 18),
+            QStringLiteral("page-names-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    }
+
+    // The share menu is drawn in the popover's colours, as the gear menu is, and a copy's
+    // confirmation and a save's error line show on the page in either appearance.
+    void shareMenuAndConfirmationsInBothAppearances_data()
+    {
+        QTest::addColumn<Appearance>("appearance");
+        QTest::newRow("light") << Appearance::light;
+        QTest::newRow("dark") << Appearance::dark;
+    }
+
+    void shareMenuAndConfirmationsInBothAppearances()
+    {
+        QFETCH(Appearance, appearance);
+        AppearanceFixture look(appearance);
+        const QString tag = appearance == Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        PageFixture f;
+        ShareAnchor anchor(ShareAnchor::Desktop {[](const QImage&) { return true; },
+            [&](QWidget*, const QString&) { return f.dir.filePath(QStringLiteral("missing/copy.png")); },
+            [](const QUrl&) {}});
+        f.page.reset(f.makePage(&anchor, mate()));
+        QTest::mouseClick(f.page->shareButton(), Qt::LeftButton);
+        QMenu* menu = anchor.picker();
+        QVERIFY(menu && menu->isVisible());
+        QCOMPARE(menu->palette().color(QPalette::Window), Palette::background().current());
+        QCOMPARE(menu->palette().color(QPalette::WindowText), Palette::ink().current());
+        const QImage shown = menu->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        keepShot(shown, QStringLiteral("share-menu-") + tag);
+        const int pixels = shown.width() * shown.height();
+        // The style lightens a menu's ground a little.
+        QVERIFY2(count(shown, shown.rect(), Palette::background().current(), 12) > pixels / 2,
+            "the menu's ground is the popover's");
+        QVERIFY2(count(shown, shown.rect(), Palette::ink().current(), 24) > 30, "its items are in ink");
+
+        clickItem(menu, ShareAnchor::copyText);
+        QTRY_COMPARE(f.page->shareButtonText(), GlimmerbyLook::copiedText);
+        keepShot(onGround(f.page->grab().toImage(), Palette::background().current(), 18),
+            QStringLiteral("page-copied-") + tag);
+        // The confirmation is drawn in full on the filled button.
+        const QRect button = f.page->shareButton()->geometry();
+        const QImage page = f.page->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(count(page, button, Palette::background().current(), 24) > 20);
+
+        QTest::mouseClick(f.page->shareButton(), Qt::LeftButton);
+        clickItem(anchor.picker(), ShareAnchor::saveText);
+        QTRY_VERIFY(!f.page->errorLine()->isHidden());
+        QTRY_COMPARE(f.notices.size(), 4);
+        f.scheduler.advance(GlimmerbyView::confirmationDuration);
+        keepShot(onGround(f.page->grab().toImage(), Palette::background().current(), 18),
+            QStringLiteral("page-save-failed-") + tag);
+    }
+
+    // Qt's own save dialog speaks the user's language and starts in the pictures folder, made
+    // when missing, never in the working folder.
+    void saveDialogStartsInPicturesInTheUsersLanguage()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            if (oldConfig.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        QTranslator* korean = QtTranslations::install(
+            *QCoreApplication::instance(), QLocale(QLocale::Korean, QLocale::SouthKorea));
+        QVERIFY2(korean, "Qt's Korean translation is installed (qt6-translations-l10n)");
+        const auto drop = qScopeGuard([&] {
+            QCoreApplication::removeTranslator(korean);
+            delete korean;
+        });
+
+        QString folder, title;
+        QStringList texts;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            watch.stop();
+            QTest::qWait(50);
+            folder = dialog->directory().absolutePath();
+            title = dialog->windowTitle();
+            for (auto* button : dialog->findChildren<QAbstractButton*>())
+                texts << button->text();
+            for (auto* label : dialog->findChildren<QLabel*>())
+                texts << label->text();
+            keepShot(dialog->grab().toImage(), QStringLiteral("save-dialog-korean"));
+            dialog->reject();
+        });
+        watch.start();
+        const QString chosen = ShareAnchor::systemDesktop().askSavePath(
+            nullptr, QStringLiteral("오늘의 글리머비 2026-03-14.png"));
+        QVERIFY(chosen.isEmpty());
+        QCOMPARE(folder, QDir(home.path()).absoluteFilePath(QStringLiteral("Pictures")));
+        QCOMPARE(title, ShareAnchor::saveTitle);
+        const QString all = texts.join(QLatin1Char('|'));
+        QVERIFY2(all.contains(QStringLiteral("저장")), qPrintable(all));
+        QVERIFY2(!all.contains(QStringLiteral("Save")) && !all.contains(QStringLiteral("Look in")),
+            qPrintable(all));
+    }
+
     void pageInBothAppearances_data()
     {
         QTest::addColumn<Appearance>("appearance");
@@ -275,6 +598,9 @@ private Q_SLOTS:
         QFETCH(Appearance, appearance);
         AppearanceFixture look(appearance);
         PageFixture f;
+        // A name wider than the pets' spacing shows whole.
+        f.state.nickname = QStringLiteral("말랑한두부");
+        QTRY_COMPARE(f.page->look().myName, QStringLiteral("말랑한두부"));
         // Through the window system's grab: the buttons' press style draws only on a real paint.
         const QImage image = f.page->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         const QString name

@@ -1,0 +1,39 @@
+#include "MenuColours.h"
+
+#include "core/Palette.h"
+
+#include <QMenu>
+
+namespace kerplin {
+
+QPalette MenuColours::palette(const QPalette& base, Appearance appearance)
+{
+    QPalette colours = base;
+    const QColor ground = Palette::background().resolved(appearance);
+    const QColor ink = Palette::ink().resolved(appearance);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Window, ground);
+        colours.setColor(group, QPalette::Base, ground);
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            colours.setColor(group, role, ink);
+        colours.setColor(group, QPalette::Highlight, Palette::stage().resolved(appearance));
+        colours.setColor(group, QPalette::HighlightedText, ink);
+    }
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        colours.setColor(QPalette::Disabled, role, Palette::caption().resolved(appearance));
+    colours.setColor(QPalette::Disabled, QPalette::Window, ground);
+    return colours;
+}
+
+void MenuColours::follow(QMenu& menu)
+{
+    const auto take = [&menu] {
+        const QPalette colours = palette(menu.palette(), AppearanceController::current());
+        if (colours != menu.palette())
+            menu.setPalette(colours);
+    };
+    take();
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, take);
+}
+
+} // namespace kerplin

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/AppearanceController.h"
+
+#include <QPalette>
+
+class QMenu;
+
+namespace kerplin {
+
+// The popover's colours for a menu opened from it: a menu is a window of its own, so it does not
+// inherit them. Ground, ink and hover from the palette, caption for what is disabled.
+class MenuColours
+{
+public:
+    // `base` with the popover's colours of `appearance` in it.
+    static QPalette palette(const QPalette& base, Appearance appearance);
+    // Gives `menu` the current appearance's colours now and each time it is about to show.
+    static void follow(QMenu& menu);
+};
+
+} // namespace kerplin
