@@ -559,7 +559,7 @@ void measureTrayPaths(
         rounds, seconds, xServer ? qPrintable(QStringLiteral("pid %1").arg(xServer)) : "not found");
     struct Figures
     {
-        QList<double> app, server;
+        QList<double> app, server, switches;
     };
     struct Path
     {
@@ -571,12 +571,15 @@ void measureTrayPaths(
     const auto measureOnce = [&](App& app, Figures& into) {
         const double appBefore = cpuSecondsOf(app.pid());
         const double serverBefore = xServer ? cpuSecondsOf(xServer) : 0;
+        const qint64 switchesBefore = Sample::of(app.pid()).switches;
         QElapsedTimer wall;
         wall.start();
         runFor(seconds * 1000);
         const double elapsed = wall.nsecsElapsed() / 1e9;
         into.app.append(100 * (cpuSecondsOf(app.pid()) - appBefore) / elapsed);
         into.server.append(xServer ? 100 * (cpuSecondsOf(xServer) - serverBefore) / elapsed : 0);
+        // Each wake-up of a thread costs a switch: the figure the machine's load leaves alone.
+        into.switches.append(double(Sample::of(app.pid()).switches - switchesBefore) / elapsed);
     };
     for (int round = 0; round < rounds; ++round) {
         for (Path& path : paths) {
@@ -597,10 +600,11 @@ void measureTrayPaths(
             measureOnce(app, path.still);
             portal.change(interfaceGroup, animationsKey, true);
             std::printf(
-                "  round %d  %-12s animating: process %6.3f %%, X server %6.3f %%   still: process %6.3f "
-                "%%, X server %6.3f %%   (load %s)\n",
+                "  round %d  %-12s animating: process %6.3f %%, X server %6.3f %%, %5.1f switches/s   "
+                "still: process %6.3f %%, X server %6.3f %%, %5.1f switches/s   (load %s)\n",
                 round + 1, path.label, path.animating.app.last(), path.animating.server.last(),
-                path.still.app.last(), path.still.server.last(), qPrintable(loadAverage()));
+                path.animating.switches.last(), path.still.app.last(), path.still.server.last(),
+                path.still.switches.last(), qPrintable(loadAverage()));
             std::fflush(stdout);
             app.stop();
         }
@@ -611,10 +615,11 @@ void measureTrayPaths(
     };
     for (const Path& path : paths) {
         std::printf(
-            "%-15s face animating: process %6.3f %% of a core, X server %6.3f %%; still: process %6.3f %%, "
-            "X server %6.3f %% (medians)\n",
-            path.label, median(path.animating.app), median(path.animating.server), median(path.still.app),
-            median(path.still.server));
+            "%-15s face animating: process %6.3f %% of a core, X server %6.3f %%, %5.1f switches/s; still: "
+            "process %6.3f %%, X server %6.3f %%, %5.1f switches/s (medians)\n",
+            path.label, median(path.animating.app), median(path.animating.server),
+            median(path.animating.switches), median(path.still.app), median(path.still.server),
+            median(path.still.switches));
     }
     const double qt = median(paths[1].animating.app);
     const double qtFace = qt - median(paths[1].still.app);
