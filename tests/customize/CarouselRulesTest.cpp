@@ -188,7 +188,10 @@ private Q_SLOTS:
         QCOMPARE(CarouselRules::periodLine(blossom, DecorationLook::hidden), QStringLiteral("봄"));
         QCOMPARE(CarouselRules::periodLine(blossom, DecorationLook::revealed), blossom.periodText());
         QCOMPARE(CarouselRules::slotAccessibilityLabel(blossom, DecorationLook::hidden, 0, QString()),
-            QStringLiteral("아직 모르는 봄 장식, "));
+            QStringLiteral("아직 모르는 봄 장식"));
+        QCOMPARE(CarouselRules::slotAccessibilityLabel(
+                     blossom, DecorationLook::owned, 0, QStringLiteral("착용 중")),
+            QStringLiteral("blossom 모자, 착용 중"));
         QCOMPARE(CarouselRules::slotAccessibilityLabel(blossom, DecorationLook::revealed, -2, QString()),
             QStringLiteral("blossom 모자 보기"));
     }
