@@ -581,6 +581,8 @@ void measureTrayPaths(
         // Each wake-up of a thread costs a switch: the figure the machine's load leaves alone.
         into.switches.append(double(Sample::of(app.pid()).switches - switchesBefore) / elapsed);
     };
+    // An earlier measurement may have left the desktop's animations off.
+    portal.change(interfaceGroup, animationsKey, true);
     for (int round = 0; round < rounds; ++round) {
         for (Path& path : paths) {
             if (path.override)
