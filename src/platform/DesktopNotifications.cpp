@@ -8,6 +8,8 @@
 #include <QLoggingCategory>
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace kerplin {
 
 namespace {
@@ -29,14 +31,21 @@ DesktopNotifications::DesktopNotifications(const QDBusConnection& bus, Scheduler
 
 void DesktopNotifications::add(const Request& request)
 {
-    Slot& slot = m_slots[request.identifier];
-    slot.timer.cancel();
-    slot.timer = TimerHandle();
+    const auto existing = m_slots.find(request.identifier);
+    if (existing != m_slots.end()) {
+        existing->timer.cancel();
+        existing->timer = TimerHandle();
+    }
     if (!request.delay) {
+        releaseIfUnused(request.identifier);
         show(request);
         return;
     }
-    slot.timer = m_scheduler.after(*request.delay, this, [this, request] { show(request); });
+    Slot& slot = m_slots[request.identifier];
+    slot.timer = m_scheduler.after(*request.delay, this, [this, request] {
+        m_slots[request.identifier].timer = TimerHandle();
+        show(request);
+    });
 }
 
 void DesktopNotifications::listenForActivations()
@@ -71,6 +80,7 @@ void DesktopNotifications::send(const Request& request)
 {
     Slot& slot = m_slots[request.identifier];
     slot.inFlight = true;
+    slot.sentAt = ++m_sends;
     QDBusMessage call = QDBusMessage::createMethodCall(
         NotificationService::busName, objectPath, interfaceName, QStringLiteral("Notify"));
     QVariantMap hints;
@@ -81,6 +91,7 @@ void DesktopNotifications::send(const Request& request)
     // the entities.
     call << m_appName << slot.shownID << QString() << request.text << QString() << actions << hints
          << qint32(-1);
+    forgetLeastRecentNowAndThen();
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
         [this, identifier = request.identifier, target = request.target](
@@ -97,13 +108,52 @@ void DesktopNotifications::shown(
     if (reply.isError()) {
         qCDebug(lcNotifications).noquote() << "notification not shown:" << reply.error().message();
     } else if (reply.value() != 0) {
-        m_targets.remove(slot.shownID);
+        m_shown.remove(slot.shownID);
         slot.shownID = reply.value();
-        m_targets.insert(slot.shownID, target);
+        m_shown.insert(slot.shownID, {identifier, target});
     }
     if (slot.queued) {
         const Request next = *std::exchange(slot.queued, std::nullopt);
         send(next);
+        return;
+    }
+    releaseIfUnused(identifier);
+    forgetLeastRecentNowAndThen();
+}
+
+void DesktopNotifications::releaseIfUnused(const QString& identifier)
+{
+    const auto slot = m_slots.constFind(identifier);
+    if (slot != m_slots.cend() && slot->shownID == 0 && slot->idle())
+        m_slots.erase(slot);
+}
+
+void DesktopNotifications::forgetLeastRecentNowAndThen()
+{
+    // Services that never report closing would have every identifier ever used kept. A sweep
+    // looks at every slot, so it waits for a number of sends and answers, and takes the slots
+    // down to three quarters of the cap.
+    if (m_slots.size() <= mostKept || ++m_changesSinceSweep < mostKept / 4)
+        return;
+    m_changesSinceSweep = 0;
+    QList<std::pair<quint64, QString>> forgettable;
+    for (auto it = m_slots.cbegin(); it != m_slots.cend(); ++it) {
+        if (it->idle())
+            forgettable.append({it->sentAt, it.key()});
+    }
+    const qsizetype count = std::clamp<qsizetype>(m_slots.size() - mostKept * 3 / 4, 0, forgettable.size());
+    std::partial_sort(forgettable.begin(), forgettable.begin() + count, forgettable.end());
+    for (qsizetype i = 0; i < count; ++i) {
+        const auto slot = m_slots.constFind(forgettable[i].second);
+        m_shown.remove(slot->shownID);
+        m_slots.erase(slot);
+    }
+    if (count == 0)
+        return;
+    if (!std::exchange(m_toldForgetting, true)) {
+        qCInfo(lcNotifications).nospace() << "more than " << mostKept
+                                          << " notifications kept: the oldest are no longer replaced"
+                                             " or heard";
     }
 }
 
@@ -121,7 +171,9 @@ void DesktopNotifications::askCapabilities()
             // Asked again with the next request: the service may start later.
             qCDebug(lcNotifications).noquote() << "no notification service:" << reply.error().message();
             m_askedCapabilities = false;
-            m_waitingForCapabilities.clear();
+            const QList<Request> dropped = std::exchange(m_waitingForCapabilities, {});
+            for (const Request& request : dropped)
+                releaseIfUnused(request.identifier);
             return;
         }
         m_serviceAnswered = true;
@@ -133,22 +185,26 @@ void DesktopNotifications::askCapabilities()
 
 void DesktopNotifications::actionInvoked(uint id, const QString& action)
 {
-    const auto target = m_targets.constFind(id);
-    if (action != defaultAction || target == m_targets.cend())
+    const auto shown = m_shown.constFind(id);
+    if (action != defaultAction || shown == m_shown.cend())
         return;
-    Q_EMIT activated(*target);
+    Q_EMIT activated(shown->target);
 }
 
 void DesktopNotifications::notificationClosed(uint id, uint reason)
 {
     Q_UNUSED(reason);
     // A closed notification is not replaced: the next one under its identifier is new.
-    if (!m_targets.remove(id))
+    const auto shown = m_shown.constFind(id);
+    if (shown == m_shown.cend())
         return;
-    for (Slot& slot : m_slots) {
-        if (slot.shownID == id)
-            slot.shownID = 0;
-    }
+    const QString identifier = shown->identifier;
+    m_shown.erase(shown);
+    const auto slot = m_slots.find(identifier);
+    if (slot == m_slots.end() || slot->shownID != id)
+        return;
+    slot->shownID = 0;
+    releaseIfUnused(identifier);
 }
 
 } // namespace kerplin

@@ -22,8 +22,12 @@ namespace kerplin {
 // A request's text is the notification's one line: its summary, which services show as plain
 // text (the body, where markup may be read, stays empty). A delayed request waits in this
 // process, so one still waiting when the process ends is never shown. Every call to the service
-// is asynchronous; without a service the requests go nowhere and nothing is reported. Main
-// thread only.
+// is asynchronous; without a service the requests go nowhere and nothing is reported.
+//
+// What is kept per identifier (the notification shown, a request waiting) is let go when the
+// service reports the notification closed, and otherwise bounded: past `mostKept` identifiers the
+// least recently shown are forgotten, so a later request under one of them shows a new
+// notification instead of replacing the old one. Main thread only.
 class DesktopNotifications final : public QObject
 {
     Q_OBJECT
@@ -34,6 +38,8 @@ public:
     static const QString interfaceName;
     // The action a service reports for a click on the notification itself.
     static const QString defaultAction;
+    // Identifiers remembered with a notification shown and nothing waiting.
+    static constexpr qsizetype mostKept = 256;
 
     struct Request
     {
@@ -55,6 +61,8 @@ public:
     // From now on reports clicks on this process's notifications with activated(). Only clicks
     // the service itself reports, on notifications this object showed, count.
     void listenForActivations();
+    // The identifiers held (for tests and figures).
+    qsizetype heldCount() const { return m_slots.size(); }
 
 Q_SIGNALS:
     void activated(const QString& target);
@@ -72,20 +80,35 @@ private:
         bool inFlight = false;
         std::optional<Request> queued;
         TimerHandle timer;
+        // When a request under it was last sent, to forget the least recent first.
+        quint64 sentAt = 0;
+
+        bool idle() const { return !inFlight && !queued && !timer.isActive(); }
+    };
+    struct Shown
+    {
+        QString identifier;
+        QString target;
     };
 
     void show(const Request& request);
     void send(const Request& request);
     void shown(const QString& identifier, const QString& target, QDBusPendingCallWatcher* call);
     void askCapabilities();
+    // Lets go of the identifier's slot when nothing is shown or waiting under it.
+    void releaseIfUnused(const QString& identifier);
+    void forgetLeastRecentNowAndThen();
 
     QDBusConnection m_bus;
     Scheduler& m_scheduler;
     QString m_appName;
     QString m_desktopEntry;
     QHash<QString, Slot> m_slots;
-    // The target of every notification shown and not yet closed, by the service's id.
-    QHash<uint, QString> m_targets;
+    // Every notification shown and not yet closed or forgotten, by the service's id.
+    QHash<uint, Shown> m_shown;
+    quint64 m_sends = 0;
+    qsizetype m_changesSinceSweep = 0;
+    bool m_toldForgetting = false;
     bool m_listening = false;
     // Requests wait for the service's first answer (to GetCapabilities), so a burst of them
     // meets one call while no service runs.

@@ -91,6 +91,22 @@ private Q_SLOTS:
         QCOMPARE(windows.add(2, 1, start.addSecs(10)).kind, Kind::banner);
         QCOMPARE(windows.add(1, 1, start.addSecs(20)).kind, Kind::summary);
     }
+
+    // A window that has ended decides nothing, so thousands of senders over time leave only the
+    // last ten minutes' windows held; those still decide.
+    void endedWindowsAreLetGo()
+    {
+        SquishWindows windows;
+        // One new sender a second for fifty minutes; a window begun later (a clock set back) is
+        // not ended.
+        QCOMPARE(windows.add(1, 1, start.addSecs(3600)).kind, Kind::banner);
+        for (int i = 0; i < 3000; ++i)
+            QCOMPARE(windows.add(1000 + i, 1, start.addSecs(i)).kind, Kind::banner);
+        QVERIFY2(windows.size() <= 2 * 600 + 64, qPrintable(QString::number(windows.size())));
+        QCOMPARE(windows.add(1000 + 2500, 1, start.addSecs(3000)).kind, Kind::summary);
+        QCOMPARE(windows.add(1000 + 2300, 1, start.addSecs(3000)).kind, Kind::banner);
+        QCOMPARE(windows.add(1, 1, start.addSecs(3000)).kind, Kind::summary);
+    }
 };
 
 KERPLIN_TEST(SquishAnnouncementTest)

@@ -10,6 +10,7 @@
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
 #include "core/AppState.h"
+#include "friends/SquishText.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/NotificationService.h"
 
@@ -204,6 +205,79 @@ private Q_SLOTS:
         f.server.click(f.server.calls[0].answeredID);
         QVERIFY(QTest::qWaitFor([&] { return posted.count() == 1; }, 3000));
         QCOMPARE(posted[0][1].toMap(), QVariantMap({{notifications::friendIDKey, QStringLiteral("4")}}));
+    }
+
+    // Thousands of made-up senders in one delivery: a few banners, no window for the others, and
+    // the next delivery announces as usual (also those left out).
+    void aDeliveryOpensAFewBanners()
+    {
+        NotifierFixture f;
+        QVERIFY(f.publish());
+        f.notifier.listenForClicks();
+        for (qint64 id = 1; id <= 3000; ++id)
+            f.notifier.notify(id, SquishText::unknownSender, 1, f.clock.now());
+        QVERIFY(f.callsReach(SquishNotifier::mostBannersAtOnce));
+        f.settle();
+        QCOMPARE(f.server.calls.size(), SquishNotifier::mostBannersAtOnce);
+        QCOMPARE(f.notifier.windows().size(), SquishNotifier::mostBannersAtOnce);
+        QCOMPARE(f.notifications.heldCount(), SquishNotifier::mostBannersAtOnce);
+        QCOMPARE(f.scheduler.pendingCount(), 0);
+
+        // A friend already in a window still gets the summary, whatever else came in the turn.
+        f.notifier.notify(1, SquishText::unknownSender, 2, f.clock.now());
+        f.notifier.notify(3000, QStringLiteral("모모"), 1, f.clock.now());
+        QVERIFY(f.callsReach(SquishNotifier::mostBannersAtOnce + 1));
+        QCOMPARE(f.server.calls.last().summary, QStringLiteral("모모가 꾹 눌렀어요"));
+        f.scheduler.advance(std::chrono::seconds(600));
+        QVERIFY(f.callsReach(SquishNotifier::mostBannersAtOnce + 2));
+        QCOMPARE(f.server.calls.last().summary, QStringLiteral("친구가 꾹 2번 눌렀어요"));
+    }
+
+    // The service says which notifications closed; nothing is kept for them after.
+    void closedNotificationsAreLetGo()
+    {
+        NotifierFixture f;
+        QVERIFY(f.publish());
+        f.notifier.listenForClicks();
+        f.notifier.notify(1, QStringLiteral("하늘"), 1, f.clock.now());
+        f.notifier.notify(2, QStringLiteral("모모"), 1, f.clock.now());
+        f.notifier.notify(2, QStringLiteral("모모"), 1, f.clock.now());
+        QVERIFY(f.callsReach(2));
+        QTRY_COMPARE(f.notifications.heldCount(), 3);
+        f.server.CloseNotification(f.server.calls[0].answeredID);
+        f.server.CloseNotification(f.server.calls[1].answeredID);
+        // The summary still waiting is kept.
+        QTRY_COMPARE(f.notifications.heldCount(), 1);
+        f.scheduler.advance(std::chrono::seconds(600));
+        QVERIFY(f.callsReach(3));
+        QCOMPARE(f.server.calls[2].summary, QStringLiteral("모모가 꾹 눌렀어요"));
+        f.server.CloseNotification(f.server.calls[2].answeredID);
+        QTRY_COMPARE(f.notifications.heldCount(), 0);
+    }
+
+    // A service that never reports closing: past the cap the least recently shown are forgotten
+    // (shown anew instead of replaced), the recent ones still replaced.
+    void withoutClosingTheOldestAreForgotten()
+    {
+        NotifierFixture f;
+        QVERIFY(f.publish());
+        const int shown = 600;
+        // In turns: the bus lets one connection wait for 128 answers at most.
+        for (int i = 0; i < shown; ++i) {
+            f.notifications.add({QStringLiteral("n%1").arg(i), QStringLiteral("t"), QString(), {}});
+            if ((i + 1) % 100 == 0)
+                QVERIFY(f.callsReach(i + 1));
+        }
+        QTRY_VERIFY(f.notifications.heldCount() <= DesktopNotifications::mostKept);
+        f.notifications.add({QStringLiteral("n%1").arg(shown - 1), QStringLiteral("recent"), QString(), {}});
+        f.notifications.add({QStringLiteral("n0"), QStringLiteral("oldest"), QString(), {}});
+        QVERIFY(f.callsReach(shown + 2));
+        QHash<QString, uint> replaced;
+        for (const auto& call : f.server.calls.sliced(shown))
+            replaced.insert(call.summary, call.replacesID);
+        QCOMPARE(replaced.value(QStringLiteral("recent")), f.server.calls[shown - 1].answeredID);
+        QCOMPARE(replaced.value(QStringLiteral("oldest"), 1), 0u);
+        QVERIFY(f.notifications.heldCount() <= DesktopNotifications::mostKept);
     }
 
     void permissionIsSettledOnce()
