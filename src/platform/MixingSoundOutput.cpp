@@ -16,6 +16,9 @@ Q_LOGGING_CATEGORY(lcSound, "kerplin.sound", QtInfoMsg)
 constexpr int streamRate = 44100;
 
 // The stream pulls the mix from here; a read of nothing tells the stream the mix has ended.
+// Unbuffered: a buffered QIODevice mixes 16 KB (186 ms) ahead of what the stream asks for, and
+// a clip pressed meanwhile would wait behind that stretch. Each read mixes only what the stream
+// takes, so a new clip joins at the stream's next read.
 class MixSource final : public QIODevice
 {
 public:
@@ -25,7 +28,7 @@ public:
         , m_mixer(mixer)
         , m_counted(std::move(counted))
     {
-        open(QIODevice::ReadOnly);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     bool isSequential() const override { return true; }
 

@@ -62,6 +62,17 @@ private Q_SLOTS:
         output.play(clips[0], 0.45f, 1.0f);
         QVERIFY(output.isStreaming());
         QVERIFY(waitUntil([&] { return ended.size() == clips.size() + 1; }, 15000));
+
+        // A press while another clip still sounds joins the mix at the stream's next read (20 ms
+        // away), not after what the stream has read ahead of it (most of a second on this sink).
+        // The bound leaves room for a loaded machine.
+        output.play(clips[0], 0.45f, 1.0f);
+        QVERIFY(waitUntil([&] { return started.size() == clips.size() + 2; }, 15000));
+        QCOMPARE(output.playingCount(), 1);
+        output.play(clips[1], 0.45f, 1.0f);
+        QVERIFY2(waitUntil([&] { return started.size() == clips.size() + 3; }, 400),
+            "an overlapping clip waited behind the mix read ahead");
+        QVERIFY(waitUntil([&] { return ended.size() == clips.size() + 3; }, 15000));
     }
 };
 
