@@ -17,6 +17,7 @@
 #include "../tests/platform/FakeBusService.h"
 #include "../tests/platform/FakeSettingsPortal.h"
 #include "ScreenProbe.h"
+#include "SignedInApp.h"
 #include "TestService.h"
 #include "api/APIConfig.h"
 #include "api/TokenStore.h"
@@ -55,20 +56,10 @@ const QString animationsKey = QStringLiteral("enable-animations");
 // The panel's fixed width; no other window of the application has it.
 constexpr int panelWidth = 360;
 
-// Runs the event loop (the in-process service answers meanwhile) until `done` or `ms` passed.
+// Looks often: the panel's opening is timed to the millisecond.
 bool waitFor(const std::function<bool()>& done, int ms, int pollMs = 2)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        const qint64 left = ms - timer.elapsed();
-        if (left <= 0)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(int(std::min<qint64>(pollMs, left)), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+    return bench::waitFor(done, ms, pollMs);
 }
 
 void runFor(int ms)
@@ -76,11 +67,7 @@ void runFor(int ms)
     waitFor([] { return false; }, ms, ms);
 }
 
-QByteArray readProc(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using bench::readProc;
 
 // Fields of /proc/.../stat after the command's name, which may hold spaces; field 3 is [0].
 QList<QByteArray> statFields(const QByteArray& stat)

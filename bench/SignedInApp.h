@@ -24,8 +24,9 @@
 
 namespace kerplin::bench {
 
-// Runs the event loop (the in-process service answers meanwhile) until `done` or `ms` passed.
-inline bool waitFor(const std::function<bool()>& done, int ms)
+// Runs the event loop (the in-process service answers meanwhile) until `done` or `ms` passed,
+// looking every `pollMs`.
+inline bool waitFor(const std::function<bool()>& done, int ms, int pollMs = 20)
 {
     QElapsedTimer timer;
     timer.start();
@@ -34,7 +35,7 @@ inline bool waitFor(const std::function<bool()>& done, int ms)
         if (left <= 0)
             return false;
         QEventLoop loop;
-        QTimer::singleShot(int(std::min<qint64>(20, left)), &loop, &QEventLoop::quit);
+        QTimer::singleShot(int(std::min<qint64>(pollMs, left)), Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
     }
     return true;
