@@ -1,6 +1,6 @@
 #include "pet/PetWindowController.h"
 
-#include "../core/StateFixture.h"
+#include "../../core/StateFixture.h"
 #include "FakeDesktop.h"
 #include "ScriptedRandom.h"
 #include "TestMain.h"

@@ -1,4 +1,4 @@
-#include "../core/StateFixture.h"
+#include "../../core/StateFixture.h"
 #include "FakeDesktop.h"
 #include "PetPicture.h"
 #include "ScriptedRandom.h"

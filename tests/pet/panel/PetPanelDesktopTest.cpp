@@ -1,4 +1,4 @@
-#include "../core/StateFixture.h"
+#include "../../core/StateFixture.h"
 #include "OwnCompositor.h"
 #include "PetPicture.h"
 #include "TestMain.h"
