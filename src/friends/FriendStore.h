@@ -138,7 +138,7 @@ public:
     // Cools the friend's squish button down for `seconds` from now, unless it already cools
     // down for longer.
     void coolDown(const QString& friendID, qint64 seconds);
-    // Hides the friend from the list at once, then tells the service.
+    // Hides the friend from the list at once, then tells the source.
     void hide(const Friend& hidden);
     // Shows a hidden friend again; the friend comes back with the reload that follows.
     void unhide(const Friend& shown);
