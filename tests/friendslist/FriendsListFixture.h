@@ -8,11 +8,11 @@
 #include "api/APIClient.h"
 #include "api/TokenStore.h"
 #include "base/DefaultsStore.h"
-#include "core/AppFont.h"
 #include "core/SampleFriendsSwitch.h"
 #include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
 #include "friends/FriendsSection.h"
+#include "ui/AppFont.h"
 
 #include <QTemporaryDir>
 

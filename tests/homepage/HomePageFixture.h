@@ -3,11 +3,11 @@
 #include "FakeSecretBackend.h"
 #include "SignInFixture.h"
 #include "VirtualClock.h"
-#include "core/AppFont.h"
 #include "core/SampleFriendsSwitch.h"
 #include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
 #include "popover/HomePage.h"
+#include "ui/AppFont.h"
 
 #include <QCoreApplication>
 #include <QLayout>
