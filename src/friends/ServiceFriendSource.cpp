@@ -7,9 +7,9 @@
 #include "base/Clock.h"
 #include "base/UserCalendar.h"
 #include "core/DecorationCatalog.h"
+#include "friends/FriendsLogging.h"
 #include "friends/SquishCooldowns.h"
 
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
 
@@ -17,8 +17,6 @@
 #include <limits>
 
 namespace kerplin {
-
-Q_LOGGING_CATEGORY(lcFriends, "kerplin.friends", QtInfoMsg)
 
 namespace {
 
