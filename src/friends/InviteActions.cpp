@@ -2,18 +2,40 @@
 
 #include "friends/FriendStore.h"
 #include "friends/InviteButton.h"
+#include "friends/InviteLinks.h"
 #include "ui/FieldButton.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 #include "ui/RoundedField.h"
 #include "ui/WrappedText.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace kerplin {
+
+namespace {
+
+InviteButton::Look buttonLook(const InviteActionsLook::Button& button)
+{
+    return {button.text, button.textColor, button.fill, button.border, button.checkmark};
+}
+
+// Puts `text` on the clipboard as plain text, replacing whatever it held in every format; where
+// the desktop has a selection, a middle click pastes it as well.
+void copyToClipboard(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(text, QClipboard::Clipboard);
+    if (clipboard->supportsSelection())
+        clipboard->setText(text, QClipboard::Selection);
+}
+
+} // namespace
 
 InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::function<void()> onJoined,
     Scheduler& scheduler, QWidget* parent)
@@ -78,8 +100,9 @@ void InviteActions::copyLink()
     if (m_state.copied)
         return;
     // Confirmed only when there was a link to copy.
-    if (!m_store.copyInviteLink())
+    if (m_store.inviteCode().isEmpty())
         return;
+    copyToClipboard(m_store.inviteLink());
     m_state.copied = true;
     apply();
     m_copiedReset = m_scheduler.after(copiedDuration, this, [this] {
@@ -102,7 +125,7 @@ void InviteActions::submit()
     if (m_state.joining)
         return;
     // A blank field, or a link without a code, has nothing to join with.
-    if (FriendStore::inviteCodeFromInput(m_state.code).isEmpty())
+    if (InviteLinks::codeFromInput(m_state.code).isEmpty())
         return;
     m_state.joining = true;
     m_state.joinError.reset();
@@ -173,9 +196,9 @@ void InviteActions::apply()
 {
     m_look = InviteActionsLook::make(m_state);
     const InviteActionsLook& look = m_look;
-    m_copy->setLook(look.copyButton);
+    m_copy->setLook(buttonLook(look.copyButton));
     m_copy->setEnabled(look.copyEnabled);
-    m_enterCode->setLook(look.enterCodeButton);
+    m_enterCode->setLook(buttonLook(look.enterCodeButton));
     if (m_field->text() != m_state.code)
         m_field->setText(m_state.code);
     m_confirm->setText(look.confirmTitle);

@@ -18,7 +18,8 @@ class InviteButton;
 class WrappedText;
 
 // The invite controls of the invite page and of the empty friends card: a button that copies the
-// own invite link (confirmed for 1.4 s when something was copied), a button that opens a field
+// own invite link to the clipboard and the X11 selection (confirmed for 1.4 s when something was
+// copied), a button that opens a field
 // for a friend's code, and that field with its confirm button and the last join's message.
 //
 // On the invite page the controls also take over a code that arrived through an invite link: as

@@ -8,6 +8,7 @@
 #include "customize/DecorationCarousel.h"
 #include "customize/LineupButton.h"
 #include "customize/PetChooser.h"
+#include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
 #include "friends/ProfileSync.h"
 
@@ -67,8 +68,9 @@ private Q_SLOTS:
             {QStringLiteral("모찌"), QStringLiteral("CHOCO"), QStringLiteral("Asia/Seoul")});
         userID = user.userId;
         fx->client.store({user.tokens.accessToken, user.tokens.refreshToken, user.tokens.expiresIn});
-        friends = std::make_unique<FriendStore>(FriendStore::Services {
-            fx->defaults, signedIn, fx->client, fx->scheduler, fx->clock, fx->calendar, {}});
+        friends = std::make_unique<FriendStore>(FriendStore::Services {fx->defaults, signedIn, fx->client,
+                                                    fx->scheduler, fx->clock, fx->calendar, {}},
+            createFriendSource(fx->defaults));
         sync = std::make_unique<ProfileSync>(fx->state, *friends, signedIn, fx->client);
         sync->start();
         QVERIFY(settle());

@@ -4,6 +4,7 @@
 #include "SignInFixture.h"
 #include "TestMain.h"
 #include "TestService.h"
+#include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
 
 #include <QJsonDocument>
@@ -62,8 +63,9 @@ class ProfileSyncTest : public QObject
     }
     void makeSync()
     {
-        friends = std::make_unique<FriendStore>(FriendStore::Services {
-            defaults(), signedIn, fx->client, fx->scheduler, fx->clock, fx->calendar, {}});
+        friends = std::make_unique<FriendStore>(FriendStore::Services {defaults(), signedIn, fx->client,
+                                                    fx->scheduler, fx->clock, fx->calendar, {}},
+            createFriendSource(defaults()));
         sync = std::make_unique<ProfileSync>(state(), *friends, signedIn, fx->client);
     }
     // Until no load or send is under way.

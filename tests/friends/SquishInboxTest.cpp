@@ -393,7 +393,8 @@ private Q_SLOTS:
         QVERIFY(f.serviceStarted);
         int found = 0;
         FriendStore store(
-            {f.defaults, f.isSignedIn, f.api, f.scheduler, f.clock, f.calendar, {}, [&found] { ++found; }});
+            {f.defaults, f.isSignedIn, f.api, f.scheduler, f.clock, f.calendar, {}, [&found] { ++found; }},
+            createFriendSource(f.defaults));
         f.signIn();
         QVERIFY(finish(store.reload()));
         QCOMPARE(found, 0);

@@ -278,6 +278,9 @@ private Q_SLOTS:
         QCOMPARE(page->stage()->codeLabel()->text(), QStringLiteral("K7PQ2M"));
         QTest::mouseClick(actions.copyButton(), Qt::LeftButton);
         QCOMPARE(clipboard->text(), f.store->inviteLink());
+        QVERIFY(clipboard->text().endsWith(QStringLiteral("/invite/K7PQ2M")));
+        if (clipboard->supportsSelection())
+            QCOMPARE(clipboard->text(QClipboard::Selection), clipboard->text());
         QCOMPARE(actions.copyButton()->look().text, QStringLiteral("복사했어요"));
         QVERIFY(actions.copyButton()->look().checkmark);
         // Meanwhile the button takes no clicks.
