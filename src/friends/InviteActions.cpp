@@ -3,8 +3,6 @@
 #include "core/Font.h"
 #include "core/Palette.h"
 #include "friends/FriendStore.h"
-#include "friends/InviteButton.h"
-#include "ui/FieldButton.h"
 #include "ui/RoundedField.h"
 #include "ui/WrappedText.h"
 
@@ -22,11 +20,11 @@ InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::func
     , m_takesInviteLink(takesInviteLink)
     , m_onJoined(std::move(onJoined))
     , m_scheduler(scheduler)
-    , m_copy(new InviteButton({}, this))
-    , m_enterCode(new InviteButton({}, this))
+    , m_copy(new RoundedTextButton(buttonStyle({}), {}, this))
+    , m_enterCode(new RoundedTextButton(buttonStyle({}), {}, this))
     , m_fieldBlock(new QWidget(this))
     , m_field(new RoundedField(m_fieldBlock))
-    , m_confirm(new FieldButton(m_fieldBlock))
+    , m_confirm(new RoundedTextButton(RoundedTextButton::Style::field(), {}, m_fieldBlock))
     , m_message(new WrappedText({}, Font::chosunSmall(), Palette::caption(), m_fieldBlock))
 {
     connect(m_copy, &QAbstractButton::clicked, this, &InviteActions::copyLink);
@@ -34,8 +32,7 @@ InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::func
 
     m_field->setPlaceholderText(InviteActionsLook::placeholder);
     m_field->setFont(Font::chosun());
-    m_field->setFixedHeight(FieldButton::height);
-    m_confirm->setFont(Font::chosun());
+    m_field->setFixedHeight(m_confirm->style().height);
     m_field->setAccessibleName(InviteActionsLook::placeholder);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_state.code = text;
@@ -71,6 +68,12 @@ InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::func
             QTimer::singleShot(0, this, [this] { consumePendingInviteCode(); });
     });
     apply();
+}
+
+RoundedTextButton::Style InviteActions::buttonStyle(const InviteActionsLook::Button& button)
+{
+    return RoundedTextButton::Style::wide(button.textColor, button.fill, button.border,
+        button.checkmark ? RoundedTextButton::Mark::checkmark : RoundedTextButton::Mark::none);
 }
 
 void InviteActions::copyLink()
@@ -173,9 +176,11 @@ void InviteActions::apply()
 {
     m_look = InviteActionsLook::make(m_state);
     const InviteActionsLook& look = m_look;
-    m_copy->setLook(look.copyButton);
+    m_copy->setStyle(buttonStyle(look.copyButton));
+    m_copy->setTitle(look.copyButton.text);
     m_copy->setEnabled(look.copyEnabled);
-    m_enterCode->setLook(look.enterCodeButton);
+    m_enterCode->setStyle(buttonStyle(look.enterCodeButton));
+    m_enterCode->setTitle(look.enterCodeButton.text);
     if (m_field->text() != m_state.code)
         m_field->setText(m_state.code);
     m_confirm->setText(look.confirmTitle);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "friends/InviteButton.h"
+#include "core/DynamicColor.h"
 
 #include <QString>
 
@@ -35,10 +35,23 @@ struct InviteActionsLook
         bool operator==(const State&) const = default;
     };
 
-    InviteButton::Look copyButton;
+    // One of the two wide buttons: its title, colours and whether a checkmark leads the title.
+    struct Button
+    {
+        QString text;
+        const DynamicColor* textColor = nullptr;
+        const DynamicColor* fill = nullptr;
+        // None: no border.
+        const DynamicColor* border = nullptr;
+        bool checkmark = false;
+
+        bool operator==(const Button&) const = default;
+    };
+
+    Button copyButton;
     // The confirmation is shown for a while; the button ignores clicks meanwhile.
     bool copyEnabled = true;
-    InviteButton::Look enterCodeButton;
+    Button enterCodeButton;
     bool fieldShown = false;
     QString confirmTitle;
     bool confirmEnabled = false;
