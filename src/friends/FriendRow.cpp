@@ -1,11 +1,11 @@
 #include "FriendRow.h"
 
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "friends/FriendsListLook.h"
 #include "friends/HoverFade.h"
 #include "friends/PlainToolTip.h"
 #include "pet/PixelLayer.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 #include "ui/RoundedTextButton.h"
 #include "ui/StageCard.h"
 #include "ui/StatusBadge.h"

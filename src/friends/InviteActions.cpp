@@ -1,8 +1,8 @@
 #include "InviteActions.h"
 
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "friends/FriendStore.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 #include "ui/RoundedField.h"
 #include "ui/WrappedText.h"
 

@@ -1,6 +1,6 @@
 #include "StageCard.h"
 
-#include "core/Palette.h"
+#include "ui/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

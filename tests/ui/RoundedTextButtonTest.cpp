@@ -2,7 +2,7 @@
 
 #include "TestMain.h"
 #include "UiFixture.h"
-#include "core/Palette.h"
+#include "ui/Palette.h"
 
 #include <QAccessible>
 #include <QSignalSpy>
