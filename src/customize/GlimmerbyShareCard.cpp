@@ -1,6 +1,7 @@
 #include "GlimmerbyShareCard.h"
 
 #include "core/AppInfo.h"
+#include "customize/CustomizeLogging.h"
 #include "customize/GlimmerbyDates.h"
 #include "customize/GlimmerbyStage.h"
 #include "customize/StillPet.h"
@@ -24,8 +25,6 @@
 namespace kerplin {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcShare, "kerplin.share", QtInfoMsg)
 
 constexpr int stageScale = 16;
 constexpr int markScale = 3;

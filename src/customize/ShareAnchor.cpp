@@ -2,6 +2,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
+#include "customize/CustomizeLogging.h"
 #include "ui/Font.h"
 #include "ui/MenuColours.h"
 
@@ -23,8 +24,6 @@
 namespace kerplin {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcShare, "kerplin.share", QtInfoMsg)
 
 void postEnd()
 {

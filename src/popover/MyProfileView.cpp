@@ -6,6 +6,7 @@
 #include "core/AppState.h"
 #include "core/DecorationCatalog.h"
 #include "friends/FriendStore.h"
+#include "friends/FriendsLogging.h"
 #include "friends/ProfilePetTile.h"
 #include "friends/ProfileSync.h"
 #include "popover/DayBox.h"
@@ -35,8 +36,6 @@
 #include <QVBoxLayout>
 
 namespace kerplin {
-
-Q_LOGGING_CATEGORY(lcMyProfile, "kerplin.profile", QtInfoMsg)
 
 namespace {
 QFont codeFont()
@@ -277,7 +276,7 @@ void MyProfileView::copyCode()
     clipboard->setText(code, QClipboard::Clipboard);
     // Confirmed only when the clipboard holds the code now.
     if (clipboard->text(QClipboard::Clipboard) != code) {
-        qCWarning(lcMyProfile) << "Invite code not copied: the clipboard did not take it";
+        qCWarning(lcProfile) << "Invite code not copied: the clipboard did not take it";
         return;
     }
     m_state.copied = true;
