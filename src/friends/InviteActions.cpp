@@ -1,9 +1,7 @@
 #include "InviteActions.h"
 
 #include "friends/FriendStore.h"
-#include "friends/InviteButton.h"
 #include "friends/InviteLinks.h"
-#include "ui/FieldButton.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 #include "ui/RoundedField.h"
@@ -19,11 +17,6 @@
 namespace kerplin {
 
 namespace {
-
-InviteButton::Look buttonLook(const InviteActionsLook::Button& button)
-{
-    return {button.text, button.textColor, button.fill, button.border, button.checkmark};
-}
 
 // Puts `text` on the clipboard as plain text, replacing whatever it held in every format; where
 // the desktop has a selection, a middle click pastes it as well.
@@ -44,11 +37,11 @@ InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::func
     , m_takesInviteLink(takesInviteLink)
     , m_onJoined(std::move(onJoined))
     , m_scheduler(scheduler)
-    , m_copy(new InviteButton({}, this))
-    , m_enterCode(new InviteButton({}, this))
+    , m_copy(new RoundedTextButton(buttonStyle({}), {}, this))
+    , m_enterCode(new RoundedTextButton(buttonStyle({}), {}, this))
     , m_fieldBlock(new QWidget(this))
     , m_field(new RoundedField(m_fieldBlock))
-    , m_confirm(new FieldButton(m_fieldBlock))
+    , m_confirm(new RoundedTextButton(RoundedTextButton::Style::field(), {}, m_fieldBlock))
     , m_message(new WrappedText({}, Font::chosunSmall(), Palette::caption(), m_fieldBlock))
 {
     connect(m_copy, &QAbstractButton::clicked, this, &InviteActions::copyLink);
@@ -56,8 +49,7 @@ InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::func
 
     m_field->setPlaceholderText(InviteActionsLook::placeholder);
     m_field->setFont(Font::chosun());
-    m_field->setFixedHeight(FieldButton::height);
-    m_confirm->setFont(Font::chosun());
+    m_field->setFixedHeight(m_confirm->style().height);
     m_field->setAccessibleName(InviteActionsLook::placeholder);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_state.code = text;
@@ -93,6 +85,12 @@ InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::func
             QTimer::singleShot(0, this, [this] { consumePendingInviteCode(); });
     });
     apply();
+}
+
+RoundedTextButton::Style InviteActions::buttonStyle(const InviteActionsLook::Button& button)
+{
+    return RoundedTextButton::Style::wide(button.textColor, button.fill, button.border,
+        button.checkmark ? RoundedTextButton::Mark::checkmark : RoundedTextButton::Mark::none);
 }
 
 void InviteActions::copyLink()
@@ -196,9 +194,11 @@ void InviteActions::apply()
 {
     m_look = InviteActionsLook::make(m_state);
     const InviteActionsLook& look = m_look;
-    m_copy->setLook(buttonLook(look.copyButton));
+    m_copy->setStyle(buttonStyle(look.copyButton));
+    m_copy->setTitle(look.copyButton.text);
     m_copy->setEnabled(look.copyEnabled);
-    m_enterCode->setLook(buttonLook(look.enterCodeButton));
+    m_enterCode->setStyle(buttonStyle(look.enterCodeButton));
+    m_enterCode->setTitle(look.enterCodeButton.text);
     if (m_field->text() != m_state.code)
         m_field->setText(m_state.code);
     m_confirm->setText(look.confirmTitle);

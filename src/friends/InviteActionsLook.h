@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/DynamicColor.h"
+
 #include <QString>
 
 #include <optional>

@@ -12,13 +12,13 @@
 #include "popover/DayBox.h"
 #include "popover/MyProfileDays.h"
 #include "popover/NicknameField.h"
-#include "popover/SmallButton.h"
 #include "popover/WeekSummary.h"
 #include "ui/BackHeader.h"
 #include "ui/Font.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"
 #include "ui/PlainTextButton.h"
+#include "ui/RoundedTextButton.h"
 #include "ui/StatusBadge.h"
 #include "ui/SymbolButton.h"
 #include "ui/WrappedText.h"
@@ -98,11 +98,11 @@ MyProfileView::MyProfileView(
     , m_code(new QLabel)
     , m_regenerate(
           new SymbolButton(SymbolButton::Symbol::arrowClockwise, regenerateSide, Palette::subtext(), nullptr))
-    , m_copy(new SmallButton(MyProfileLook::copyText))
+    , m_copy(new RoundedTextButton(RoundedTextButton::Style::bordered(), MyProfileLook::copyText))
     , m_confirmRow(new QWidget)
     , m_question(new LineText(MyProfileLook::confirmQuestion, Font::chosunSmall(), Palette::caption()))
     , m_cancel(new PlainTextButton(MyProfileLook::cancelText, Font::chosunSmall(), Palette::caption()))
-    , m_confirm(new SmallButton(MyProfileLook::confirmText))
+    , m_confirm(new RoundedTextButton(RoundedTextButton::Style::bordered(), MyProfileLook::confirmText))
     , m_inviteError(new QLabel)
 {
     m_day = today();

@@ -24,7 +24,7 @@ class NicknameField;
 class PlainTextButton;
 class ProfilePetTile;
 class ProfileSync;
-class SmallButton;
+class RoundedTextButton;
 class SymbolButton;
 class UserCalendar;
 class WeekSummary;
@@ -102,10 +102,10 @@ public:
     WeekSummary* week() const { return m_week; }
     QLabel* codeText() const { return m_code; }
     SymbolButton* regenerateButton() const { return m_regenerate; }
-    SmallButton* copyButton() const { return m_copy; }
+    RoundedTextButton* copyButton() const { return m_copy; }
     QWidget* confirmRow() const { return m_confirmRow; }
     PlainTextButton* cancelButton() const { return m_cancel; }
-    SmallButton* confirmButton() const { return m_confirm; }
+    RoundedTextButton* confirmButton() const { return m_confirm; }
     QLabel* inviteError() const { return m_inviteError; }
 
 protected:
@@ -148,11 +148,11 @@ private:
     LineText* m_codeLabel;
     QLabel* m_code;
     SymbolButton* m_regenerate;
-    SmallButton* m_copy;
+    RoundedTextButton* m_copy;
     QWidget* m_confirmRow;
     LineText* m_question;
     PlainTextButton* m_cancel;
-    SmallButton* m_confirm;
+    RoundedTextButton* m_confirm;
     QLabel* m_inviteError;
 };
 

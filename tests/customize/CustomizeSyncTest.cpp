@@ -3,7 +3,6 @@
 #include "SignInFixture.h"
 #include "TestMain.h"
 #include "TestService.h"
-#include "customize/ActionButton.h"
 #include "customize/CustomizeView.h"
 #include "customize/DecorationCarousel.h"
 #include "customize/LineupButton.h"
@@ -11,6 +10,7 @@
 #include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
 #include "friends/ProfileSync.h"
+#include "ui/RoundedTextButton.h"
 
 #include <QJsonDocument>
 
