@@ -13,7 +13,6 @@
 #include "friends/FriendsInviteButton.h"
 #include "friends/FriendsSection.h"
 #include "friends/InviteActions.h"
-#include "friends/InviteButton.h"
 #include "pet/PetSpriteView.h"
 #include "popover/AvatarButton.h"
 #include "popover/CustomizeLink.h"
