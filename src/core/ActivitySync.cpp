@@ -9,7 +9,6 @@
 #include "base/NotificationNames.h"
 #include "base/UserCalendar.h"
 #include "core/AppState.h"
-#include "core/AuthSession.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -58,18 +57,6 @@ ActivitySync::ActivitySync(Services services, QObject* parent)
             qCWarning(lcActivity) << "the kept stretches do not read; they stay stored as they are";
         }
     }
-}
-
-ActivitySync& ActivitySync::shared()
-{
-    static ActivitySync* sync = new ActivitySync(
-        {AppState::shared(), APIClient::shared(), TokenStore::shared(), Scheduler::main()});
-    return *sync;
-}
-
-void ActivitySync::start()
-{
-    start(AuthSession::shared().isSignedIn);
 }
 
 void ActivitySync::start(Published<bool>& isSignedIn)

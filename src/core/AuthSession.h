@@ -64,9 +64,6 @@ public:
     explicit AuthSession(Services services, QObject* parent = nullptr);
     ~AuthSession() override;
 
-    // The process's session, made on first use.
-    static AuthSession& shared();
-
     // The one sign-in flag every service that needs the user follows. Turns true only at the
     // end of a successful exchange.
     Published<bool> isSignedIn;

@@ -10,12 +10,9 @@
 #include "base/NotificationNames.h"
 #include "base/UserCalendar.h"
 #include "core/AppInfo.h"
-#include "core/AuthSession.h"
 #include "core/DecorationCatalog.h"
 #include "core/SampleFriendsSwitch.h"
-#include "friends/RealtimeClient.h"
 #include "friends/SampleFriends.h"
-#include "friends/SquishNotifier.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -100,16 +97,6 @@ FriendStore::FriendStore(Services services, QObject* parent)
 
     if (isSampleMode())
         loadSample();
-}
-
-FriendStore& FriendStore::shared()
-{
-    // The realtime client is asked only when a poll ticks: it reaches back to this store.
-    static FriendStore* store = new FriendStore(
-        {DefaultsStore::shared(), AuthSession::shared().isSignedIn, APIClient::shared(), Scheduler::main(),
-            Clock::system(), UserCalendar::system(), [] { return RealtimeClient::shared().isConnected(); },
-            [] { SquishNotifier::shared().requestPermissionIfNeeded(); }});
-    return *store;
 }
 
 bool FriendStore::isSampleMode() const
@@ -692,6 +679,15 @@ bool FriendStore::openInviteLink(const QUrl& url)
     if (m_services.isSignedIn() || isSampleMode())
         NotificationCenter::shared().post(notifications::showInvite);
     return true;
+}
+
+void FriendStore::takeInviteCode(const std::optional<QString>& code)
+{
+    inviteCode = code.value_or(QString());
+    if (code)
+        m_services.defaults.setString(inviteCodeKey, *code);
+    else
+        m_services.defaults.remove(inviteCodeKey);
 }
 
 } // namespace kerplin

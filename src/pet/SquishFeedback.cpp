@@ -2,11 +2,9 @@
 
 #include "base/RandomSource.h"
 #include "core/AppResources.h"
-#include "core/AppState.h"
 #include "platform/SoundOutput.h"
 #include "platform/WavReader.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -19,23 +17,19 @@ namespace {
 Q_LOGGING_CATEGORY(lcSound, "kerplin.sound", QtInfoMsg)
 } // namespace
 
+SquishFeedback::Environment SquishFeedback::Environment::bundled(std::function<float()> userVolume)
+{
+    return {[]() -> std::optional<QString> {
+                const std::optional<QUrl> folder = AppResources::folderURL(u"Sounds");
+                return folder ? std::optional(folder->toLocalFile()) : std::nullopt;
+            },
+        std::move(userVolume), &RandomSource::system(), &SoundOutput::system()};
+}
+
 SquishFeedback::SquishFeedback(Environment environment, QObject* parent)
     : QObject(parent)
     , m_environment(std::move(environment))
 { }
-
-SquishFeedback& SquishFeedback::shared()
-{
-    static SquishFeedback* feedback = new SquishFeedback(
-        Environment {[]() -> std::optional<QString> {
-                         const std::optional<QUrl> folder = AppResources::folderURL(u"Sounds");
-                         return folder ? std::optional(folder->toLocalFile()) : std::nullopt;
-                     },
-            [] { return float(AppState::shared().soundVolume.value()); }, &RandomSource::system(),
-            &SoundOutput::system()},
-        QCoreApplication::instance());
-    return *feedback;
-}
 
 float SquishFeedback::volume(PetKind kind, float userVolume)
 {

@@ -62,12 +62,6 @@ QHBoxLayout* centredRow(std::initializer_list<QWidget*> widgets, int spacing)
 }
 } // namespace
 
-MyProfileView::Services MyProfileView::Services::shared()
-{
-    return {AppState::shared(), FriendStore::shared(), ProfileSync::shared(), ActivitySync::shared(),
-        Clock::system(), UserCalendar::system(), Scheduler::main()};
-}
-
 MyProfileView::MyProfileView(
     Services services, std::function<void()> onBack, std::function<void()> onChangePet, QWidget* parent)
     : QWidget(parent)

@@ -65,9 +65,6 @@ public:
         const Clock& clock;
         const UserCalendar& calendar;
         Scheduler& scheduler;
-
-        // The process's stores, clock, calendar and scheduler.
-        static Services shared();
     };
 
     MyProfileView(Services services, std::function<void()> onBack, std::function<void()> onChangePet,

@@ -69,7 +69,9 @@ private Q_SLOTS:
         fx->client.store({user.tokens.accessToken, user.tokens.refreshToken, user.tokens.expiresIn});
         friends = std::make_unique<FriendStore>(FriendStore::Services {
             fx->defaults, signedIn, fx->client, fx->scheduler, fx->clock, fx->calendar, {}});
-        sync = std::make_unique<ProfileSync>(fx->state, *friends, signedIn, fx->client);
+        sync = std::make_unique<ProfileSync>(
+            fx->state, [this](const std::optional<QString>& code) { friends->takeInviteCode(code); },
+            signedIn, fx->client);
         sync->start();
         QVERIFY(settle());
         service->clearRequests();

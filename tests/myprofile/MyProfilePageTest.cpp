@@ -86,7 +86,9 @@ struct ProfileFixture : FriendStoreFixture
     {
         signIn(QStringLiteral("모찌"));
         makeStore();
-        profile = std::make_unique<ProfileSync>(state, *store, isSignedIn, api);
+        profile = std::make_unique<ProfileSync>(
+            state, [this](const std::optional<QString>& code) { store->takeInviteCode(code); }, isSignedIn,
+            api);
         state.nickname = QStringLiteral("모찌");
         store->inviteCode = QStringLiteral("K7PQ2M");
         service.clearRequests();
