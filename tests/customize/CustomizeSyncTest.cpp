@@ -3,13 +3,13 @@
 #include "SignInFixture.h"
 #include "TestMain.h"
 #include "TestService.h"
+#include "core/ProfileSync.h"
 #include "customize/ActionButton.h"
 #include "customize/CustomizeView.h"
 #include "customize/DecorationCarousel.h"
 #include "customize/LineupButton.h"
 #include "customize/PetChooser.h"
 #include "friends/FriendStore.h"
-#include "friends/ProfileSync.h"
 
 #include <QJsonDocument>
 

@@ -1,4 +1,4 @@
-#include "friends/ProfileSync.h"
+#include "core/ProfileSync.h"
 
 #include "FakeSecretBackend.h"
 #include "SignInFixture.h"

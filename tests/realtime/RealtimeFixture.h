@@ -12,7 +12,7 @@
 #include "api/TokenStore.h"
 #include "base/DefaultsStore.h"
 #include "core/AppState.h"
-#include "friends/PresenceSync.h"
+#include "core/PresenceSync.h"
 #include "friends/RealtimeClient.h"
 #include "platform/SleepWatcher.h"
 
