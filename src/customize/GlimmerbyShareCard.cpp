@@ -1,13 +1,13 @@
 #include "GlimmerbyShareCard.h"
 
-#include "core/AppFont.h"
 #include "core/AppInfo.h"
-#include "core/Palette.h"
 #include "customize/GlimmerbyDates.h"
 #include "customize/GlimmerbyStage.h"
 #include "customize/StillPet.h"
 #include "pet/PetSpriteLook.h"
 #include "pet/PixelLayer.h"
+#include "ui/AppFont.h"
+#include "ui/Palette.h"
 
 #include <QBuffer>
 #include <QFileInfo>

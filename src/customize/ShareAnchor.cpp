@@ -2,7 +2,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
-#include "core/Font.h"
+#include "ui/Font.h"
 #include "ui/MenuColours.h"
 
 #include <QClipboard>

@@ -8,10 +8,10 @@
 #include "api/APIClient.h"
 #include "api/TokenStore.h"
 #include "base/DefaultsStore.h"
-#include "core/AppFont.h"
 #include "core/SampleFriendsSwitch.h"
 #include "friends/FriendStore.h"
 #include "friends/FriendsSection.h"
+#include "ui/AppFont.h"
 
 #include <QTemporaryDir>
 

@@ -3,7 +3,6 @@
 #include "TestMain.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
-#include "core/Palette.h"
 #include "friends/FoldToggle.h"
 #include "friends/FriendRow.h"
 #include "friends/FriendsInviteButton.h"
@@ -13,6 +12,7 @@
 #include "friends/ScrollIndicator.h"
 #include "friends/SectionTitle.h"
 #include "ui/LineText.h"
+#include "ui/Palette.h"
 #include "ui/StatusBadge.h"
 
 #include <QAccessible>

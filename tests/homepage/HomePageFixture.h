@@ -3,10 +3,10 @@
 #include "FakeSecretBackend.h"
 #include "SignInFixture.h"
 #include "VirtualClock.h"
-#include "core/AppFont.h"
 #include "core/SampleFriendsSwitch.h"
 #include "friends/FriendStore.h"
 #include "popover/HomePage.h"
+#include "ui/AppFont.h"
 
 #include <QCoreApplication>
 #include <QLayout>

@@ -2,12 +2,12 @@
 #include "PopoverFixture.h"
 #include "TestMain.h"
 #include "TestService.h"
-#include "core/AuthProviderLogos.h"
 #include "platform/SecretServiceBackend.h"
 #include "popover/HomePage.h"
 #include "popover/LoginView.h"
 #include "popover/SettingsMenu.h"
 #include "popover/SettingsMenuButton.h"
+#include "ui/AuthProviderLogos.h"
 
 #include <QMenu>
 #include <QTest>

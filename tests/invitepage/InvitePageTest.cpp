@@ -2,9 +2,7 @@
 #include "KeptPicture.h"
 #include "PopoverFixture.h"
 #include "TestMain.h"
-#include "core/AppFont.h"
 #include "core/AppInfo.h"
-#include "core/Palette.h"
 #include "friends/EmptyFriendsCard.h"
 #include "friends/InviteActions.h"
 #include "friends/InviteButton.h"
@@ -12,6 +10,8 @@
 #include "friends/InviteView.h"
 #include "friends/PetTrio.h"
 #include "pet/PixelLayer.h"
+#include "ui/AppFont.h"
+#include "ui/Palette.h"
 #include "ui/WrappedText.h"
 
 #include <QClipboard>

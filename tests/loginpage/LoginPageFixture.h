@@ -2,8 +2,8 @@
 
 #include "VirtualScheduler.h"
 #include "base/Published.h"
-#include "core/AuthProviderLogos.h"
 #include "popover/LoginView.h"
+#include "ui/AuthProviderLogos.h"
 
 #include <QList>
 

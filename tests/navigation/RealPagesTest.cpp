@@ -7,7 +7,6 @@
 #include "TestMain.h"
 #include "VirtualCalendar.h"
 #include "base/DefaultsStore.h"
-#include "core/AppFont.h"
 #include "core/AppState.h"
 #include "core/DecorationCatalog.h"
 #include "core/SampleFriendsSwitch.h"
@@ -25,6 +24,7 @@
 #include "popover/PopoverPages.h"
 #include "popover/PopoverPanel.h"
 #include "popover/PopoverView.h"
+#include "ui/AppFont.h"
 #include "ui/FocusChain.h"
 #include "ui/LineText.h"
 

@@ -2,9 +2,9 @@
 
 #include "KeptPicture.h"
 #include "core/AppearanceController.h"
-#include "core/Palette.h"
 #include "ui/FocusChain.h"
 #include "ui/FocusRing.h"
+#include "ui/Palette.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

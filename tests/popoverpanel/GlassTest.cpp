@@ -1,6 +1,6 @@
 #include "TestMain.h"
-#include "core/Palette.h"
 #include "popover/GlassBackground.h"
+#include "ui/Palette.h"
 
 #include <QImage>
 

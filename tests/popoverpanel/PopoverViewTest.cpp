@@ -2,10 +2,10 @@
 
 #include "PopoverFixture.h"
 #include "TestMain.h"
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "popover/GlassBackground.h"
 #include "popover/PageFadeLayer.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "core/AuthProviderLogos.h"
+#include "ui/AuthProviderLogos.h"
 
 #include "TestMain.h"
 

@@ -1,7 +1,7 @@
-#include "pet/AnimationCurve.h"
+#include "base/AnimationCurve.h"
 
 #include "TestMain.h"
-#include "pet/AnimatedValue.h"
+#include "base/AnimatedValue.h"
 
 #include <QPointF>
 

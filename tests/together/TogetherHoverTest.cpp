@@ -2,11 +2,11 @@
 #include "UiFixture.h"
 #include "VirtualCalendar.h"
 #include "VirtualClock.h"
-#include "core/AppFont.h"
-#include "core/Palette.h"
 #include "friends/TogetherGrassCanvas.h"
 #include "friends/TogetherGrassView.h"
 #include "friends/TogetherTooltip.h"
+#include "ui/AppFont.h"
+#include "ui/Palette.h"
 
 #include <QProcess>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pet/AnimationCurve.h"
+#include "base/AnimationCurve.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #include "Font.h"
 
-#include "core/AppFont.h"
+#include "ui/AppFont.h"
 
 namespace kerplin {
 

@@ -1,7 +1,7 @@
 #include "AppearanceMenuIcon.h"
 
-#include "core/Palette.h"
 #include "model/HexColor.h"
+#include "ui/Palette.h"
 
 #include <QIconEngine>
 #include <QPixmap>
