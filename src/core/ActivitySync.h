@@ -33,7 +33,7 @@ class ActivitySync final : public QObject
 {
     Q_OBJECT
 public:
-    // What the sync works with; the shared sync takes the process's own.
+    // What the sync works with; the application gives its own (see AppServices).
     struct Services
     {
         // Receives the service's day records; its clock, calendar and settings store are the

@@ -40,7 +40,7 @@ class AuthSession final : public QObject
 {
     Q_OBJECT
 public:
-    // What a session works with; the shared session takes the process's own.
+    // What a session works with; the application gives its own (see AppServices).
     struct Services
     {
         APIClient& client;

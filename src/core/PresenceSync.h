@@ -30,7 +30,7 @@ class PresenceSync final : public QObject
 public:
     static constexpr std::chrono::milliseconds heartbeatInterval {30'000};
 
-    // What the sync works with; the shared sync takes the process's own.
+    // What the sync works with; the application gives its own (see AppServices).
     struct Services
     {
         AppState& state;

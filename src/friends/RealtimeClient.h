@@ -57,7 +57,7 @@ public:
     // with was as fresh as the service hands out, so a new one could not do better.
     static constexpr Ms settleTime {10'000};
 
-    // What a client works with; the shared client takes the process's own.
+    // What a client works with; the application gives its own (see AppServices).
     struct Services
     {
         APIClient& api;
