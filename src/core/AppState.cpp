@@ -77,18 +77,6 @@ AppState::AppState(DefaultsStore& defaults, Clock& clock, UserCalendar& calendar
     removeOldRecords();
 }
 
-AppState& AppState::shared()
-{
-    static AppState* state = [] {
-        auto* made = new AppState(DefaultsStore::shared(), Clock::system(), UserCalendar::system());
-        // Decorations are earned from the store's creation on; a start may already grant some.
-        static SeasonGoals goals(*made);
-        made->setSeasonGoals(&goals);
-        return made;
-    }();
-    return *state;
-}
-
 void AppState::loadDay()
 {
     todaySeconds = clampedSeconds(m_dayKey, m_defaults.integerValue(dayEntry(secondsPrefix)).value_or(0));

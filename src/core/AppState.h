@@ -46,10 +46,6 @@ class AppState final : public QObject
 public:
     AppState(DefaultsStore& defaults, Clock& clock, UserCalendar& calendar, QObject* parent = nullptr);
 
-    // The process's state over the user's settings file, the wall clock and the system calendar;
-    // made on first use and kept until the process ends.
-    static AppState& shared();
-
     // Measured by the activity monitor; never stored. Assigning away clears statusIcon.
     Published<ActivityStatus> status {ActivityStatus::working};
     // "statusIcon" (raw value); none removes the key.

@@ -8,10 +8,13 @@
 #include "base/UserCalendar.h"
 #include "core/AppInfo.h"
 #include "core/AuthSession.h"
+#include "core/DecorationCatalog.h"
+#include "core/SampleFriendsSwitch.h"
 #include "friends/FriendSource.h"
 #include "friends/FriendSourceFactory.h"
 #include "friends/InviteLinks.h"
 #include "friends/RealtimeClient.h"
+#include "friends/SampleFriends.h"
 #include "friends/SquishNotifier.h"
 
 #include <QStringList>
@@ -62,20 +65,6 @@ FriendStore::FriendStore(Services services, std::unique_ptr<FriendSource> source
 }
 
 FriendStore::~FriendStore() = default;
-
-FriendStore& FriendStore::shared()
-{
-    static FriendStore* store = [] {
-        DefaultsStore& defaults = DefaultsStore::shared();
-        // The realtime client is asked only when a poll ticks: it reaches back to this store.
-        return new FriendStore({defaults, AuthSession::shared().isSignedIn, APIClient::shared(),
-                                   Scheduler::main(), Clock::system(), UserCalendar::system(),
-                                   [] { return RealtimeClient::shared().isConnected(); },
-                                   [] { SquishNotifier::shared().requestPermissionIfNeeded(); }},
-            createFriendSource(defaults));
-    }();
-    return *store;
-}
 
 void FriendStore::setHiddenIDs(QSet<QString> ids)
 {
@@ -287,6 +276,15 @@ bool FriendStore::openInviteLink(const QUrl& url)
     if (m_source->countsAsSignedIn())
         NotificationCenter::shared().post(notifications::showInvite);
     return true;
+}
+
+void FriendStore::takeInviteCode(const std::optional<QString>& code)
+{
+    inviteCode = code.value_or(QString());
+    if (code)
+        m_services.defaults.setString(inviteCodeKey, *code);
+    else
+        m_services.defaults.remove(inviteCodeKey);
 }
 
 } // namespace kerplin

@@ -73,9 +73,6 @@ public:
     FriendStore(Services services, std::unique_ptr<FriendSource> source, QObject* parent = nullptr);
     ~FriendStore() override;
 
-    // The process's store, made on first use.
-    static FriendStore& shared();
-
     // The visible friends, in the service's order.
     Published<QList<Friend>> friends;
     // Per friend id, the minutes worked together per local day (see TogetherDays).
@@ -88,6 +85,9 @@ public:
     Published<QList<Friend>> hiddenFriends;
     // The user's own invite code; empty while unknown. The profile sync keeps it.
     Published<QString> inviteCode;
+    // The own profile's invite code as the service gave it, kept in the settings too; none (once
+    // the user signed out) forgets it.
+    void takeInviteCode(const std::optional<QString>& code);
     // Today's mate as the service names it; see todayMate() for the one to show.
     Published<std::optional<Friend>> mate;
     // Days of this week spent working together, as the service counts them. The activity sync

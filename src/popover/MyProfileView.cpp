@@ -5,10 +5,10 @@
 #include "core/ActivitySync.h"
 #include "core/AppState.h"
 #include "core/DecorationCatalog.h"
+#include "core/ProfileSync.h"
 #include "friends/FriendStore.h"
 #include "friends/FriendsLogging.h"
 #include "friends/ProfilePetTile.h"
-#include "friends/ProfileSync.h"
 #include "popover/DayBox.h"
 #include "popover/MyProfileDays.h"
 #include "popover/NicknameField.h"
@@ -60,12 +60,6 @@ QHBoxLayout* centredRow(std::initializer_list<QWidget*> widgets, int spacing)
     return row;
 }
 } // namespace
-
-MyProfileView::Services MyProfileView::Services::shared()
-{
-    return {AppState::shared(), FriendStore::shared(), ProfileSync::shared(), ActivitySync::shared(),
-        Clock::system(), UserCalendar::system(), Scheduler::main()};
-}
 
 MyProfileView::MyProfileView(
     Services services, std::function<void()> onBack, std::function<void()> onChangePet, QWidget* parent)

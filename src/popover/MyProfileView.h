@@ -34,7 +34,7 @@ class WrappedText;
 // nickname (edited in place), the pet kind with the way to the customize page, one day's history
 // paged back up to six months, this week's totals, and the own invite code with copy and renew.
 //
-// What it shows comes from the shared stores, redrawn whenever one of them changes; its own
+// What it shows comes from the application's stores, redrawn whenever one of them changes; its own
 // state (the day shown, the editor, the copy and renew feedback) starts afresh with every page
 // built, which the popover does each time the page comes on screen.
 class MyProfileView final : public QWidget
@@ -65,9 +65,6 @@ public:
         const Clock& clock;
         const UserCalendar& calendar;
         Scheduler& scheduler;
-
-        // The process's stores, clock, calendar and scheduler.
-        static Services shared();
     };
 
     MyProfileView(Services services, std::function<void()> onBack, std::function<void()> onChangePet,

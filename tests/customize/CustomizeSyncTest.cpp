@@ -3,6 +3,8 @@
 #include "SignInFixture.h"
 #include "TestMain.h"
 #include "TestService.h"
+#include "core/ProfileSync.h"
+#include "customize/ActionButton.h"
 #include "customize/CustomizeView.h"
 #include "customize/DecorationCarousel.h"
 #include "customize/LineupButton.h"
@@ -71,7 +73,9 @@ private Q_SLOTS:
         friends = std::make_unique<FriendStore>(FriendStore::Services {fx->defaults, signedIn, fx->client,
                                                     fx->scheduler, fx->clock, fx->calendar, {}},
             createFriendSource(fx->defaults));
-        sync = std::make_unique<ProfileSync>(fx->state, *friends, signedIn, fx->client);
+        sync = std::make_unique<ProfileSync>(
+            fx->state, [this](const std::optional<QString>& code) { friends->takeInviteCode(code); },
+            signedIn, fx->client);
         sync->start();
         QVERIFY(settle());
         service->clearRequests();

@@ -1,4 +1,4 @@
-#include "friends/ProfileSync.h"
+#include "core/ProfileSync.h"
 
 #include "FakeSecretBackend.h"
 #include "SignInFixture.h"
@@ -66,7 +66,9 @@ class ProfileSyncTest : public QObject
         friends = std::make_unique<FriendStore>(FriendStore::Services {defaults(), signedIn, fx->client,
                                                     fx->scheduler, fx->clock, fx->calendar, {}},
             createFriendSource(defaults()));
-        sync = std::make_unique<ProfileSync>(state(), *friends, signedIn, fx->client);
+        sync = std::make_unique<ProfileSync>(
+            state(), [this](const std::optional<QString>& code) { friends->takeInviteCode(code); }, signedIn,
+            fx->client);
     }
     // Until no load or send is under way.
     bool settle()

@@ -5,8 +5,8 @@
 #include "TestMain.h"
 #include "core/ActivitySync.h"
 #include "core/AppState.h"
+#include "core/ProfileSync.h"
 #include "friends/ProfilePetTile.h"
-#include "friends/ProfileSync.h"
 #include "popover/DayBand.h"
 #include "popover/DayBox.h"
 #include "popover/MyProfileView.h"
@@ -86,7 +86,9 @@ struct ProfileFixture : FriendStoreFixture
     {
         signIn(QStringLiteral("모찌"));
         makeStore();
-        profile = std::make_unique<ProfileSync>(state, *store, isSignedIn, api);
+        profile = std::make_unique<ProfileSync>(
+            state, [this](const std::optional<QString>& code) { store->takeInviteCode(code); }, isSignedIn,
+            api);
         state.nickname = QStringLiteral("모찌");
         store->inviteCode = QStringLiteral("K7PQ2M");
         service.clearRequests();
