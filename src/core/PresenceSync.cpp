@@ -5,8 +5,7 @@
 #include "api/TokenStore.h"
 #include "core/AppState.h"
 #include "core/AuthSession.h"
-#include "friends/FriendsLogging.h"
-#include "friends/RealtimeClient.h"
+#include "core/CoreLogging.h"
 
 #include <QLoggingCategory>
 #include <QPointer>

@@ -5,8 +5,7 @@
 #include "base/UserCalendar.h"
 #include "core/AppState.h"
 #include "core/AuthSession.h"
-#include "friends/FriendStore.h"
-#include "friends/FriendsLogging.h"
+#include "core/CoreLogging.h"
 #include "model/RawValue.h"
 
 #include <QLoggingCategory>

@@ -4,14 +4,12 @@
 #include "TestMain.h"
 #include "TestService.h"
 #include "core/ProfileSync.h"
-#include "customize/ActionButton.h"
 #include "customize/CustomizeView.h"
 #include "customize/DecorationCarousel.h"
 #include "customize/LineupButton.h"
 #include "customize/PetChooser.h"
 #include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
-#include "friends/ProfileSync.h"
 #include "ui/RoundedTextButton.h"
 
 #include <QJsonDocument>
