@@ -8,7 +8,7 @@
 #include "core/DecorationCatalog.h"
 #include "core/ProfileSync.h"
 #include "friends/FriendStore.h"
-#include "friends/ProfilePetTile.h"
+#include "friends/views/ProfilePetTile.h"
 #include "popover/DayBox.h"
 #include "popover/MyProfileDays.h"
 #include "popover/NicknameField.h"

@@ -7,9 +7,9 @@
 #include "WatchedKeyring.h"
 #include "api/AuthAPI.h"
 #include "api/PKCE.h"
+#include "app/URLRouter.h"
 #include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
-#include "friends/URLRouter.h"
 #include "platform/SecretServiceBackend.h"
 #include "platform/SingleInstance.h"
 

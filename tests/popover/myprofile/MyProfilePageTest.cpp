@@ -6,7 +6,7 @@
 #include "core/ActivitySync.h"
 #include "core/AppState.h"
 #include "core/ProfileSync.h"
-#include "friends/ProfilePetTile.h"
+#include "friends/views/ProfilePetTile.h"
 #include "popover/DayBand.h"
 #include "popover/DayBox.h"
 #include "popover/MyProfileView.h"

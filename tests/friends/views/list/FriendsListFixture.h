@@ -11,7 +11,7 @@
 #include "core/SampleFriendsSwitch.h"
 #include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
-#include "friends/FriendsSection.h"
+#include "friends/views/FriendsSection.h"
 #include "ui/AppFont.h"
 
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "FriendStoreFixture.h"
 #include "FriendsListFixture.h"
 #include "TestMain.h"
-#include "friends/FoldToggle.h"
-#include "friends/HiddenFriendRow.h"
+#include "friends/views/FoldToggle.h"
+#include "friends/views/HiddenFriendRow.h"
 
 using namespace kerplin;
 using namespace kerplin::test;

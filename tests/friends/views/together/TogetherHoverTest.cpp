@@ -2,9 +2,9 @@
 #include "UiFixture.h"
 #include "VirtualCalendar.h"
 #include "VirtualClock.h"
-#include "friends/TogetherGrassCanvas.h"
-#include "friends/TogetherGrassView.h"
-#include "friends/TogetherTooltip.h"
+#include "friends/views/TogetherGrassCanvas.h"
+#include "friends/views/TogetherGrassView.h"
+#include "friends/views/TogetherTooltip.h"
 #include "ui/AppFont.h"
 #include "ui/Palette.h"
 

@@ -1,7 +1,7 @@
 #include "FoldToggle.h"
 
 #include "friends/FriendsListLook.h"
-#include "friends/SectionTitle.h"
+#include "friends/views/SectionTitle.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 

@@ -1,9 +1,9 @@
 #include "InviteView.h"
 
 #include "friends/FriendStore.h"
-#include "friends/InviteActions.h"
 #include "friends/InviteLinks.h"
-#include "friends/InviteStage.h"
+#include "friends/views/InviteActions.h"
+#include "friends/views/InviteStage.h"
 #include "ui/BackHeader.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"

@@ -1,7 +1,7 @@
 #include "FriendsInviteButton.h"
 
 #include "friends/FriendsListLook.h"
-#include "friends/PlainToolTip.h"
+#include "friends/views/PlainToolTip.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 

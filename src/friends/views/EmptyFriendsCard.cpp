@@ -1,10 +1,10 @@
 #include "EmptyFriendsCard.h"
 
 #include "friends/FriendStore.h"
-#include "friends/InviteActions.h"
 #include "friends/InviteLinks.h"
 #include "friends/InviteTexts.h"
-#include "friends/PetTrio.h"
+#include "friends/views/InviteActions.h"
+#include "friends/views/PetTrio.h"
 #include "ui/Font.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"

@@ -1,4 +1,4 @@
-#include "../pet/panel/FakeDesktop.h"
+#include "../../../pet/panel/FakeDesktop.h"
 #include "FakeSecretBackend.h"
 #include "ScriptedRandom.h"
 #include "TestMain.h"
@@ -10,10 +10,10 @@
 #include "base/DefaultsStore.h"
 #include "core/AppState.h"
 #include "core/SampleFriendsSwitch.h"
-#include "friends/DesktopFriendPetDirector.h"
-#include "friends/FriendPetLineUp.h"
 #include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
+#include "friends/views/DesktopFriendPetDirector.h"
+#include "friends/views/FriendPetLineUp.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "friends/DesktopFriendPetDirector.h"
 #include "friends/FriendPetOnScreen.h"
+#include "friends/views/DesktopFriendPetDirector.h"
 #include "pet/FriendPetWindow.h"
 
 namespace kerplin {

@@ -1,7 +1,7 @@
 #include "InviteStage.h"
 
 #include "friends/InviteTexts.h"
-#include "friends/PetTrio.h"
+#include "friends/views/PetTrio.h"
 #include "ui/Font.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"

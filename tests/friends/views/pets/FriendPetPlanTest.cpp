@@ -1,6 +1,6 @@
 #include "TestMain.h"
-#include "friends/FriendPetLineUp.h"
 #include "friends/FriendPetRoster.h"
+#include "friends/views/FriendPetLineUp.h"
 
 #include <QtTest>
 

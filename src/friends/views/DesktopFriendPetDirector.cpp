@@ -3,9 +3,9 @@
 #include "base/Clock.h"
 #include "base/RandomSource.h"
 #include "core/AppState.h"
-#include "friends/FriendPetLineUp.h"
 #include "friends/FriendPetRoster.h"
 #include "friends/FriendStore.h"
+#include "friends/views/FriendPetLineUp.h"
 #include "pet/PetLogging.h"
 #include "platform/desktop/DesktopScreens.h"
 

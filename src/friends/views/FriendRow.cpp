@@ -1,8 +1,8 @@
 #include "FriendRow.h"
 
 #include "friends/FriendsListLook.h"
-#include "friends/HoverFade.h"
-#include "friends/PlainToolTip.h"
+#include "friends/views/HoverFade.h"
+#include "friends/views/PlainToolTip.h"
 #include "pet/PixelLayer.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"

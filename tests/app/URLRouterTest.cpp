@@ -1,4 +1,4 @@
-#include "friends/URLRouter.h"
+#include "app/URLRouter.h"
 
 #include "FakeSecretBackend.h"
 #include "SignInFixture.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Scheduler.h"
-#include "friends/InviteActionsLook.h"
+#include "friends/views/InviteActionsLook.h"
 #include "ui/RoundedTextButton.h"
 
 #include <QWidget>
