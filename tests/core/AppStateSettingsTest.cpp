@@ -173,6 +173,72 @@ private Q_SLOTS:
         QCOMPARE(f.defaults->writeCount(), 0);
     }
 
+    // A settings file as the released version writes it (every setting away from its default,
+    // a past day merged from the service, today's counters) loads into the same values and is
+    // not written to.
+    void aFileWrittenByTheReleasedVersionLoadsUnchanged()
+    {
+        const QByteArray written = R"({
+    "appearanceMode": "dark",
+    "hasNewDecoration": true,
+    "hasSeenPetPicker": true,
+    "keepFriendsNearby": true,
+    "nickname": "콩떡",
+    "notifyOnSquish": false,
+    "ownedDecorations": [
+        "acorn",
+        "petal",
+        "snowcap"
+    ],
+    "petKind": "peanut",
+    "petSize": "large",
+    "seconds-2026-01-06": 5400,
+    "seconds-2026-01-07": 95,
+    "showPet": false,
+    "slots-2026-01-06": 7340032,
+    "slots-2026-01-07": 262144,
+    "soundOn": false,
+    "soundVolume": 0.35,
+    "squish-2026-01-07": 2,
+    "statusIcon": "MUSIC",
+    "wander": true,
+    "wornDecoration": "snowcap"
+}
+)";
+        test::StateFixture f;
+        f.writeSettings(written);
+        auto state = f.makeState();
+
+        QCOMPARE(state->statusIcon(), StatusIcon::music);
+        QCOMPARE(state->nickname(), QStringLiteral("콩떡"));
+        QCOMPARE(state->keepFriendsNearby(), true);
+        QCOMPARE(state->notifyOnSquish(), false);
+        QCOMPARE(state->showPet(), false);
+        QCOMPARE(state->soundOn(), false);
+        QCOMPARE(state->soundVolume(), 0.35);
+        QCOMPARE(state->wander(), true);
+        QCOMPARE(state->petKind(), PetKind::peanut);
+        QCOMPARE(state->petSize(), PetSize::large);
+        QCOMPARE(state->appearanceMode(), AppearanceMode::dark);
+        QCOMPARE(state->wornDecorationID(), QStringLiteral("snowcap"));
+        QCOMPARE(state->ownedDecorationIDs(),
+            (QSet<QString> {QStringLiteral("acorn"), QStringLiteral("petal"), QStringLiteral("snowcap")}));
+        QCOMPARE(state->hasNewDecoration(), true);
+        QCOMPARE(state->hasSeenPetPicker(), true);
+        QCOMPARE(state->todaySeconds(), 95);
+        QCOMPARE(state->todaySlots(), quint64(1) << 18);
+        QCOMPARE(state->squishCount(), 2);
+        QCOMPARE(state->record(f.clock.now().addDays(-1)), (DayRecord {5400, quint64(0b111) << 20}));
+        QCOMPARE(state->weekSeconds(), 5495);
+
+        QCOMPARE(f.defaults->writeCount(), 0);
+        state.reset();
+        f.defaults.reset();
+        QFile file(f.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), written);
+    }
+
     // A nickname stored whole by an older version (the service's answer was not bounded) is
     // cut as the service's is now, and stored cut once.
     void anOverlongStoredNicknameIsCut()
