@@ -22,14 +22,14 @@ struct Setting
     std::function<void(AppState&, const QVariant&)> assign;
 };
 
-Setting boolSetting(const char* key, Published<bool> AppState::*field)
+Setting boolSetting(const char* key, StoredValue<bool> AppState::*field)
 {
     return {QString::fromLatin1(key), [field](const AppState& s) { return QVariant((s.*field)()); },
         [field](AppState& s, const QVariant& v) { s.*field = v.toBool(); }};
 }
 
 template <typename E>
-Setting caseSetting(const char* key, Published<E> AppState::*field)
+Setting caseSetting(const char* key, StoredValue<E> AppState::*field)
 {
     return {QString::fromLatin1(key), [field](const AppState& s) { return QVariant(rawValue((s.*field)())); },
         [field](AppState& s, const QVariant& v) { s.*field = *fromRawValue<E>(v.toString()); }};
@@ -83,6 +83,17 @@ const std::map<QString, Setting>& settings()
         {QStringLiteral("hasSeenPetPicker"), boolSetting("hasSeenPetPicker", &AppState::hasSeenPetPicker)},
     };
     return all;
+}
+
+// Counts the assignments of every field of `s`, stored or not, as long as `owner` lives.
+void countAssignments(AppState& s, QObject* owner, int& count)
+{
+    subscribeEach(
+        owner, [&count] { ++count; }, s.status, s.statusIcon, s.nickname, s.keepFriendsNearby,
+        s.notifyOnSquish, s.showPet, s.soundOn, s.soundVolume, s.wander, s.petKind, s.petSize,
+        s.appearanceMode, s.wornDecorationID, s.ownedDecorationIDs, s.hasNewDecoration, s.hasSeenPetPicker,
+        s.receivedSquishPulse, s.petIsMoving, s.day.dayKey, s.day.todaySeconds, s.day.todaySlots,
+        s.day.squishCount, s.day.recordRevision);
 }
 
 const QVariant none;
@@ -225,11 +236,11 @@ private Q_SLOTS:
             (QSet<QString> {QStringLiteral("acorn"), QStringLiteral("petal"), QStringLiteral("snowcap")}));
         QCOMPARE(state->hasNewDecoration(), true);
         QCOMPARE(state->hasSeenPetPicker(), true);
-        QCOMPARE(state->todaySeconds(), 95);
-        QCOMPARE(state->todaySlots(), quint64(1) << 18);
-        QCOMPARE(state->squishCount(), 2);
-        QCOMPARE(state->record(f.clock.now().addDays(-1)), (DayRecord {5400, quint64(0b111) << 20}));
-        QCOMPARE(state->weekSeconds(), 5495);
+        QCOMPARE(state->day.todaySeconds(), 95);
+        QCOMPARE(state->day.todaySlots(), quint64(1) << 18);
+        QCOMPARE(state->day.squishCount(), 2);
+        QCOMPARE(state->day.record(f.clock.now().addDays(-1)), (DayRecord {5400, quint64(0b111) << 20}));
+        QCOMPARE(state->day.weekSeconds(), 5495);
 
         QCOMPARE(f.defaults->writeCount(), 0);
         state.reset();
@@ -288,11 +299,13 @@ private Q_SLOTS:
         // Something to remove for the rows that assign none.
         f.writeSettings(R"({"statusIcon": "CODE", "wornDecoration": "scarf"})");
         auto state = f.makeState();
-        QSignalSpy changed(state.get(), &AppState::changed);
+        QObject counter;
+        int assignments = 0;
+        countAssignments(*state, &counter, assignments);
 
         setting.assign(*state, value);
 
-        QCOMPARE(changed.count(), 1);
+        QCOMPARE(assignments, 1);
         const QJsonObject json = f.storedJson();
         if (expectedJson.isEmpty()) {
             QVERIFY(!json.contains(setting.key));
@@ -309,12 +322,14 @@ private Q_SLOTS:
         QCOMPARE(setting.read(*f.makeState()), value);
     }
 
-    // Repeats count as assignments: each is stored, delivered and signalled.
+    // Repeats count as assignments: each is stored and delivered.
     void everyAssignmentIsDeliveredAndSignalled()
     {
         test::StateFixture f;
         auto state = f.makeState();
-        QSignalSpy changed(state.get(), &AppState::changed);
+        QObject counter;
+        int assignments = 0;
+        countAssignments(*state, &counter, assignments);
         QSignalSpy written(f.defaults.get(), &DefaultsStore::valueChanged);
         QList<bool> delivered;
         QObject owner;
@@ -325,7 +340,7 @@ private Q_SLOTS:
         state->receivedSquishPulse = state->receivedSquishPulse() + 1;
 
         QCOMPARE(delivered, (QList<bool> {true, true}));
-        QCOMPARE(changed.count(), 3);
+        QCOMPARE(assignments, 3);
         QCOMPARE(written.count(), 2);
     }
 
@@ -337,9 +352,9 @@ private Q_SLOTS:
         QCOMPARE(state->status(), ActivityStatus::working);
         QCOMPARE(state->petIsMoving(), false);
         QCOMPARE(state->receivedSquishPulse(), 0);
-        QCOMPARE(state->recordRevision(), 0);
+        QCOMPARE(state->day.recordRevision(), 0);
         state->petIsMoving = true;
-        state->recordRevision = 1;
+        state->day.recordRevision = 1;
         QCOMPARE(f.defaults->writeCount(), 0);
     }
 
@@ -376,7 +391,9 @@ private Q_SLOTS:
         QList<double> volumes;
         QObject owner;
         state->soundVolume.subscribe(&owner, [&](double v) { volumes << v; });
-        QSignalSpy changed(state.get(), &AppState::changed);
+        QObject counter;
+        int assignments = 0;
+        countAssignments(*state, &counter, assignments);
 
         const QByteArray edited = R"({"soundVolume": 0.3, "seconds-2026-01-07": 600, "handAdded": true})";
         {
@@ -391,14 +408,14 @@ private Q_SLOTS:
 
         QCOMPARE(volumes, QList<double> {0.3});
         QCOMPARE(state->appearanceMode(), AppearanceMode::system);
-        QCOMPARE(state->todaySeconds(), 600);
-        QCOMPARE(changed.count(), 3);
+        QCOMPARE(state->day.todaySeconds(), 600);
+        QCOMPARE(assignments, 3);
         QFile file(f.path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), edited);
 
         for (int i = 0; i < 30; ++i)
-            state->addWorkingSecond();
+            state->day.addWorkingSecond();
         const QJsonObject stored = f.storedJson();
         QCOMPARE(stored.value(QStringLiteral("seconds-2026-01-07")), QJsonValue(630));
         QCOMPARE(stored.value(QStringLiteral("soundVolume")), QJsonValue(0.3));
