@@ -1,10 +1,10 @@
 #include "api/APIConfig.h"
 #include "app/AppDelegate.h"
 #include "base/DefaultsStore.h"
-#include "core/AppFont.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
+#include "ui/AppFont.h"
 
 #include <QApplication>
 #include <QFileInfo>

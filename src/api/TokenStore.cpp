@@ -1,5 +1,6 @@
 #include "TokenStore.h"
 
+#include "api/APILogging.h"
 #include "base/DefaultsStore.h"
 #include "platform/SecretServiceBackend.h"
 
@@ -7,10 +8,6 @@
 #include <QMutexLocker>
 
 namespace kerplin {
-
-namespace {
-Q_LOGGING_CATEGORY(lcTokens, "kerplin.tokens", QtInfoMsg)
-} // namespace
 
 const QString TokenStore::service = QStringLiteral("kerplin.auth");
 const QString TokenStore::account = QStringLiteral("tokens");

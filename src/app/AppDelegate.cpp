@@ -3,6 +3,7 @@
 #include "api/APIClient.h"
 #include "api/APIConfig.h"
 #include "api/TokenStore.h"
+#include "app/AppLogging.h"
 #include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
@@ -33,6 +34,7 @@
 #include "pet/PetWindowController.h"
 #include "platform/DesktopSettings.h"
 #include "platform/IdleTimeSourceFactory.h"
+#include "platform/PlatformLogging.h"
 #include "platform/TerminationSignals.h"
 #include "platform/desktop/FloatingPanel.h"
 #include "platform/desktop/QtDesktopScreens.h"
@@ -49,11 +51,6 @@
 #include <QWidget>
 
 namespace kerplin {
-
-namespace {
-Q_LOGGING_CATEGORY(lcUrls, "kerplin.urls", QtInfoMsg)
-Q_LOGGING_CATEGORY(lcLaunch, "kerplin.launch", QtInfoMsg)
-} // namespace
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent)

@@ -1,6 +1,7 @@
 #include "DefaultsStore.h"
 
 #include "FileWatch.h"
+#include "base/BaseLogging.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -88,8 +89,6 @@ QJsonValue toJson(const QVariant& v)
         return QJsonValue::Null;
     }
 }
-
-Q_LOGGING_CATEGORY(lcSettings, "kerplin.settings", QtInfoMsg)
 
 // No settings file we write comes near this; a larger one is not ours and is not read into memory.
 constexpr qint64 largestReadBytes = 64 * 1024 * 1024;

@@ -10,6 +10,7 @@
 #include "base/UserCalendar.h"
 #include "core/AppState.h"
 #include "core/AuthSession.h"
+#include "core/CoreLogging.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -21,8 +22,6 @@
 namespace kerplin {
 
 namespace {
-Q_LOGGING_CATEGORY(lcActivity, "kerplin.activity", QtInfoMsg)
-
 // A log line about `n` stretches: `one` for a single one, else `many`; "%1" stands for n.
 QString aboutStretches(qsizetype n, const char* one, const char* many)
 {

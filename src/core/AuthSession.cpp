@@ -9,6 +9,7 @@
 #include "base/NotificationNames.h"
 #include "core/ActivitySync.h"
 #include "core/AppState.h"
+#include "core/CoreLogging.h"
 #include "core/SampleFriendsSwitch.h"
 #include "platform/BrowserLauncher.h"
 #include "platform/DeviceName.h"
@@ -20,8 +21,6 @@
 namespace kerplin {
 
 namespace {
-// Off unless asked for: where the sign-in stands, for a test or a person following a run.
-Q_LOGGING_CATEGORY(lcSession, "kerplin.session", QtInfoMsg)
 // Written by versions that kept the flag in the settings rather than asking the keyring.
 const QString obsoleteSignedInKey = QStringLiteral("auth.signedIn");
 } // namespace

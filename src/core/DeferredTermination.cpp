@@ -1,13 +1,11 @@
 #include "DeferredTermination.h"
 
+#include "core/CoreLogging.h"
+
 #include <QLoggingCategory>
 #include <QPointer>
 
 namespace kerplin {
-
-namespace {
-Q_LOGGING_CATEGORY(lcTermination, "kerplin.termination", QtInfoMsg)
-} // namespace
 
 DeferredTermination::DeferredTermination(
     std::function<void()> terminate, Scheduler& scheduler, QObject* parent)

@@ -1,7 +1,6 @@
 #include "customize/CarouselRow.h"
 
 #include "core/AppState.h"
-#include "core/Palette.h"
 #include "customize/CarouselAccessible.h"
 #include "customize/DecorationCarouselModel.h"
 #include "customize/StageEffect.h"
@@ -9,6 +8,7 @@
 #include "pet/FallingStyle.h"
 #include "pet/PetSpriteLook.h"
 #include "pet/PixelLayer.h"
+#include "ui/Palette.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 #include "customize/CustomizeTabBar.h"
 
 #include "core/AppState.h"
-#include "core/Palette.h"
 #include "customize/CustomizeTabButton.h"
+#include "ui/Palette.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "customize/CustomizeTabButton.h"
 
-#include "core/Palette.h"
 #include "ui/MenuBarIcon.h"
+#include "ui/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,14 +1,14 @@
 #include "customize/DecorationCarousel.h"
 
 #include "core/AppState.h"
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "customize/ActionButton.h"
 #include "customize/CarouselRow.h"
 #include "customize/EmptyDecorationCard.h"
 #include "customize/FrameTicker.h"
+#include "ui/Font.h"
 #include "ui/InUseBadge.h"
 #include "ui/LineText.h"
+#include "ui/Palette.h"
 #include "ui/WrappedText.h"
 
 #include <QEvent>

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/AnimatedValue.h"
 #include "base/Clock.h"
 #include "base/Scheduler.h"
 #include "customize/CarouselRules.h"
 #include "customize/PetBounce.h"
 #include "model/Decoration.h"
 #include "model/PetKind.h"
-#include "pet/AnimatedValue.h"
 
 #include <QList>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "GlimmerbyEntry.h"
 
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "pet/PetSpriteView.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,13 +1,14 @@
 #include "GlimmerbyShareCard.h"
 
-#include "core/AppFont.h"
 #include "core/AppInfo.h"
-#include "core/Palette.h"
+#include "customize/CustomizeLogging.h"
 #include "customize/GlimmerbyDates.h"
 #include "customize/GlimmerbyStage.h"
 #include "customize/StillPet.h"
 #include "pet/PetSpriteLook.h"
 #include "pet/PixelLayer.h"
+#include "ui/AppFont.h"
+#include "ui/Palette.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -24,8 +25,6 @@
 namespace kerplin {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcShare, "kerplin.share", QtInfoMsg)
 
 constexpr int stageScale = 16;
 constexpr int markScale = 3;

@@ -1,8 +1,8 @@
 #include "GlimmerbyStage.h"
 
-#include "core/DynamicColor.h"
-#include "core/Palette.h"
 #include "ui/AccessibleElement.h"
+#include "ui/DynamicColor.h"
+#include "ui/Palette.h"
 
 #include <QAccessible>
 #include <QCoreApplication>

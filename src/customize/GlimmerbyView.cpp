@@ -6,8 +6,6 @@
 #include "base/UserCalendar.h"
 #include "core/AppState.h"
 #include "core/DecorationCatalog.h"
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "customize/GlimmerbyNameLayout.h"
 #include "customize/GlimmerbyShareCard.h"
 #include "customize/GlimmerbyStage.h"
@@ -18,7 +16,9 @@
 #include "ui/AccessibleElement.h"
 #include "ui/BackButton.h"
 #include "ui/BackHeader.h"
+#include "ui/Font.h"
 #include "ui/LineText.h"
+#include "ui/Palette.h"
 #include "ui/PressedButtonStyle.h"
 #include "ui/WrappedText.h"
 

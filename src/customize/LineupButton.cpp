@@ -1,8 +1,8 @@
 #include "customize/LineupButton.h"
 
-#include "core/Palette.h"
 #include "pet/PetSpriteLook.h"
 #include "pet/PixelLayer.h"
+#include "ui/Palette.h"
 
 #include <QPainter>
 

@@ -2,16 +2,16 @@
 
 #include "core/AppState.h"
 #include "core/DecorationCatalog.h"
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "customize/ActionButton.h"
 #include "customize/CurrentPetRow.h"
 #include "customize/FrameTicker.h"
 #include "customize/LineupButton.h"
 #include "customize/StageEffect.h"
 #include "pet/SquishyPet.h"
+#include "ui/Font.h"
 #include "ui/InUseBadge.h"
 #include "ui/LineText.h"
+#include "ui/Palette.h"
 #include "ui/WrappedText.h"
 
 #include <QEvent>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/AnimatedValue.h"
 #include "base/Clock.h"
 #include "base/Scheduler.h"
 #include "customize/PetChooserModel.h"
 #include "model/Decoration.h"
-#include "pet/AnimatedValue.h"
 
 #include <QList>
 #include <QPointer>

@@ -2,7 +2,8 @@
 
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
-#include "core/Font.h"
+#include "customize/CustomizeLogging.h"
+#include "ui/Font.h"
 #include "ui/MenuColours.h"
 
 #include <QClipboard>
@@ -23,8 +24,6 @@
 namespace kerplin {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcShare, "kerplin.share", QtInfoMsg)
 
 void postEnd()
 {

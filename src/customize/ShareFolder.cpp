@@ -1,5 +1,6 @@
 #include "ShareFolder.h"
 
+#include "customize/CustomizeLogging.h"
 #include "platform/RuntimeFolder.h"
 
 #include <QLoggingCategory>
@@ -8,8 +9,6 @@
 namespace kerplin {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcShare, "kerplin.share", QtInfoMsg)
 
 const QString folderName = QStringLiteral("Kerplin");
 

@@ -6,6 +6,7 @@
 #include "friends/FriendPetLineUp.h"
 #include "friends/FriendPetRoster.h"
 #include "friends/FriendStore.h"
+#include "pet/PetLogging.h"
 #include "platform/desktop/DesktopScreens.h"
 
 #include <QLoggingCategory>
@@ -17,8 +18,6 @@
 namespace kerplin {
 
 namespace {
-Q_LOGGING_CATEGORY(lcFriendPets, "kerplin.friends.pets", QtInfoMsg)
-
 using std::chrono::milliseconds;
 } // namespace
 

@@ -1,12 +1,12 @@
 #include "EmptyFriendsCard.h"
 
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "friends/FriendStore.h"
 #include "friends/InviteActions.h"
 #include "friends/InviteTexts.h"
 #include "friends/PetTrio.h"
+#include "ui/Font.h"
 #include "ui/LineText.h"
+#include "ui/Palette.h"
 #include "ui/WrappedText.h"
 
 #include <QEvent>

@@ -1,9 +1,9 @@
 #include "FoldToggle.h"
 
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "friends/FriendsListLook.h"
 #include "friends/SectionTitle.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 
 #include <QPainter>
 

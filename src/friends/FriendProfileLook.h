@@ -1,7 +1,7 @@
 #pragma once
 
 #include "friends/Friend.h"
-#include "pet/PetExpression.h"
+#include "model/PetExpression.h"
 
 #include <QDateTime>
 #include <QString>

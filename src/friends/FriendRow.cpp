@@ -1,12 +1,12 @@
 #include "FriendRow.h"
 
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "friends/FriendsListLook.h"
 #include "friends/HoverFade.h"
 #include "friends/PillButton.h"
 #include "friends/PlainToolTip.h"
 #include "pet/PixelLayer.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 #include "ui/StatusBadge.h"
 
 #include <QKeyEvent>

@@ -13,6 +13,7 @@
 #include "core/AuthSession.h"
 #include "core/DecorationCatalog.h"
 #include "core/SampleFriendsSwitch.h"
+#include "friends/FriendsLogging.h"
 #include "friends/RealtimeClient.h"
 #include "friends/SampleFriends.h"
 #include "friends/SquishNotifier.h"
@@ -28,8 +29,6 @@
 #include <limits>
 
 namespace kerplin {
-
-Q_LOGGING_CATEGORY(lcFriends, "kerplin.friends", QtInfoMsg)
 
 const QString FriendStore::hiddenIDsKey = QStringLiteral("hiddenFriendIDs");
 const QString FriendStore::inviteCodeKey = QStringLiteral("profile.inviteCode");

@@ -1,9 +1,9 @@
 #include "FriendsInviteButton.h"
 
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "friends/FriendsListLook.h"
 #include "friends/PlainToolTip.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,8 +2,6 @@
 
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "friends/FoldToggle.h"
 #include "friends/FriendRow.h"
 #include "friends/FriendStore.h"
@@ -11,7 +9,9 @@
 #include "friends/HiddenFriendRow.h"
 #include "friends/ScrollIndicator.h"
 #include "friends/SectionTitle.h"
+#include "ui/Font.h"
 #include "ui/LineText.h"
+#include "ui/Palette.h"
 
 #include <QHBoxLayout>
 #include <QRegion>

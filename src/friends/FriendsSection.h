@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/AnimatedValue.h"
 #include "base/Clock.h"
 #include "base/Scheduler.h"
 #include "friends/Friend.h"
 #include "friends/FriendsListLook.h"
-#include "pet/AnimatedValue.h"
 
 #include <QHash>
 #include <QPointer>

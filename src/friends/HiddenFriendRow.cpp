@@ -1,13 +1,13 @@
 #include "HiddenFriendRow.h"
 
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "friends/FriendRow.h"
 #include "friends/FriendsListLook.h"
 #include "friends/HoverFade.h"
 #include "friends/PillButton.h"
 #include "friends/PlainToolTip.h"
 #include "pet/PixelLayer.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 
 #include <QKeyEvent>
 #include <QPainter>

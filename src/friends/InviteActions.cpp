@@ -1,10 +1,10 @@
 #include "InviteActions.h"
 
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "friends/FriendStore.h"
 #include "friends/InviteButton.h"
 #include "ui/FieldButton.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 #include "ui/RoundedField.h"
 #include "ui/WrappedText.h"
 

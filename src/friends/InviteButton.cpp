@@ -1,6 +1,6 @@
 #include "InviteButton.h"
 
-#include "core/Font.h"
+#include "ui/Font.h"
 
 #include <QPainter>
 #include <QPainterPath>

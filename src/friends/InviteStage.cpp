@@ -1,10 +1,10 @@
 #include "InviteStage.h"
 
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "friends/InviteTexts.h"
 #include "friends/PetTrio.h"
+#include "ui/Font.h"
 #include "ui/LineText.h"
+#include "ui/Palette.h"
 #include "ui/WrappedText.h"
 
 #include <QFontDatabase>

@@ -1,11 +1,11 @@
 #include "InviteView.h"
 
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "friends/FriendStore.h"
 #include "friends/InviteActions.h"
 #include "friends/InviteStage.h"
 #include "ui/BackHeader.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 #include "ui/WrappedText.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "PillButton.h"
 
-#include "core/Font.h"
+#include "ui/Font.h"
 
 #include <QPainter>
 #include <QPainterPath>

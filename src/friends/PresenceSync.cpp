@@ -5,6 +5,7 @@
 #include "api/TokenStore.h"
 #include "core/AppState.h"
 #include "core/AuthSession.h"
+#include "friends/FriendsLogging.h"
 #include "friends/RealtimeClient.h"
 
 #include <QLoggingCategory>
@@ -12,10 +13,6 @@
 #include <QTimer>
 
 namespace kerplin {
-
-namespace {
-Q_LOGGING_CATEGORY(lcPresence, "kerplin.presence", QtInfoMsg)
-} // namespace
 
 namespace {
 

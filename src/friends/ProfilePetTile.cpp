@@ -1,7 +1,7 @@
 #include "ProfilePetTile.h"
 
-#include "core/Palette.h"
 #include "pet/PixelLayer.h"
+#include "ui/Palette.h"
 #include "ui/StatusBadge.h"
 
 #include <QPainter>

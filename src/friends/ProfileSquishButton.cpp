@@ -1,7 +1,7 @@
 #include "ProfileSquishButton.h"
 
-#include "core/Font.h"
-#include "core/Palette.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

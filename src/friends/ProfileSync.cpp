@@ -6,6 +6,7 @@
 #include "core/AppState.h"
 #include "core/AuthSession.h"
 #include "friends/FriendStore.h"
+#include "friends/FriendsLogging.h"
 #include "model/RawValue.h"
 
 #include <QLoggingCategory>
@@ -14,10 +15,6 @@
 #include <QTimer>
 
 namespace kerplin {
-
-namespace {
-Q_LOGGING_CATEGORY(lcProfile, "kerplin.profile", QtInfoMsg)
-} // namespace
 
 namespace {
 

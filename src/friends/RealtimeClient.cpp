@@ -10,6 +10,7 @@
 #include "core/AuthSession.h"
 #include "friends/FriendPetDirector.h"
 #include "friends/FriendStore.h"
+#include "friends/FriendsLogging.h"
 #include "friends/SquishInbox.h"
 #include "platform/SleepWatcher.h"
 
@@ -24,8 +25,6 @@
 namespace kerplin {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcRealtime, "kerplin.realtime", QtInfoMsg)
 
 // The frame's data read as `Data`, or none when it does not read.
 template <typename Data>

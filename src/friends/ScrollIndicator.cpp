@@ -1,6 +1,6 @@
 #include "ScrollIndicator.h"
 
-#include "core/Palette.h"
+#include "ui/Palette.h"
 
 #include <QPainter>
 #include <QScrollBar>

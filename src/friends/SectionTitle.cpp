@@ -1,9 +1,9 @@
 #include "SectionTitle.h"
 
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "friends/FriendsListLook.h"
 #include "ui/AccessibleElement.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 
 #include <QPainter>
 

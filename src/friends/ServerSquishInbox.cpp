@@ -7,6 +7,7 @@
 #include "base/Clock.h"
 #include "core/AppState.h"
 #include "friends/FriendStore.h"
+#include "friends/FriendsLogging.h"
 #include "friends/SquishText.h"
 
 #include <QHash>
@@ -19,8 +20,6 @@
 namespace kerplin {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcSquishes, "kerplin.squishes", QtInfoMsg)
 
 // One piece of work in a wait group, for as long as the guard lives; nothing once the group is
 // gone.

@@ -5,6 +5,7 @@
 #include "base/NotificationNames.h"
 #include "base/Scheduler.h"
 #include "core/AppState.h"
+#include "friends/FriendsLogging.h"
 #include "friends/SquishText.h"
 #include "platform/DesktopNotifications.h"
 
@@ -13,10 +14,6 @@
 #include <QLoggingCategory>
 
 namespace kerplin {
-
-namespace {
-Q_LOGGING_CATEGORY(lcSquishNotifier, "kerplin.squishes", QtInfoMsg)
-} // namespace
 
 const QString SquishNotifier::askedPermissionKey = QStringLiteral("squish.askedNotificationPermission");
 
@@ -58,8 +55,8 @@ void SquishNotifier::notify(qint64 friendID, const QString& name, qint64 count, 
     if (m_bannersThisTurn >= mostBannersAtOnce && !m_windows.isOpen(friendID, now)) {
         // Left out without a window, so this friend's next squish still has its banner.
         if (!std::exchange(m_toldBannersLeftOut, true)) {
-            qCInfo(lcSquishNotifier).nospace() << "squishes from more than " << mostBannersAtOnce
-                                               << " friends at once: the others not announced";
+            qCInfo(lcSquishes).nospace() << "squishes from more than " << mostBannersAtOnce
+                                         << " friends at once: the others not announced";
         }
         return;
     }

@@ -4,9 +4,9 @@
 #include "TogetherTooltip.h"
 #include "base/Clock.h"
 #include "base/UserCalendar.h"
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "ui/AccessibleElement.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 
 #include <QPainter>
 

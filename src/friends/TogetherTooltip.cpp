@@ -1,8 +1,8 @@
 #include "TogetherTooltip.h"
 
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "ui/DropShadow.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

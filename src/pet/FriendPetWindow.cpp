@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "pet/FriendPetModel.h"
 #include "pet/FriendPetView.h"
+#include "pet/PetLogging.h"
 #include "pet/SquishFeedback.h"
 #include "platform/desktop/FloatingPanel.h"
 #include "platform/desktop/QtDesktopScreens.h"
@@ -14,8 +15,6 @@
 #include <cmath>
 
 namespace kerplin {
-
-Q_LOGGING_CATEGORY(lcFriendPet, "kerplin.friendpet", QtInfoMsg)
 
 namespace {
 
@@ -103,7 +102,7 @@ void FriendPetWindow::walk(double x, std::function<void()> arrived)
     stopRoaming();
     stopWalking();
     if (!std::isfinite(x))
-        qCWarning(lcFriendPet) << "Friend" << m_friendID << "was sent to no place; it stays where it is";
+        qCWarning(lcFriendPets) << "Friend" << m_friendID << "was sent to no place; it stays where it is";
     const QRectF frame = m_panel->frame();
     m_walk = HopWalk(gait, frame.x(), x, frame.y(), m_env.timing.clock.now());
     if (HopWalk::isThere(m_walk.currentX(), m_walk.targetX())) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/Decoration.h"
+#include "model/PetExpression.h"
 #include "model/PetKind.h"
-#include "pet/PetExpression.h"
 #include "pet/Pixel.h"
 
 #include <QList>

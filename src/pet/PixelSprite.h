@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pet/PetExpression.h"
+#include "model/PetExpression.h"
 #include "pet/Pixel.h"
 
 #include <QList>

@@ -3,6 +3,7 @@
 #include "base/RandomSource.h"
 #include "core/AppResources.h"
 #include "core/AppState.h"
+#include "platform/PlatformLogging.h"
 #include "platform/SoundOutput.h"
 #include "platform/WavReader.h"
 
@@ -14,10 +15,6 @@
 #include <algorithm>
 
 namespace kerplin {
-
-namespace {
-Q_LOGGING_CATEGORY(lcSound, "kerplin.sound", QtInfoMsg)
-} // namespace
 
 SquishFeedback::SquishFeedback(Environment environment, QObject* parent)
     : QObject(parent)

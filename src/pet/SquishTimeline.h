@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/AnimatedValue.h"
 #include "base/Clock.h"
 #include "base/Scheduler.h"
+#include "model/PetExpression.h"
 #include "model/PetKind.h"
-#include "pet/AnimatedValue.h"
-#include "pet/PetExpression.h"
 #include "pet/Pixel.h"
 #include "pet/SquishEffect.h"
 #include "pet/SquishParticleLayer.h"

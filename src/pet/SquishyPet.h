@@ -4,9 +4,9 @@
 #include "base/RandomSource.h"
 #include "base/Scheduler.h"
 #include "model/Decoration.h"
+#include "model/PetExpression.h"
 #include "model/PetKind.h"
 #include "pet/FallingStyle.h"
-#include "pet/PetExpression.h"
 #include "pet/Pixel.h"
 #include "pet/SquishyPetGeometry.h"
 

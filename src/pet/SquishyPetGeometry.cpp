@@ -1,6 +1,6 @@
 #include "SquishyPetGeometry.h"
 
-#include "pet/AnimationCurve.h"
+#include "base/AnimationCurve.h"
 
 #include <algorithm>
 #include <cmath>

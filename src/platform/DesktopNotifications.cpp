@@ -1,6 +1,7 @@
 #include "DesktopNotifications.h"
 
 #include "NotificationService.h"
+#include "platform/PlatformLogging.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -11,10 +12,6 @@
 #include <algorithm>
 
 namespace kerplin {
-
-namespace {
-Q_LOGGING_CATEGORY(lcNotifications, "kerplin.notifications", QtInfoMsg)
-} // namespace
 
 const QString DesktopNotifications::objectPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString DesktopNotifications::interfaceName = QStringLiteral("org.freedesktop.Notifications");

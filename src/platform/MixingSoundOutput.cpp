@@ -1,5 +1,7 @@
 #include "MixingSoundOutput.h"
 
+#include "platform/PlatformLogging.h"
+
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QCoreApplication>
@@ -10,8 +12,6 @@
 namespace kerplin {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcSound, "kerplin.sound", QtInfoMsg)
 
 constexpr int streamRate = 44100;
 

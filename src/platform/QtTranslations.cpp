@@ -1,15 +1,13 @@
 #include "QtTranslations.h"
 
+#include "platform/PlatformLogging.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QTranslator>
 
 namespace kerplin {
-
-namespace {
-Q_LOGGING_CATEGORY(lcLaunch, "kerplin.launch", QtInfoMsg)
-} // namespace
 
 QTranslator* QtTranslations::install(QCoreApplication& app, const QLocale& locale)
 {

@@ -1,5 +1,7 @@
 #include "RuntimeFolder.h"
 
+#include "platform/PlatformLogging.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -11,12 +13,6 @@
 #include <unistd.h>
 
 namespace kerplin {
-
-namespace {
-
-Q_LOGGING_CATEGORY(lcRuntime, "kerplin.instance", QtInfoMsg)
-
-} // namespace
 
 QString RuntimeFolder::path()
 {
@@ -30,7 +26,7 @@ QString RuntimeFolder::path()
         return {};
     const QString own = cache + QStringLiteral("/kerplin-runtime");
     if (!makePrivate(own)) {
-        qCWarning(lcRuntime) << "no runtime folder, and" << own << "is not a private folder of this user's";
+        qCWarning(lcInstance) << "no runtime folder, and" << own << "is not a private folder of this user's";
         return {};
     }
     return own;

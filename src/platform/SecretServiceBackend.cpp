@@ -1,5 +1,7 @@
 #include "SecretServiceBackend.h"
 
+#include "platform/PlatformLogging.h"
+
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -13,8 +15,6 @@
 namespace kerplin {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcSecrets, "kerplin.secrets", QtInfoMsg)
 
 const SecretSchema* itemSchema()
 {

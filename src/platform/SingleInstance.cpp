@@ -3,6 +3,7 @@
 #include "InstanceLock.h"
 #include "InstanceMessage.h"
 #include "RuntimeFolder.h"
+#include "platform/PlatformLogging.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -29,8 +30,6 @@
 namespace kerplin {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcInstance, "kerplin.instance", QtInfoMsg)
 
 constexpr char acknowledgement = 'k';
 // A running instance holds its lock a moment before it listens: try again this often.

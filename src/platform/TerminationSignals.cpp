@@ -1,5 +1,7 @@
 #include "TerminationSignals.h"
 
+#include "platform/PlatformLogging.h"
+
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -13,8 +15,6 @@
 namespace kerplin {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcSignals, "kerplin.signals", QtInfoMsg)
 
 constexpr std::array<int, 3> caught {SIGTERM, SIGINT, SIGHUP};
 

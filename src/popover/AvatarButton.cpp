@@ -1,7 +1,7 @@
 #include "AvatarButton.h"
 
-#include "core/Palette.h"
 #include "pet/PetSpriteView.h"
+#include "ui/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,11 +2,11 @@
 
 #include "base/Clock.h"
 #include "base/UserCalendar.h"
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "popover/DayBand.h"
 #include "ui/AccessibleElement.h"
+#include "ui/Font.h"
 #include "ui/LineText.h"
+#include "ui/Palette.h"
 #include "ui/SymbolButton.h"
 
 #include <QHBoxLayout>

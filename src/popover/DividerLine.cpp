@@ -1,6 +1,6 @@
 #include "DividerLine.h"
 
-#include "core/Palette.h"
+#include "ui/Palette.h"
 
 #include <QPainter>
 

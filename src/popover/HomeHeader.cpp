@@ -4,10 +4,10 @@
 #include "CustomizeLink.h"
 #include "core/AppState.h"
 #include "core/DecorationCatalog.h"
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "friends/FriendStore.h"
+#include "ui/Font.h"
 #include "ui/LineText.h"
+#include "ui/Palette.h"
 #include "ui/PlainTextButton.h"
 
 #include <QHBoxLayout>

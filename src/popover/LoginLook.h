@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/AuthProvider.h"
-#include "pet/PetExpression.h"
+#include "model/PetExpression.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "LoginStage.h"
 
 #include "LoginLook.h"
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "pet/PetSpriteView.h"
 #include "ui/AccessibleElement.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 #include "ui/WrappedText.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/PetExpression.h"
 #include "model/PetKind.h"
-#include "pet/PetExpression.h"
 
 #include <QWidget>
 

@@ -3,10 +3,10 @@
 #include "LoginStage.h"
 #include "ProviderButton.h"
 #include "base/QuitRequest.h"
-#include "core/AuthProviderLogos.h"
 #include "core/AuthSession.h"
-#include "core/Font.h"
-#include "core/Palette.h"
+#include "ui/AuthProviderLogos.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 #include "ui/PlainTextButton.h"
 #include "ui/WrappedText.h"
 

@@ -5,9 +5,8 @@
 #include "core/ActivitySync.h"
 #include "core/AppState.h"
 #include "core/DecorationCatalog.h"
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "friends/FriendStore.h"
+#include "friends/FriendsLogging.h"
 #include "friends/ProfilePetTile.h"
 #include "friends/ProfileSync.h"
 #include "popover/DayBox.h"
@@ -16,7 +15,9 @@
 #include "popover/SmallButton.h"
 #include "popover/WeekSummary.h"
 #include "ui/BackHeader.h"
+#include "ui/Font.h"
 #include "ui/LineText.h"
+#include "ui/Palette.h"
 #include "ui/PlainTextButton.h"
 #include "ui/StatusBadge.h"
 #include "ui/SymbolButton.h"
@@ -35,8 +36,6 @@
 #include <QVBoxLayout>
 
 namespace kerplin {
-
-Q_LOGGING_CATEGORY(lcMyProfile, "kerplin.profile", QtInfoMsg)
 
 namespace {
 QFont codeFont()
@@ -282,7 +281,7 @@ void MyProfileView::copyCode()
     clipboard->setText(code, QClipboard::Clipboard);
     // Confirmed only when the clipboard holds the code now.
     if (clipboard->text(QClipboard::Clipboard) != code) {
-        qCWarning(lcMyProfile) << "Invite code not copied: the clipboard did not take it";
+        qCWarning(lcProfile) << "Invite code not copied: the clipboard did not take it";
         return;
     }
     m_state.copied = true;

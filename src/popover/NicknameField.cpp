@@ -1,7 +1,7 @@
 #include "NicknameField.h"
 
-#include "core/Font.h"
 #include "popover/NicknameLimit.h"
+#include "ui/Font.h"
 
 #include <QInputMethodEvent>
 

@@ -3,10 +3,10 @@
 #include "GlassBackground.h"
 #include "PageFadeLayer.h"
 #include "core/AppearanceController.h"
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "platform/HeapTrim.h"
 #include "ui/FocusChain.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 
 #include <QEvent>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "ProviderButton.h"
 
-#include "core/Font.h"
-#include "core/Palette.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 #include "ui/ProgressSpinner.h"
 
 #include <QPainter>

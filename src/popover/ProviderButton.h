@@ -3,8 +3,8 @@
 #include "LoginLook.h"
 #include "api/AuthProvider.h"
 #include "base/Scheduler.h"
-#include "core/AuthProviderLogos.h"
-#include "core/DynamicColor.h"
+#include "ui/AuthProviderLogos.h"
+#include "ui/DynamicColor.h"
 
 #include <QAbstractButton>
 #include <QImage>

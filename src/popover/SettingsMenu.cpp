@@ -1,7 +1,7 @@
 #include "SettingsMenu.h"
 
-#include "core/AppearanceMenuIcon.h"
-#include "core/Font.h"
+#include "ui/AppearanceMenuIcon.h"
+#include "ui/Font.h"
 #include "ui/MenuColours.h"
 #include "ui/MenuMarkStyle.h"
 

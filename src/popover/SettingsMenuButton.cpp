@@ -1,6 +1,6 @@
 #include "SettingsMenuButton.h"
 
-#include "core/Palette.h"
+#include "ui/Palette.h"
 #include "ui/SymbolShapes.h"
 
 #include <QMenu>

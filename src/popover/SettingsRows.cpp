@@ -5,9 +5,9 @@
 #include "SizeIcon.h"
 #include "SpeakerIcon.h"
 #include "core/AppState.h"
-#include "core/Font.h"
-#include "core/Palette.h"
+#include "ui/Font.h"
 #include "ui/LineText.h"
+#include "ui/Palette.h"
 #include "ui/PetSwitch.h"
 
 #include <QGraphicsOpacityEffect>

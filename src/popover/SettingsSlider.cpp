@@ -1,6 +1,6 @@
 #include "SettingsSlider.h"
 
-#include "core/Palette.h"
+#include "ui/Palette.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>

@@ -1,7 +1,7 @@
 #include "SizeIcon.h"
 
-#include "core/Palette.h"
 #include "ui/MenuBarIcon.h"
+#include "ui/Palette.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "SmallButton.h"
 
-#include "core/Font.h"
-#include "core/Palette.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "SpeakerIcon.h"
 
-#include "core/Palette.h"
+#include "ui/Palette.h"
 #include "ui/SymbolShapes.h"
 
 #include <QPainter>

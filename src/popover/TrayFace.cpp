@@ -1,17 +1,12 @@
 #include "TrayFace.h"
 
+#include "popover/PopoverLogging.h"
 #include "ui/MenuBarIcon.h"
 #include "ui/MenuBarIconFrames.h"
 
 #include <QLoggingCategory>
 
 namespace kerplin {
-
-namespace {
-// Off unless asked for: one line per icon handed to the tray, for counting what the tray is
-// made to redraw.
-Q_LOGGING_CATEGORY(lcTray, "kerplin.tray", QtInfoMsg)
-} // namespace
 
 TrayFace::TrayFace(Published<DesktopColorScheme>& colorScheme, Push push, QObject* parent)
     : QObject(parent)

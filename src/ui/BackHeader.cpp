@@ -1,9 +1,9 @@
 #include "BackHeader.h"
 
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "ui/BackButton.h"
+#include "ui/Font.h"
 #include "ui/LineText.h"
+#include "ui/Palette.h"
 
 #include <QHBoxLayout>
 

@@ -1,6 +1,6 @@
 #include "FieldButton.h"
 
-#include "core/Palette.h"
+#include "ui/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #include "FocusRing.h"
 
-#include "core/Palette.h"
 #include "ui/AccessibleElement.h"
+#include "ui/Palette.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "GlassStyle.h"
 
-#include "core/Palette.h"
+#include "ui/Palette.h"
 
 namespace kerplin {
 

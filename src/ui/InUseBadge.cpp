@@ -1,8 +1,8 @@
 #include "ui/InUseBadge.h"
 
-#include "core/Font.h"
-#include "core/Palette.h"
 #include "ui/AccessibleElement.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

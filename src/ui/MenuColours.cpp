@@ -1,6 +1,6 @@
 #include "MenuColours.h"
 
-#include "core/Palette.h"
+#include "ui/Palette.h"
 
 #include <QMenu>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/AnimatedValue.h"
 #include "base/Clock.h"
 #include "base/Scheduler.h"
-#include "pet/AnimatedValue.h"
 #include "ui/AccessibleControl.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DynamicColor.h"
+#include "ui/DynamicColor.h"
 
 #include <QAbstractButton>
 

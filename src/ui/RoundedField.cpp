@@ -1,6 +1,6 @@
 #include "RoundedField.h"
 
-#include "core/Palette.h"
+#include "ui/Palette.h"
 
 #include <QEvent>
 #include <QPainter>

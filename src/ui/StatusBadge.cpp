@@ -1,9 +1,9 @@
 #include "StatusBadge.h"
 
-#include "core/Palette.h"
 #include "pet/PixelLayer.h"
 #include "pet/SpriteTables.h"
 #include "ui/AccessibleElement.h"
+#include "ui/Palette.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
 #include "StatusTray.h"
 
 #include "core/AppearanceController.h"
-#include "core/Palette.h"
 #include "ui/DropShadow.h"
 #include "ui/GlassStyle.h"
+#include "ui/Palette.h"
 #include "ui/StatusTrayButton.h"
 #include "ui/StatusTrayGeometry.h"
 

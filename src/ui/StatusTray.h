@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/DynamicColor.h"
 #include "model/StatusIcon.h"
+#include "ui/DynamicColor.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "StatusTrayButton.h"
 
-#include "core/Palette.h"
 #include "pet/PixelLayer.h"
 #include "pet/SpriteTables.h"
+#include "ui/Palette.h"
 #include "ui/StatusTrayGeometry.h"
 #include "ui/SymbolShapes.h"
 

@@ -1,7 +1,7 @@
-#include "core/AppFont.h"
+#include "ui/AppFont.h"
 
 #include "TestMain.h"
-#include "core/Font.h"
+#include "ui/Font.h"
 
 #include <QDir>
 #include <QFile>

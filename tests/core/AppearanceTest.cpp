@@ -1,9 +1,9 @@
 #include "StateFixture.h"
 #include "TestMain.h"
 #include "core/AppearanceController.h"
-#include "core/AppearanceMenuIcon.h"
-#include "core/Palette.h"
 #include "platform/DesktopSettings.h"
+#include "ui/AppearanceMenuIcon.h"
+#include "ui/Palette.h"
 
 #include <QDBusConnection>
 #include <QImage>

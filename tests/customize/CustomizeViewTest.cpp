@@ -3,16 +3,16 @@
 #include "CustomizeFixture.h"
 #include "PopoverFixture.h"
 #include "TestMain.h"
-#include "core/AppFont.h"
 #include "core/DecorationCatalog.h"
-#include "core/Palette.h"
 #include "customize/CustomizeTabBar.h"
 #include "customize/CustomizeTabButton.h"
 #include "customize/DecorationCarousel.h"
 #include "customize/PetChooser.h"
 #include "popover/PopoverView.h"
+#include "ui/AppFont.h"
 #include "ui/BackButton.h"
 #include "ui/BackHeader.h"
+#include "ui/Palette.h"
 
 #include <QAccessible>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "GlimmerbyFixture.h"
 #include "TestMain.h"
 #include "UiFixture.h"
-#include "core/Palette.h"
 #include "customize/GlimmerbyShareCard.h"
+#include "ui/Palette.h"
 
 #include <QDir>
 #include <QFile>

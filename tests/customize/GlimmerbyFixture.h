@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/AppFont.h"
 #include "customize/GlimmerbySeason.h"
+#include "ui/AppFont.h"
 
 #include <QUrl>
 

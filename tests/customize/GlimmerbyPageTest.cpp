@@ -7,7 +7,6 @@
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
 #include "core/AppState.h"
-#include "core/Palette.h"
 #include "core/SampleFriendsSwitch.h"
 #include "customize/GlimmerbyEntry.h"
 #include "customize/GlimmerbyStage.h"
@@ -15,6 +14,7 @@
 #include "customize/ShareAnchor.h"
 #include "pet/SquishyPet.h"
 #include "platform/QtTranslations.h"
+#include "ui/Palette.h"
 #include "ui/WrappedText.h"
 
 #include <QAbstractButton>

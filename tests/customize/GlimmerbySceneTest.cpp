@@ -1,12 +1,12 @@
 #include "GlimmerbyFixture.h"
 #include "TestMain.h"
 #include "UiFixture.h"
-#include "core/Palette.h"
 #include "customize/GlimmerbyDates.h"
 #include "customize/GlimmerbySeason.h"
 #include "customize/GlimmerbyStage.h"
 #include "customize/ShareFolder.h"
 #include "customize/StillPet.h"
+#include "ui/Palette.h"
 
 #include <QFile>
 #include <QTemporaryDir>

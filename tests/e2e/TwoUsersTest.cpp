@@ -6,7 +6,7 @@
 #include "TestMain.h"
 #include "TestService.h"
 #include "core/AppearanceController.h"
-#include "core/Palette.h"
+#include "ui/Palette.h"
 
 #include <QDir>
 #include <QElapsedTimer>

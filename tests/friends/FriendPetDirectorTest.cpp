@@ -1,4 +1,4 @@
-#include "../petpanel/FakeDesktop.h"
+#include "../pet/panel/FakeDesktop.h"
 #include "FakeSecretBackend.h"
 #include "ScriptedRandom.h"
 #include "TestMain.h"

@@ -1,4 +1,4 @@
-#include "../petpanel/PetPicture.h"
+#include "../pet/panel/PetPicture.h"
 #include "FakeSecretBackend.h"
 #include "ScriptedRandom.h"
 #include "TestMain.h"

@@ -1,9 +1,9 @@
 #include "ui/AccessibleElement.h"
 
 #include "TestMain.h"
-#include "core/Font.h"
-#include "core/Palette.h"
+#include "ui/Font.h"
 #include "ui/LineText.h"
+#include "ui/Palette.h"
 #include "ui/WrappedText.h"
 
 #include <QAccessible>

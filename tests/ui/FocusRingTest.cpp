@@ -3,7 +3,7 @@
 #include "KeptPicture.h"
 #include "TestMain.h"
 #include "UiFixture.h"
-#include "core/Palette.h"
+#include "ui/Palette.h"
 
 #include <QPushButton>
 #include <QScrollArea>

@@ -1,9 +1,9 @@
 #include "ui/LineText.h"
 
 #include "TestMain.h"
-#include "core/AppFont.h"
-#include "core/Font.h"
-#include "core/Palette.h"
+#include "ui/AppFont.h"
+#include "ui/Font.h"
+#include "ui/Palette.h"
 
 #include <QTest>
 #include <QUrl>

@@ -4,7 +4,7 @@
 #include "UiFixture.h"
 #include "VirtualClock.h"
 #include "VirtualScheduler.h"
-#include "core/Palette.h"
+#include "ui/Palette.h"
 
 #include <QAccessible>
 #include <QSignalSpy>

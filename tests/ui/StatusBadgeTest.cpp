@@ -2,8 +2,8 @@
 
 #include "TestMain.h"
 #include "UiFixture.h"
-#include "core/Palette.h"
 #include "pet/SpriteTables.h"
+#include "ui/Palette.h"
 
 #include <QSet>
 #include <QTest>

@@ -2,8 +2,8 @@
 
 #include "TestMain.h"
 #include "UiFixture.h"
-#include "core/Palette.h"
 #include "pet/SpriteTables.h"
+#include "ui/Palette.h"
 #include "ui/StatusTrayButton.h"
 #include "ui/StatusTrayGeometry.h"
 #include "ui/TrayShape.h"

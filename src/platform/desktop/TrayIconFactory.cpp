@@ -2,6 +2,7 @@
 
 #include "QtTrayIcon.h"
 #include "XEmbedTrayIcon.h"
+#include "platform/desktop/DesktopLogging.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -13,8 +14,6 @@
 namespace kerplin {
 
 namespace {
-Q_LOGGING_CATEGORY(lcTrayIcon, "kerplin.desktop.tray", QtInfoMsg)
-
 const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 } // namespace
 
@@ -48,11 +47,11 @@ std::unique_ptr<TrayIcon> createTrayIcon(TrayArt art, QObject* parent)
         = chooseTrayIcon(override, onX11, false) == TrayIconKind::XEmbed && statusNotifierHostRegistered();
     if (chooseTrayIcon(override, onX11, host) == TrayIconKind::XEmbed) {
         if (auto icon = XEmbedTrayIcon::create(art, parent)) {
-            qCDebug(lcTrayIcon) << "tray icon: own window on the X tray";
+            qCDebug(lcDesktopTray) << "tray icon: own window on the X tray";
             return icon;
         }
     }
-    qCDebug(lcTrayIcon) << "tray icon: Qt's tray item";
+    qCDebug(lcDesktopTray) << "tray icon: Qt's tray item";
     return std::make_unique<QtTrayIcon>(std::move(art), parent);
 }
 

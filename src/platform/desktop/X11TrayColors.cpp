@@ -1,5 +1,7 @@
 #include "X11TrayColors.h"
 
+#include "platform/desktop/DesktopLogging.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -13,8 +15,6 @@
 namespace kerplin {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcTrayColors, "kerplin.desktop.tray", QtInfoMsg)
 
 // Four triplets: foreground, error, warning, success.
 constexpr int colorValues = 12;
@@ -108,7 +108,7 @@ void X11TrayColors::readColors()
         if (data) {
             // Once per tray: a tray that keeps writing it wrong must not fill the log.
             if (!color && !m_reportedMalformed) {
-                qCWarning(lcTrayColors) << "ignoring a malformed _NET_SYSTEM_TRAY_COLORS";
+                qCWarning(lcDesktopTray) << "ignoring a malformed _NET_SYSTEM_TRAY_COLORS";
                 m_reportedMalformed = true;
             }
             XFree(data);

@@ -1,5 +1,7 @@
 #include "XEmbedTrayIcon.h"
 
+#include "platform/desktop/DesktopLogging.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -17,8 +19,6 @@
 namespace kerplin {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcXEmbed, "kerplin.desktop.tray", QtInfoMsg)
 
 // The tray's opcode for a dock request.
 constexpr uint32_t requestDock = 0;
@@ -190,7 +190,7 @@ std::unique_ptr<XEmbedTrayIcon> XEmbedTrayIcon::create(TrayArt art, QObject* par
 
     const xcb_query_extension_reply_t* render = xcb_get_extension_data(c, &xcb_render_id);
     if (!render || !render->present) {
-        qCWarning(lcXEmbed) << "the X server has no RENDER extension; using Qt's tray icon";
+        qCWarning(lcDesktopTray) << "the X server has no RENDER extension; using Qt's tray icon";
         return nullptr;
     }
     d->formats = xcb_render_query_pict_formats_reply(c, xcb_render_query_pict_formats(c), nullptr);
@@ -367,7 +367,8 @@ void XEmbedTrayIcon::createWindow(quint32 visual)
     xcb_change_property(d->c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
         sizeof(wmClass), wmClass);
     setToolTip(m_toolTip);
-    qCDebug(lcXEmbed) << "tray window" << m_window << (m_argb ? "with alpha" : "on the tray's background");
+    qCDebug(lcDesktopTray) << "tray window" << m_window
+                           << (m_argb ? "with alpha" : "on the tray's background");
 }
 
 void XEmbedTrayIcon::dock()
@@ -499,7 +500,7 @@ bool XEmbedTrayIcon::uploadFrames()
     d->sets.push_back(std::move(set));
     d->framesSize = size;
     ++m_uploads;
-    qCDebug(lcXEmbed) << "uploaded" << m_art.frameCount << "frames at" << size;
+    qCDebug(lcDesktopTray) << "uploaded" << m_art.frameCount << "frames at" << size;
     return true;
 }
 
@@ -624,10 +625,10 @@ void XEmbedTrayIcon::readBackground()
     }
     const std::optional<QColor> color = colorOf(std::move(pixels));
     if (!color) {
-        qCDebug(lcXEmbed) << "no tray pixels to read behind the icon";
+        qCDebug(lcDesktopTray) << "no tray pixels to read behind the icon";
         return;
     }
-    qCDebug(lcXEmbed) << "tray behind the icon:" << color->name();
+    qCDebug(lcDesktopTray) << "tray behind the icon:" << color->name();
     if (color != background())
         background.set(color);
 }
@@ -649,7 +650,7 @@ bool XEmbedTrayIcon::nativeEventFilter(const QByteArray& eventType, void* messag
         if (m_manager && e->window == m_manager) {
             // The tray is gone: our window would land on the desktop. A successor announces
             // itself; one may already be there.
-            qCDebug(lcXEmbed) << "the tray went away";
+            qCDebug(lcDesktopTray) << "the tray went away";
             undock();
             m_manager = 0;
             findTray();

@@ -1,0 +1,7 @@
+#include "APILogging.h"
+
+namespace kerplin {
+
+Q_LOGGING_CATEGORY(lcTokens, "kerplin.tokens", QtInfoMsg)
+
+} // namespace kerplin

@@ -1,0 +1,7 @@
+#include "AppLogging.h"
+
+namespace kerplin {
+
+Q_LOGGING_CATEGORY(lcUrls, "kerplin.urls", QtInfoMsg)
+
+} // namespace kerplin

@@ -1,0 +1,7 @@
+#include "BaseLogging.h"
+
+namespace kerplin {
+
+Q_LOGGING_CATEGORY(lcSettings, "kerplin.settings", QtInfoMsg)
+
+} // namespace kerplin

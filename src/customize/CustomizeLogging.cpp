@@ -1,0 +1,7 @@
+#include "CustomizeLogging.h"
+
+namespace kerplin {
+
+Q_LOGGING_CATEGORY(lcShare, "kerplin.share", QtInfoMsg)
+
+} // namespace kerplin

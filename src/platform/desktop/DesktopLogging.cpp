@@ -1,0 +1,7 @@
+#include "DesktopLogging.h"
+
+namespace kerplin {
+
+Q_LOGGING_CATEGORY(lcDesktopTray, "kerplin.desktop.tray", QtInfoMsg)
+
+} // namespace kerplin

@@ -1,0 +1,7 @@
+#include "PopoverLogging.h"
+
+namespace kerplin {
+
+Q_LOGGING_CATEGORY(lcTray, "kerplin.tray", QtInfoMsg)
+
+} // namespace kerplin

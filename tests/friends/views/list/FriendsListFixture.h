@@ -1,0 +1,100 @@
+#pragma once
+
+#include "FakeSecretBackend.h"
+#include "UiFixture.h"
+#include "VirtualCalendar.h"
+#include "VirtualClock.h"
+#include "VirtualScheduler.h"
+#include "api/APIClient.h"
+#include "api/TokenStore.h"
+#include "base/DefaultsStore.h"
+#include "core/SampleFriendsSwitch.h"
+#include "friends/FriendStore.h"
+#include "friends/FriendsSection.h"
+#include "ui/AppFont.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace kerplin::test {
+
+inline void registerBundleFonts()
+{
+    static const bool once = [] {
+        AppFont::registerFonts(QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Fonts")),
+            AppFont::registerApplicationFont);
+        return true;
+    }();
+    Q_UNUSED(once);
+}
+
+inline const QDateTime listNow {QDate(2026, 3, 4), QTime(15, 0), Qt::UTC};
+
+// A friend for the list: working (since an hour ago) or resting (seen five minutes ago).
+inline Friend listFriend(const QString& id, const QString& name, bool working,
+    std::optional<StatusIcon> icon = std::nullopt, PetKind kind = PetKind::choco)
+{
+    Friend f;
+    f.id = id;
+    f.name = name;
+    f.petKind = kind;
+    f.presence = working ? Friend::Presence::working(listNow.addSecs(-3600))
+                         : Friend::Presence::away(listNow.addSecs(-300));
+    f.statusIcon = icon;
+    return f;
+}
+
+inline QList<Friend> workingFriends(int count)
+{
+    QList<Friend> list;
+    for (int i = 1; i <= count; ++i)
+        list << listFriend(QString::number(i), QStringLiteral("친구%1").arg(i), true);
+    return list;
+}
+
+// A real friends store in the sample mode (it sends nothing) on virtual time, whose published
+// fields the tests set as the service would, and the section on it at the page's width.
+struct FriendsListFixture
+{
+    static constexpr int sectionWidth = 324 + 2 * FriendsSection::bleed;
+
+    FriendsListFixture()
+    {
+        registerBundleFonts();
+        defaults.setBool(SampleFriendsSwitch::key, true);
+        store = std::make_unique<FriendStore>(
+            FriendStore::Services {defaults, isSignedIn, api, scheduler, clock, calendar, {}});
+        store->friends = QList<Friend>();
+    }
+
+    FriendsSection& makeSection()
+    {
+        section = std::make_unique<FriendsSection>(*store,
+            FriendsSection::Callbacks {[this] { ++invites; }, [this](const Friend& f) { opened << f.id; }},
+            clock, scheduler);
+        section->resize(sectionWidth, section->sizeHint().height());
+        section->show();
+        return *section;
+    }
+    void fit() { section->resize(sectionWidth, section->sizeHint().height()); }
+    // Lets a fold or a hover fade run to its end.
+    void settleMotion() { scheduler.advanceSeconds(FriendsSection::foldSeconds); }
+
+    QTemporaryDir dir;
+    DefaultsStore defaults {dir.filePath(QStringLiteral("Kerplin.json"))};
+    Published<bool> isSignedIn {true};
+    FakeSecretBackend keyring;
+    TokenStore tokenStore {keyring};
+    VirtualClock clock {listNow};
+    VirtualScheduler scheduler {&clock};
+    VirtualCalendar calendar;
+    APIClient api {QUrl(QStringLiteral("http://127.0.0.1:9")), tokenStore, clock};
+    AppearanceFixture appearance;
+    std::unique_ptr<FriendStore> store;
+    std::unique_ptr<FriendsSection> section;
+    int invites = 0;
+    QStringList opened;
+};
+
+} // namespace kerplin::test

@@ -1,0 +1,494 @@
+#include "FocusWalk.h"
+#include "KeptPicture.h"
+#include "LoginPageFixture.h"
+#include "PopoverFixture.h"
+#include "RecordingFriendStore.h"
+#include "TestMain.h"
+#include "VirtualCalendar.h"
+#include "base/DefaultsStore.h"
+#include "core/AppState.h"
+#include "core/DecorationCatalog.h"
+#include "core/SampleFriendsSwitch.h"
+#include "customize/CustomizeView.h"
+#include "customize/GlimmerbyStage.h"
+#include "customize/GlimmerbyView.h"
+#include "customize/ShareAnchor.h"
+#include "friends/FriendProfileView.h"
+#include "friends/InviteActions.h"
+#include "friends/InviteView.h"
+#include "friends/PetTrio.h"
+#include "friends/TogetherCalendar.h"
+#include "friends/TogetherGrassView.h"
+#include "pet/PetSpriteView.h"
+#include "popover/PopoverPages.h"
+#include "popover/PopoverPanel.h"
+#include "popover/PopoverView.h"
+#include "ui/AppFont.h"
+#include "ui/FocusChain.h"
+#include "ui/LineText.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace kerplin;
+using namespace kerplin::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Every real page in the real root, over the sample friends (which bring a mate), in virtual time.
+struct RealPagesFixture : PopoverFixture
+{
+    RealPagesFixture()
+    {
+        state.hasSeenPetPicker = true;
+        store.start();
+        PopoverPages::Factories pages;
+        pages.signIn = [this](PopoverNavigation&) -> QWidget* {
+            return new LoginView(login.fake.session(), state.petKind, login.logos, scheduler);
+        };
+        pages.customize = [this](PopoverNavigation& nav) -> QWidget* {
+            return new CustomizeView(
+                {state, {}, DecorationCatalog::load(decorations()), scheduler, clock},
+                [&nav] { nav.setCustomize(false); }, CustomizeView::firstTab(state));
+        };
+        pages.glimmerby = [this](PopoverNavigation& nav) -> QWidget* {
+            GlimmerbyView::Environment env;
+            env.scheduler = &scheduler;
+            env.clock = &clock;
+            env.calendar = &calendar;
+            auto* anchor = new ShareAnchor;
+            auto* page = new GlimmerbyView(
+                state, store, *store.todayMate(), [&nav] { nav.setGlimmerby(false); }, anchor, nullptr, env);
+            anchor->setParent(page);
+            return page;
+        };
+        pages.friendProfile = [this](PopoverNavigation& nav) -> QWidget* {
+            return new FriendProfileView(
+                store, *nav.flags().profileFriendID, [&nav] { nav.setFriendProfile(std::nullopt); }, clock,
+                calendar, scheduler);
+        };
+        pages.invite = [this](PopoverNavigation& nav) -> QWidget* {
+            return new InviteView(
+                store, state.petKind, [&nav] { nav.setInvite(false); }, scheduler);
+        };
+        root.reset(makeRoot());
+        popoverPages = new PopoverPages(*root, store, state.hasSeenPetPicker, pages);
+    }
+
+    static std::optional<QUrl> decorations()
+    {
+        return QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Decorations"));
+    }
+
+    QTemporaryDir dir;
+    DefaultsStore defaults {dir.filePath(QStringLiteral("Kerplin.json"))};
+    // Before the store is made, which loads the samples then.
+    const bool sampleFriends = (defaults.setBool(SampleFriendsSwitch::key, true), true);
+    VirtualCalendar calendar;
+    AppState state {defaults, clock, calendar};
+    RecordingFriendStore store {defaults, signedIn};
+    LoginPageFixture login;
+    std::unique_ptr<PopoverView> root;
+    PopoverPages* popoverPages = nullptr;
+    std::unique_ptr<PopoverPanel> panel;
+    QPointer<PopoverView> shownRoot;
+
+    // Opens `page` through the navigation and shows the root in the panel the application
+    // shows, settled.
+    void show(PopoverPage page, Appearance appearance)
+    {
+        QVERIFY(store.todayMate().has_value());
+        PopoverNavigation& nav = popoverPages->navigation();
+        switch (page) {
+        case PopoverPage::signIn:
+            signedIn = false;
+            break;
+        case PopoverPage::customize:
+            nav.setCustomize(true);
+            break;
+        case PopoverPage::glimmerby:
+            nav.setGlimmerby(true);
+            break;
+        case PopoverPage::friendProfile:
+            nav.setFriendProfile(store.friends().at(1).id);
+            break;
+        case PopoverPage::invite:
+            nav.setInvite(true);
+            break;
+        default:
+            break;
+        }
+        QCOMPARE(root->currentPage(), page);
+        this->appearance.setMode(
+            appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
+        // In the panel the application shows, which is clear but for the glass.
+        panel = std::make_unique<PopoverPanel>(root.release());
+        shownRoot = panel->findChild<PopoverView*>();
+        panel->showAt(QRect(100, 100, PopoverView::frameWidth, shownRoot->idealHeight()));
+        // Let the pages' entrances, loads and fades run their course.
+        for (int i = 0; i < 30; ++i) {
+            scheduler.advance(100ms);
+            QCoreApplication::processEvents();
+        }
+        panel->resize(PopoverView::frameWidth, shownRoot->idealHeight());
+        QCoreApplication::processEvents();
+    }
+};
+
+// Collects the painter's complaints ("A paint device can only be painted by one painter at a
+// time", "Painter not active", ...) while it lives; other messages pass on.
+class PainterWarnings
+{
+public:
+    PainterWarnings() { s_previous = qInstallMessageHandler(record); }
+    ~PainterWarnings() { qInstallMessageHandler(s_previous); }
+    static QStringList take() { return std::exchange(s_seen, {}); }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (message.contains(QLatin1String("QPainter"))
+            || message.contains(QLatin1String("Painter not active")))
+            s_seen << message;
+        s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_seen;
+};
+
+// Share of the pixels that differ by more than a faint fade in any channel.
+double changedShare(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 1;
+    qint64 changed = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            changed += most > 24;
+        }
+    }
+    return double(changed) / (a.width() * a.height());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(kerplin::PopoverPage)
+
+// Each real page reached through the navigation sits in the shared frame: the page width and
+// padding, a height that follows the page, the glass with its rounded corners behind it. With
+// KERPLIN_SCREENSHOT_DIR set, the frames are kept as nav-<page>-<appearance>.png.
+class RealPagesTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppFont::registerFonts(QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Fonts")),
+            AppFont::registerApplicationFont);
+    }
+
+    void everyPageSitsInTheFrame_data()
+    {
+        QTest::addColumn<PopoverPage>("page");
+        QTest::addColumn<Appearance>("appearance");
+        for (const auto& [page, name] :
+            {std::pair {PopoverPage::signIn, "signin"}, {PopoverPage::customize, "customize"},
+                {PopoverPage::glimmerby, "glimmerby"}, {PopoverPage::friendProfile, "friend"},
+                {PopoverPage::invite, "invite"}, {PopoverPage::home, "home"}}) {
+            QTest::addRow("%s-light", name) << page << Appearance::light;
+            QTest::addRow("%s-dark", name) << page << Appearance::dark;
+        }
+    }
+    void everyPageSitsInTheFrame()
+    {
+        QFETCH(PopoverPage, page);
+        QFETCH(Appearance, appearance);
+        RealPagesFixture f;
+        f.show(page, appearance);
+        PopoverPanel& panel = *f.panel;
+        QPointer<PopoverView> root = f.shownRoot;
+
+        QWidget* shown = root->page(page);
+        QVERIFY(shown);
+        const int height = shown->hasHeightForWidth() ? shown->heightForWidth(PopoverView::pageWidth)
+                                                      : shown->sizeHint().height();
+        QVERIFY(height > 100);
+        QCOMPARE(shown->geometry(), QRect(18, 18, 324, height));
+        QCOMPARE(root->idealHeight(), height + 36);
+        QCOMPARE(root->geometry(), QRect(0, 0, 360, height + 36));
+
+        const QImage image = panel.grab().toImage();
+        const QString folder = qEnvironmentVariable("KERPLIN_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            image.save(QDir(folder).filePath(QStringLiteral("nav-%1.png").arg(QTest::currentDataTag())));
+            // On an X server, also what the screen shows (with or without a compositor).
+            if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+                QVERIFY(QTest::qWaitForWindowExposed(&panel));
+                QTest::qWait(200);
+                const QRect frame = panel.frameGeometry().adjusted(-12, -12, 12, 12);
+                QGuiApplication::primaryScreen()
+                    ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                    .save(QDir(folder).filePath(
+                        QStringLiteral("nav-%1-%2.png")
+                            .arg(QTest::currentDataTag(),
+                                qEnvironmentVariable("KERPLIN_SHOT_SUFFIX", "screen"))));
+            }
+        }
+        // The rounded glass: clear outside its corners, drawn along its edges.
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(image.pixel(image.width() - 1, image.height() - 1)), 0);
+        QCOMPARE(qAlpha(image.pixel(image.width() / 2, 0)), 255);
+        QCOMPARE(qAlpha(image.pixel(0, image.height() / 2)), 255);
+    }
+    // Every page change, there and back, paints without a painter warning, and the page leaving
+    // stays where it stood as its fade begins: drawn live through an opacity effect, the
+    // customize page's own effects (its stage's pet, its pressed buttons) warned at every change
+    // and its pet jumped to the right.
+    void pageChangesPaintCleanlyAndNothingJumps_data()
+    {
+        QTest::addColumn<Appearance>("appearance");
+        QTest::newRow("light") << Appearance::light;
+        QTest::newRow("dark") << Appearance::dark;
+    }
+    void pageChangesPaintCleanlyAndNothingJumps()
+    {
+        QFETCH(Appearance, appearance);
+        RealPagesFixture f;
+        f.appearance.setMode(appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
+        PopoverNavigation& nav = f.popoverPages->navigation();
+        PopoverPanel panel(f.root.release());
+        auto* root = panel.findChild<PopoverView*>();
+        panel.showAt(QRect(100, 100, PopoverView::frameWidth, root->idealHeight()));
+        const auto settle = [&] {
+            for (int i = 0; i < 30; ++i) {
+                f.scheduler.advance(100ms);
+                QCoreApplication::processEvents();
+            }
+            panel.resize(PopoverView::frameWidth, root->idealHeight());
+            QCoreApplication::processEvents();
+        };
+        const QString mate = f.store.friends().at(1).id;
+        const std::vector<std::tuple<const char*, PopoverPage, std::function<void()>>> walk {
+            {"to customize", PopoverPage::customize, [&] { nav.setCustomize(true); }},
+            {"back from customize", PopoverPage::home, [&] { nav.setCustomize(false); }},
+            {"to a friend", PopoverPage::friendProfile, [&] { nav.setFriendProfile(mate); }},
+            {"back from a friend", PopoverPage::home, [&] { nav.setFriendProfile(std::nullopt); }},
+            {"to today's mate", PopoverPage::glimmerby, [&] { nav.setGlimmerby(true); }},
+            {"back from today's mate", PopoverPage::home, [&] { nav.setGlimmerby(false); }},
+            {"to the invite", PopoverPage::invite, [&] { nav.setInvite(true); }},
+            {"back from the invite", PopoverPage::home, [&] { nav.setInvite(false); }},
+            {"signing out", PopoverPage::signIn, [&] { f.signedIn = false; }},
+            {"signing in", PopoverPage::home, [&] { f.signedIn = true; }},
+        };
+        PainterWarnings warnings;
+        for (const auto& [step, page, change] : walk) {
+            settle();
+            const QImage before = panel.grab().toImage();
+            change();
+            QCOMPARE(root->currentPage(), page);
+            QVERIFY(root->isSliding());
+            // The first frames: the page arriving still all but clear, the one leaving in place.
+            for (int frame = 0; frame < 2; ++frame) {
+                QCoreApplication::processEvents();
+                const QImage now = panel.grab().toImage();
+                const double changed = changedShare(before, now);
+                kerplin::test::keepPicture(now,
+                    QStringLiteral("transition-%1-%2-frame%3")
+                        .arg(QString::fromLatin1(step).replace(u' ', u'-'),
+                            QLatin1String(QTest::currentDataTag()))
+                        .arg(frame));
+                QVERIFY2(changed <= 0.002,
+                    qPrintable(QStringLiteral("%1, frame %2: %3 % of the panel changed")
+                                   .arg(QLatin1String(step))
+                                   .arg(frame)
+                                   .arg(changed * 100, 0, 'f', 1)));
+                f.scheduler.advance(16ms);
+            }
+            settle();
+            QVERIFY(!root->isSliding());
+            const QStringList seen = PainterWarnings::take();
+            QVERIFY2(seen.isEmpty(),
+                qPrintable(QString::fromLatin1(step) + QStringLiteral(": ") + seen.join(u'\n')));
+        }
+    }
+
+    // Tab walks each page's controls as the page reads, from its first one (a sub-page's
+    // "뒤로") back to it, each control wearing the ring in ink; the invite page's code field and
+    // its button once opened. Pictures: focus-<page>-<appearance>-NN.png.
+    void tabFollowsTheLayoutWithTheRing_data()
+    {
+        QTest::addColumn<PopoverPage>("page");
+        QTest::addColumn<Appearance>("appearance");
+        for (const auto& [page, name] : {std::pair {PopoverPage::signIn, "signin"},
+                 {PopoverPage::customize, "customize"}, {PopoverPage::glimmerby, "glimmerby"},
+                 {PopoverPage::friendProfile, "friend"}, {PopoverPage::invite, "invite"}}) {
+            QTest::addRow("%s-light", name) << page << Appearance::light;
+            QTest::addRow("%s-dark", name) << page << Appearance::dark;
+        }
+    }
+    void tabFollowsTheLayoutWithTheRing()
+    {
+        QFETCH(PopoverPage, page);
+        QFETCH(Appearance, appearance);
+        RealPagesFixture f;
+        f.show(page, appearance);
+        f.panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.panel.get()));
+        QWidget* shown = f.shownRoot->page(page);
+        // The panel opening put the focus on the page's first control; a key shows the ring.
+        QVERIFY(QApplication::focusWidget() && shown->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
+        const QString picture = QStringLiteral("focus-%1").arg(QTest::currentDataTag());
+        const QList<QWidget*> reached = walkTab(*f.panel, shown, appearance, picture);
+        QVERIFY(!reached.isEmpty());
+        QCOMPARE(reached.size(), FocusChain::of(shown).size());
+        const QStringList names = namesOf(reached);
+        if (page == PopoverPage::signIn) {
+            QCOMPARE(names.first(), QStringLiteral("Google로 로그인"));
+            QVERIFY2(names.contains(QStringLiteral("GitHub로 로그인")), qPrintable(names.join(u',')));
+        } else {
+            QCOMPARE(names.first(), QStringLiteral("뒤로"));
+        }
+        if (page != PopoverPage::invite)
+            return;
+        // The field and its button come in where they stand, under the two buttons.
+        auto* actions = shown->findChild<InviteActions*>();
+        QVERIFY(actions);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("초대 코드 입력"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), actions->codeField());
+        QTest::keyClicks(actions->codeField(), QStringLiteral("K7PQ2M"));
+        const QList<QWidget*> opened
+            = walkTab(*f.panel, shown, appearance, picture + QStringLiteral("-field"));
+        QCOMPARE(opened.size(), reached.size() + 2);
+        QCOMPARE(opened.at(1), actions->confirmButton());
+    }
+
+    // A page that comes on screen takes the focus to its first control, "뒤로"; leaving it by
+    // keyboard does the same on the page it goes back to.
+    void aPageChangePutsTheFocusOnItsFirstControl()
+    {
+        RealPagesFixture f;
+        f.show(PopoverPage::home, Appearance::light);
+        f.panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.panel.get()));
+        PopoverNavigation& nav = f.popoverPages->navigation();
+        nav.setInvite(true);
+        QCOMPARE(f.shownRoot->currentPage(), PopoverPage::invite);
+        QWidget* back = QApplication::focusWidget();
+        QVERIFY(back && f.shownRoot->page(PopoverPage::invite)->isAncestorOf(back));
+        QCOMPARE(back->accessibleName(), QStringLiteral("뒤로"));
+        // Return presses it, as Space does; the slide ends on the home page.
+        QTest::keyClick(back, Qt::Key_Return);
+        QCOMPARE(f.shownRoot->currentPage(), PopoverPage::home);
+        nav.setCustomize(true);
+        for (int i = 0; i < 5; ++i) {
+            f.scheduler.advance(100ms);
+            QCoreApplication::processEvents();
+        }
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused && f.shownRoot->page(PopoverPage::customize)->isAncestorOf(focused));
+        QCOMPARE(focused->accessibleName(), QStringLiteral("뒤로"));
+    }
+
+    // What a screen reader finds on each page: every named element with a role that says what
+    // it is (text reads as static text, not as a nameless filler), no markup in any name or
+    // description, the together chart and the backdrop as one element each with their label,
+    // and the decorative pictures (the invite trio, the sign-in pet) left out.
+    void screenReadersFindNamesAndRoles_data()
+    {
+        QTest::addColumn<PopoverPage>("page");
+        QTest::newRow("signin") << PopoverPage::signIn;
+        QTest::newRow("customize") << PopoverPage::customize;
+        QTest::newRow("glimmerby") << PopoverPage::glimmerby;
+        QTest::newRow("friend") << PopoverPage::friendProfile;
+        QTest::newRow("invite") << PopoverPage::invite;
+    }
+    void screenReadersFindNamesAndRoles()
+    {
+        QFETCH(PopoverPage, page);
+        RealPagesFixture f;
+        f.show(page, Appearance::light);
+        QWidget* shown = f.shownRoot->page(page);
+        QAccessibleInterface* top = QAccessible::queryAccessibleInterface(f.panel.get());
+        QVERIFY(top);
+        QList<QAccessibleInterface*> tree;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+            tree << node;
+            for (int i = 0; i < node->childCount(); ++i) {
+                QAccessibleInterface* child = node->child(i);
+                QVERIFY(child);
+                QCOMPARE(node->indexOfChild(child), i);
+                walk(child);
+            }
+        };
+        walk(top);
+        QSet<QObject*> listed;
+        for (QAccessibleInterface* node : tree) {
+            listed << node->object();
+            const QString name = node->text(QAccessible::Name);
+            const QString description = node->text(QAccessible::Description);
+            QVERIFY2(
+                !name.contains(u'<') && !description.contains(u'<'), qPrintable(name + u' ' + description));
+            // A shown, named element is more than a filler. (The customize page's pressable pet
+            // is not yet presented as a button.)
+            if (!name.isEmpty() && !node->state().invisible
+                && !node->object()->inherits("kerplin::SquishyPet"))
+                QVERIFY2(node->role() != QAccessible::Client, qPrintable(name));
+        }
+        // Every text of the page is among them.
+        for (LineText* text : shown->findChildren<LineText*>())
+            QVERIFY(listed.contains(text) || !text->isVisible());
+
+        // Pictures that say nothing, nor anything inside them.
+        for (QWidget* picture : shown->findChildren<PetSpriteView*>()) {
+            if (page == PopoverPage::signIn || picture->parentWidget()->inherits("kerplin::PetTrio"))
+                QVERIFY2(!listed.contains(picture), picture->metaObject()->className());
+        }
+        for (PetTrio* trio : shown->findChildren<PetTrio*>())
+            QVERIFY(!listed.contains(trio));
+
+        // One element each, with its label and nothing under it.
+        const auto single = [&](QWidget* widget, QAccessible::Role role, const QString& label) {
+            QVERIFY(widget && listed.contains(widget));
+            QAccessibleInterface* element = QAccessible::queryAccessibleInterface(widget);
+            QCOMPARE(element->role(), role);
+            QCOMPARE(element->childCount(), 0);
+            QCOMPARE(element->text(QAccessible::Name), label);
+            for (QWidget* part : widget->findChildren<QWidget*>())
+                QVERIFY(!listed.contains(part));
+        };
+        if (page == PopoverPage::friendProfile) {
+            const Friend shownFriend = f.store.friends().at(1);
+            auto* chart = shown->findChild<TogetherGrassView*>();
+            QVERIFY(chart);
+            single(chart, QAccessible::Chart,
+                TogetherCalendar::accessibleText(shownFriend.name, chart->calendar().togetherCount()));
+            QVERIFY(chart->accessibleName().startsWith(QStringLiteral("최근 4개월 동안 ")));
+        }
+        if (page == PopoverPage::glimmerby) {
+            auto* stage = shown->findChild<GlimmerbyStage*>();
+            QVERIFY(stage);
+            single(stage, QAccessible::Graphic, glimmerby::caption(stage->season()));
+        }
+    }
+};
+
+KERPLIN_TEST(RealPagesTest)
+#include "RealPagesTest.moc"
