@@ -100,7 +100,9 @@ int main(int argc, char** argv)
     for (int k = 0; k < 4; ++k) {
         auto window = std::make_unique<FriendPetWindow>(
             QString::number(k + 1), kinds.at(k), std::nullopt, size, [] {},
-            FriendPetWindow::Environment::system());
+            // Nobody presses them here: no sound.
+            FriendPetWindow::Environment {
+                QtDesktopScreens::system(), PetWanderer::Timing::system(), [] { return false; }, {}});
         window->place({slots.at(k), ownFrame.top()});
         window->panel().present();
         if (auto* view = qobject_cast<FriendPetView*>(window->floatingPanel()->content()))

@@ -9,6 +9,7 @@
 #include "api/TokenStore.h"
 #include "base/DefaultsStore.h"
 #include "core/SampleFriendsSwitch.h"
+#include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
 #include "friends/FriendsSection.h"
 
@@ -45,7 +46,8 @@ int main(int argc, char** argv)
     VirtualScheduler scheduler(&clock);
     VirtualCalendar calendar;
     APIClient api(QUrl(QStringLiteral("http://127.0.0.1:9")), tokens, clock);
-    FriendStore store({defaults, signedIn, api, scheduler, clock, calendar, {}});
+    FriendStore store(
+        {defaults, signedIn, api, scheduler, clock, calendar, {}}, createFriendSource(defaults));
 
     QList<Friend> friends;
     for (int i = 0; i < count; ++i) {

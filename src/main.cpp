@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <memory>
 
 using namespace kerplin;
 
@@ -54,7 +55,10 @@ int main(int argc, char* argv[])
     // Read only by the start that stays: one that hands over leaves the settings file alone, even
     // one being edited. An address of the service that does not read is an error, never the built-in service
     // in its place: that would hand it tokens the profile meant for another.
-    if (const QString problem = APIConfig::problem(); !problem.isEmpty()) {
+    auto settings = std::make_unique<DefaultsStore>(DefaultsStore::defaultPath());
+    QString problem;
+    APIConfig::baseURL(*settings, &problem);
+    if (!problem.isEmpty()) {
         std::fprintf(stderr, "kerplin: %s in %s\n", qPrintable(problem),
             qPrintable(QFileInfo(DefaultsStore::defaultPath()).absoluteFilePath()));
         return 2;
@@ -71,7 +75,7 @@ int main(int argc, char* argv[])
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance, &SingleInstance::stopListening);
 
     const QStringList urls = QApplication::arguments().mid(1);
-    AppDelegate delegate;
+    AppDelegate delegate(std::move(settings));
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openURLs);
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate, &AppDelegate::activate);
     delegate.applicationDidFinishLaunching();

@@ -90,13 +90,6 @@ APIClient::APIClient(QUrl baseURL, TokenStore& tokenStore, Clock& clock, QObject
 
 APIClient::~APIClient() = default;
 
-APIClient& APIClient::shared()
-{
-    // Serves until the process ends; never destroyed, so no reply outlives its manager.
-    static APIClient* client = new APIClient(APIConfig::baseURL(), TokenStore::shared());
-    return *client;
-}
-
 void APIClient::loadTokens()
 {
     if (m_didLoadTokens)

@@ -46,9 +46,6 @@ public:
         QUrl baseURL, TokenStore& tokenStore, Clock& clock = Clock::system(), QObject* parent = nullptr);
     ~APIClient() override;
 
-    // The process-wide client at APIConfig::baseURL(), over TokenStore::shared().
-    static APIClient& shared();
-
     const QUrl& baseURL() const { return m_baseURL; }
 
     // The decoded answer, or an APIError. Cancelling `cancel` aborts the exchange in progress

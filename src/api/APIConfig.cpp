@@ -4,38 +4,8 @@
 
 namespace kerplin {
 
-namespace {
-
-struct Decided
-{
-    QUrl url;
-    QString problem;
-};
-
-const Decided& processSetting()
-{
-    static const Decided decided = [] {
-        Decided result;
-        result.url = APIConfig::baseURL(DefaultsStore::shared(), &result.problem);
-        return result;
-    }();
-    return decided;
-}
-
-} // namespace
-
 const QString APIConfig::releaseBaseURL = QStringLiteral("https://api.kerplin.app");
 const QString APIConfig::baseURLKey = QStringLiteral("KerplinAPIBaseURL");
-
-QUrl APIConfig::baseURL()
-{
-    return processSetting().url;
-}
-
-QString APIConfig::problem()
-{
-    return processSetting().problem;
-}
 
 QUrl APIConfig::baseURL(const DefaultsStore& defaults, QString* problem)
 {

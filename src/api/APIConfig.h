@@ -16,18 +16,11 @@ public:
     // The settings key that points the application at another service (a local one, say).
     static const QString baseURLKey;
 
-    // The base URL, decided on first use and kept for the life of the process, so a changed
-    // setting takes effect at the next start. Empty (so nothing can be sent) when the setting
-    // is malformed: the application then does not start (see problem()).
-    static QUrl baseURL();
     // The text stored under baseURLKey when it reads as an http(s) URL with a host, and
     // releaseBaseURL when nothing (or empty text) is stored. Anything else stored there gives an
     // empty URL and says in `problem` what is wrong: never the built-in service in its place,
     // which the profile's tokens must not reach by accident.
     static QUrl baseURL(const DefaultsStore& defaults, QString* problem = nullptr);
-    // What is wrong with the process's setting, for the error shown at start; empty when the
-    // base URL is usable.
-    static QString problem();
 
     // "scheme://host[:port]" of `url` in lower case, the port only when it is not the scheme's
     // own: the service that issues tokens, and the only one they are ever sent to. Empty for a

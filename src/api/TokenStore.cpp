@@ -2,7 +2,6 @@
 
 #include "api/APILogging.h"
 #include "base/DefaultsStore.h"
-#include "platform/SecretServiceBackend.h"
 
 #include <QLoggingCategory>
 #include <QMutexLocker>
@@ -19,14 +18,6 @@ TokenStore::TokenStore(SecretBackend& backend, QString itemAccount, QString orig
     , m_account(std::move(itemAccount))
     , m_origin(std::move(origin))
 { }
-
-TokenStore& TokenStore::shared()
-{
-    static SecretServiceBackend backend;
-    static TokenStore store(
-        backend, accountFor(DefaultsStore::shared()), APIConfig::originOf(APIConfig::baseURL()));
-    return store;
-}
 
 QString TokenStore::accountFor(const DefaultsStore& defaults)
 {

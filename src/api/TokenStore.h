@@ -36,9 +36,6 @@ public:
     TokenStore(const TokenStore&) = delete;
     TokenStore& operator=(const TokenStore&) = delete;
 
-    // The process-wide store over the desktop's Secret Service, for the account the user's
-    // settings name and the service they point at.
-    static TokenStore& shared();
     // The non-empty text stored under accountKey, else `account`.
     static QString accountFor(const DefaultsStore& defaults);
 

@@ -11,8 +11,10 @@ class QWidget;
 namespace kerplin {
 
 class ActivityMonitor;
+class AppServices;
 class AppState;
 class AppearanceController;
+class DefaultsStore;
 class DeferredTermination;
 class DesktopSettings;
 class PetPanelVisibility;
@@ -24,14 +26,15 @@ class TerminationSignals;
 // The running application: starts every long-lived service in its order, keeps the own pet's
 // panel and the appearance in step with the settings, routes the addresses the application is
 // opened with, and lets the process end only once the pending activity has had its chance to
-// reach the service. It owns the activity monitor, the tray item with its panel and the own pet's
-// window for the life of the process; every other service is a shared instance.
+// reach the service. It owns the application's services, the activity monitor, the tray item
+// with its panel and the own pet's window for the life of the process.
 class AppDelegate final : public QObject
 {
     Q_OBJECT
 public:
-    // Catches the requests to end (the quit menu item, SIGTERM, SIGINT, SIGHUP) from now on.
-    explicit AppDelegate(QObject* parent = nullptr);
+    // Catches the requests to end (the quit menu item, SIGTERM, SIGINT, SIGHUP) from now on. The
+    // services are made over `settings` (the user's settings file) at launch.
+    explicit AppDelegate(std::unique_ptr<DefaultsStore> settings, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // Starts everything; runs once, right before the event loop.
@@ -68,8 +71,11 @@ private:
 
     void orderPetPanel(bool shown);
 
+    // Handed to the services when they are made.
+    std::unique_ptr<DefaultsStore> m_settings;
     TerminationSignals* m_signals;
     DeferredTermination* m_termination;
+    std::unique_ptr<AppServices> m_services;
     AppState* m_state = nullptr;
     std::unique_ptr<DesktopSettings> m_desktop;
     AppearanceController* m_appearance = nullptr;

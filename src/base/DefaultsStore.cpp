@@ -556,12 +556,6 @@ QString DefaultsStore::defaultPath()
         + QStringLiteral("/Kerplin/Kerplin.json");
 }
 
-DefaultsStore& DefaultsStore::shared()
-{
-    static DefaultsStore* store = new DefaultsStore(defaultPath());
-    return *store;
-}
-
 QString DefaultsStore::filePath() const
 {
     return m_file->path;

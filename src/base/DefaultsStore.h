@@ -45,8 +45,6 @@ public:
     // The file of the user's store: $KERPLIN_SETTINGS when set, else the Kerplin folder of the
     // user's configuration directory.
     static QString defaultPath();
-    // The process-wide store at defaultPath(), made on first use.
-    static DefaultsStore& shared();
 
     QString filePath() const;
 

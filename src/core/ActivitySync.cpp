@@ -59,18 +59,6 @@ ActivitySync::ActivitySync(Services services, QObject* parent)
     }
 }
 
-ActivitySync& ActivitySync::shared()
-{
-    static ActivitySync* sync = new ActivitySync(
-        {AppState::shared(), APIClient::shared(), TokenStore::shared(), Scheduler::main()});
-    return *sync;
-}
-
-void ActivitySync::start()
-{
-    start(AuthSession::shared().isSignedIn);
-}
-
 void ActivitySync::start(Published<bool>& isSignedIn)
 {
     if (m_started)

@@ -33,7 +33,7 @@ class ActivitySync final : public QObject
 {
     Q_OBJECT
 public:
-    // What the sync works with; the shared sync takes the process's own.
+    // What the sync works with; the application gives its own (see AppServices).
     struct Services
     {
         // Receives the service's day records; its clock, calendar and settings store are the
@@ -64,14 +64,9 @@ public:
     // empty queue and stays until the next save overwrites it. Writes nothing.
     explicit ActivitySync(Services services, QObject* parent = nullptr);
 
-    // The process's sync, made on first use.
-    static ActivitySync& shared();
-
     // Follows `isSignedIn` (its current value at once) and starts the upload timer and the
     // reaction to the popover opening. Runs once.
     void start(Published<bool>& isSignedIn);
-    // The shared session's sign-in flag.
-    void start();
     // Where each loaded week summary's days together go: the friends store's count, which the
     // application connects at launch. Nothing is told while none is set.
     void setServerTogetherDays(Published<int>* target) { m_serverTogetherDays = target; }

@@ -1,10 +1,7 @@
 #include "AppState.h"
 
 #include "api/ServiceText.h"
-#include "base/Clock.h"
 #include "base/DefaultsStore.h"
-#include "base/UserCalendar.h"
-#include "core/SeasonGoals.h"
 
 namespace kerplin {
 
@@ -43,18 +40,6 @@ AppState::AppState(DefaultsStore& defaults, Clock& clock, UserCalendar& calendar
         m_defaults.setString(nickname.key(), nickname());
     if (m_defaults.contains(obsoleteSeasonSeconds))
         m_defaults.remove(obsoleteSeasonSeconds);
-}
-
-AppState& AppState::shared()
-{
-    static AppState* state = [] {
-        auto* made = new AppState(DefaultsStore::shared(), Clock::system(), UserCalendar::system());
-        // Decorations are earned from the store's creation on; a start may already grant some.
-        static SeasonGoals goals(*made);
-        made->day.setSeasonGoals(&goals);
-        return made;
-    }();
-    return *state;
 }
 
 QString AppState::format(qint64 seconds)

@@ -45,10 +45,6 @@ class AppState final : public QObject
 public:
     AppState(DefaultsStore& defaults, Clock& clock, UserCalendar& calendar, QObject* parent = nullptr);
 
-    // The process's state over the user's settings file, the wall clock and the system calendar;
-    // made on first use and kept until the process ends.
-    static AppState& shared();
-
     DefaultsStore& defaults() const { return m_defaults; }
     Clock& clock() const { return m_clock; }
     UserCalendar& calendar() const { return m_calendar; }

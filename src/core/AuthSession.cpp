@@ -60,14 +60,6 @@ AuthSession::~AuthSession()
         m_exchange->cancel();
 }
 
-AuthSession& AuthSession::shared()
-{
-    static AuthSession* session = new AuthSession(
-        {APIClient::shared(), TokenStore::shared(), AppState::shared(), DefaultsStore::shared(),
-            BrowserLauncher::system(), SecureRandom::system(), DeviceName::system(), ActivitySync::shared()});
-    return *session;
-}
-
 void AuthSession::signIn(AuthProvider provider)
 {
     cancelSignIn();

@@ -40,7 +40,7 @@ class AuthSession final : public QObject
 {
     Q_OBJECT
 public:
-    // What a session works with; the shared session takes the process's own.
+    // What a session works with; the application gives its own (see AppServices).
     struct Services
     {
         APIClient& client;
@@ -63,9 +63,6 @@ public:
     // switch is on.
     explicit AuthSession(Services services, QObject* parent = nullptr);
     ~AuthSession() override;
-
-    // The process's session, made on first use.
-    static AuthSession& shared();
 
     // The one sign-in flag every service that needs the user follows. Turns true only at the
     // end of a successful exchange.

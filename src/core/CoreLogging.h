@@ -9,6 +9,10 @@ namespace kerplin {
 
 // kerplin.activity: uploads of working time, the days and the week loaded
 Q_DECLARE_LOGGING_CATEGORY(lcActivity)
+// kerplin.presence: presence reports
+Q_DECLARE_LOGGING_CATEGORY(lcPresence)
+// kerplin.profile: the profile's loads and changes (the my-profile page logs here too)
+Q_DECLARE_LOGGING_CATEGORY(lcProfile)
 // kerplin.session: signing in and out, where the sign-in stands
 Q_DECLARE_LOGGING_CATEGORY(lcSession)
 // kerplin.termination: quitting and the last upload

@@ -3,6 +3,7 @@
 #include "ui/AccessibleElement.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
+#include "ui/StageCard.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -33,9 +34,7 @@ void CurrentPetRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Palette::stage().current());
-    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    StageCard::paint(painter, QRectF(rect()), radius);
 
     const QColor caption = Palette::caption().current();
     const QFontMetricsF metrics(Font::mulmaru());

@@ -5,7 +5,6 @@
 #include "customize/CustomizeTabBar.h"
 #include "customize/DecorationCarousel.h"
 #include "customize/PetChooser.h"
-#include "pet/SquishFeedback.h"
 #include "ui/BackHeader.h"
 
 #include <QShowEvent>
@@ -15,12 +14,6 @@ namespace kerplin {
 
 namespace {
 constexpr int spacing = 14;
-}
-
-CustomizeView::Services CustomizeView::defaultServices()
-{
-    return {AppState::shared(), [](PetKind kind) { SquishFeedback::shared().play(kind); },
-        DecorationCatalog::all(), Scheduler::main(), Clock::system()};
 }
 
 CustomizeTab CustomizeView::firstTab(const AppState& state)

@@ -43,8 +43,6 @@ public:
     CustomizeView(
         Services services, std::function<void()> onBack, CustomizeTab tab, QWidget* parent = nullptr);
 
-    // The process's state, sounds, catalog and timers.
-    static Services defaultServices();
     // The tab the page opens on: the decorations while a new one waits, else the pets.
     static CustomizeTab firstTab(const AppState& state);
 

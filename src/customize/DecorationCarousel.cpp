@@ -1,7 +1,6 @@
 #include "customize/DecorationCarousel.h"
 
 #include "core/AppState.h"
-#include "customize/ActionButton.h"
 #include "customize/CarouselRow.h"
 #include "customize/EmptyDecorationCard.h"
 #include "customize/FrameTicker.h"
@@ -9,6 +8,8 @@
 #include "ui/InUseBadge.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"
+#include "ui/RoundedTextButton.h"
+#include "ui/StageCard.h"
 #include "ui/WrappedText.h"
 
 #include <QEvent>
@@ -75,8 +76,8 @@ DecorationCarousel::DecorationCarousel(Services services, QWidget* tabs, QWidget
         page->addWidget(m_stage);
 
         m_actionRow = new QWidget(this);
-        m_actionRow->setMinimumHeight(ActionButton::minimumHeight);
-        m_action = new ActionButton(QString(), ActionButton::Form::strong, m_actionRow);
+        m_actionRow->setMinimumHeight(RoundedTextButton::Style::action(true).height);
+        m_action = new RoundedTextButton(RoundedTextButton::Style::action(true), QString(), m_actionRow);
         m_hint = new WrappedText(QString(), Font::chosunSmall(), Palette::caption(), m_actionRow);
         auto* action = new QVBoxLayout(m_actionRow);
         action->setContentsMargins(0, 0, 0, 0);
@@ -138,10 +139,7 @@ bool DecorationCarousel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_stage && event->type() == QEvent::Paint) {
         QPainter painter(m_stage);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::stage().current());
-        painter.drawRoundedRect(QRectF(m_stage->rect()), stageRadius, stageRadius);
+        StageCard::paint(painter, QRectF(m_stage->rect()), stageRadius);
         return true;
     }
     if (watched == m_stage && event->type() == QEvent::Resize)
@@ -174,7 +172,7 @@ void DecorationCarousel::applyTexts()
     if (owned) {
         const bool worn = m_model.isWorn(shown);
         m_action->setText(worn ? QStringLiteral("해제하기") : QStringLiteral("착용하기"));
-        m_action->setForm(worn ? ActionButton::Form::quiet : ActionButton::Form::strong);
+        m_action->setStyle(RoundedTextButton::Style::action(!worn));
         m_action->setToolTip(shown.summary);
     } else {
         m_hint->setText(m_model.hint(shown));

@@ -8,7 +8,7 @@
 
 namespace kerplin {
 
-class ActionButton;
+class RoundedTextButton;
 class AppState;
 class CarouselRow;
 class EmptyDecorationCard;
@@ -42,7 +42,7 @@ public:
     CarouselRow* row() const { return m_row; }
     QWidget* stage() const { return m_stage; }
     EmptyDecorationCard* emptyCard() const { return m_empty; }
-    ActionButton* actionButton() const { return m_action; }
+    RoundedTextButton* actionButton() const { return m_action; }
     WrappedText* hintText() const { return m_hint; }
     WrappedText* periodLine() const { return m_period; }
     WrappedText* statusLine() const { return m_status; }
@@ -74,7 +74,7 @@ private:
     LineText* m_name = nullptr;
     InUseBadge* m_badge = nullptr;
     WrappedText* m_status = nullptr;
-    ActionButton* m_action = nullptr;
+    RoundedTextButton* m_action = nullptr;
     WrappedText* m_hint = nullptr;
     QWidget* m_actionRow = nullptr;
     FrameTicker* m_ticker;

@@ -3,6 +3,7 @@
 #include "ui/AccessibleElement.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
+#include "ui/StageCard.h"
 
 #include <QPainter>
 
@@ -25,9 +26,7 @@ void EmptyDecorationCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Palette::stage().current());
-    painter.drawRoundedRect(QRectF(rect()), 14, 14);
+    StageCard::paint(painter, QRectF(rect()), 14);
     painter.setFont(Font::chosun());
     painter.setPen(Palette::subtext().current());
     painter.drawText(rect(), Qt::AlignCenter, text);

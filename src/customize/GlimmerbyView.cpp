@@ -11,7 +11,6 @@
 #include "customize/GlimmerbyStage.h"
 #include "customize/ShareFolder.h"
 #include "friends/FriendStore.h"
-#include "pet/SquishFeedback.h"
 #include "pet/SquishyPet.h"
 #include "ui/AccessibleElement.h"
 #include "ui/BackButton.h"
@@ -180,7 +179,7 @@ GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, s
     if (!m_env.random)
         m_env.random = &RandomSource::system();
     if (!m_env.playSound)
-        m_env.playSound = [](PetKind kind) { SquishFeedback::shared().play(kind); };
+        m_env.playSound = [](PetKind) {};
     if (!m_env.shareFolder)
         m_env.shareFolder = &ShareFolder::path;
 

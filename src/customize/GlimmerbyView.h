@@ -32,7 +32,8 @@ struct GlimmerbyEnvironment
     const Clock* clock = nullptr;
     UserCalendar* calendar = nullptr;
     RandomSource* random = nullptr;
-    // Plays a pet's press sound (asked only while sound is on).
+    // Plays a pet's press sound (asked only while sound is on); the application passes its
+    // squish feedback's, and left empty nothing sounds.
     std::function<void(PetKind)> playSound;
     // Where the share card goes; nothing when there is no such folder.
     std::function<std::optional<QString>()> shareFolder;

@@ -2,7 +2,6 @@
 
 #include "core/AppState.h"
 #include "core/DecorationCatalog.h"
-#include "customize/ActionButton.h"
 #include "customize/CurrentPetRow.h"
 #include "customize/FrameTicker.h"
 #include "customize/LineupButton.h"
@@ -12,6 +11,8 @@
 #include "ui/InUseBadge.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"
+#include "ui/RoundedTextButton.h"
+#include "ui/StageCard.h"
 #include "ui/WrappedText.h"
 
 #include <QEvent>
@@ -59,7 +60,8 @@ PetChooser::PetChooser(Services services, QWidget* tabs, QWidget* parent)
     , m_name(new LineText(QString(), Font::mulmaru(), Palette::title(), m_stage))
     , m_badge(new InUseBadge(QStringLiteral("사용 중"), m_stage))
     , m_description(new WrappedText(QString(), Font::chosunSmall(), Palette::caption(), m_stage))
-    , m_confirm(new ActionButton(QStringLiteral("선택하기"), ActionButton::Form::strong, this))
+    , m_confirm(
+          new RoundedTextButton(RoundedTextButton::Style::action(true), QStringLiteral("선택하기"), this))
     , m_currentRow(new CurrentPetRow(this))
 {
     m_ticker = new FrameTicker(
@@ -297,9 +299,8 @@ bool PetChooser::eventFilter(QObject* watched, QEvent* event)
 void PetChooser::paintStage(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
+    StageCard::paint(painter, QRectF(m_stage->rect()), stageRadius);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Palette::stage().current());
-    painter.drawRoundedRect(QRectF(m_stage->rect()), stageRadius, stageRadius);
 
     const QRect area = m_petArea->geometry();
     painter.setBrush(Palette::shadow().current());

@@ -14,7 +14,7 @@
 
 namespace kerplin {
 
-class ActionButton;
+class RoundedTextButton;
 class AppState;
 class CurrentPetRow;
 class FrameTicker;
@@ -55,7 +55,7 @@ public:
     QWidget* stage() const { return m_stage; }
     LineupButton* lineupButton(PetKind kind) const;
     // The confirm control: the button while another kind is shown, else the current-pet row.
-    ActionButton* confirmButton() const { return m_confirm; }
+    RoundedTextButton* confirmButton() const { return m_confirm; }
     CurrentPetRow* currentRow() const { return m_currentRow; }
     InUseBadge* inUseBadge() const { return m_badge; }
     const QString& shownName() const;
@@ -98,7 +98,7 @@ private:
     WrappedText* m_description;
     std::array<LineupButton*, 6> m_lineup {};
     std::array<AnimatedValue<double>, 6> m_lineupOpacity;
-    ActionButton* m_confirm;
+    RoundedTextButton* m_confirm;
     CurrentPetRow* m_currentRow;
     SquishyPet* m_pet = nullptr;
     Fading m_entering;

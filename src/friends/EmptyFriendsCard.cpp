@@ -2,6 +2,7 @@
 
 #include "friends/FriendStore.h"
 #include "friends/InviteActions.h"
+#include "friends/InviteLinks.h"
 #include "friends/InviteTexts.h"
 #include "friends/PetTrio.h"
 #include "ui/Font.h"
@@ -63,7 +64,7 @@ EmptyFriendsCard::EmptyFriendsCard(
     layout->addLayout(codeRow);
 
     store.inviteCode.subscribe(this,
-        [this](const QString& code) { m_code->setText(FriendStore::inviteCodeText(code)); },
+        [this](const QString& code) { m_code->setText(InviteLinks::codeText(code)); },
         {.currentFirst = true});
     myPet.subscribe(this, [this](PetKind kind) { m_trio->setPet(kind); });
 }

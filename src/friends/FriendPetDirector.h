@@ -22,9 +22,6 @@ public:
 
     virtual ~FriendPetDirector() = default;
 
-    // The process's director over AppState::shared(), made on first use.
-    static FriendPetDirector& shared();
-
     // Where the user's own pet is; answers none until the application sets it at launch.
     FrameProvider myPetFrame = [] { return std::optional<QRectF>(); };
 
@@ -38,6 +35,9 @@ public:
     // Brings the friend's pet (id in decimal) in for a visit, when the pet is shown, that friend
     // has no pet out yet, at most one other is out, and the friend is in the list.
     virtual void visit(const QString& friendID) = 0;
+    // A friend (id in decimal) started working: its pet visits unless the friends' pets stay
+    // nearby anyway.
+    void friendStartedWork(const QString& friendID);
 };
 
 } // namespace kerplin

@@ -11,11 +11,11 @@ class FriendPetWindowOnScreen final : public FriendPetOnScreen
 {
 public:
     FriendPetWindowOnScreen(const Friend& friend_, PetSize size, std::function<void()> onSquish,
-        FriendPetWindow::Environment environment = FriendPetWindow::Environment::system());
+        FriendPetWindow::Environment environment);
 
     // Makes windows like this one in `environment`.
     static DesktopFriendPetDirector::WindowFactory factory(
-        std::function<FriendPetWindow::Environment()> environment = &FriendPetWindow::Environment::system);
+        std::function<FriendPetWindow::Environment()> environment);
 
     FriendPetWindow& window() { return m_window; }
 

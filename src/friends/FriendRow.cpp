@@ -2,11 +2,12 @@
 
 #include "friends/FriendsListLook.h"
 #include "friends/HoverFade.h"
-#include "friends/PillButton.h"
 #include "friends/PlainToolTip.h"
 #include "pet/PixelLayer.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
+#include "ui/RoundedTextButton.h"
+#include "ui/StageCard.h"
 #include "ui/StatusBadge.h"
 
 #include <QKeyEvent>
@@ -85,7 +86,8 @@ void FriendRow::ensurePill()
 {
     if (m_pill)
         return;
-    m_pill = new PillButton(FriendRowLook::squishText, {Palette::background(), Palette::ink()}, this);
+    m_pill = new RoundedTextButton(RoundedTextButton::Style::pill(Palette::background(), Palette::ink()),
+        FriendRowLook::squishText, this);
     m_pill->hide();
     m_pill->installEventFilter(this);
     connect(m_pill, &QAbstractButton::clicked, this, &FriendRow::squishIfReady);
@@ -266,12 +268,7 @@ QImage FriendRow::petImage(const PetSpriteLook& look, qreal devicePixelRatio, bo
 
 void FriendRow::paintHoverGround(QPainter& painter, const QRect& box)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Palette::stage().current());
-    painter.drawRoundedRect(QRectF(box), cornerRadius, cornerRadius);
-    painter.restore();
+    StageCard::paint(painter, QRectF(box), cornerRadius);
 }
 
 void FriendRow::paintEvent(QPaintEvent*)

@@ -14,7 +14,7 @@
 namespace kerplin {
 
 class HoverFade;
-class PillButton;
+class RoundedTextButton;
 class StatusBadge;
 
 // One visible friend in the friends list: the pet (sleepy and faded while the friend rests,
@@ -60,7 +60,7 @@ public:
     double hoverStrength() const;
 
     // Made when the row is first hovered: most rows of a long list never are.
-    PillButton* squishButton() const { return m_pill; }
+    RoundedTextButton* squishButton() const { return m_pill; }
     StatusBadge* badge() const { return m_badge; }
     // Where the pet is drawn.
     QRect petRect() const;
@@ -102,7 +102,7 @@ private:
     std::function<void()> m_onSquish;
     bool m_hovering = false;
     HoverFade* m_fade;
-    PillButton* m_pill = nullptr;
+    RoundedTextButton* m_pill = nullptr;
     StatusBadge* m_badge = nullptr;
     QImage m_pet; // made again when the pet's look or the pixel ratio changes
 };

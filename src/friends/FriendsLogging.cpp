@@ -3,8 +3,6 @@
 namespace kerplin {
 
 Q_LOGGING_CATEGORY(lcFriends, "kerplin.friends", QtInfoMsg)
-Q_LOGGING_CATEGORY(lcPresence, "kerplin.presence", QtInfoMsg)
-Q_LOGGING_CATEGORY(lcProfile, "kerplin.profile", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcRealtime, "kerplin.realtime", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcSquishes, "kerplin.squishes", QtInfoMsg)
 

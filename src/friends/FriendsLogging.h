@@ -9,10 +9,6 @@ namespace kerplin {
 
 // kerplin.friends: the friends list, squishes sent, hiding, invites
 Q_DECLARE_LOGGING_CATEGORY(lcFriends)
-// kerplin.presence: presence reports
-Q_DECLARE_LOGGING_CATEGORY(lcPresence)
-// kerplin.profile: the profile's loads and changes (the my-profile page logs here too)
-Q_DECLARE_LOGGING_CATEGORY(lcProfile)
 // kerplin.realtime: the live connection: opens, closes, back-off, token renewals
 Q_DECLARE_LOGGING_CATEGORY(lcRealtime)
 // kerplin.squishes: squishes received, their senders and their banners

@@ -3,11 +3,11 @@
 #include "friends/FriendRow.h"
 #include "friends/FriendsListLook.h"
 #include "friends/HoverFade.h"
-#include "friends/PillButton.h"
 #include "friends/PlainToolTip.h"
 #include "pet/PixelLayer.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
+#include "ui/RoundedTextButton.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -18,7 +18,9 @@ HiddenFriendRow::HiddenFriendRow(
     Friend shown, std::function<void()> onUnhide, const Clock& clock, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , m_onUnhide(std::move(onUnhide))
-    , m_pill(new PillButton(unhideText, {Palette::title(), Palette::surface(), &Palette::line(), 12}, this))
+    , m_pill(new RoundedTextButton(
+          RoundedTextButton::Style::pill(Palette::title(), Palette::surface(), &Palette::line(), 12),
+          unhideText, this))
     , m_fade(new HoverFade(this, clock, scheduler, [this] { followFade(); }))
 {
     setFixedHeight(FriendsListLook::rowHeight);

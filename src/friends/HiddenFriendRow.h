@@ -13,7 +13,7 @@
 namespace kerplin {
 
 class HoverFade;
-class PillButton;
+class RoundedTextButton;
 
 // One hidden friend in the friends list's hidden section: the pet without colour and faded, the
 // name, and on hover the pill that shows the friend in the list again. A click on the row
@@ -41,7 +41,7 @@ public:
     bool isHovering() const { return m_hovering; }
     void setHovering(bool hovering);
     double hoverStrength() const;
-    PillButton* unhideButton() const { return m_pill; }
+    RoundedTextButton* unhideButton() const { return m_pill; }
     // What the pill does.
     void unhide();
     // The row's named action: "<name> 다시 보기".
@@ -71,7 +71,7 @@ private:
     Friend m_friend;
     std::function<void()> m_onUnhide;
     bool m_hovering = false;
-    PillButton* m_pill;
+    RoundedTextButton* m_pill;
     HoverFade* m_fade;
     QImage m_pet;
 };

@@ -1,19 +1,34 @@
 #include "InviteActions.h"
 
 #include "friends/FriendStore.h"
-#include "friends/InviteButton.h"
-#include "ui/FieldButton.h"
+#include "friends/InviteLinks.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 #include "ui/RoundedField.h"
 #include "ui/WrappedText.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace kerplin {
+
+namespace {
+
+// Puts `text` on the clipboard as plain text, replacing whatever it held in every format; where
+// the desktop has a selection, a middle click pastes it as well.
+void copyToClipboard(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(text, QClipboard::Clipboard);
+    if (clipboard->supportsSelection())
+        clipboard->setText(text, QClipboard::Selection);
+}
+
+} // namespace
 
 InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::function<void()> onJoined,
     Scheduler& scheduler, QWidget* parent)
@@ -22,11 +37,11 @@ InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::func
     , m_takesInviteLink(takesInviteLink)
     , m_onJoined(std::move(onJoined))
     , m_scheduler(scheduler)
-    , m_copy(new InviteButton({}, this))
-    , m_enterCode(new InviteButton({}, this))
+    , m_copy(new RoundedTextButton(buttonStyle({}), {}, this))
+    , m_enterCode(new RoundedTextButton(buttonStyle({}), {}, this))
     , m_fieldBlock(new QWidget(this))
     , m_field(new RoundedField(m_fieldBlock))
-    , m_confirm(new FieldButton(m_fieldBlock))
+    , m_confirm(new RoundedTextButton(RoundedTextButton::Style::field(), {}, m_fieldBlock))
     , m_message(new WrappedText({}, Font::chosunSmall(), Palette::caption(), m_fieldBlock))
 {
     connect(m_copy, &QAbstractButton::clicked, this, &InviteActions::copyLink);
@@ -34,8 +49,7 @@ InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::func
 
     m_field->setPlaceholderText(InviteActionsLook::placeholder);
     m_field->setFont(Font::chosun());
-    m_field->setFixedHeight(FieldButton::height);
-    m_confirm->setFont(Font::chosun());
+    m_field->setFixedHeight(m_confirm->style().height);
     m_field->setAccessibleName(InviteActionsLook::placeholder);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_state.code = text;
@@ -73,13 +87,20 @@ InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::func
     apply();
 }
 
+RoundedTextButton::Style InviteActions::buttonStyle(const InviteActionsLook::Button& button)
+{
+    return RoundedTextButton::Style::wide(button.textColor, button.fill, button.border,
+        button.checkmark ? RoundedTextButton::Mark::checkmark : RoundedTextButton::Mark::none);
+}
+
 void InviteActions::copyLink()
 {
     if (m_state.copied)
         return;
     // Confirmed only when there was a link to copy.
-    if (!m_store.copyInviteLink())
+    if (m_store.inviteCode().isEmpty())
         return;
+    copyToClipboard(m_store.inviteLink());
     m_state.copied = true;
     apply();
     m_copiedReset = m_scheduler.after(copiedDuration, this, [this] {
@@ -102,7 +123,7 @@ void InviteActions::submit()
     if (m_state.joining)
         return;
     // A blank field, or a link without a code, has nothing to join with.
-    if (FriendStore::inviteCodeFromInput(m_state.code).isEmpty())
+    if (InviteLinks::codeFromInput(m_state.code).isEmpty())
         return;
     m_state.joining = true;
     m_state.joinError.reset();
@@ -173,9 +194,11 @@ void InviteActions::apply()
 {
     m_look = InviteActionsLook::make(m_state);
     const InviteActionsLook& look = m_look;
-    m_copy->setLook(look.copyButton);
+    m_copy->setStyle(buttonStyle(look.copyButton));
+    m_copy->setTitle(look.copyButton.text);
     m_copy->setEnabled(look.copyEnabled);
-    m_enterCode->setLook(look.enterCodeButton);
+    m_enterCode->setStyle(buttonStyle(look.enterCodeButton));
+    m_enterCode->setTitle(look.enterCodeButton.text);
     if (m_field->text() != m_state.code)
         m_field->setText(m_state.code);
     m_confirm->setText(look.confirmTitle);

@@ -2,6 +2,7 @@
 
 #include "base/Scheduler.h"
 #include "friends/InviteActionsLook.h"
+#include "ui/RoundedTextButton.h"
 
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -9,16 +10,16 @@
 #include <functional>
 
 class QLineEdit;
-class QPushButton;
 
 namespace kerplin {
 
 class FriendStore;
-class InviteButton;
+class RoundedTextButton;
 class WrappedText;
 
 // The invite controls of the invite page and of the empty friends card: a button that copies the
-// own invite link (confirmed for 1.4 s when something was copied), a button that opens a field
+// own invite link to the clipboard and the X11 selection (confirmed for 1.4 s when something was
+// copied), a button that opens a field
 // for a friend's code, and that field with its confirm button and the last join's message.
 //
 // On the invite page the controls also take over a code that arrived through an invite link: as
@@ -45,6 +46,8 @@ public:
 
     const State& state() const { return m_state; }
     const InviteActionsLook& look() const { return m_look; }
+    // How one of the two wide buttons is drawn for `button`.
+    static RoundedTextButton::Style buttonStyle(const InviteActionsLook::Button& button);
 
     // The copy button's action.
     void copyLink();
@@ -61,11 +64,11 @@ public:
     // confirmation); a join under way ends unseen. Then takes a waiting code over.
     void restart();
 
-    InviteButton* copyButton() const { return m_copy; }
-    InviteButton* enterCodeButton() const { return m_enterCode; }
+    RoundedTextButton* copyButton() const { return m_copy; }
+    RoundedTextButton* enterCodeButton() const { return m_enterCode; }
     QWidget* fieldBlock() const { return m_fieldBlock; }
     QLineEdit* codeField() const { return m_field; }
-    QPushButton* confirmButton() const { return m_confirm; }
+    RoundedTextButton* confirmButton() const { return m_confirm; }
     WrappedText* message() const { return m_message; }
 
 private:
@@ -83,11 +86,11 @@ private:
     // Moves at every restart, so a join or a reset from an earlier showing changes nothing.
     quint64 m_generation = 0;
     TimerHandle m_copiedReset;
-    InviteButton* m_copy;
-    InviteButton* m_enterCode;
+    RoundedTextButton* m_copy;
+    RoundedTextButton* m_enterCode;
     QWidget* m_fieldBlock;
     QLineEdit* m_field;
-    QPushButton* m_confirm;
+    RoundedTextButton* m_confirm;
     WrappedText* m_message;
 };
 

@@ -2,6 +2,8 @@
 
 #include "ui/Palette.h"
 
+#include <algorithm>
+
 namespace kerplin {
 
 InviteActionsLook InviteActionsLook::make(const State& state)

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "friends/InviteButton.h"
+#include "ui/DynamicColor.h"
 
 #include <QString>
 
 #include <optional>
 
 namespace kerplin {
+
+class DynamicColor;
 
 // What the invite controls show for their state: the copy button with or without its
 // confirmation, the enter-code button, and while a code is being entered the field, its
@@ -35,10 +37,23 @@ struct InviteActionsLook
         bool operator==(const State&) const = default;
     };
 
-    InviteButton::Look copyButton;
+    // One of the two buttons: its text and colours, and whether a checkmark comes before the text.
+    struct Button
+    {
+        QString text;
+        const DynamicColor* textColor = nullptr;
+        const DynamicColor* fill = nullptr;
+        // None: no border.
+        const DynamicColor* border = nullptr;
+        bool checkmark = false;
+
+        bool operator==(const Button&) const = default;
+    };
+
+    Button copyButton;
     // The confirmation is shown for a while; the button ignores clicks meanwhile.
     bool copyEnabled = true;
-    InviteButton::Look enterCodeButton;
+    Button enterCodeButton;
     bool fieldShown = false;
     QString confirmTitle;
     bool confirmEnabled = false;

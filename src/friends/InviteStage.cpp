@@ -5,12 +5,12 @@
 #include "ui/Font.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"
+#include "ui/StageCard.h"
 #include "ui/WrappedText.h"
 
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace kerplin {
@@ -71,10 +71,7 @@ int InviteStage::heightForWidth(int width) const
 void InviteStage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    painter.fillPath(card, Palette::stage().current());
+    StageCard::paint(painter, QRectF(rect()), cornerRadius);
 }
 
 } // namespace kerplin

@@ -2,6 +2,7 @@
 
 #include "friends/FriendStore.h"
 #include "friends/InviteActions.h"
+#include "friends/InviteLinks.h"
 #include "friends/InviteStage.h"
 #include "ui/BackHeader.h"
 #include "ui/Font.h"
@@ -31,7 +32,7 @@ InviteView::InviteView(FriendStore& store, Published<PetKind>& myPet, std::funct
     layout->addWidget(m_footnote);
 
     store.inviteCode.subscribe(this,
-        [this](const QString& code) { m_stage->setCodeText(FriendStore::inviteCodeText(code)); },
+        [this](const QString& code) { m_stage->setCodeText(InviteLinks::codeText(code)); },
         {.currentFirst = true});
     store.friends.subscribe(this,
         [this](const QList<Friend>& friends) { m_footnote->setText(footnoteText(friends.size())); },

@@ -2,10 +2,10 @@
 
 #include "pet/PixelLayer.h"
 #include "ui/Palette.h"
+#include "ui/StageCard.h"
 #include "ui/StatusBadge.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace kerplin {
 
@@ -35,9 +35,7 @@ void ProfilePetTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath stage;
-    stage.addRoundedRect(stageRect(), radius, radius);
-    painter.fillPath(stage, Palette::stage().current());
+    StageCard::paint(painter, stageRect(), radius);
     painter.setRenderHint(QPainter::Antialiasing, false);
     const int sprite = PixelLayer::frameSide(scale);
     painter.translate(stageRect().topLeft() + QPoint((side - sprite) / 2, (side - sprite) / 2));

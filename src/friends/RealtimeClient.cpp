@@ -6,9 +6,6 @@
 #include "api/SquishAPI.h"
 #include "api/TokenStore.h"
 #include "base/Clock.h"
-#include "core/AppState.h"
-#include "core/AuthSession.h"
-#include "friends/FriendPetDirector.h"
 #include "friends/FriendStore.h"
 #include "friends/FriendsLogging.h"
 #include "friends/SquishInbox.h"
@@ -49,15 +46,6 @@ RealtimeClient::~RealtimeClient()
     m_reconnect.cancel();
     m_ping.cancel();
     m_settle.cancel();
-}
-
-RealtimeClient& RealtimeClient::shared()
-{
-    static LogindSleepWatcher* sleepWatcher = new LogindSleepWatcher;
-    static RealtimeClient* client = new RealtimeClient({APIClient::shared(), TokenStore::shared(),
-        AuthSession::shared().isSignedIn, *sleepWatcher, Scheduler::main(), Clock::system(),
-        FriendStore::shared(), SquishInbox::shared(), FriendPetDirector::shared()});
-    return *client;
 }
 
 QUrl RealtimeClient::socketURL(const QUrl& baseURL)
@@ -315,8 +303,7 @@ void RealtimeClient::handle(const QByteArray& frame)
     } else if (type == u"friend.workStarted") {
         if (const auto start = dataOf<RealtimeMessage::WorkStarted>(*reader)) {
             m_services.friends.apply(*start);
-            if (!m_services.director.state().keepFriendsNearby())
-                m_services.director.visit(QString::number(start->friendId));
+            Q_EMIT friendStartedWork(QString::number(start->friendId));
         }
     }
 }

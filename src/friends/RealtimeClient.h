@@ -20,15 +20,14 @@ namespace kerplin {
 
 class APIClient;
 class Clock;
-class FriendPetDirector;
 class FriendStore;
 class SleepWatcher;
 class SquishInbox;
 class TokenStore;
 
 // Holds one socket to the service at /api/v1/ws while the user is signed in with stored tokens,
-// and hands the friends' events it pushes to the friends store, the squish inbox and the
-// friends' pet director. Other services send their own frames through send(); while the
+// and hands the friends' events it pushes to the friends store and the squish inbox, and
+// announces friends starting work. Other services send their own frames through send(); while the
 // socket is open the friends list and the squish inbox stop polling over HTTP.
 //
 // The connection heals itself: it opens with a fresh bearer token, sends a ping every 20 s,
@@ -58,7 +57,7 @@ public:
     // with was as fresh as the service hands out, so a new one could not do better.
     static constexpr Ms settleTime {10'000};
 
-    // What a client works with; the shared client takes the process's own.
+    // What a client works with; the application gives its own (see AppServices).
     struct Services
     {
         APIClient& api;
@@ -69,14 +68,10 @@ public:
         Clock& clock;
         FriendStore& friends;
         SquishInbox& inbox;
-        FriendPetDirector& director;
     };
 
     explicit RealtimeClient(Services services, QObject* parent = nullptr);
     ~RealtimeClient() override;
-
-    // The process's client, made on first use; it connects nothing until start().
-    static RealtimeClient& shared();
 
     // The base URL's /api/v1/ws, as "wss" for an "https" base and "ws" for any other.
     static QUrl socketURL(const QUrl& baseURL);
@@ -96,6 +91,8 @@ public:
 Q_SIGNALS:
     // A socket has opened: the presence sync reports at once, before the friends list reloads.
     void socketOpened();
+    // A friend (id in decimal) started working; the friends' pets director may bring its pet in.
+    void friendStartedWork(const QString& friendID);
 
 private:
     void signedInChanged(bool signedIn);

@@ -24,9 +24,6 @@ class SquishInbox
 public:
     virtual ~SquishInbox() = default;
 
-    // The process's inbox, made on first use.
-    static SquishInbox& shared();
-
     // Follows the sign-in flag from now on: while signed in with stored tokens it checks for
     // pending squishes at once and every 30 s. Called once at launch.
     virtual void start() = 0;

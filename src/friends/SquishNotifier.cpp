@@ -9,8 +9,6 @@
 #include "friends/SquishText.h"
 #include "platform/DesktopNotifications.h"
 
-#include <QDBusConnection>
-#include <QGuiApplication>
 #include <QLoggingCategory>
 
 namespace kerplin {
@@ -22,15 +20,6 @@ SquishNotifier::SquishNotifier(Services services, QObject* parent)
     , m_services(std::move(services))
 {
     connect(&m_services.notifications, &DesktopNotifications::activated, this, &SquishNotifier::clicked);
-}
-
-SquishNotifier& SquishNotifier::shared()
-{
-    static auto* notifications = new DesktopNotifications(QDBusConnection::sessionBus(), Scheduler::main(),
-        QGuiApplication::applicationDisplayName(), QGuiApplication::desktopFileName());
-    static auto* notifier = new SquishNotifier({AppState::shared(), DefaultsStore::shared(), *notifications,
-        [] { return !QGuiApplication::desktopFileName().isEmpty(); }});
-    return *notifier;
 }
 
 QString SquishNotifier::bannerIdentifier(qint64 friendID)

@@ -39,10 +39,6 @@ public:
 
     explicit SquishNotifier(Services services, QObject* parent = nullptr);
 
-    // The process's notifier, made on first use (the application makes it at launch so that
-    // clicks on its notifications are heard).
-    static SquishNotifier& shared();
-
     // The identifiers of a friend's banner and summary.
     static QString bannerIdentifier(qint64 friendID);
     static QString summaryIdentifier(qint64 friendID);

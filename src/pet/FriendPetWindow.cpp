@@ -1,13 +1,11 @@
 #include "FriendPetWindow.h"
 
 #include "base/Clock.h"
-#include "core/AppState.h"
 #include "pet/FriendPetModel.h"
 #include "pet/FriendPetView.h"
 #include "pet/PetLogging.h"
 #include "pet/SquishFeedback.h"
 #include "platform/desktop/FloatingPanel.h"
-#include "platform/desktop/QtDesktopScreens.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -24,13 +22,6 @@ std::optional<QString> idOf(const std::optional<Decoration>& decoration)
 }
 
 } // namespace
-
-FriendPetWindow::Environment FriendPetWindow::Environment::system()
-{
-    return {QtDesktopScreens::system(), PetWanderer::Timing::system(),
-        [] { return AppState::shared().soundOn(); },
-        [](PetKind kind) { SquishFeedback::shared().play(kind); }};
-}
 
 FriendPetWindow::FriendPetWindow(QString friendID, PetKind kind, std::optional<Decoration> decoration,
     PetSize size, std::function<void()> onSquish, Environment environment, QObject* parent)

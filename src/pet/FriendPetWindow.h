@@ -44,10 +44,6 @@ public:
         std::function<bool()> soundOn;
         // Plays the press sound of a pet kind; called only while sound is on. May be empty.
         std::function<void(PetKind)> playSquishSound;
-
-        // The real screens, timers, randomness and clock, the shared sound setting and press
-        // sounds.
-        static Environment system();
     };
 
     static constexpr double speed = 70; // points per second
@@ -59,8 +55,7 @@ public:
     // The pet of the friend `friendID` (decimal id) in `kind` wearing `decoration`, at `size`, on
     // a FloatingPanel of its own. `onSquish` runs on every press.
     FriendPetWindow(QString friendID, PetKind kind, std::optional<Decoration> decoration, PetSize size,
-        std::function<void()> onSquish, Environment environment = Environment::system(),
-        QObject* parent = nullptr);
+        std::function<void()> onSquish, Environment environment, QObject* parent = nullptr);
     // The same behaviour over any floating window (which must outlive this one); its content,
     // if any, is the caller's and reaches the pet through press().
     FriendPetWindow(QString friendID, PetKind kind, std::optional<Decoration> decoration, PetSize size,

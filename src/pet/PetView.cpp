@@ -3,7 +3,6 @@
 #include "core/AppState.h"
 #include "core/DecorationCatalog.h"
 #include "pet/PetDisplaySize.h"
-#include "pet/PetStance.h"
 #include "pet/SquishyPet.h"
 
 namespace kerplin {
@@ -19,10 +18,9 @@ PetExpression restingExpression(ActivityStatus status)
 
 PetView::PetView(AppState& state, PetDisplaySize& display, Callbacks callbacks, PetWanderer::Timing timing,
     QWidget* parent)
-    : QWidget(parent)
+    : PetHost(timing, parent)
     , m_state(state)
     , m_callbacks(std::move(callbacks))
-    , m_timing(timing)
     , m_kind(state.petKind())
     , m_size(display.size())
     , m_status(state.status())
@@ -31,7 +29,6 @@ PetView::PetView(AppState& state, PetDisplaySize& display, Callbacks callbacks, 
     , m_moving(state.petIsMoving())
     , m_receivedPulse(state.receivedSquishPulse())
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     rebuild();
     state.petKind.subscribe(this,
         [this](PetKind kind) {
@@ -47,23 +44,23 @@ PetView::PetView(AppState& state, PetDisplaySize& display, Callbacks callbacks, 
         {.dropRepeats = true});
     state.status.subscribe(this, [this](ActivityStatus status) {
         m_status = status;
-        m_pet->setRestingExpression(restingExpression(status));
+        pet()->setRestingExpression(restingExpression(status));
     });
     state.wornDecorationID.subscribe(this, [this](const std::optional<QString>& id) {
         m_decorationID = id;
-        m_pet->setDecoration(DecorationCatalog::find(id));
+        pet()->setDecoration(DecorationCatalog::find(id));
     });
     state.wander.subscribe(this, [this](bool wander) {
         m_wander = wander;
-        m_pet->setKeepsFloor(keepsFloor());
+        pet()->setKeepsFloor(keepsFloor());
     });
     state.petIsMoving.subscribe(this, [this](bool moving) {
         m_moving = moving;
-        m_pet->setKeepsFloor(keepsFloor());
+        pet()->setKeepsFloor(keepsFloor());
     });
     state.receivedSquishPulse.subscribe(this, [this](qint64 pulse) {
         m_receivedPulse = pulse;
-        m_pet->setReceivedPulse(pulse);
+        pet()->setReceivedPulse(pulse);
     });
 }
 
@@ -74,64 +71,30 @@ bool PetView::keepsFloor() const
     return !m_wander && !m_moving;
 }
 
-QRect PetView::petRect() const
-{
-    return PetStance::petRect(size(), m_size);
-}
-
 void PetView::rebuild()
 {
-    if (m_pet) {
-        // Hiding ends a press as a release, so the panel is not left waiting for one.
-        m_pet->hide();
-        delete m_pet;
-    }
     SquishyPet::Inputs inputs;
     inputs.kind = m_kind;
-    inputs.scale = pixelScale(m_size);
     inputs.restingExpression = restingExpression(m_status);
     inputs.decoration = DecorationCatalog::find(m_decorationID);
     inputs.keepsFloor = keepsFloor();
     inputs.showsShadow = true;
     inputs.breathes = true;
     inputs.receivedPulse = m_receivedPulse;
-    m_pet = new SquishyPet(inputs, this, m_timing.scheduler, m_timing.clock, m_timing.random);
-    connect(m_pet, &SquishyPet::pressBegan, this, [this] {
-        if (m_callbacks.onPressBegan)
-            m_callbacks.onPressBegan();
+    replacePet(inputs, m_size, [this](SquishyPet& pet) {
+        connect(&pet, &SquishyPet::pressBegan, this, [this] {
+            if (m_callbacks.onPressBegan)
+                m_callbacks.onPressBegan();
+        });
+        connect(&pet, &SquishyPet::dragChanged, this, [this] {
+            if (m_callbacks.onDragChanged)
+                m_callbacks.onDragChanged();
+        });
+        connect(&pet, &SquishyPet::dragEnded, this, [this] {
+            if (m_callbacks.onDragEnded)
+                m_callbacks.onDragEnded();
+        });
     });
-    connect(m_pet, &SquishyPet::dragChanged, this, [this] {
-        if (m_callbacks.onDragChanged)
-            m_callbacks.onDragChanged();
-    });
-    connect(m_pet, &SquishyPet::dragEnded, this, [this] {
-        if (m_callbacks.onDragEnded)
-            m_callbacks.onDragEnded();
-    });
-    connect(m_pet, &SquishyPet::pressableAreaChanged, this,
-        [this] { Q_EMIT pressableAreaChanged(pressableArea()); });
-    place();
-    m_pet->show();
-}
-
-QRect PetView::pressableArea() const
-{
-    const QRect area = m_pet->pressableArea();
-    return area.isEmpty() ? QRect() : area.translated(m_pet->pos());
-}
-
-void PetView::place()
-{
-    const QPoint before = m_pet->pos();
-    PetStance::place(*m_pet, petRect());
-    if (m_pet->pos() != before && !m_pet->pressableArea().isEmpty())
-        Q_EMIT pressableAreaChanged(pressableArea());
-}
-
-void PetView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    place();
 }
 
 } // namespace kerplin

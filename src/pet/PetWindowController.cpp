@@ -2,13 +2,10 @@
 
 #include "base/DefaultsStore.h"
 #include "core/AppState.h"
-#include "core/AuthSession.h"
 #include "pet/PetDisplaySize.h"
 #include "pet/PetPanelPlacement.h"
-#include "pet/SquishFeedback.h"
 #include "platform/desktop/FloatingPanel.h"
-#include "platform/desktop/QtDesktopScreens.h"
-#include "platform/desktop/QtPointerLocation.h"
+#include "platform/desktop/PointerLocation.h"
 
 #include <QLineF>
 #include <QPointer>
@@ -26,13 +23,6 @@ QPointF originOf(const QRectF& frame)
 }
 
 } // namespace
-
-PetWindowController::Environment PetWindowController::Environment::system()
-{
-    return {QtDesktopScreens::system(), QtPointerLocation::system(), AuthSession::shared().isSignedIn,
-        PetWanderer::Timing::system(), [](PetKind kind) { SquishFeedback::shared().play(kind); },
-        [] { SquishFeedback::shared().prepare(); }};
-}
 
 PetWindowController::PetWindowController(AppState& state, Environment environment, QObject* parent)
     : QObject(parent)

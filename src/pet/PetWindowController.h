@@ -51,18 +51,13 @@ public:
         // Gets the press sounds ready in the background, so that even the first press sounds
         // at once; called when the controller is made. May be empty.
         std::function<void()> prepareSquishSounds;
-
-        // The real screens, pointer, sign-in session, timers, randomness, clock and press
-        // sounds.
-        static Environment system();
     };
 
     // A pointer movement must go strictly further than this from the press to start a drag.
     static constexpr double dragThreshold = 4;
 
     // The own pet on the desktop: a FloatingPanel showing a PetView.
-    explicit PetWindowController(
-        AppState& state, Environment environment = Environment::system(), QObject* parent = nullptr);
+    explicit PetWindowController(AppState& state, Environment environment, QObject* parent = nullptr);
     // The same behaviour over any floating window (which must outlive the controller); its
     // content, if any, is the caller's and reaches the pet through pressBegan, dragChanged and
     // dragEnded.

@@ -7,7 +7,6 @@
 #include "platform/SoundOutput.h"
 #include "platform/WavReader.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -16,23 +15,19 @@
 
 namespace kerplin {
 
+SquishFeedback::Environment SquishFeedback::Environment::bundled(std::function<float()> userVolume)
+{
+    return {[]() -> std::optional<QString> {
+                const std::optional<QUrl> folder = AppResources::folderURL(u"Sounds");
+                return folder ? std::optional(folder->toLocalFile()) : std::nullopt;
+            },
+        std::move(userVolume), &RandomSource::system(), &SoundOutput::system()};
+}
+
 SquishFeedback::SquishFeedback(Environment environment, QObject* parent)
     : QObject(parent)
     , m_environment(std::move(environment))
 { }
-
-SquishFeedback& SquishFeedback::shared()
-{
-    static SquishFeedback* feedback = new SquishFeedback(
-        Environment {[]() -> std::optional<QString> {
-                         const std::optional<QUrl> folder = AppResources::folderURL(u"Sounds");
-                         return folder ? std::optional(folder->toLocalFile()) : std::nullopt;
-                     },
-            [] { return float(AppState::shared().soundVolume.value()); }, &RandomSource::system(),
-            &SoundOutput::system()},
-        QCoreApplication::instance());
-    return *feedback;
-}
 
 float SquishFeedback::volume(PetKind kind, float userVolume)
 {

@@ -38,13 +38,13 @@ public:
         std::function<float()> userVolume;
         RandomSource* random = nullptr;
         SoundOutput* output = nullptr;
+
+        // The application's: clips from the resource bundle at `userVolume`, the system's
+        // randomness and sound output.
+        static Environment bundled(std::function<float()> userVolume);
     };
 
     explicit SquishFeedback(Environment environment, QObject* parent = nullptr);
-
-    // The process's feedback: clips from the resource bundle, the volume of the shared
-    // application state, the system's sound output. Made on first use.
-    static SquishFeedback& shared();
 
     // Gets the sound output ready and reads every kind's clip, once; later calls do nothing.
     // The clips are small files read whole.

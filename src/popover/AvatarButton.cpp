@@ -2,9 +2,9 @@
 
 #include "pet/PetSpriteView.h"
 #include "ui/Palette.h"
+#include "ui/StageCard.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace kerplin {
 
@@ -41,10 +41,7 @@ void AvatarButton::setLook(const PetSpriteLook& look)
 void AvatarButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath stage;
-    stage.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    painter.fillPath(stage, Palette::stage().current());
+    StageCard::paint(painter, QRectF(rect()), cornerRadius);
 }
 
 } // namespace kerplin

@@ -7,11 +7,11 @@
 #include "ui/Font.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"
+#include "ui/StageCard.h"
 #include "ui/SymbolButton.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace kerplin {
@@ -94,10 +94,7 @@ void DayBox::apply()
 void DayBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath stage;
-    stage.addRoundedRect(QRectF(rect()), radius, radius);
-    painter.fillPath(stage, Palette::stage().current());
+    StageCard::paint(painter, QRectF(rect()), radius);
 }
 
 } // namespace kerplin

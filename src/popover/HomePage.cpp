@@ -17,7 +17,6 @@
 #include "friends/EmptyFriendsCard.h"
 #include "friends/FriendStore.h"
 #include "friends/FriendsSection.h"
-#include "pet/SquishFeedback.h"
 #include "ui/FocusChain.h"
 #include "ui/StatusTray.h"
 #include "ui/StatusTrayButton.h"
@@ -47,7 +46,7 @@ HomePage::HomePage(Services services, Navigation navigation, QWidget* parent)
     , m_navigation(std::move(navigation))
 {
     if (!m_services.playSound)
-        m_services.playSound = [](PetKind kind) { SquishFeedback::shared().play(kind); };
+        m_services.playSound = [](PetKind) {};
     if (!m_services.openURL)
         m_services.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     if (!m_services.quit)

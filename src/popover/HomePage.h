@@ -64,8 +64,8 @@ public:
         AuthSession& auth;
         Clock& clock = Clock::system();
         Scheduler& scheduler = Scheduler::main();
-        // Plays the pet's press sound once at the user's volume; by default the process's
-        // squish feedback.
+        // Plays the pet's press sound once at the user's volume (the application passes its
+        // squish feedback's); by default nothing sounds.
         std::function<void(PetKind)> playSound = {};
         // Opens a web page; by default the desktop's browser.
         std::function<void(const QUrl&)> openURL = {};

@@ -5,10 +5,10 @@
 #include "ui/AccessibleElement.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
+#include "ui/StageCard.h"
 #include "ui/WrappedText.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace kerplin {
@@ -77,10 +77,7 @@ void LoginStage::setPetExpression(PetExpression expression)
 void LoginStage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    painter.fillPath(card, Palette::stage().current());
+    StageCard::paint(painter, QRectF(rect()), cornerRadius);
 }
 
 } // namespace kerplin

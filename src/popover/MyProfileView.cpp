@@ -4,21 +4,21 @@
 #include "base/UserCalendar.h"
 #include "core/ActivitySync.h"
 #include "core/AppState.h"
+#include "core/CoreLogging.h"
 #include "core/DecorationCatalog.h"
+#include "core/ProfileSync.h"
 #include "friends/FriendStore.h"
-#include "friends/FriendsLogging.h"
 #include "friends/ProfilePetTile.h"
-#include "friends/ProfileSync.h"
 #include "popover/DayBox.h"
 #include "popover/MyProfileDays.h"
 #include "popover/NicknameField.h"
-#include "popover/SmallButton.h"
 #include "popover/WeekSummary.h"
 #include "ui/BackHeader.h"
 #include "ui/Font.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"
 #include "ui/PlainTextButton.h"
+#include "ui/RoundedTextButton.h"
 #include "ui/StatusBadge.h"
 #include "ui/SymbolButton.h"
 #include "ui/WrappedText.h"
@@ -61,12 +61,6 @@ QHBoxLayout* centredRow(std::initializer_list<QWidget*> widgets, int spacing)
 }
 } // namespace
 
-MyProfileView::Services MyProfileView::Services::shared()
-{
-    return {AppState::shared(), FriendStore::shared(), ProfileSync::shared(), ActivitySync::shared(),
-        Clock::system(), UserCalendar::system(), Scheduler::main()};
-}
-
 MyProfileView::MyProfileView(
     Services services, std::function<void()> onBack, std::function<void()> onChangePet, QWidget* parent)
     : QWidget(parent)
@@ -98,11 +92,11 @@ MyProfileView::MyProfileView(
     , m_code(new QLabel)
     , m_regenerate(
           new SymbolButton(SymbolButton::Symbol::arrowClockwise, regenerateSide, Palette::subtext(), nullptr))
-    , m_copy(new SmallButton(MyProfileLook::copyText))
+    , m_copy(new RoundedTextButton(RoundedTextButton::Style::bordered(), MyProfileLook::copyText))
     , m_confirmRow(new QWidget)
     , m_question(new LineText(MyProfileLook::confirmQuestion, Font::chosunSmall(), Palette::caption()))
     , m_cancel(new PlainTextButton(MyProfileLook::cancelText, Font::chosunSmall(), Palette::caption()))
-    , m_confirm(new SmallButton(MyProfileLook::confirmText))
+    , m_confirm(new RoundedTextButton(RoundedTextButton::Style::bordered(), MyProfileLook::confirmText))
     , m_inviteError(new QLabel)
 {
     m_day = today();

@@ -24,7 +24,7 @@ class NicknameField;
 class PlainTextButton;
 class ProfilePetTile;
 class ProfileSync;
-class SmallButton;
+class RoundedTextButton;
 class SymbolButton;
 class UserCalendar;
 class WeekSummary;
@@ -34,7 +34,7 @@ class WrappedText;
 // nickname (edited in place), the pet kind with the way to the customize page, one day's history
 // paged back up to six months, this week's totals, and the own invite code with copy and renew.
 //
-// What it shows comes from the shared stores, redrawn whenever one of them changes; its own
+// What it shows comes from the application's stores, redrawn whenever one of them changes; its own
 // state (the day shown, the editor, the copy and renew feedback) starts afresh with every page
 // built, which the popover does each time the page comes on screen.
 class MyProfileView final : public QWidget
@@ -65,9 +65,6 @@ public:
         const Clock& clock;
         const UserCalendar& calendar;
         Scheduler& scheduler;
-
-        // The process's stores, clock, calendar and scheduler.
-        static Services shared();
     };
 
     MyProfileView(Services services, std::function<void()> onBack, std::function<void()> onChangePet,
@@ -102,10 +99,10 @@ public:
     WeekSummary* week() const { return m_week; }
     QLabel* codeText() const { return m_code; }
     SymbolButton* regenerateButton() const { return m_regenerate; }
-    SmallButton* copyButton() const { return m_copy; }
+    RoundedTextButton* copyButton() const { return m_copy; }
     QWidget* confirmRow() const { return m_confirmRow; }
     PlainTextButton* cancelButton() const { return m_cancel; }
-    SmallButton* confirmButton() const { return m_confirm; }
+    RoundedTextButton* confirmButton() const { return m_confirm; }
     QLabel* inviteError() const { return m_inviteError; }
 
 protected:
@@ -148,11 +145,11 @@ private:
     LineText* m_codeLabel;
     QLabel* m_code;
     SymbolButton* m_regenerate;
-    SmallButton* m_copy;
+    RoundedTextButton* m_copy;
     QWidget* m_confirmRow;
     LineText* m_question;
     PlainTextButton* m_cancel;
-    SmallButton* m_confirm;
+    RoundedTextButton* m_confirm;
     QLabel* m_inviteError;
 };
 

@@ -1,6 +1,5 @@
 #include "PopoverPages.h"
 
-#include "PlaceholderPage.h"
 #include "PopoverView.h"
 #include "base/NotificationCenter.h"
 #include "friends/FriendStore.h"
@@ -68,8 +67,7 @@ PopoverPages::Factory PopoverPages::factoryFor(PopoverPage page) const
     }
     if (given && *given)
         return *given;
-    return
-        [page](PopoverNavigation& navigation) -> QWidget* { return new PlaceholderPage(page, navigation); };
+    return [](PopoverNavigation&) -> QWidget* { return new QWidget; };
 }
 
 bool PopoverPages::eventFilter(QObject* watched, QEvent* event)

@@ -33,7 +33,7 @@ public:
     // page is about (the friend's id); today's mate is the friends store's.
     using Factory = std::function<QWidget*(PopoverNavigation& navigation)>;
 
-    // A page left empty shows a placeholder.
+    // A page left empty shows an empty page.
     struct Factories
     {
         Factory signIn;

@@ -1,6 +1,7 @@
 // Plays the application whose activity flush never returns, as against a service that never
 // answers: it prints "ready" once its event loop runs and "flush <ms>" with the flush's limit.
 #include "app/AppDelegate.h"
+#include "base/DefaultsStore.h"
 #include "base/Scheduler.h"
 #include "core/DeferredTermination.h"
 
@@ -28,7 +29,7 @@ void say(const QByteArray& line)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    AppDelegate delegate;
+    AppDelegate delegate(std::make_unique<DefaultsStore>(DefaultsStore::defaultPath()));
     delegate.applicationDidFinishLaunching();
     delegate.termination().setFlush([](std::chrono::milliseconds timeout) {
         say("flush " + QByteArray::number(static_cast<qint64>(timeout.count())));

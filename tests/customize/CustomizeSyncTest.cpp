@@ -3,13 +3,14 @@
 #include "SignInFixture.h"
 #include "TestMain.h"
 #include "TestService.h"
-#include "customize/ActionButton.h"
+#include "core/ProfileSync.h"
 #include "customize/CustomizeView.h"
 #include "customize/DecorationCarousel.h"
 #include "customize/LineupButton.h"
 #include "customize/PetChooser.h"
+#include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
-#include "friends/ProfileSync.h"
+#include "ui/RoundedTextButton.h"
 
 #include <QJsonDocument>
 
@@ -67,9 +68,12 @@ private Q_SLOTS:
             {QStringLiteral("모찌"), QStringLiteral("CHOCO"), QStringLiteral("Asia/Seoul")});
         userID = user.userId;
         fx->client.store({user.tokens.accessToken, user.tokens.refreshToken, user.tokens.expiresIn});
-        friends = std::make_unique<FriendStore>(FriendStore::Services {
-            fx->defaults, signedIn, fx->client, fx->scheduler, fx->clock, fx->calendar, {}});
-        sync = std::make_unique<ProfileSync>(fx->state, *friends, signedIn, fx->client);
+        friends = std::make_unique<FriendStore>(FriendStore::Services {fx->defaults, signedIn, fx->client,
+                                                    fx->scheduler, fx->clock, fx->calendar, {}},
+            createFriendSource(fx->defaults));
+        sync = std::make_unique<ProfileSync>(
+            fx->state, [this](const std::optional<QString>& code) { friends->takeInviteCode(code); },
+            signedIn, fx->client);
         sync->start();
         QVERIFY(settle());
         service->clearRequests();

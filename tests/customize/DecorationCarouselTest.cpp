@@ -2,7 +2,6 @@
 
 #include "CustomizeFixture.h"
 #include "TestMain.h"
-#include "customize/ActionButton.h"
 #include "customize/CarouselRow.h"
 #include "customize/CustomizeTab.h"
 #include "customize/CustomizeTabBar.h"
@@ -10,6 +9,7 @@
 #include "pet/FallingLayer.h"
 #include "ui/InUseBadge.h"
 #include "ui/LineText.h"
+#include "ui/RoundedTextButton.h"
 #include "ui/WrappedText.h"
 
 #include <QAccessible>

@@ -2,7 +2,6 @@
 
 #include "CustomizeFixture.h"
 #include "TestMain.h"
-#include "customize/ActionButton.h"
 #include "customize/CurrentPetRow.h"
 #include "customize/CustomizeTab.h"
 #include "customize/CustomizeTabBar.h"
@@ -10,6 +9,7 @@
 #include "customize/PetChooserModel.h"
 #include "pet/SquishyPet.h"
 #include "ui/InUseBadge.h"
+#include "ui/RoundedTextButton.h"
 
 #include <QAccessible>
 #include <QSignalSpy>

@@ -12,6 +12,7 @@
 #include "core/SampleFriendsSwitch.h"
 #include "friends/DesktopFriendPetDirector.h"
 #include "friends/FriendPetLineUp.h"
+#include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
 
 #include <QTemporaryDir>
@@ -178,7 +179,8 @@ class FriendPetDirectorTest : public QObject
     void makeStore()
     {
         store = std::make_unique<FriendStore>(
-            FriendStore::Services {*defaults, signedIn, *api, *scheduler, *clock, calendar, {}});
+            FriendStore::Services {*defaults, signedIn, *api, *scheduler, *clock, calendar, {}},
+            createFriendSource(*defaults));
     }
 
     void makeDirector()
@@ -561,7 +563,7 @@ private Q_SLOTS:
     {
         defaults->setBool(SampleFriendsSwitch::key, true);
         makeStore();
-        QVERIFY(store->isSampleMode());
+        QCOMPARE(store->friends().size(), 12);
         state->keepFriendsNearby = true;
         makeDirector();
         scheduler->advanceSeconds(4);

@@ -12,6 +12,7 @@
 #include "friends/DesktopFriendPetDirector.h"
 #include "friends/FriendPetLineUp.h"
 #include "friends/FriendPetWindowOnScreen.h"
+#include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
 #include "platform/desktop/FloatingPanel.h"
 #include "platform/desktop/QtDesktopScreens.h"
@@ -111,7 +112,8 @@ private Q_SLOTS:
         state.wander = false;
         state.petSize = PetSize::medium;
         state.soundOn = false;
-        FriendStore store({defaults, signedIn, api, scheduler, clock, calendar, {}});
+        FriendStore store(
+            {defaults, signedIn, api, scheduler, clock, calendar, {}}, createFriendSource(defaults));
         const QDateTime now = clock.now();
         store.friends = QList<Friend> {working("1", now.addSecs(-600)), working("2", now.addSecs(-300))};
 

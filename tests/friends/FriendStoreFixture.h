@@ -11,6 +11,7 @@
 #include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
+#include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
 #include "friends/SampleFriends.h"
 
@@ -50,8 +51,9 @@ struct FriendStoreFixture
 
     FriendStore& makeStore()
     {
-        store = std::make_unique<FriendStore>(FriendStore::Services {
-            defaults, isSignedIn, api, scheduler, clock, calendar, [this] { return isConnected(); }});
+        store = std::make_unique<FriendStore>(FriendStore::Services {defaults, isSignedIn, api, scheduler,
+                                                  clock, calendar, [this] { return isConnected(); }},
+            createFriendSource(defaults));
         return *store;
     }
     // A new account on the service whose tokens the client now holds; the flag turns on.

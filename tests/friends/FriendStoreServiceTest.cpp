@@ -288,8 +288,10 @@ private Q_SLOTS:
         const qint64 mochi = f->addFriend(QStringLiteral("모찌"), QStringLiteral("PEANUT"));
         FriendStore& store = f->makeStore();
         store.start();
-        RealtimeClient client({f->api, f->tokenStore, f->isSignedIn, sleepWatcher, f->scheduler, f->clock,
-            store, inbox, director});
+        RealtimeClient client(
+            {f->api, f->tokenStore, f->isSignedIn, sleepWatcher, f->scheduler, f->clock, store, inbox});
+        QObject::connect(&client, &RealtimeClient::friendStartedWork,
+            [&director](const QString& friendID) { director.friendStartedWork(friendID); });
         client.start();
         QTRY_VERIFY(client.isConnected());
         QTRY_COMPARE(f->names(), QStringList {QStringLiteral("모찌")});

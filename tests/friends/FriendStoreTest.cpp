@@ -11,16 +11,16 @@
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
 #include "core/AppInfo.h"
+#include "friends/FriendSourceFactory.h"
+#include "friends/InviteLinks.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 using namespace kerplin;
 using namespace kerplin::test;
 
-// The friends store's creation from the settings, its invite links and what sign-in does to a
-// waiting invite code.
+// The friends store's creation from the settings, its own invite link, the invite links it is
+// handed and what sign-in does to a waiting invite code.
 class FriendStoreTest : public QObject
 {
     Q_OBJECT
@@ -40,7 +40,8 @@ class FriendStoreTest : public QObject
     std::unique_ptr<FriendStore> makeStore()
     {
         return std::make_unique<FriendStore>(
-            FriendStore::Services {*defaults, signedIn, api, scheduler, clock, calendar, {}});
+            FriendStore::Services {*defaults, signedIn, api, scheduler, clock, calendar, {}},
+            createFriendSource(*defaults));
     }
 
 private Q_SLOTS:
@@ -79,10 +80,13 @@ private Q_SLOTS:
         const auto store = makeStore();
         QVERIFY(store->hiddenIDs().isEmpty());
         QCOMPARE(store->inviteCode(), QString());
-        QCOMPARE(store->isSampleMode(), false);
-        // Read afresh at every use.
+        QVERIFY(store->friends().isEmpty());
+        // The sample switch is read once, when the store is built: turned on later, it changes
+        // nothing (signed out, a link still waits for sign-in).
         defaults->setBool(QStringLiteral("KerplinSampleFriends"), true);
-        QCOMPARE(store->isSampleMode(), true);
+        store->openInviteLink(QUrl("kerplin://invite/abc"));
+        QCOMPARE(invitePages, 0);
+        QVERIFY(store->friends().isEmpty());
     }
 
     void openInviteLink_data()
@@ -117,97 +121,16 @@ private Q_SLOTS:
         QCOMPARE(invitePages, 0);
     }
 
-    void inviteCodeFromInput_data()
-    {
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<QString>("code");
-        QTest::newRow("code with white space") << " \n ab12cd\t"
-                                               << "AB12CD";
-        QTest::newRow("web link") << "https://kerplin.app/invite/ab12cd"
-                                  << "AB12CD";
-        QTest::newRow("query, fragment, segment") << "https://kerplin.app/invite/ab12cd?x=1"
-                                                  << "AB12CD";
-        QTest::newRow("fragment") << "kerplin.app/invite/ab12cd#top"
-                                  << "AB12CD";
-        QTest::newRow("further segment") << "kerplin.app/invite/ab12cd/more"
-                                         << "AB12CD";
-        QTest::newRow("any case, app link") << "KERPLIN://INVITE/ab12cd"
-                                            << "AB12CD";
-        QTest::newRow("the last one") << "invite/first invite/second"
-                                      << "SECOND";
-        QTest::newRow("white space ends it") << "invite/ab12 cd"
-                                             << "AB12";
-        QTest::newRow("nothing after") << "https://kerplin.app/invite/"
-                                       << "";
-        QTest::newRow("no marker keeps the rest") << "ab#12?cd"
-                                                  << "AB#12?CD";
-        QTest::newRow("capital marker") << "INVITE/ab12cd"
-                                        << "AB12CD";
-        QTest::newRow("marker alone") << "invite/"
-                                      << "";
-        QTest::newRow("white space inside the link ends it") << "invite/\u3000ab12"
-                                                             << "";
-    }
-    void inviteCodeFromInput()
-    {
-        QFETCH(QString, input);
-        QTEST(FriendStore::inviteCodeFromInput(input), "code");
-    }
-
-    void inviteLink_data()
-    {
-        QTest::addColumn<QString>("site");
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("link");
-        QTest::newRow("code") << "https://kerplin.app"
-                              << "K7PQ2M"
-                              << "https://kerplin.app/invite/K7PQ2M";
-        QTest::newRow("site ending in a slash") << "https://kerplin.app/"
-                                                << "K7PQ2M"
-                                                << "https://kerplin.app/invite/K7PQ2M";
-        QTest::newRow("site with a path") << "https://example.test/kerplin"
-                                          << "K7PQ2M"
-                                          << "https://example.test/kerplin/invite/K7PQ2M";
-        QTest::newRow("no code") << "https://kerplin.app"
-                                 << ""
-                                 << "https://kerplin.app/invite/";
-        // Nothing in a code can change the link's path, query or fragment.
-        QTest::newRow("delimiters in the code") << "https://kerplin.app"
-                                                << "A/B?C#D%E F"
-                                                << "https://kerplin.app/invite/A%2FB%3FC%23D%25E%20F";
-        QTest::newRow("not ASCII") << "https://kerplin.app"
-                                   << "가"
-                                   << "https://kerplin.app/invite/%EA%B0%80";
-    }
-    void inviteLink()
-    {
-        QFETCH(QString, site);
-        QFETCH(QString, code);
-        QTEST(FriendStore::inviteLink(QUrl(site), code), "link");
-        // Read back, the link's last segment is the code.
-        const QUrl link(FriendStore::inviteLink(QUrl(site), code));
-        QCOMPARE(link.host(), QUrl(site).host());
-        QVERIFY(link.query().isEmpty() && link.fragment().isEmpty());
-    }
-
-    void theOwnCodeAndItsCopy()
+    void theOwnCodeAndItsLink()
     {
         const auto store = makeStore();
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        clipboard->setText(QStringLiteral("kept"));
-        QCOMPARE(store->inviteCodeText(), QStringLiteral("······"));
+        QCOMPARE(InviteLinks::codeText(store->inviteCode()), QStringLiteral("······"));
         QCOMPARE(store->inviteLink(), AppInfo::siteURL().toString() + QStringLiteral("/invite/"));
-        // Without a code the clipboard is left alone.
-        QVERIFY(!store->copyInviteLink());
-        QCOMPARE(clipboard->text(), QStringLiteral("kept"));
 
         store->inviteCode = QStringLiteral("K7PQ2M");
-        QCOMPARE(store->inviteCodeText(), QStringLiteral("K7PQ2M"));
-        QVERIFY(store->copyInviteLink());
-        QCOMPARE(clipboard->text(), FriendStore::inviteLink(AppInfo::siteURL(), QStringLiteral("K7PQ2M")));
-        QVERIFY(clipboard->text().endsWith(QStringLiteral("/invite/K7PQ2M")));
-        if (clipboard->supportsSelection())
-            QCOMPARE(clipboard->text(QClipboard::Selection), clipboard->text());
+        QCOMPARE(InviteLinks::codeText(store->inviteCode()), QStringLiteral("K7PQ2M"));
+        QCOMPARE(store->inviteLink(), InviteLinks::link(AppInfo::siteURL(), QStringLiteral("K7PQ2M")));
+        QVERIFY(store->inviteLink().endsWith(QStringLiteral("/invite/K7PQ2M")));
     }
 
     void aNewerLinkReplacesTheWaitingCode()

@@ -1,9 +1,10 @@
-#include "friends/ProfileSync.h"
+#include "core/ProfileSync.h"
 
 #include "FakeSecretBackend.h"
 #include "SignInFixture.h"
 #include "TestMain.h"
 #include "TestService.h"
+#include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
 
 #include <QJsonDocument>
@@ -62,9 +63,12 @@ class ProfileSyncTest : public QObject
     }
     void makeSync()
     {
-        friends = std::make_unique<FriendStore>(FriendStore::Services {
-            defaults(), signedIn, fx->client, fx->scheduler, fx->clock, fx->calendar, {}});
-        sync = std::make_unique<ProfileSync>(state(), *friends, signedIn, fx->client);
+        friends = std::make_unique<FriendStore>(FriendStore::Services {defaults(), signedIn, fx->client,
+                                                    fx->scheduler, fx->clock, fx->calendar, {}},
+            createFriendSource(defaults()));
+        sync = std::make_unique<ProfileSync>(
+            state(), [this](const std::optional<QString>& code) { friends->takeInviteCode(code); }, signedIn,
+            fx->client);
     }
     // Until no load or send is under way.
     bool settle()

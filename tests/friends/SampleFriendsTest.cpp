@@ -159,7 +159,8 @@ private Q_SLOTS:
     {
         f->defaults.setBool(SampleFriendsSwitch::key, true);
         VirtualScheduler timers; // not linked: the clock moves only when told
-        FriendStore store({f->defaults, f->isSignedIn, f->api, timers, f->clock, f->calendar, {}});
+        FriendStore store({f->defaults, f->isSignedIn, f->api, timers, f->clock, f->calendar, {}},
+            createFriendSource(f->defaults));
         store.sendSquish(store.friends()[0]);
         f->clock.advance(9.5);
         timers.advanceSeconds(10);
@@ -188,8 +189,9 @@ private Q_SLOTS:
         QTEST(store.togetherDaysThisWeek(), "days");
     }
 
-    // A list asked for before the switch was turned on is not applied.
-    void anAnswerArrivingInTheSampleMode()
+    // The switch is read once, when the store is built: turned on while a list is asked for,
+    // it changes nothing, and the answer is applied.
+    void theSwitchTurnedOnLater()
     {
         f->addFriend(QStringLiteral("모찌"));
         FriendStore& store = f->makeStore();
@@ -199,7 +201,8 @@ private Q_SLOTS:
         QTRY_COMPARE(f->listLoads(), 1);
         f->defaults.setBool(SampleFriendsSwitch::key, true);
         QTRY_VERIFY(*reloaded);
-        QCOMPARE(store.friends(), QList<Friend>());
+        QCOMPARE(f->names(), QStringList({QStringLiteral("모찌")}));
+        QVERIFY(f->settle());
         f->service.clearRequests();
     }
 };

@@ -56,7 +56,9 @@ struct InboxFixture : FriendStoreFixture
     {
         director = std::make_unique<RecordingFriendPetDirector>(state);
         realtime = std::make_unique<RealtimeClient>(RealtimeClient::Services {
-            api, tokenStore, isSignedIn, sleepWatcher, scheduler, clock, *store, *inbox, *director});
+            api, tokenStore, isSignedIn, sleepWatcher, scheduler, clock, *store, *inbox});
+        QObject::connect(realtime.get(), &RealtimeClient::friendStartedWork,
+            [this](const QString& friendID) { director->friendStartedWork(friendID); });
         return *realtime;
     }
     // The ids of each acknowledgement the service received, in order.
@@ -393,7 +395,8 @@ private Q_SLOTS:
         QVERIFY(f.serviceStarted);
         int found = 0;
         FriendStore store(
-            {f.defaults, f.isSignedIn, f.api, f.scheduler, f.clock, f.calendar, {}, [&found] { ++found; }});
+            {f.defaults, f.isSignedIn, f.api, f.scheduler, f.clock, f.calendar, {}, [&found] { ++found; }},
+            createFriendSource(f.defaults));
         f.signIn();
         QVERIFY(finish(store.reload()));
         QCOMPARE(found, 0);

@@ -3,6 +3,7 @@
 #include "FakeSecretBackend.h"
 #include "SignInFixture.h"
 #include "TestMain.h"
+#include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
 
 using namespace kerplin;
@@ -32,7 +33,8 @@ private Q_SLOTS:
         SignInFixture fixture(keyring, QUrl(QStringLiteral("http://127.0.0.1:9")));
         const auto session = fixture.makeSession();
         FriendStore friends({fixture.defaults, session->isSignedIn, fixture.client, fixture.scheduler,
-            fixture.clock, fixture.calendar, {}});
+                                fixture.clock, fixture.calendar, {}},
+            createFriendSource(fixture.defaults));
         URLRouter router(*session, friends);
 
         session->signIn(AuthProvider::google);

@@ -6,6 +6,7 @@
 #include "VirtualScheduler.h"
 #include "api/APIClient.h"
 #include "api/TokenStore.h"
+#include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
 
 #include <QList>
@@ -29,7 +30,8 @@ class RecordingFriendStore final : private RecordingFriendStoreParts, public Fri
 {
 public:
     RecordingFriendStore(DefaultsStore& defaults, Published<bool>& isSignedIn)
-        : FriendStore({defaults, isSignedIn, api, scheduler, clock, calendar, {}})
+        : FriendStore(
+            {defaults, isSignedIn, api, scheduler, clock, calendar, {}}, createFriendSource(defaults))
     { }
 
     void refresh() override { ++refreshes; }

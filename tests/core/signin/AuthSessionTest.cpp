@@ -7,6 +7,7 @@
 #include "WatchedKeyring.h"
 #include "api/AuthAPI.h"
 #include "api/PKCE.h"
+#include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
 #include "friends/URLRouter.h"
 #include "platform/SecretServiceBackend.h"
@@ -160,7 +161,8 @@ private Q_SLOTS:
         SingleInstance instance(key);
         QCOMPARE(instance.start({}), SingleInstance::Outcome::primary);
         FriendStore friends({fixture->defaults, session->isSignedIn, fixture->client, fixture->scheduler,
-            fixture->clock, fixture->calendar, {}});
+                                fixture->clock, fixture->calendar, {}},
+            createFriendSource(fixture->defaults));
         URLRouter router(*session, friends);
         connect(&instance, &SingleInstance::urlsReceived, this,
             [&](const QStringList& urls) { router.open(urls); });

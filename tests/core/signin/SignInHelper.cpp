@@ -3,7 +3,20 @@
 //                                      "forwarded", or "primary" / "failed"
 //   signin_helper session              prints "signed in" or "signed out" for the process's own
 //                                      session over the user's keyring and settings
+#include "api/APIClient.h"
+#include "api/APIConfig.h"
+#include "api/TokenStore.h"
+#include "base/Clock.h"
+#include "base/DefaultsStore.h"
+#include "base/Scheduler.h"
+#include "base/UserCalendar.h"
+#include "core/ActivitySync.h"
+#include "core/AppState.h"
 #include "core/AuthSession.h"
+#include "platform/BrowserLauncher.h"
+#include "platform/DeviceName.h"
+#include "platform/SecretServiceBackend.h"
+#include "platform/SecureRandom.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -32,7 +45,17 @@ int main(int argc, char* argv[])
         return 2;
     }
     if (args.value(0) == u"session") {
-        out << (AuthSession::shared().isSignedIn() ? "signed in" : "signed out") << '\n';
+        // Made as the application makes them.
+        DefaultsStore defaults(DefaultsStore::defaultPath());
+        SecretServiceBackend keyring;
+        const QUrl service = APIConfig::baseURL(defaults);
+        TokenStore tokens(keyring, TokenStore::accountFor(defaults), APIConfig::originOf(service));
+        APIClient api(service, tokens);
+        AppState state(defaults, Clock::system(), UserCalendar::system());
+        ActivitySync activity({state, api, tokens, Scheduler::main()});
+        AuthSession session({api, tokens, state, defaults, BrowserLauncher::system(), SecureRandom::system(),
+            DeviceName::system(), activity});
+        out << (session.isSignedIn() ? "signed in" : "signed out") << '\n';
         return 0;
     }
     out << "usage: signin_helper forward KEY URL... | session\n";

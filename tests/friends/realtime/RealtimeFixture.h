@@ -12,7 +12,7 @@
 #include "api/TokenStore.h"
 #include "base/DefaultsStore.h"
 #include "core/AppState.h"
-#include "friends/PresenceSync.h"
+#include "core/PresenceSync.h"
 #include "friends/RealtimeClient.h"
 #include "platform/SleepWatcher.h"
 
@@ -57,8 +57,10 @@ struct RealtimeFixture
     RecordingFriendPetDirector director {state};
     // How many friends-list reloads had happened at each heartbeat the client asked for.
     QList<int> refreshesAtHeartbeat;
-    RealtimeClient client {
-        {api, tokenStore, isSignedIn, sleepWatcher, scheduler, clock, friends, inbox, director}};
+    RealtimeClient client {{api, tokenStore, isSignedIn, sleepWatcher, scheduler, clock, friends, inbox}};
+    // As the application joins them.
+    const QMetaObject::Connection visits = QObject::connect(&client, &RealtimeClient::friendStartedWork,
+        [this](const QString& friendID) { director.friendStartedWork(friendID); });
     const QMetaObject::Connection heartbeats = QObject::connect(
         &client, &RealtimeClient::socketOpened, [this] { refreshesAtHeartbeat.append(friends.refreshes); });
     // Made by the tests that need it, over this client.
@@ -67,8 +69,11 @@ struct RealtimeFixture
 
     void makePresence()
     {
-        presence = std::make_unique<PresenceSync>(
-            PresenceSync::Services {state, api, tokenStore, isSignedIn, client, scheduler});
+        presence = std::make_unique<PresenceSync>(PresenceSync::Services {state, api, tokenStore, isSignedIn,
+            [this](QString type, JsonWriter data) { return client.send(std::move(type), std::move(data)); },
+            scheduler});
+        // As the application joins them: every socket that opens carries the presence first.
+        QObject::connect(&client, &RealtimeClient::socketOpened, presence.get(), &PresenceSync::heartbeatNow);
     }
     // A user of the service whose tokens the API client now holds (and the keyring stores).
     void storeTokens()

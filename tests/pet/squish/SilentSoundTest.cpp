@@ -48,12 +48,13 @@ private Q_SLOTS:
         QCOMPARE(output->playingCount(), 0);
     }
 
-    // The application's own path, the bundle's clips at the shared state's volume.
+    // The application's own path, the bundle's clips at the user's volume.
     void theApplicationsFeedbackIsSilentToo()
     {
         AppResources::useBundle(QStringLiteral(KERPLIN_SOURCE_DIR "/resources/Kerplin_Kerplin.bundle"));
+        SquishFeedback feedback(SquishFeedback::Environment::bundled([] { return 1.0f; }));
         for (PetKind kind : allCases<PetKind>())
-            SquishFeedback::shared().play(kind);
+            feedback.play(kind);
         QCOMPARE(static_cast<MixingSoundOutput&>(SoundOutput::system()).playingCount(), 0);
     }
 };

@@ -4,6 +4,7 @@
 #include "SignInFixture.h"
 #include "VirtualClock.h"
 #include "core/SampleFriendsSwitch.h"
+#include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
 #include "popover/HomePage.h"
 #include "ui/AppFont.h"
@@ -48,8 +49,10 @@ struct HomePageFixture
         registerBundleFonts();
         signIn.clock.set(homeNow);
         signIn.defaults.setBool(SampleFriendsSwitch::key, true);
-        store = std::make_unique<FriendStore>(FriendStore::Services {
-            signIn.defaults, isSignedIn, signIn.client, signIn.scheduler, signIn.clock, signIn.calendar, {}});
+        store
+            = std::make_unique<FriendStore>(FriendStore::Services {signIn.defaults, isSignedIn, signIn.client,
+                                                signIn.scheduler, signIn.clock, signIn.calendar, {}},
+                createFriendSource(signIn.defaults));
         if (!sampleFriends)
             store->friends = QList<Friend>();
         session = signIn.makeSession();

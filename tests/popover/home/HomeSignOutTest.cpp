@@ -43,7 +43,8 @@ private Q_SLOTS:
         std::unique_ptr<AuthSession> session = signIn.makeSession();
         QVERIFY(session->isSignedIn());
         FriendStore friends({signIn.defaults, session->isSignedIn, signIn.client, signIn.scheduler,
-            signIn.clock, signIn.calendar, {}});
+                                signIn.clock, signIn.calendar, {}},
+            createFriendSource(signIn.defaults));
 
         PopoverFixture popover(false);
         std::unique_ptr<PopoverView> root(

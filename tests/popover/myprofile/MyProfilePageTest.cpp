@@ -5,14 +5,13 @@
 #include "TestMain.h"
 #include "core/ActivitySync.h"
 #include "core/AppState.h"
+#include "core/ProfileSync.h"
 #include "friends/ProfilePetTile.h"
-#include "friends/ProfileSync.h"
 #include "popover/DayBand.h"
 #include "popover/DayBox.h"
 #include "popover/MyProfileView.h"
 #include "popover/NicknameField.h"
 #include "popover/PopoverPanel.h"
-#include "popover/SmallButton.h"
 #include "popover/WeekSummary.h"
 #include "ui/AppFont.h"
 #include "ui/BackButton.h"
@@ -20,6 +19,7 @@
 #include "ui/LineText.h"
 #include "ui/Palette.h"
 #include "ui/PlainTextButton.h"
+#include "ui/RoundedTextButton.h"
 #include "ui/StatusBadge.h"
 #include "ui/SymbolButton.h"
 #include "ui/WrappedText.h"
@@ -86,7 +86,9 @@ struct ProfileFixture : FriendStoreFixture
     {
         signIn(QStringLiteral("모찌"));
         makeStore();
-        profile = std::make_unique<ProfileSync>(state, *store, isSignedIn, api);
+        profile = std::make_unique<ProfileSync>(
+            state, [this](const std::optional<QString>& code) { store->takeInviteCode(code); }, isSignedIn,
+            api);
         state.nickname = QStringLiteral("모찌");
         store->inviteCode = QStringLiteral("K7PQ2M");
         service.clearRequests();

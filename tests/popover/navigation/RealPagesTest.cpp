@@ -1,6 +1,7 @@
 #include "FocusWalk.h"
 #include "KeptPicture.h"
 #include "LoginPageFixture.h"
+#include "PlaceholderPage.h"
 #include "PopoverFixture.h"
 #include "RecordingFriendStore.h"
 #include "TestMain.h"
@@ -80,6 +81,12 @@ struct RealPagesFixture : PopoverFixture
             return new InviteView(
                 store, state.petKind, [&nav] { nav.setInvite(false); }, scheduler);
         };
+        // The own profile and the home page stand in: they have tests of their own.
+        pages.profile = [](PopoverNavigation& nav) -> QWidget* {
+            return new PlaceholderPage(PopoverPage::profile, nav);
+        };
+        pages.home
+            = [](PopoverNavigation& nav) -> QWidget* { return new PlaceholderPage(PopoverPage::home, nav); };
         root.reset(makeRoot());
         popoverPages = new PopoverPages(*root, store, state.hasSeenPetPicker, pages);
     }

@@ -5,13 +5,13 @@
 #include "core/AppInfo.h"
 #include "friends/EmptyFriendsCard.h"
 #include "friends/InviteActions.h"
-#include "friends/InviteButton.h"
 #include "friends/InviteStage.h"
 #include "friends/InviteView.h"
 #include "friends/PetTrio.h"
 #include "pet/PixelLayer.h"
 #include "ui/AppFont.h"
 #include "ui/Palette.h"
+#include "ui/RoundedTextButton.h"
 #include "ui/WrappedText.h"
 
 #include <QClipboard>
@@ -272,14 +272,17 @@ private Q_SLOTS:
         // No code known: nothing copied, nothing confirmed.
         QTest::mouseClick(actions.copyButton(), Qt::LeftButton);
         QCOMPARE(clipboard->text(), QStringLiteral("kept"));
-        QCOMPARE(actions.copyButton()->look().text, QStringLiteral("초대 링크 복사"));
+        QCOMPARE(actions.copyButton()->text(), QStringLiteral("초대 링크 복사"));
 
         f.store->inviteCode = QStringLiteral("K7PQ2M");
         QCOMPARE(page->stage()->codeLabel()->text(), QStringLiteral("K7PQ2M"));
         QTest::mouseClick(actions.copyButton(), Qt::LeftButton);
         QCOMPARE(clipboard->text(), f.store->inviteLink());
-        QCOMPARE(actions.copyButton()->look().text, QStringLiteral("복사했어요"));
-        QVERIFY(actions.copyButton()->look().checkmark);
+        QVERIFY(clipboard->text().endsWith(QStringLiteral("/invite/K7PQ2M")));
+        if (clipboard->supportsSelection())
+            QCOMPARE(clipboard->text(QClipboard::Selection), clipboard->text());
+        QCOMPARE(actions.copyButton()->text(), QStringLiteral("복사했어요"));
+        QCOMPARE(actions.copyButton()->style().mark, RoundedTextButton::Mark::checkmark);
         // Meanwhile the button takes no clicks.
         clipboard->setText(QStringLiteral("other"));
         QTest::mouseClick(actions.copyButton(), Qt::LeftButton);
@@ -288,7 +291,7 @@ private Q_SLOTS:
         QVERIFY(actions.state().copied);
         f.scheduler.advance(1ms);
         QVERIFY(!actions.state().copied);
-        QCOMPARE(actions.copyButton()->look().text, QStringLiteral("초대 링크 복사"));
+        QCOMPARE(actions.copyButton()->text(), QStringLiteral("초대 링크 복사"));
         QVERIFY(actions.copyButton()->isEnabled());
     }
 

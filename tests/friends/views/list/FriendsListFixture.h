@@ -9,6 +9,7 @@
 #include "api/TokenStore.h"
 #include "base/DefaultsStore.h"
 #include "core/SampleFriendsSwitch.h"
+#include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
 #include "friends/FriendsSection.h"
 #include "ui/AppFont.h"
@@ -64,7 +65,8 @@ struct FriendsListFixture
         registerBundleFonts();
         defaults.setBool(SampleFriendsSwitch::key, true);
         store = std::make_unique<FriendStore>(
-            FriendStore::Services {defaults, isSignedIn, api, scheduler, clock, calendar, {}});
+            FriendStore::Services {defaults, isSignedIn, api, scheduler, clock, calendar, {}},
+            createFriendSource(defaults));
         store->friends = QList<Friend>();
     }
 

@@ -7,12 +7,12 @@
 #include "friends/FriendRow.h"
 #include "friends/FriendsInviteButton.h"
 #include "friends/HiddenFriendRow.h"
-#include "friends/PillButton.h"
 #include "friends/SampleFriends.h"
 #include "friends/ScrollIndicator.h"
 #include "friends/SectionTitle.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"
+#include "ui/RoundedTextButton.h"
 #include "ui/StatusBadge.h"
 
 #include <QAccessible>
@@ -165,7 +165,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([&] { return section.hiddenRow(hidden.id) != nullptr; }));
             HiddenFriendRow* shown = section.hiddenRow(hidden.id);
             shown->setHovering(true);
-            PillButton* pill = shown->unhideButton();
+            RoundedTextButton* pill = shown->unhideButton();
             QCOMPARE(tooltipText(pill), QStringLiteral("친구 목록에 다시 보여요"));
             QTest::mouseClick(pill, Qt::LeftButton, {}, pill->rect().center());
         }
@@ -184,7 +184,7 @@ private Q_SLOTS:
         FriendRow* row = section.row("1");
         row->setHovering(true);
         f->settleMotion();
-        PillButton* pill = row->squishButton();
+        RoundedTextButton* pill = row->squishButton();
         QVERIFY(pill->isVisible());
         QCOMPARE(pill->text(), QStringLiteral("꾹"));
         QCOMPARE(tooltipText(pill), QStringLiteral("지우에게 꾹 보내기"));
@@ -475,7 +475,7 @@ private Q_SLOTS:
         FriendsSection& section = f->makeSection();
         FriendRow* row = section.row("1");
         row->setHovering(true);
-        PillButton* pill = row->squishButton();
+        RoundedTextButton* pill = row->squishButton();
         QVERIFY(pill->isVisible());
         QCOMPARE(row->hoverStrength(), 0.0);
         f->scheduler.advance(std::chrono::milliseconds(48));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/JsonWriter.h"
 #include "base/Published.h"
 #include "base/Scheduler.h"
 #include "model/ActivityStatus.h"
@@ -9,13 +10,13 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace kerplin {
 
 class APIClient;
 class AppState;
-class RealtimeClient;
 class TokenStore;
 
 // Tells the service what the user is doing, so friends see them working, resting or away:
@@ -29,27 +30,26 @@ class PresenceSync final : public QObject
 public:
     static constexpr std::chrono::milliseconds heartbeatInterval {30'000};
 
-    // What the sync works with; the shared sync takes the process's own.
+    // What the sync works with; the application gives its own (see AppServices).
     struct Services
     {
         AppState& state;
         APIClient& api;
         TokenStore& tokenStore;
         Published<bool>& isSignedIn;
-        RealtimeClient& realtime;
+        // Sends one frame over the realtime socket: true when the socket took it.
+        std::function<QCoro::Task<bool>(QString type, JsonWriter data)> sendOverSocket;
         Scheduler& scheduler;
     };
 
     explicit PresenceSync(Services services, QObject* parent = nullptr);
     ~PresenceSync() override;
 
-    // The process's sync, made on first use.
-    static PresenceSync& shared();
-
     // Follows the sign-in flag (its current value at once), the status and the status icon.
     // Runs once.
     void start();
-    // Sends the current presence now; nothing while inactive.
+    // Sends the current presence now; nothing while inactive. Every realtime socket that opens
+    // is to carry the user's presence first: the application calls this when one does.
     void heartbeatNow();
 
     // Signed in with stored tokens: reports are sent only then.

@@ -1,6 +1,6 @@
 #include "PlaceholderPage.h"
 
-#include "PopoverNavigation.h"
+#include "popover/PopoverNavigation.h"
 #include "ui/BackHeader.h"
 
 #include <QResizeEvent>

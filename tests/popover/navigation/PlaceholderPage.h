@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PopoverPage.h"
+#include "popover/PopoverPage.h"
 
 #include <QWidget>
 
@@ -8,7 +8,7 @@ namespace kerplin {
 
 class PopoverNavigation;
 
-// Stands in for a page that has not been plugged in: a sub-page gets its back row, so the user
+// Stands in for a page a test does not build for real: a sub-page gets its back row, so the user
 // is never stuck on it; the home and sign-in pages are an empty band.
 class PlaceholderPage final : public QWidget
 {

@@ -5,8 +5,7 @@
 #include "base/UserCalendar.h"
 #include "core/AppState.h"
 #include "core/AuthSession.h"
-#include "friends/FriendStore.h"
-#include "friends/FriendsLogging.h"
+#include "core/CoreLogging.h"
 #include "model/RawValue.h"
 
 #include <QLoggingCategory>
@@ -36,23 +35,16 @@ const QString ProfileSync::unsentDecorationKey = QStringLiteral("profile.unsentD
 const QString ProfileSync::retryLaterMessage = QStringLiteral("잠시 뒤에 다시 시도해 주세요");
 
 ProfileSync::ProfileSync(
-    AppState& state, FriendStore& friends, Published<bool>& isSignedIn, APIClient& api, QObject* parent)
+    AppState& state, InviteCodeSink inviteCode, Published<bool>& isSignedIn, APIClient& api, QObject* parent)
     : QObject(parent)
     , m_state(state)
-    , m_friends(friends)
+    , m_inviteCode(std::move(inviteCode))
     , m_isSignedIn(isSignedIn)
     , m_api(api)
 {
     const auto raiseChanged = [this](const bool&) { Q_EMIT changed(); };
     isSavingNickname.subscribe(this, raiseChanged);
     isRegenerating.subscribe(this, raiseChanged);
-}
-
-ProfileSync& ProfileSync::shared()
-{
-    static ProfileSync* sync = new ProfileSync(
-        AppState::shared(), FriendStore::shared(), AuthSession::shared().isSignedIn, APIClient::shared());
-    return *sync;
 }
 
 void ProfileSync::start()
@@ -231,8 +223,7 @@ void ProfileSync::apply(const MeAPI::User& record)
 
 void ProfileSync::setInviteCode(const QString& code)
 {
-    m_friends.inviteCode = code;
-    m_state.defaults().setString(FriendStore::inviteCodeKey, code);
+    m_inviteCode(code);
 }
 
 void ProfileSync::signedOut()
@@ -241,8 +232,7 @@ void ProfileSync::signedOut()
     DefaultsStore& defaults = m_state.defaults();
     defaults.remove(unsentPetKindKey);
     defaults.remove(unsentDecorationKey);
-    m_friends.inviteCode = QString();
-    defaults.remove(FriendStore::inviteCodeKey);
+    m_inviteCode(std::nullopt);
 }
 
 QCoro::Task<std::optional<QString>> ProfileSync::saveNickname(QString typed)

@@ -17,7 +17,6 @@ namespace kerplin {
 
 class APIClient;
 class AppState;
-class FriendStore;
 
 // Keeps the user's own profile in step with the service: loads it at every sign-in (and at
 // launch when signed in), copies the service's nickname, pet kind and invite code in, pushes
@@ -39,12 +38,13 @@ public:
     // Shown when an operation fails other than through the service client.
     static const QString retryLaterMessage;
 
-    // The invite code goes to `friends` (and its stored copy); the settings are `state`'s.
-    ProfileSync(AppState& state, FriendStore& friends, Published<bool>& isSignedIn, APIClient& api,
-        QObject* parent = nullptr);
+    // Where the service's invite code goes (to the friends list and its stored copy); none
+    // once the user signed out.
+    using InviteCodeSink = std::function<void(const std::optional<QString>& code)>;
 
-    // The process's sync over the shared state, friends store, sign-in session and client.
-    static ProfileSync& shared();
+    // The settings are `state`'s.
+    ProfileSync(AppState& state, InviteCodeSink inviteCode, Published<bool>& isSignedIn, APIClient& api,
+        QObject* parent = nullptr);
 
     // A nickname save is waiting for the service.
     Published<bool> isSavingNickname {false};
@@ -96,7 +96,7 @@ private:
     void signedOut();
 
     AppState& m_state;
-    FriendStore& m_friends;
+    InviteCodeSink m_inviteCode;
     Published<bool>& m_isSignedIn;
     APIClient& m_api;
     bool m_started = false;

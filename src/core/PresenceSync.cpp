@@ -5,8 +5,7 @@
 #include "api/TokenStore.h"
 #include "core/AppState.h"
 #include "core/AuthSession.h"
-#include "friends/FriendsLogging.h"
-#include "friends/RealtimeClient.h"
+#include "core/CoreLogging.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -31,22 +30,12 @@ bool isChange(std::optional<T>& last, const T& value)
 
 PresenceSync::PresenceSync(Services services, QObject* parent)
     : QObject(parent)
-    , m_services(services)
-{
-    // Every socket that opens carries the user's presence first.
-    connect(&m_services.realtime, &RealtimeClient::socketOpened, this, &PresenceSync::heartbeatNow);
-}
+    , m_services(std::move(services))
+{ }
 
 PresenceSync::~PresenceSync()
 {
     m_timer.cancel();
-}
-
-PresenceSync& PresenceSync::shared()
-{
-    static PresenceSync* sync = new PresenceSync({AppState::shared(), APIClient::shared(),
-        TokenStore::shared(), AuthSession::shared().isSignedIn, RealtimeClient::shared(), Scheduler::main()});
-    return *sync;
 }
 
 void PresenceSync::start()
@@ -103,7 +92,7 @@ QCoro::Task<> PresenceSync::sendHeartbeat()
     const PresenceAPI::Heartbeat heartbeat {m_services.state.status(), m_services.state.statusIcon()};
     QPointer<PresenceSync> self(this);
     APIClient& api = m_services.api;
-    const bool sent = co_await m_services.realtime.send(QStringLiteral("presence.update"), heartbeat.json());
+    const bool sent = co_await m_services.sendOverSocket(QStringLiteral("presence.update"), heartbeat.json());
     if (sent || !self)
         co_return;
     try {

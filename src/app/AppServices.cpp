@@ -1,0 +1,77 @@
+#include "AppServices.h"
+
+#include "api/APIConfig.h"
+#include "base/Clock.h"
+#include "base/RandomSource.h"
+#include "base/Scheduler.h"
+#include "base/UserCalendar.h"
+#include "core/SampleFriendsSwitch.h"
+#include "friends/FriendPetWindowOnScreen.h"
+#include "friends/FriendSourceFactory.h"
+#include "platform/BrowserLauncher.h"
+#include "platform/DeviceName.h"
+#include "platform/SecureRandom.h"
+#include "platform/desktop/QtDesktopScreens.h"
+
+#include <QDBusConnection>
+#include <QGuiApplication>
+
+namespace kerplin {
+
+AppServices::AppServices(std::unique_ptr<DefaultsStore> settings)
+    : m_settings(std::move(settings))
+    , defaults(*m_settings)
+    , tokenStore(keyring, TokenStore::accountFor(defaults), APIConfig::originOf(APIConfig::baseURL(defaults)))
+    , api(APIConfig::baseURL(defaults), tokenStore)
+    , state(defaults, Clock::system(), UserCalendar::system())
+    , seasonGoals(state)
+    , m_seasonGoalsInstalled((state.day.setSeasonGoals(&seasonGoals), true))
+    , feedback(SquishFeedback::Environment::bundled([this] { return float(state.soundVolume.value()); }))
+    , activity({state, api, tokenStore, Scheduler::main()})
+    , session({api, tokenStore, state, defaults, BrowserLauncher::system(), SecureRandom::system(),
+          DeviceName::system(), activity})
+    , notifications(QDBusConnection::sessionBus(), Scheduler::main(),
+          QGuiApplication::applicationDisplayName(), QGuiApplication::desktopFileName())
+    , squishNotifier(
+          {state, defaults, notifications, [] { return !QGuiApplication::desktopFileName().isEmpty(); }})
+    // The realtime client comes later and reaches back to the store: it is asked only when a
+    // poll ticks.
+    , friends({defaults, session.isSignedIn, api, Scheduler::main(), Clock::system(), UserCalendar::system(),
+                  [this] { return realtime.isConnected(); },
+                  [this] { squishNotifier.requestPermissionIfNeeded(); }},
+          createFriendSource(defaults))
+    , profile(
+          state, [this](const std::optional<QString>& code) { friends.takeInviteCode(code); },
+          session.isSignedIn, api)
+    // Reports go over the socket while it is open.
+    , presence({state, api, tokenStore, session.isSignedIn,
+          [this](QString type, JsonWriter data) { return realtime.send(std::move(type), std::move(data)); },
+          Scheduler::main()})
+    // As the store: the realtime client is asked only when a check ticks.
+    , squishInbox({api, tokenStore, session.isSignedIn, state, friends,
+          [this](qint64 friendID, const QString& name, qint64 count, const QDateTime& now) {
+              squishNotifier.notify(friendID, name, count, now);
+          },
+          Scheduler::main(), Clock::system(), [this] { return realtime.isConnected(); }})
+    , realtime({api, tokenStore, session.isSignedIn, sleepWatcher, Scheduler::main(), Clock::system(),
+          friends, squishInbox})
+    , friendPets({state, friends, QtDesktopScreens::system(), Scheduler::main(), Clock::system(),
+          RandomSource::system(), FriendPetWindowOnScreen::factory([this] {
+              return FriendPetWindow::Environment {QtDesktopScreens::system(), PetWanderer::Timing::system(),
+                  [this] { return state.soundOn(); }, [this](PetKind kind) { feedback.play(kind); }};
+          })})
+{
+    // Edits of the settings file made while Kerplin runs are taken in, except those of the keys
+    // read once at start (the service, the keyring item, the sample switch): they wait for the
+    // next start, so one run never mixes two services or two sign-ins.
+    defaults.keepStartValues({APIConfig::baseURLKey, TokenStore::accountKey, SampleFriendsSwitch::key});
+    defaults.followOutsideEdits(Scheduler::main());
+
+    QObject::connect(&realtime, &RealtimeClient::socketOpened, &presence, &PresenceSync::heartbeatNow);
+    QObject::connect(&realtime, &RealtimeClient::friendStartedWork, &realtime,
+        [this](const QString& friendID) { friendPets.friendStartedWork(friendID); });
+}
+
+AppServices::~AppServices() = default;
+
+} // namespace kerplin

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "api/APIClient.h"
+#include "api/TokenStore.h"
+#include "base/DefaultsStore.h"
+#include "core/ActivitySync.h"
+#include "core/AppState.h"
+#include "core/AuthSession.h"
+#include "core/PresenceSync.h"
+#include "core/ProfileSync.h"
+#include "core/SeasonGoals.h"
+#include "friends/DesktopFriendPetDirector.h"
+#include "friends/FriendStore.h"
+#include "friends/RealtimeClient.h"
+#include "friends/ServerSquishInbox.h"
+#include "friends/SquishNotifier.h"
+#include "pet/SquishFeedback.h"
+#include "platform/DesktopNotifications.h"
+#include "platform/SecretServiceBackend.h"
+#include "platform/SleepWatcher.h"
+
+#include <memory>
+
+namespace kerplin {
+
+// The application's long-lived parts, one member each, made in the order the launch starts them
+// and freed in reverse. Each gets the parts it works with here, and nowhere else; the two pairs
+// that reach each other (the friends store and the squish inbox asking whether the realtime
+// socket is open, the realtime client feeding them) are joined here once. Making them starts
+// nothing: the launch calls start() on each in its turn. Main thread only.
+class AppServices final
+{
+public:
+    // Over the user's settings file, already read (the service's address was checked on it).
+    explicit AppServices(std::unique_ptr<DefaultsStore> settings);
+    ~AppServices();
+
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+private:
+    // First and last: every other part reads or writes the settings.
+    std::unique_ptr<DefaultsStore> m_settings;
+
+public:
+    DefaultsStore& defaults; // the user's settings file, outside edits followed
+    SecretServiceBackend keyring; // the desktop's keyring
+    TokenStore tokenStore; // the sign-in's tokens, in the keyring item the settings name
+    APIClient api; // every request to the service, with the stored tokens
+    AppState state; // the settings and today's work, as the pages show them
+    SeasonGoals seasonGoals; // decorations earned as the work counts up
+private:
+    // Installs the season goals before any other part can credit work.
+    bool m_seasonGoalsInstalled;
+
+public:
+    SquishFeedback feedback; // the pets' press sounds at the user's volume
+    ActivitySync activity; // the worked stretches, queued and sent to the service
+    AuthSession session; // signing in and out
+    DesktopNotifications notifications; // the desktop's notification service
+    SquishNotifier squishNotifier; // banners for received squishes, and their clicks
+    FriendStore friends; // the friends list, invite codes and sample friends
+    ProfileSync profile; // the own profile in step with the service
+    PresenceSync presence; // the own status as friends see it
+    ServerSquishInbox squishInbox; // squishes received, shown once each
+    LogindSleepWatcher sleepWatcher; // the computer's sleeps and wakes
+    RealtimeClient realtime; // the socket the service pushes the friends' events over
+    DesktopFriendPetDirector friendPets; // the working friends' pets on the desktop
+};
+
+} // namespace kerplin

@@ -1,0 +1,86 @@
+#include "PageFactories.h"
+
+#include "base/Clock.h"
+#include "base/Scheduler.h"
+#include "base/UserCalendar.h"
+#include "core/AppState.h"
+#include "core/AuthSession.h"
+#include "core/DecorationCatalog.h"
+#include "customize/CustomizeView.h"
+#include "customize/GlimmerbyView.h"
+#include "customize/ShareAnchor.h"
+#include "friends/FriendProfileView.h"
+#include "friends/FriendStore.h"
+#include "friends/FriendsSection.h"
+#include "friends/InviteView.h"
+#include "popover/HomePage.h"
+#include "popover/LoginView.h"
+#include "popover/MyProfileView.h"
+#include "popover/PopoverView.h"
+
+#include <QWidget>
+
+namespace kerplin {
+
+PopoverPages::Factories pageFactories(PageServices services)
+{
+    AppState& state = services.state;
+    FriendStore& friends = services.friends;
+    AuthSession& session = services.session;
+    ProfileSync& profile = services.profile;
+    ActivitySync& activity = services.activity;
+    const std::function<void(PetKind)> playSound = std::move(services.playSound);
+    PopoverPages::Factories pages;
+    pages.signIn = [&state, &session](
+                       PopoverNavigation&) -> QWidget* { return new LoginView(session, state.petKind); };
+    pages.customize = [&state, playSound](PopoverNavigation& nav) -> QWidget* {
+        return new CustomizeView(
+            {state, playSound, DecorationCatalog::all(), Scheduler::main(), Clock::system()},
+            [&nav] { nav.setCustomize(false); }, CustomizeView::firstTab(state));
+    };
+    pages.glimmerby = [&state, &friends, playSound](PopoverNavigation& nav) -> QWidget* {
+        const std::optional<Friend> mate = friends.todayMate();
+        if (!mate)
+            return new QWidget;
+        auto* anchor = new ShareAnchor;
+        GlimmerbyView::Environment environment;
+        environment.playSound = playSound;
+        auto* page = new GlimmerbyView(
+            state, friends, *mate, [&nav] { nav.setGlimmerby(false); }, anchor, nullptr, environment);
+        anchor->setParent(page);
+        return page;
+    };
+    pages.friendProfile = [&friends](PopoverNavigation& nav) -> QWidget* {
+        return new FriendProfileView(friends, nav.flags().profileFriendID.value_or(QString()),
+            [&nav] { nav.setFriendProfile(std::nullopt); });
+    };
+    // A successful join goes back too, so the popover returns home.
+    pages.invite = [&state, &friends](PopoverNavigation& nav) -> QWidget* {
+        return new InviteView(friends, state.petKind, [&nav] { nav.setInvite(false); });
+    };
+    pages.profile = [&state, &friends, &profile, &activity](PopoverNavigation& nav) -> QWidget* {
+        return new MyProfileView(
+            {state, friends, profile, activity, Clock::system(), UserCalendar::system(), Scheduler::main()},
+            [&nav] { nav.setProfile(false); }, [&nav] { nav.setCustomize(true); });
+    };
+    // The home page's status tray is the navigation's: every page change and the panel closing
+    // shut it, and the page's own badge and clicks open and close it.
+    pages.home = [&state, &friends, &session, playSound](PopoverNavigation& nav) -> QWidget* {
+        HomePage::Navigation open;
+        open.openProfile = [&nav] { nav.setProfile(true); };
+        open.openCustomize = [&nav] { nav.setCustomize(true); };
+        open.openInvite = [&nav] { nav.setInvite(true); };
+        open.openGlimmerby = [&nav] { nav.setGlimmerby(true); };
+        open.openFriendProfile = [&nav](const QString& id) { nav.setFriendProfile(id); };
+        HomePage::Services homeServices {state, friends, session};
+        homeServices.playSound = playSound;
+        auto* home = new HomePage(std::move(homeServices), std::move(open));
+        PopoverView::setBleed(home, FriendsSection::bleed);
+        nav.followTray(home, [home](bool on, bool animated) { home->setTrayOpen(on, animated); });
+        QObject::connect(home, &HomePage::trayOpenChanged, &nav, &PopoverNavigation::setTray);
+        return home;
+    };
+    return pages;
+}
+
+} // namespace kerplin

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/PetKind.h"
+#include "popover/PopoverPages.h"
+
+#include <functional>
+
+namespace kerplin {
+
+class ActivitySync;
+class AppState;
+class AuthSession;
+class FriendStore;
+class ProfileSync;
+
+// What the popover's pages read and ask of: the application's own parts.
+struct PageServices
+{
+    AppState& state;
+    FriendStore& friends;
+    AuthSession& session;
+    ProfileSync& profile;
+    ActivitySync& activity;
+    // Plays a pet's press sound at the user's volume.
+    std::function<void(PetKind)> playSound;
+};
+
+// Every page of the popover, built over `services` each time it comes on screen.
+PopoverPages::Factories pageFactories(PageServices services);
+
+} // namespace kerplin

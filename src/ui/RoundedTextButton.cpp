@@ -1,0 +1,266 @@
+#include "RoundedTextButton.h"
+
+#include "ui/Font.h"
+#include "ui/Palette.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace kerplin {
+
+namespace {
+constexpr qreal borderWidth = 1;
+// The checkmark: about as tall as an 11-point bold symbol.
+constexpr QSizeF checkmarkSize {9, 8};
+constexpr qreal checkmarkStroke = 1.8;
+
+void paintCheckmark(QPainter& painter, QRectF box, const QColor& color)
+{
+    QPainterPath path;
+    path.moveTo(box.left(), box.top() + box.height() * 0.55);
+    path.lineTo(box.left() + box.width() * 0.38, box.bottom());
+    path.lineTo(box.right(), box.top());
+    QPen pen(color, checkmarkStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.strokePath(path, pen);
+}
+} // namespace
+
+RoundedTextButton::Style RoundedTextButton::Style::bordered()
+{
+    Style style;
+    style.font = Font::chosunSmall();
+    style.fill = &Palette::surface();
+    style.border = &Palette::line();
+    style.radius = 10;
+    style.height = 28;
+    style.disabledOpacity = 0.45;
+    style.focusRadius = style.radius;
+    return style;
+}
+
+RoundedTextButton::Style RoundedTextButton::Style::field()
+{
+    Style style;
+    style.font = Font::chosun();
+    style.text = &Palette::ink();
+    style.fill = &Palette::surface();
+    style.pressedFill = &Palette::stage();
+    // Grows where its row leaves room, as a push button does.
+    style.widthPolicy = QSizePolicy::Minimum;
+    style.border = &Palette::line();
+    style.radius = 8;
+    // The height of the field beside it too.
+    style.height = 30;
+    style.disabledOpacity = 0.45;
+    style.focusRadius = style.radius;
+    return style;
+}
+
+RoundedTextButton::Style RoundedTextButton::Style::pill(
+    const DynamicColor& text, const DynamicColor& fill, const DynamicColor* outline, int horizontalPadding)
+{
+    Style style;
+    style.font = Font::chosunSmall();
+    style.text = &text;
+    style.fill = &fill;
+    style.border = outline;
+    style.borderInside = true;
+    style.capsule = true;
+    style.height = 28;
+    style.horizontalPadding = horizontalPadding;
+    style.wholePointTitle = true;
+    return style;
+}
+
+RoundedTextButton::Style RoundedTextButton::Style::wide(
+    const DynamicColor* text, const DynamicColor* fill, const DynamicColor* border, Mark mark)
+{
+    Style style;
+    style.font = Font::mulmaru();
+    style.text = text;
+    style.fill = fill;
+    style.border = border;
+    style.borderInside = true;
+    style.radius = 10;
+    style.height = 40;
+    style.widthPolicy = QSizePolicy::Expanding;
+    style.mark = mark;
+    style.wholePointTitle = true;
+    style.centresTitleByWidth = true;
+    style.focusPolicy = Qt::StrongFocus;
+    style.pointingCursor = false;
+    return style;
+}
+
+RoundedTextButton::Style RoundedTextButton::Style::action(bool strong)
+{
+    Style style;
+    style.font = Font::mulmaru();
+    style.text = strong ? &Palette::background() : &Palette::ink();
+    style.fill = strong ? &Palette::ink() : &Palette::surface();
+    style.border = strong ? nullptr : &Palette::line();
+    style.radius = 12;
+    style.height = 40;
+    style.preferredWidth = 120;
+    style.widthPolicy = QSizePolicy::Expanding;
+    style.focusPolicy = Qt::StrongFocus;
+    return style;
+}
+
+RoundedTextButton::RoundedTextButton(const Style& style, const QString& title, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_style(style)
+{
+    applyStyle();
+    setTitle(title);
+}
+
+void RoundedTextButton::setStyle(const Style& style)
+{
+    if (style == m_style)
+        return;
+    m_style = style;
+    applyStyle();
+}
+
+void RoundedTextButton::applyStyle()
+{
+    setFont(m_style.font);
+    setFocusPolicy(m_style.focusPolicy);
+    if (m_style.pointingCursor)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    setSizePolicy(m_style.widthPolicy, QSizePolicy::Fixed);
+    setProperty("kerplinFocusRadius", m_style.focusRadius ? QVariant(*m_style.focusRadius) : QVariant());
+    updateGeometry();
+    update();
+}
+
+void RoundedTextButton::setTitle(const QString& title)
+{
+    if (title == text() && title == accessibleName())
+        return;
+    setText(title);
+    setAccessibleName(title);
+    updateGeometry();
+    update();
+}
+
+void RoundedTextButton::setConfirming(bool confirming)
+{
+    m_confirming = confirming;
+    if (confirming)
+        setDown(false);
+}
+
+void RoundedTextButton::setFillOpacity(double opacity)
+{
+    if (opacity == m_fillOpacity)
+        return;
+    m_fillOpacity = opacity;
+    update();
+}
+
+void RoundedTextButton::setOpacity(double opacity)
+{
+    if (opacity == m_opacity)
+        return;
+    m_opacity = opacity;
+    update();
+}
+
+qreal RoundedTextButton::markWidth() const
+{
+    return m_style.mark == Mark::checkmark ? checkmarkSize.width() + checkmarkSpacing : 0;
+}
+
+QSize RoundedTextButton::sizeHint() const
+{
+    if (m_style.preferredWidth > 0)
+        return {m_style.preferredWidth, m_style.height};
+    const qreal title = m_style.wholePointTitle ? fontMetrics().horizontalAdvance(text())
+                                                : QFontMetricsF(font()).horizontalAdvance(text());
+    return {int(std::ceil(title + 2 * m_style.horizontalPadding + markWidth())), m_style.height};
+}
+
+QSize RoundedTextButton::minimumSizeHint() const
+{
+    return m_style.widthPolicy == QSizePolicy::Expanding ? QSize(0, m_style.height) : sizeHint();
+}
+
+bool RoundedTextButton::hitButton(const QPoint& pos) const
+{
+    if (m_confirming)
+        return false;
+    if (!m_style.capsule)
+        return rect().contains(pos);
+    const qreal radius = m_style.height / 2.0;
+    QPainterPath capsule;
+    capsule.addRoundedRect(QRectF(rect()), radius, radius);
+    return capsule.contains(pos);
+}
+
+void RoundedTextButton::keyPressEvent(QKeyEvent* event)
+{
+    if (m_confirming && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Select)) {
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void RoundedTextButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(opacity());
+    const QRectF box(rect());
+    const qreal radius = m_style.capsule ? box.height() / 2 : m_style.radius;
+    const qreal edgeInset = borderWidth / 2;
+    QPainterPath shape;
+    if (m_style.borderInside)
+        shape.addRoundedRect(box, radius, radius);
+    else
+        shape.addRoundedRect(box.adjusted(edgeInset, edgeInset, -edgeInset, -edgeInset), radius, radius);
+    const DynamicColor* fill = isDown() && m_style.pressedFill ? m_style.pressedFill : m_style.fill;
+    if (fill) {
+        QColor color = fill->current();
+        color.setAlphaF(color.alphaF() * m_fillOpacity);
+        painter.fillPath(shape, color);
+    }
+    if (m_style.border) {
+        const QPen pen(m_style.border->current(), borderWidth);
+        if (m_style.borderInside) {
+            // The line's outer side lies on the shape.
+            QPainterPath edge;
+            edge.addRoundedRect(box.adjusted(edgeInset, edgeInset, -edgeInset, -edgeInset),
+                radius - edgeInset, radius - edgeInset);
+            painter.strokePath(edge, pen);
+        } else {
+            painter.strokePath(shape, pen);
+        }
+    }
+
+    const QColor color
+        = m_style.text ? m_style.text->current() : palette().color(QPalette::Active, QPalette::WindowText);
+    if (!m_style.centresTitleByWidth && m_style.mark == Mark::none) {
+        painter.setPen(color);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+        return;
+    }
+    const qreal textWidth = fontMetrics().horizontalAdvance(text());
+    qreal x = box.center().x() - (textWidth + markWidth()) / 2;
+    if (m_style.mark == Mark::checkmark) {
+        const QRectF mark(QPointF(x, box.center().y() - checkmarkSize.height() / 2), checkmarkSize);
+        paintCheckmark(painter, mark, color);
+        x += markWidth();
+    }
+    painter.setPen(color);
+    painter.drawText(QRectF(x, 0, textWidth + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+} // namespace kerplin
