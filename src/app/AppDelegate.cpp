@@ -224,7 +224,7 @@ void AppDelegate::applicationShouldTerminate()
 void AppDelegate::applicationWillTerminate()
 {
     if (m_state)
-        m_state->save();
+        m_state->day.save();
     // Tokens renewed while the keyring was locked: the next start must find them.
     if (m_state && !m_services->api.storeUnsavedTokens())
         qWarning(

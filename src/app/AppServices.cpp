@@ -25,7 +25,7 @@ AppServices::AppServices(std::unique_ptr<DefaultsStore> settings)
     , api(APIConfig::baseURL(defaults), tokenStore)
     , state(defaults, Clock::system(), UserCalendar::system())
     , seasonGoals(state)
-    , m_seasonGoalsInstalled((state.setSeasonGoals(&seasonGoals), true))
+    , m_seasonGoalsInstalled((state.day.setSeasonGoals(&seasonGoals), true))
     , feedback(SquishFeedback::Environment::bundled([this] { return float(state.soundVolume.value()); }))
     , activity({state, api, tokenStore, Scheduler::main()})
     , session({api, tokenStore, state, defaults, BrowserLauncher::system(), SecureRandom::system(),

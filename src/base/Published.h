@@ -172,4 +172,13 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+// Calls `handler` on every assignment of any of `fields` (each delivered by its own rules, so
+// before the field holds the value), for as long as `owner` lives: for a view that redraws from
+// several values.
+template <typename... Ts>
+void subscribeEach(QObject* owner, const std::function<void()>& handler, Published<Ts>&... fields)
+{
+    (fields.subscribe(owner, [handler](const Ts&) { handler(); }), ...);
+}
+
 } // namespace kerplin

@@ -55,12 +55,12 @@ void ActivityMonitor::tick()
     const ActivityStatus next = statusForIdle(idle);
     if (next != m_state.status()) {
         if (m_state.status() == ActivityStatus::working)
-            m_state.removeIdleTail(m_idleTail);
+            m_state.day.removeIdleTail(m_idleTail);
         m_idleTail = 0;
         m_state.status = next;
     }
     if (next == ActivityStatus::working) {
-        m_state.addWorkingSecond();
+        m_state.day.addWorkingSecond();
         if (*idle < inputSeenLimit)
             m_idleTail = 0;
         else

@@ -304,7 +304,7 @@ QCoro::Task<> ActivitySync::loadDays(LocalDate day)
     if (!self)
         co_return;
     for (const ActivityAPI::Day& record : std::as_const(answer.days)) {
-        m_services.state.applyServerRecord(record.date, record.seconds, record.slotBits());
+        m_services.state.day.applyServerRecord(record.date, record.seconds, record.slotBits());
         m_loadedDays.insert(record.date);
     }
 }

@@ -28,7 +28,7 @@ void SeasonGoals::refreshSeasonTargets(const QDateTime& now)
 
 void SeasonGoals::checkSeasonGoals()
 {
-    const qint64 today = m_state.todaySeconds();
+    const qint64 today = m_state.day.todaySeconds();
     QSet<QString> earned;
     for (const Decoration& target : std::as_const(m_targets)) {
         if (m_pastSeconds.value(target.id, 0) + today >= goalSeconds)
@@ -47,20 +47,20 @@ qint64 SeasonGoals::seasonProgress(const AppState& state, const Decoration& deco
     const auto start = decoration.seasonStartDate(on, state.calendar().timeZone());
     if (!start)
         return 0;
-    return pastSeconds(state, *start, on) + state.record(on).seconds;
+    return pastSeconds(state, *start, on) + state.day.record(on).seconds;
 }
 
 qint64 SeasonGoals::pastSeconds(const AppState& state, const QDateTime& start, const QDateTime& before)
 {
     const QTimeZone zone = state.calendar().timeZone();
-    const QString endKey = state.makeDayKey(before);
+    const QString endKey = state.day.makeDayKey(before);
     qint64 sum = 0;
     for (QDate day = start.toTimeZone(zone).date(); day.isValid(); day = day.addDays(1)) {
         const QDateTime dayStart = day.startOfDay(zone);
         // Day keys sort as text in date order.
-        if (!(state.makeDayKey(dayStart) < endKey))
+        if (!(state.day.makeDayKey(dayStart) < endKey))
             break;
-        sum += state.record(dayStart).seconds;
+        sum += state.day.record(dayStart).seconds;
     }
     return sum;
 }

@@ -23,7 +23,7 @@ public:
     static constexpr qint64 goalSeconds = 3600;
 
     // Goals over `state`, earning from `catalog` (the process's decoration catalog unless a
-    // test gives another). Install them with AppState::setSeasonGoals; the application installs
+    // test gives another). Install them with DayLedger::setSeasonGoals; the application installs
     // its own at once.
     explicit SeasonGoals(AppState& state, QList<Decoration> catalog = DecorationCatalog::all());
 

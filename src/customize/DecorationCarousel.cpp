@@ -103,8 +103,11 @@ DecorationCarousel::DecorationCarousel(Services services, QWidget* tabs, QWidget
     });
     // Owned and worn decorations, progress and the pet kind may change while the page is open;
     // look once the assignment has landed.
-    connect(&m_services.state, &AppState::changed, this,
-        [this] { QTimer::singleShot(0, this, [this] { applyTexts(); }); });
+    AppState& state = m_services.state;
+    subscribeEach(
+        this, [this] { QTimer::singleShot(0, this, [this] { applyTexts(); }); }, state.ownedDecorationIDs,
+        state.wornDecorationID, state.petKind, state.day.dayKey, state.day.todaySeconds,
+        state.day.recordRevision);
     applyTexts();
 }
 

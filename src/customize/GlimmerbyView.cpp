@@ -223,11 +223,15 @@ GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, s
 
     // The page shows nothing else of the store, but follows it as the other pages do.
     connect(&m_store, &FriendStore::changed, this, [this] { update(); });
-    connect(&m_state, &AppState::changed, this, [this] {
-        // Published values are delivered before they are stored: look after the assignment.
-        QMetaObject::invokeMethod(
-            this, [this] { refresh(); }, Qt::QueuedConnection);
-    });
+    // Published values are delivered before they are stored: look after the assignment. The
+    // date also follows the turn of the day the ledger sees.
+    subscribeEach(
+        this,
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { refresh(); }, Qt::QueuedConnection);
+        },
+        m_state.nickname, m_state.petKind, m_state.wornDecorationID, m_state.day.dayKey);
 
     setFixedWidth(pageWidth);
     layOut();

@@ -154,7 +154,7 @@ void PetWindowController::pressBegan()
     m_dragStart = pointer;
     m_moved = false;
     m_wanderer->setPaused(true);
-    m_state.registerSquish();
+    m_state.day.registerSquish();
     if (m_state.soundOn() && m_env.playSquishSound)
         m_env.playSquishSound(m_state.petKind());
     // A haptic tap has no counterpart on a Linux desktop.

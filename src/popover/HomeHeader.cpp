@@ -78,8 +78,8 @@ void HomeHeader::apply()
     m_nickname->setVisible(!name.isEmpty());
     m_chooseNickname->setVisible(name.isEmpty());
     m_customize->setShowsDot(m_state.hasNewDecoration());
-    m_today->setText(
-        QStringLiteral("오늘 ") + AppState::format(m_state.todaySeconds()) + QStringLiteral(" 함께했어요"));
+    m_today->setText(QStringLiteral("오늘 ") + AppState::format(m_state.day.todaySeconds())
+        + QStringLiteral(" 함께했어요"));
     m_week->setText(QStringLiteral("이번 주 친구와 ") + QString::number(m_friends.togetherDaysThisWeek())
         + QStringLiteral("일"));
     m_week->setVisible(!m_friends.friends().isEmpty());

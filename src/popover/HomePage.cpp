@@ -131,7 +131,11 @@ HomePage::HomePage(Services services, Navigation navigation, QWidget* parent)
     m_header->installEventFilter(this);
 
     // The stores deliver a change before they hold it: look at them once the change is done.
-    connect(&state, &AppState::changed, this, &HomePage::scheduleApply);
+    // What apply() reads of the state: the header's pet, name, dot and today's time, the badge
+    // and the mate row.
+    subscribeEach(
+        this, [this] { scheduleApply(); }, state.petKind, state.status, state.statusIcon,
+        state.wornDecorationID, state.nickname, state.hasNewDecoration, state.day.todaySeconds);
     connect(&friends, &FriendStore::changed, this, &HomePage::scheduleApply);
     apply();
 }

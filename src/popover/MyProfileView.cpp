@@ -189,7 +189,12 @@ MyProfileView::MyProfileView(
     });
     connect(m_confirm, &QAbstractButton::clicked, this, &MyProfileView::confirmRegenerate);
 
-    connect(&m_services.state, &AppState::changed, this, &MyProfileView::scheduleApply);
+    // What apply() reads of the state; the current day's box and the week follow today's counts.
+    AppState& state = m_services.state;
+    subscribeEach(
+        this, [this] { scheduleApply(); }, state.nickname, state.petKind, state.status, state.statusIcon,
+        state.wornDecorationID, state.day.dayKey, state.day.todaySeconds, state.day.todaySlots,
+        state.day.recordRevision);
     connect(&m_services.friends, &FriendStore::changed, this, &MyProfileView::scheduleApply);
     connect(&m_services.profile, &ProfileSync::changed, this, &MyProfileView::scheduleApply);
     applyColors();
@@ -329,7 +334,7 @@ void MyProfileView::apply()
     inputs.status = state.status();
     inputs.statusIcon = state.statusIcon();
     inputs.decoration = DecorationCatalog::find(state.wornDecorationID());
-    inputs.weekSeconds = state.weekSeconds();
+    inputs.weekSeconds = state.day.weekSeconds();
     inputs.hasFriends = !friends.friends().isEmpty();
     inputs.togetherDaysThisWeek = friends.togetherDaysThisWeek();
     inputs.inviteCode = friends.inviteCode();
@@ -358,8 +363,8 @@ void MyProfileView::apply()
 
     const QDate now = today();
     const QDate oldest = MyProfileDays::oldestDay(now);
-    m_dayBox->set(
-        m_day, state.record(m_day.startOfDay(m_services.calendar.timeZone())), m_day > oldest, m_day < now);
+    m_dayBox->set(m_day, state.day.record(m_day.startOfDay(m_services.calendar.timeZone())), m_day > oldest,
+        m_day < now);
 
     m_week->set(look.weekTime, look.together);
 

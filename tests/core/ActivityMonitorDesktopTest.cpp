@@ -39,7 +39,7 @@ private Q_SLOTS:
         QVERIFY(lastIdle.has_value());
         QVERIFY2(*lastIdle < workingIdleLimit, qPrintable(QString::number(*lastIdle)));
         QCOMPARE(state->status(), ActivityStatus::working);
-        QCOMPARE(state->todaySeconds(), 1);
+        QCOMPARE(state->day.todaySeconds(), 1);
     }
 };
 

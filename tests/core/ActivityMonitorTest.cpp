@@ -93,7 +93,7 @@ private Q_SLOTS:
         MonitorFixture f;
         f.tick(idle);
         QCOMPARE(f.state->status(), status);
-        QCOMPARE(f.state->todaySeconds(), status == ActivityStatus::working ? 1 : 0);
+        QCOMPARE(f.state->day.todaySeconds(), status == ActivityStatus::working ? 1 : 0);
     }
 
     // Sequences of samples: what today's seconds come to once the seconds credited since the
@@ -132,7 +132,7 @@ private Q_SLOTS:
         for (const QVariant& v : idle)
             f.tick(v);
         QCOMPARE(f.state->status(), status);
-        QCOMPARE(f.state->todaySeconds(), seconds);
+        QCOMPARE(f.state->day.todaySeconds(), seconds);
         // Taking a tail back writes the day at once.
         if (status != ActivityStatus::working)
             QCOMPARE(f.stored(QStringLiteral("seconds-2026-01-07")), seconds);
@@ -160,7 +160,7 @@ private Q_SLOTS:
         QStringList seen;
         QObject owner;
         f.state->status.subscribe(&owner, [&](ActivityStatus s) {
-            seen << QStringLiteral("%1 at %2").arg(wireValue(s)).arg(f.state->todaySeconds());
+            seen << QStringLiteral("%1 at %2").arg(wireValue(s)).arg(f.state->day.todaySeconds());
         });
         f.tick(0.3); // still working: no assignment
         f.tick(4.0);
@@ -168,7 +168,7 @@ private Q_SLOTS:
         f.tick(150.0);
         f.tick(0.1);
         QCOMPARE(seen, (QStringList {QStringLiteral("RESTING at 1"), QStringLiteral("WORKING at 1")}));
-        QCOMPARE(f.state->todaySeconds(), 2);
+        QCOMPARE(f.state->day.todaySeconds(), 2);
     }
 
     // Every sample reaches the sink, after the state's steps and in every status, with the
@@ -180,7 +180,7 @@ private Q_SLOTS:
         qint64 secondsSeenBySink = -1;
         f.monitor.setSampleSink([&](std::optional<double> idle, const QDateTime& at) {
             f.samples << Sample {idle, at};
-            secondsSeenBySink = f.state->todaySeconds();
+            secondsSeenBySink = f.state->day.todaySeconds();
         });
         f.tick(0.5);
         QCOMPARE(secondsSeenBySink, 1);
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(scheduler.requestedDelays(), QList<Scheduler::Ms> {1000ms});
         scheduler.advance(10s);
         QCOMPARE(idle->reads, 10);
-        QCOMPARE(state->todaySeconds(), 10);
+        QCOMPARE(state->day.todaySeconds(), 10);
         monitor.reset();
         QCOMPARE(scheduler.advance(10s), 0);
     }
@@ -240,8 +240,8 @@ private Q_SLOTS:
             f.tick(0.5);
         // 23:59:56 to 23:59:59 on the 7th, 00:00:00 to 00:00:05 on the 8th.
         QCOMPARE(f.stored(QStringLiteral("seconds-2026-01-07")), 4);
-        QCOMPARE(f.state->todaySeconds(), 6);
-        QCOMPARE(f.state->todaySlots(), quint64(1));
+        QCOMPARE(f.state->day.todaySeconds(), 6);
+        QCOMPARE(f.state->day.todaySlots(), quint64(1));
     }
 };
 

@@ -22,14 +22,14 @@ struct Setting
     std::function<void(AppState&, const QVariant&)> assign;
 };
 
-Setting boolSetting(const char* key, Published<bool> AppState::*field)
+Setting boolSetting(const char* key, StoredValue<bool> AppState::*field)
 {
     return {QString::fromLatin1(key), [field](const AppState& s) { return QVariant((s.*field)()); },
         [field](AppState& s, const QVariant& v) { s.*field = v.toBool(); }};
 }
 
 template <typename E>
-Setting caseSetting(const char* key, Published<E> AppState::*field)
+Setting caseSetting(const char* key, StoredValue<E> AppState::*field)
 {
     return {QString::fromLatin1(key), [field](const AppState& s) { return QVariant(rawValue((s.*field)())); },
         [field](AppState& s, const QVariant& v) { s.*field = *fromRawValue<E>(v.toString()); }};
@@ -83,6 +83,17 @@ const std::map<QString, Setting>& settings()
         {QStringLiteral("hasSeenPetPicker"), boolSetting("hasSeenPetPicker", &AppState::hasSeenPetPicker)},
     };
     return all;
+}
+
+// Counts the assignments of every field of `s`, stored or not, as long as `owner` lives.
+void countAssignments(AppState& s, QObject* owner, int& count)
+{
+    subscribeEach(
+        owner, [&count] { ++count; }, s.status, s.statusIcon, s.nickname, s.keepFriendsNearby,
+        s.notifyOnSquish, s.showPet, s.soundOn, s.soundVolume, s.wander, s.petKind, s.petSize,
+        s.appearanceMode, s.wornDecorationID, s.ownedDecorationIDs, s.hasNewDecoration, s.hasSeenPetPicker,
+        s.receivedSquishPulse, s.petIsMoving, s.day.dayKey, s.day.todaySeconds, s.day.todaySlots,
+        s.day.squishCount, s.day.recordRevision);
 }
 
 const QVariant none;
@@ -173,6 +184,72 @@ private Q_SLOTS:
         QCOMPARE(f.defaults->writeCount(), 0);
     }
 
+    // A settings file as the released version writes it (every setting away from its default,
+    // a past day merged from the service, today's counters) loads into the same values and is
+    // not written to.
+    void aFileWrittenByTheReleasedVersionLoadsUnchanged()
+    {
+        const QByteArray written = R"({
+    "appearanceMode": "dark",
+    "hasNewDecoration": true,
+    "hasSeenPetPicker": true,
+    "keepFriendsNearby": true,
+    "nickname": "콩떡",
+    "notifyOnSquish": false,
+    "ownedDecorations": [
+        "acorn",
+        "petal",
+        "snowcap"
+    ],
+    "petKind": "peanut",
+    "petSize": "large",
+    "seconds-2026-01-06": 5400,
+    "seconds-2026-01-07": 95,
+    "showPet": false,
+    "slots-2026-01-06": 7340032,
+    "slots-2026-01-07": 262144,
+    "soundOn": false,
+    "soundVolume": 0.35,
+    "squish-2026-01-07": 2,
+    "statusIcon": "MUSIC",
+    "wander": true,
+    "wornDecoration": "snowcap"
+}
+)";
+        test::StateFixture f;
+        f.writeSettings(written);
+        auto state = f.makeState();
+
+        QCOMPARE(state->statusIcon(), StatusIcon::music);
+        QCOMPARE(state->nickname(), QStringLiteral("콩떡"));
+        QCOMPARE(state->keepFriendsNearby(), true);
+        QCOMPARE(state->notifyOnSquish(), false);
+        QCOMPARE(state->showPet(), false);
+        QCOMPARE(state->soundOn(), false);
+        QCOMPARE(state->soundVolume(), 0.35);
+        QCOMPARE(state->wander(), true);
+        QCOMPARE(state->petKind(), PetKind::peanut);
+        QCOMPARE(state->petSize(), PetSize::large);
+        QCOMPARE(state->appearanceMode(), AppearanceMode::dark);
+        QCOMPARE(state->wornDecorationID(), QStringLiteral("snowcap"));
+        QCOMPARE(state->ownedDecorationIDs(),
+            (QSet<QString> {QStringLiteral("acorn"), QStringLiteral("petal"), QStringLiteral("snowcap")}));
+        QCOMPARE(state->hasNewDecoration(), true);
+        QCOMPARE(state->hasSeenPetPicker(), true);
+        QCOMPARE(state->day.todaySeconds(), 95);
+        QCOMPARE(state->day.todaySlots(), quint64(1) << 18);
+        QCOMPARE(state->day.squishCount(), 2);
+        QCOMPARE(state->day.record(f.clock.now().addDays(-1)), (DayRecord {5400, quint64(0b111) << 20}));
+        QCOMPARE(state->day.weekSeconds(), 5495);
+
+        QCOMPARE(f.defaults->writeCount(), 0);
+        state.reset();
+        f.defaults.reset();
+        QFile file(f.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), written);
+    }
+
     // A nickname stored whole by an older version (the service's answer was not bounded) is
     // cut as the service's is now, and stored cut once.
     void anOverlongStoredNicknameIsCut()
@@ -222,11 +299,13 @@ private Q_SLOTS:
         // Something to remove for the rows that assign none.
         f.writeSettings(R"({"statusIcon": "CODE", "wornDecoration": "scarf"})");
         auto state = f.makeState();
-        QSignalSpy changed(state.get(), &AppState::changed);
+        QObject counter;
+        int assignments = 0;
+        countAssignments(*state, &counter, assignments);
 
         setting.assign(*state, value);
 
-        QCOMPARE(changed.count(), 1);
+        QCOMPARE(assignments, 1);
         const QJsonObject json = f.storedJson();
         if (expectedJson.isEmpty()) {
             QVERIFY(!json.contains(setting.key));
@@ -243,12 +322,14 @@ private Q_SLOTS:
         QCOMPARE(setting.read(*f.makeState()), value);
     }
 
-    // Repeats count as assignments: each is stored, delivered and signalled.
+    // Repeats count as assignments: each is stored and delivered.
     void everyAssignmentIsDeliveredAndSignalled()
     {
         test::StateFixture f;
         auto state = f.makeState();
-        QSignalSpy changed(state.get(), &AppState::changed);
+        QObject counter;
+        int assignments = 0;
+        countAssignments(*state, &counter, assignments);
         QSignalSpy written(f.defaults.get(), &DefaultsStore::valueChanged);
         QList<bool> delivered;
         QObject owner;
@@ -259,7 +340,7 @@ private Q_SLOTS:
         state->receivedSquishPulse = state->receivedSquishPulse() + 1;
 
         QCOMPARE(delivered, (QList<bool> {true, true}));
-        QCOMPARE(changed.count(), 3);
+        QCOMPARE(assignments, 3);
         QCOMPARE(written.count(), 2);
     }
 
@@ -271,9 +352,9 @@ private Q_SLOTS:
         QCOMPARE(state->status(), ActivityStatus::working);
         QCOMPARE(state->petIsMoving(), false);
         QCOMPARE(state->receivedSquishPulse(), 0);
-        QCOMPARE(state->recordRevision(), 0);
+        QCOMPARE(state->day.recordRevision(), 0);
         state->petIsMoving = true;
-        state->recordRevision = 1;
+        state->day.recordRevision = 1;
         QCOMPARE(f.defaults->writeCount(), 0);
     }
 
@@ -310,7 +391,9 @@ private Q_SLOTS:
         QList<double> volumes;
         QObject owner;
         state->soundVolume.subscribe(&owner, [&](double v) { volumes << v; });
-        QSignalSpy changed(state.get(), &AppState::changed);
+        QObject counter;
+        int assignments = 0;
+        countAssignments(*state, &counter, assignments);
 
         const QByteArray edited = R"({"soundVolume": 0.3, "seconds-2026-01-07": 600, "handAdded": true})";
         {
@@ -325,14 +408,14 @@ private Q_SLOTS:
 
         QCOMPARE(volumes, QList<double> {0.3});
         QCOMPARE(state->appearanceMode(), AppearanceMode::system);
-        QCOMPARE(state->todaySeconds(), 600);
-        QCOMPARE(changed.count(), 3);
+        QCOMPARE(state->day.todaySeconds(), 600);
+        QCOMPARE(assignments, 3);
         QFile file(f.path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), edited);
 
         for (int i = 0; i < 30; ++i)
-            state->addWorkingSecond();
+            state->day.addWorkingSecond();
         const QJsonObject stored = f.storedJson();
         QCOMPARE(stored.value(QStringLiteral("seconds-2026-01-07")), QJsonValue(630));
         QCOMPARE(stored.value(QStringLiteral("soundVolume")), QJsonValue(0.3));

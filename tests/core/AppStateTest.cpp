@@ -25,10 +25,10 @@ public:
     void refreshSeasonTargets(const QDateTime& now) override
     {
         calls << QStringLiteral("refresh %1 at %2")
-                     .arg(state ? state->todaySeconds() : -1)
+                     .arg(state ? state->day.todaySeconds() : -1)
                      .arg(now.toString(Qt::ISODate));
     }
-    void checkSeasonGoals() override { calls << QStringLiteral("check %1").arg(state->todaySeconds()); }
+    void checkSeasonGoals() override { calls << QStringLiteral("check %1").arg(state->day.todaySeconds()); }
 
     const AppState* state;
     QStringList calls;
@@ -48,10 +48,10 @@ private Q_SLOTS:
         f.defaults->setInteger(key("squish-", wednesday), 7);
         f.defaults->setInteger(key("seconds-", wednesday.addDays(-1)), 99);
         auto state = f.makeState();
-        QCOMPARE(state->dayKey(), QStringLiteral("2026-01-07"));
-        QCOMPARE(state->todaySeconds(), 1234);
-        QCOMPARE(state->todaySlots(), quint64(0b1100));
-        QCOMPARE(state->squishCount(), 7);
+        QCOMPARE(state->day.dayKey(), QStringLiteral("2026-01-07"));
+        QCOMPARE(state->day.todaySeconds(), 1234);
+        QCOMPARE(state->day.todaySlots(), quint64(0b1100));
+        QCOMPARE(state->day.squishCount(), 7);
     }
 
     // The day is the date in the zone in effect: 23:30 UTC on the 6th is the 7th in Seoul.
@@ -60,9 +60,9 @@ private Q_SLOTS:
         test::StateFixture f;
         auto state = f.makeState();
         const QDateTime instant(QDate(2026, 1, 6), QTime(23, 30), Qt::UTC);
-        QCOMPARE(state->makeDayKey(instant), QStringLiteral("2026-01-07"));
+        QCOMPARE(state->day.makeDayKey(instant), QStringLiteral("2026-01-07"));
         f.calendar.setTimeZone(QTimeZone(-5 * 3600));
-        QCOMPARE(state->makeDayKey(instant), QStringLiteral("2026-01-06"));
+        QCOMPARE(state->day.makeDayKey(instant), QStringLiteral("2026-01-06"));
     }
 
     void midnightStartsANewDay()
@@ -71,27 +71,27 @@ private Q_SLOTS:
         f.setNow(wednesday, QTime(23, 59, 58));
         f.defaults->setInteger(key("seconds-", wednesday), 500);
         auto state = f.makeState();
-        state->registerSquish();
-        state->addWorkingSecond();
+        state->day.registerSquish();
+        state->day.addWorkingSecond();
         f.clock.advance(1); // 23:59:59
-        state->addWorkingSecond();
-        QCOMPARE(state->todaySeconds(), 502);
-        QVERIFY(state->record(f.clock.now()).worked(47));
+        state->day.addWorkingSecond();
+        QCOMPARE(state->day.todaySeconds(), 502);
+        QVERIFY(state->day.record(f.clock.now()).worked(47));
 
         f.clock.advance(1); // 00:00:00 of the 8th
-        state->addWorkingSecond();
+        state->day.addWorkingSecond();
 
         const QDate thursday = wednesday.addDays(1);
         QCOMPARE(f.stored(key("seconds-", wednesday)), 502);
         QCOMPARE(f.stored(key("slots-", wednesday)), qint64(1) << 47);
         QCOMPARE(f.stored(key("squish-", wednesday)), 1);
-        QCOMPARE(state->dayKey(), thursday.toString(u"yyyy-MM-dd"));
-        QCOMPARE(state->todaySeconds(), 1);
-        QCOMPARE(state->todaySlots(), quint64(1));
-        QCOMPARE(state->squishCount(), 0);
+        QCOMPARE(state->day.dayKey(), thursday.toString(u"yyyy-MM-dd"));
+        QCOMPARE(state->day.todaySeconds(), 1);
+        QCOMPARE(state->day.todaySlots(), quint64(1));
+        QCOMPARE(state->day.squishCount(), 0);
         QCOMPARE(f.stored(key("slots-", thursday)), 1);
 
-        state->registerSquish();
+        state->day.registerSquish();
         QCOMPARE(f.stored(key("squish-", thursday)), 1);
         QCOMPARE(f.stored(key("squish-", wednesday)), 1);
     }
@@ -102,12 +102,12 @@ private Q_SLOTS:
         test::StateFixture f;
         f.setNow(wednesday, QTime(23, 0));
         auto state = f.makeState();
-        state->addWorkingSecond();
+        state->day.addWorkingSecond();
         f.setNow(wednesday.addDays(1), QTime(0, 10));
-        state->registerSquish();
+        state->day.registerSquish();
         QCOMPARE(f.stored(key("seconds-", wednesday)), 1);
-        QCOMPARE(state->todaySeconds(), 0);
-        QCOMPARE(state->squishCount(), 1);
+        QCOMPARE(state->day.todaySeconds(), 0);
+        QCOMPARE(state->day.squishCount(), 1);
     }
 
     // Moving to a zone where it is still yesterday continues yesterday's stored counts and keeps
@@ -121,19 +121,19 @@ private Q_SLOTS:
         f.defaults->setInteger(key("squish-", tuesday), 3);
         f.setNow(wednesday, QTime(1, 0)); // Seoul; 16:00 UTC on Tuesday
         auto state = f.makeState();
-        state->addWorkingSecond();
-        state->addWorkingSecond();
+        state->day.addWorkingSecond();
+        state->day.addWorkingSecond();
 
         f.calendar.setTimeZone(QTimeZone(0));
-        state->addWorkingSecond();
-        state->registerSquish();
+        state->day.addWorkingSecond();
+        state->day.registerSquish();
 
-        QCOMPARE(state->dayKey(), QStringLiteral("2026-01-06"));
+        QCOMPARE(state->day.dayKey(), QStringLiteral("2026-01-06"));
         QCOMPARE(f.stored(key("seconds-", wednesday)), 2);
-        QCOMPARE(state->todaySeconds(), 501);
-        QCOMPARE(state->todaySlots(), quint64(1 << 3) | (quint64(1) << 32)); // 16:00 is half-hour 32
+        QCOMPARE(state->day.todaySeconds(), 501);
+        QCOMPARE(state->day.todaySlots(), quint64(1 << 3) | (quint64(1) << 32)); // 16:00 is half-hour 32
         QCOMPARE(f.stored(key("slots-", tuesday)), qint64(1 << 3) | (qint64(1) << 32));
-        QCOMPARE(state->squishCount(), 4);
+        QCOMPARE(state->day.squishCount(), 4);
         QCOMPARE(f.stored(key("squish-", tuesday)), 4);
     }
 
@@ -154,8 +154,8 @@ private Q_SLOTS:
         test::StateFixture f;
         f.setNow(wednesday, time);
         auto state = f.makeState();
-        state->addWorkingSecond();
-        QCOMPARE(state->todaySlots(), quint64(1) << slot);
+        state->day.addWorkingSecond();
+        QCOMPARE(state->day.todaySlots(), quint64(1) << slot);
         QCOMPARE(f.stored(key("slots-", wednesday)), qint64(1) << slot);
     }
 
@@ -171,21 +171,21 @@ private Q_SLOTS:
         const QString slots = key("slots-", wednesday);
 
         for (int i = 1; i <= 29; ++i) {
-            state->addWorkingSecond();
+            state->day.addWorkingSecond();
             f.clock.advance(1);
         }
         QCOMPARE(writes, QStringList {slots});
-        state->addWorkingSecond(); // the 30th, at 09:29:59
+        state->day.addWorkingSecond(); // the 30th, at 09:29:59
         QCOMPARE(writes, (QStringList {slots, seconds}));
         QCOMPARE(f.stored(seconds), 30);
 
         for (int i = 31; i <= 60; ++i) {
             f.clock.advance(1); // from 09:30 on: the next half-hour
-            state->addWorkingSecond();
+            state->day.addWorkingSecond();
         }
         QCOMPARE(writes, (QStringList {slots, seconds, slots, seconds}));
         QCOMPARE(f.stored(seconds), 60);
-        QCOMPARE(state->todaySlots(), quint64(0b11) << 18);
+        QCOMPARE(state->day.todaySlots(), quint64(0b11) << 18);
     }
 
     void saveWritesAndRestartsTheBatch()
@@ -194,14 +194,14 @@ private Q_SLOTS:
         auto state = f.makeState();
         const QString seconds = key("seconds-", wednesday);
         for (int i = 0; i < 10; ++i)
-            state->addWorkingSecond();
+            state->day.addWorkingSecond();
         QCOMPARE(f.stored(seconds), -1);
-        state->save();
+        state->day.save();
         QCOMPARE(f.stored(seconds), 10);
         for (int i = 0; i < 29; ++i)
-            state->addWorkingSecond();
+            state->day.addWorkingSecond();
         QCOMPARE(f.stored(seconds), 10);
-        state->addWorkingSecond();
+        state->day.addWorkingSecond();
         QCOMPARE(f.stored(seconds), 40);
     }
 
@@ -221,16 +221,16 @@ private Q_SLOTS:
         test::StateFixture f;
         auto state = f.makeState();
         for (int i = 0; i < 20; ++i)
-            state->addWorkingSecond();
+            state->day.addWorkingSecond();
         const int writes = f.defaults->writeCount();
-        state->removeIdleTail(tail);
+        state->day.removeIdleTail(tail);
         if (expected < 0) {
-            QCOMPARE(state->todaySeconds(), 20);
+            QCOMPARE(state->day.todaySeconds(), 20);
             QCOMPARE(f.defaults->writeCount(), writes);
         } else {
-            QCOMPARE(state->todaySeconds(), expected);
+            QCOMPARE(state->day.todaySeconds(), expected);
             QCOMPARE(f.stored(key("seconds-", wednesday)), expected);
-            QCOMPARE(state->todaySlots(), quint64(1) << 18); // worked half-hours stay
+            QCOMPARE(state->day.todaySlots(), quint64(1) << 18); // worked half-hours stay
         }
     }
 
@@ -242,16 +242,16 @@ private Q_SLOTS:
         f.defaults->setInteger(key("slots-", monday), 0b101);
         f.defaults->setInteger(key("seconds-", wednesday), 3);
         auto state = f.makeState();
-        state->addWorkingSecond();
-        state->addWorkingSecond();
+        state->day.addWorkingSecond();
+        state->day.addWorkingSecond();
 
-        QCOMPARE(state->record(f.clock.now()), (DayRecord {5, quint64(1) << 18}));
+        QCOMPARE(state->day.record(f.clock.now()), (DayRecord {5, quint64(1) << 18}));
         QCOMPARE(f.stored(key("seconds-", wednesday)), 3);
-        const DayRecord past = state->record(f.at(monday, QTime(22, 0)));
+        const DayRecord past = state->day.record(f.at(monday, QTime(22, 0)));
         QCOMPARE(past, (DayRecord {4000, 0b101}));
         QVERIFY(past.worked(0) && !past.worked(1) && past.worked(2));
         QVERIFY(!past.worked(-1) && !past.worked(64));
-        QCOMPARE(state->record(f.at(monday.addDays(-30), QTime(12, 0))), DayRecord {});
+        QCOMPARE(state->day.record(f.at(monday.addDays(-30), QTime(12, 0))), DayRecord {});
     }
 
     void weekSeconds_data()
@@ -276,9 +276,9 @@ private Q_SLOTS:
         for (int i = 0; i < 8; ++i)
             f.defaults->setInteger(key("seconds-", QDate(2026, 1, 1 + i)), stored[i]);
         auto state = f.makeState();
-        state->addWorkingSecond();
-        state->addWorkingSecond();
-        QCOMPARE(state->weekSeconds(), expected);
+        state->day.addWorkingSecond();
+        state->day.addWorkingSecond();
+        QCOMPARE(state->day.weekSeconds(), expected);
     }
 
     void format_data()
@@ -335,19 +335,19 @@ private Q_SLOTS:
         f.defaults->setInteger(key("seconds-", wednesday.addDays(1)), 70);
         auto state = f.makeState();
         RecordingGoals goals(state.get());
-        state->setSeasonGoals(&goals);
+        state->day.setSeasonGoals(&goals);
         QCOMPARE(goals.calls, QStringList {QStringLiteral("refresh 0 at 2026-01-07T14:59:59Z")});
         for (int i = 0; i < 28; ++i)
-            state->addWorkingSecond();
+            state->day.addWorkingSecond();
         goals.calls.clear();
         connect(f.defaults.get(), &DefaultsStore::valueChanged, this,
             [&](const QString& k) { goals.calls << QStringLiteral("write ") + k; });
 
-        state->addWorkingSecond();
-        state->addWorkingSecond(); // the 30th: checked before the batch is written
+        state->day.addWorkingSecond();
+        state->day.addWorkingSecond(); // the 30th: checked before the batch is written
         f.clock.advance(1);
-        state->addWorkingSecond();
-        state->registerSquish();
+        state->day.addWorkingSecond();
+        state->day.registerSquish();
 
         const QStringList expected {
             QStringLiteral("check 29"),
@@ -361,8 +361,8 @@ private Q_SLOTS:
         };
         QCOMPARE(goals.calls, expected);
 
-        state->setSeasonGoals(nullptr);
-        state->addWorkingSecond();
+        state->day.setSeasonGoals(nullptr);
+        state->day.addWorkingSecond();
         QCOMPARE(goals.calls, expected);
     }
 };

@@ -28,7 +28,7 @@ void work(test::StateFixture& f, AppState& state, int count)
 {
     for (int i = 0; i < count; ++i) {
         f.clock.advance(1);
-        state.addWorkingSecond();
+        state.day.addWorkingSecond();
     }
 }
 
@@ -44,7 +44,7 @@ private Q_SLOTS:
         storeSeconds(f, QDate(2026, 1, 6), 3000);
         auto state = f.makeState();
         SeasonGoals goals(*state, {decoration("hat", "1-1", "1-31")});
-        state->setSeasonGoals(&goals);
+        state->day.setSeasonGoals(&goals);
         QCOMPARE(goals.seasonPastSeconds().value("hat"), 3000);
 
         work(f, *state, 599);
@@ -69,7 +69,7 @@ private Q_SLOTS:
         auto state = f.makeState();
         const Decoration winter = decoration("winter", "12-1", "2-28");
         SeasonGoals goals(*state, {winter});
-        state->setSeasonGoals(&goals);
+        state->day.setSeasonGoals(&goals);
         QCOMPARE(goals.seasonPastSeconds().value("winter"), 3500);
 
         work(f, *state, 99);
@@ -91,7 +91,7 @@ private Q_SLOTS:
         SeasonGoals goals(*state,
             {decoration("old", "1-1", "1-31"), decoration("a", "1-1", "1-31"),
                 decoration("b", "12-20", "1-10"), decoration("later", "1-20", "1-31")});
-        state->setSeasonGoals(&goals);
+        state->day.setSeasonGoals(&goals);
         QCOMPARE(goals.seasonTargets().size(), 2); // neither the owned one nor the one not yet in season
 
         QObject owner;
@@ -115,7 +115,7 @@ private Q_SLOTS:
         storeSeconds(f, QDate(2026, 1, 7), 3600);
         auto state = f.makeState();
         SeasonGoals goals(*state, {decoration("today", "1-7", "1-7")});
-        state->setSeasonGoals(&goals);
+        state->day.setSeasonGoals(&goals);
         QCOMPARE(state->ownedDecorationIDs(), QSet<QString> {"today"});
         QVERIFY(state->hasNewDecoration());
     }
@@ -127,12 +127,12 @@ private Q_SLOTS:
         f.setNow(QDate(2026, 1, 7), QTime(23, 59, 59));
         auto state = f.makeState();
         SeasonGoals goals(*state, {decoration("ends", "1-1", "1-7"), decoration("begins", "1-8", "1-31")});
-        state->setSeasonGoals(&goals);
+        state->day.setSeasonGoals(&goals);
         QCOMPARE(goals.seasonTargets().size(), 1);
         QCOMPARE(goals.seasonTargets().first().id, QStringLiteral("ends"));
 
         work(f, *state, 1);
-        QCOMPARE(state->dayKey(), QStringLiteral("2026-01-08"));
+        QCOMPARE(state->day.dayKey(), QStringLiteral("2026-01-08"));
         QCOMPARE(goals.seasonTargets().size(), 1);
         QCOMPARE(goals.seasonTargets().first().id, QStringLiteral("begins"));
         QCOMPARE(goals.seasonPastSeconds().value("begins"), 0);

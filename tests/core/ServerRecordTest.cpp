@@ -90,13 +90,13 @@ private Q_SLOTS:
         }
         auto state = f.makeState();
         const int writesBefore = f.defaults->writeCount();
-        state->applyServerRecord(localDate(day), serverSeconds, serverSlots);
+        state->day.applyServerRecord(localDate(day), serverSeconds, serverSlots);
 
         QCOMPARE(f.stored(key("seconds-", day)), seconds);
         QCOMPARE(f.stored(key("slots-", day)), seconds < 0 ? -1 : qint64(slots));
         if (dayOffset == 0)
-            QCOMPARE(state->record(f.clock.now()), (DayRecord {seconds, slots}));
-        QCOMPARE(state->recordRevision(), revisions);
+            QCOMPARE(state->day.record(f.clock.now()), (DayRecord {seconds, slots}));
+        QCOMPARE(state->day.recordRevision(), revisions);
         QCOMPARE(f.defaults->writeCount() > writesBefore, writes);
     }
 
@@ -109,16 +109,16 @@ private Q_SLOTS:
         f.defaults->setInteger(key("seconds-", today.addDays(-1)), huge);
         f.defaults->setInteger(key("seconds-", today), huge);
         auto state = f.makeState();
-        QCOMPARE(state->todaySeconds(), 86400);
-        state->addWorkingSecond();
-        QCOMPARE(state->todaySeconds(), 86401);
-        QVERIFY(state->weekSeconds() > 0);
-        QCOMPARE(state->record(f.clock.now().addDays(-1)).seconds, 86400);
+        QCOMPARE(state->day.todaySeconds(), 86400);
+        state->day.addWorkingSecond();
+        QCOMPARE(state->day.todaySeconds(), 86401);
+        QVERIFY(state->day.weekSeconds() > 0);
+        QCOMPARE(state->day.record(f.clock.now().addDays(-1)).seconds, 86400);
 
-        state->applyServerRecord(localDate(today), huge, 0);
-        state->addWorkingSecond();
-        QVERIFY(state->todaySeconds() > 0);
-        QVERIFY(state->todaySeconds() <= 86402);
+        state->day.applyServerRecord(localDate(today), huge, 0);
+        state->day.addWorkingSecond();
+        QVERIFY(state->day.todaySeconds() > 0);
+        QVERIFY(state->day.todaySeconds() <= 86402);
     }
 
     // Seconds the service counted for a past day of a season count toward its goal at once.
@@ -140,11 +140,11 @@ private Q_SLOTS:
         hat.start = QStringLiteral("1-1");
         hat.end = QStringLiteral("1-31");
         SeasonGoals goals(*state, {hat});
-        state->setSeasonGoals(&goals);
+        state->day.setSeasonGoals(&goals);
 
-        state->applyServerRecord(localDate(today.addDays(dayOffset)), 599, 0);
+        state->day.applyServerRecord(localDate(today.addDays(dayOffset)), 599, 0);
         QVERIFY(state->ownedDecorationIDs().isEmpty());
-        state->applyServerRecord(localDate(today.addDays(dayOffset)), 600, 0);
+        state->day.applyServerRecord(localDate(today.addDays(dayOffset)), 600, 0);
         QCOMPARE(state->ownedDecorationIDs(), QSet<QString>({"hat"}));
         QVERIFY(state->hasNewDecoration());
     }
@@ -155,11 +155,11 @@ private Q_SLOTS:
         test::StateFixture f;
         auto state = f.makeState();
         f.setNow(today.addDays(1), QTime(0, 5));
-        state->applyServerRecord(localDate(today.addDays(1)), 120, 1);
-        QCOMPARE(state->dayKey(), QStringLiteral("2026-01-08"));
-        QCOMPARE(state->todaySeconds(), 120);
+        state->day.applyServerRecord(localDate(today.addDays(1)), 120, 1);
+        QCOMPARE(state->day.dayKey(), QStringLiteral("2026-01-08"));
+        QCOMPARE(state->day.todaySeconds(), 120);
         QCOMPARE(f.stored(key("seconds-", today.addDays(1))), 120);
-        QCOMPARE(state->recordRevision(), 0);
+        QCOMPARE(state->day.recordRevision(), 0);
     }
 };
 

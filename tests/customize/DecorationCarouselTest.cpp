@@ -219,7 +219,7 @@ private Q_SLOTS:
     void textsOfEachLook()
     {
         CarouselFixture f;
-        f.state.todaySeconds = 59 * 60 + 59;
+        f.state.day.todaySeconds = 59 * 60 + 59;
         auto& carousel = f.show();
         QVERIFY(carousel.actionButton()->isVisible());
         QCOMPARE(carousel.actionButton()->text(), QStringLiteral("착용하기"));
@@ -270,7 +270,7 @@ private Q_SLOTS:
     void eachSlotWithinTwoPlacesIsAButtonThatPressesAsAClickDoes()
     {
         CarouselFixture f;
-        f.state.todaySeconds = 59 * 60 + 59;
+        f.state.day.todaySeconds = 59 * 60 + 59;
         f.show();
         QAccessibleInterface* row = QAccessible::queryAccessibleInterface(&f.row());
         QVERIFY(row);

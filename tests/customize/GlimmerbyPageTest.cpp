@@ -111,6 +111,18 @@ struct PageFixture
     std::unique_ptr<GlimmerbyView> page;
 };
 
+// Counts the calls queued to `watched` (the page's deferred redraws) while it lives.
+struct QueuedCalls : QObject
+{
+    explicit QueuedCalls(QObject* watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::MetaCall;
+        return false;
+    }
+    int count = 0;
+};
+
 QAction* itemOf(QMenu* menu, const QString& text)
 {
     for (QAction* action : menu->actions())
@@ -444,6 +456,27 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(f.page->look().dateText, QStringLiteral("1.1"));
         QCOMPARE(glimmerby::rawValue(f.page->stage()->season()), QStringLiteral("newyear"));
+    }
+
+    // The page shows nothing of today's working time: a credited second does not wake it, while
+    // the values it shows still reach it once each.
+    void aCreditedSecondLeavesThePageAlone()
+    {
+        PageFixture f;
+        // The state was made before the fixture set its clock: its day turns first.
+        f.state.day.rollOverIfNeeded();
+        QCoreApplication::processEvents();
+        QueuedCalls calls(f.page.get());
+
+        for (int i = 0; i < 5; ++i)
+            f.state.day.addWorkingSecond();
+        QCoreApplication::processEvents();
+        QCOMPARE(calls.count, 0);
+
+        f.state.nickname = QStringLiteral("콩");
+        QCoreApplication::processEvents();
+        QCOMPARE(calls.count, 1);
+        QCOMPARE(f.page->look().myName, QStringLiteral("콩"));
     }
 
     // The own name is as wide as its text; names too long for their half are cut and kept apart.

@@ -649,10 +649,10 @@ private Q_SLOTS:
         QCOMPARE(range.queryItemValue("from"), QStringLiteral("2026-02-02"));
         QCOMPARE(range.queryItemValue("to"), QStringLiteral("2026-03-04"));
 
-        QCOMPARE(
-            f.state.record(at(2, QTime(12, 0))), (DayRecord {3600, (quint64(1) << 20) | (quint64(1) << 21)}));
+        QCOMPARE(f.state.day.record(at(2, QTime(12, 0))),
+            (DayRecord {3600, (quint64(1) << 20) | (quint64(1) << 21)}));
         // Half an hour from another computer, and the four seconds just uploaded.
-        QCOMPARE(f.state.todaySeconds(), 1804);
+        QCOMPARE(f.state.day.todaySeconds(), 1804);
         QCOMPARE(sync.loadedDays(), QSet<LocalDate>({LocalDate(2026, 3, 2), LocalDate(2026, 3, 4)}));
     }
 
@@ -713,7 +713,7 @@ private Q_SLOTS:
         QCOMPARE(range.queryItemValue("to"), to);
         // Only the days the answer holds count as loaded.
         QCOMPARE(sync.loadedDays(), QSet<LocalDate>({LocalDate::fromInstant(worked, QTimeZone(0))}));
-        QCOMPARE(f.state.record(worked).seconds, 60);
+        QCOMPARE(f.state.day.record(worked).seconds, 60);
 
         // A loaded day is not asked for again; while not recording nothing is.
         QVERIFY(finish(sync.loadDaysIfNeeded(worked)));

@@ -249,7 +249,7 @@ private Q_SLOTS:
         const QRectF startFrame = pet.panel().frame();
         const PetView& view = *qobject_cast<PetView*>(pet.panel().content());
         const QPoint grab = start.topLeft() + view.petRect().center();
-        const qint64 squishes = pet.state->squishCount();
+        const qint64 squishes = pet.state->day.squishCount();
 
         const auto verifyNotActive = [&] {
             QVERIFY(inputFocus() != pet.window());
@@ -259,7 +259,7 @@ private Q_SLOTS:
         };
         xdotool({QStringLiteral("mousemove"), QString::number(grab.x()), QString::number(grab.y())});
         xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-        QTRY_COMPARE(pet.state->squishCount(), squishes + 1);
+        QTRY_COMPARE(pet.state->day.squishCount(), squishes + 1);
         QVERIFY(view.pet()->timeline().isPressing());
         QCOMPARE(view.pet()->timeline().face(), PetExpression::squeeze);
         verifyNotActive();
@@ -325,7 +325,7 @@ private Q_SLOTS:
         QVERIFY(QRect(beneath.geometry()).contains(panel));
 
         // The top left of the panel and the space beside the pet draw nothing.
-        const qint64 squishes = pet.state->squishCount();
+        const qint64 squishes = pet.state->day.squishCount();
         int expected = 0;
         for (const QPoint spot : {QPoint(6, 6), QPoint(120, 60), QPoint(4, 120)}) {
             const QPoint at = panel.topLeft() + spot;
@@ -334,7 +334,7 @@ private Q_SLOTS:
             ++expected;
             QTRY_COMPARE(beneath.presses, expected);
         }
-        QCOMPARE(pet.state->squishCount(), squishes);
+        QCOMPARE(pet.state->day.squishCount(), squishes);
         // Nor does the panel show there, not even as a compositor's shadow.
         const QImage shot = kerplin::test::screenshot();
         const QRgb plain = shot.pixel(beneath.geometry().topLeft() + QPoint(4, 4));
@@ -354,7 +354,7 @@ private Q_SLOTS:
         const QPoint onPet = panel.topLeft() + view.petRect().center();
         xdotool({QStringLiteral("mousemove"), QString::number(onPet.x()), QString::number(onPet.y()),
             QStringLiteral("click"), QStringLiteral("1")});
-        QTRY_COMPARE(pet.state->squishCount(), squishes + 1);
+        QTRY_COMPARE(pet.state->day.squishCount(), squishes + 1);
         QCOMPARE(beneath.presses, expected);
     }
 

@@ -146,19 +146,19 @@ private Q_SLOTS:
         pet.state->soundOn = soundOn;
         pet.panel().present();
         QVERIFY(QTest::qWaitForWindowExposed(&pet.panel()));
-        const qint64 squishes = pet.state->squishCount();
+        const qint64 squishes = pet.state->day.squishCount();
         SquishyPet& squishy = *pet.view().pet();
         const auto onPet = [&](QPoint inView) { return squishy.mapFrom(&pet.view(), inView); };
         const QPoint centre = pet.view().petRect().center();
 
         // Beside the pet nothing happens.
         QTest::mousePress(&squishy, Qt::LeftButton, {}, onPet(pet.view().petRect().topLeft() - QPoint(2, 2)));
-        QCOMPARE(pet.state->squishCount(), squishes);
+        QCOMPARE(pet.state->day.squishCount(), squishes);
         QCOMPARE(squishy.timeline().round(), 0);
 
         pet.pointer.at = {700, 100};
         QTest::mousePress(&squishy, Qt::LeftButton, {}, onPet(centre));
-        QCOMPARE(pet.state->squishCount(), squishes + 1);
+        QCOMPARE(pet.state->day.squishCount(), squishes + 1);
         QCOMPARE(pet.sounds, soundOn ? QList {PetKind::butter} : QList<PetKind>());
         QVERIFY(squishy.timeline().isPressing());
         QCOMPARE(squishy.timeline().squish().target(), QPointF(1.25, 0.72));

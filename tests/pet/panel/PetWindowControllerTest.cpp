@@ -217,13 +217,13 @@ private Q_SLOTS:
         pet.make();
         QList<bool> moving;
         pet.state->petIsMoving.subscribe(pet.controller.get(), [&](bool v) { moving << v; });
-        const qint64 squishes = pet.state->squishCount();
+        const qint64 squishes = pet.state->day.squishCount();
         // Ready before the first press, so that it sounds at once, also should sound come on later.
         QCOMPARE(pet.soundPreparations, 1);
 
         pet.pointer.at = {1300, 60};
         pet.controller->pressBegan();
-        QCOMPARE(pet.state->squishCount(), squishes + 1);
+        QCOMPARE(pet.state->day.squishCount(), squishes + 1);
         QCOMPARE(pet.sounds, soundOn ? QList {PetKind::hobbang} : QList<PetKind>());
         for (const QPointF& p : moves) {
             pet.pointer.at = p;

@@ -67,7 +67,7 @@ private Q_SLOTS:
     void theHeaderShowsTheUserAndToday()
     {
         HomePageFixture f;
-        f.state().todaySeconds = 3600 + 5 * 60;
+        f.state().day.todaySeconds = 3600 + 5 * 60;
         f.state().hasNewDecoration = false;
         HomePage& page = f.makePage();
         HomeHeader* header = page.header();
@@ -533,7 +533,7 @@ private Q_SLOTS:
         QFETCH(Appearance, appearance);
         HomePageFixture f(true);
         f.state().nickname = QStringLiteral("말랑이");
-        f.state().todaySeconds = 2 * 3600 + 14 * 60;
+        f.state().day.todaySeconds = 2 * 3600 + 14 * 60;
         f.state().statusIcon = StatusIcon::code;
         f.state().hasNewDecoration = true;
         f.state().soundVolume = 0.7;

@@ -628,9 +628,10 @@ private Q_SLOTS:
         f.state.petKind = PetKind::butter;
         // Some worked half-hours today and two hours this week.
         f.clock.set(FriendStoreFixture::start.addSecs(3 * 3600));
-        f.state.todaySeconds = 2 * 3600 + 5 * 60;
-        f.state.todaySlots = (quint64(1) << 18) | (quint64(1) << 19) | (quint64(1) << 20) | (quint64(1) << 24)
-            | (quint64(1) << 25) | (quint64(1) << 26) | (quint64(1) << 27) | (quint64(1) << 30);
+        f.state.day.todaySeconds = 2 * 3600 + 5 * 60;
+        f.state.day.todaySlots = (quint64(1) << 18) | (quint64(1) << 19) | (quint64(1) << 20)
+            | (quint64(1) << 24) | (quint64(1) << 25) | (quint64(1) << 26) | (quint64(1) << 27)
+            | (quint64(1) << 30);
         f.addFriend(QStringLiteral("두부"));
         f.store->refresh();
         QVERIFY(f.settle());
