@@ -21,10 +21,6 @@ LoginView::Session LoginView::Session::of(AuthSession& session)
         [&session] { session.cancelSignIn(); }};
 }
 
-LoginView::LoginView(AuthSession& session, Published<PetKind>& myPet, QWidget* parent)
-    : LoginView(Session::of(session), myPet, AuthProviderLogos::shared(), Scheduler::main(), parent)
-{ }
-
 LoginView::LoginView(Session session, Published<PetKind>& myPet, AuthProviderLogos& logos,
     Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)

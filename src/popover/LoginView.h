@@ -51,8 +51,6 @@ public:
 
     LoginView(Session session, Published<PetKind>& myPet, AuthProviderLogos& logos,
         Scheduler& scheduler = Scheduler::main(), QWidget* parent = nullptr);
-    // The process's sign-in session and logos.
-    LoginView(AuthSession& session, Published<PetKind>& myPet, QWidget* parent = nullptr);
 
     const LoginLook& look() const { return m_look; }
     LoginStage* stage() const { return m_stage; }

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Scheduler.h"
 #include "base/UserCalendar.h"
+#include "core/AppResources.h"
 #include "core/AppState.h"
 #include "core/AuthSession.h"
 #include "core/DecorationCatalog.h"
@@ -17,8 +18,11 @@
 #include "popover/LoginView.h"
 #include "popover/MyProfileView.h"
 #include "popover/PopoverView.h"
+#include "ui/AuthProviderLogos.h"
 
 #include <QWidget>
+
+#include <memory>
 
 namespace kerplin {
 
@@ -31,8 +35,12 @@ PopoverPages::Factories pageFactories(PageServices services)
     ActivitySync& activity = services.activity;
     const std::function<void(PetKind)> playSound = std::move(services.playSound);
     PopoverPages::Factories pages;
-    pages.signIn = [&state, &session](
-                       PopoverNavigation&) -> QWidget* { return new LoginView(session, state.petKind); };
+    // The sign-in buttons' marks, read from the bundle when the page is first built and kept as
+    // long as the pages can be built.
+    auto logos = std::make_shared<AuthProviderLogos>([] { return AppResources::folderURL(u"Logos"); });
+    pages.signIn = [&state, &session, logos](PopoverNavigation&) -> QWidget* {
+        return new LoginView(LoginView::Session::of(session), state.petKind, *logos);
+    };
     pages.customize = [&state, playSound](PopoverNavigation& nav) -> QWidget* {
         return new CustomizeView(
             {state, playSound, DecorationCatalog::all(), Scheduler::main(), Clock::system()},

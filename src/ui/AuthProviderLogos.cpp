@@ -1,7 +1,5 @@
 #include "AuthProviderLogos.h"
 
-#include "core/AppResources.h"
-
 #include <QDir>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -31,12 +29,6 @@ QImage ProviderLogo::image(QSize size, const QColor& textColor) const
 AuthProviderLogos::AuthProviderLogos(FolderLookup folder)
     : m_folder(std::move(folder))
 { }
-
-AuthProviderLogos& AuthProviderLogos::shared()
-{
-    static AuthProviderLogos logos([] { return AppResources::folderURL(u"Logos"); });
-    return logos;
-}
 
 const std::optional<ProviderLogo>& AuthProviderLogos::logo(AuthProvider provider)
 {

@@ -43,9 +43,6 @@ public:
 
     explicit AuthProviderLogos(FolderLookup folder);
 
-    // The process's logos, from the application's resource bundle.
-    static AuthProviderLogos& shared();
-
     // The provider's mark, or none when it could not be read.
     const std::optional<ProviderLogo>& logo(AuthProvider provider);
 

@@ -49,7 +49,9 @@ private Q_SLOTS:
         PopoverFixture popover(false);
         std::unique_ptr<PopoverView> root(
             new PopoverView(session->isSignedIn, popover.appearance, signIn.clock, signIn.scheduler));
-        root->setPage(PopoverPage::signIn, new LoginView(*session, signIn.state.petKind));
+        AuthProviderLogos logos([] { return std::optional<QUrl>(); });
+        root->setPage(PopoverPage::signIn,
+            new LoginView(LoginView::Session::of(*session), signIn.state.petKind, logos));
         auto* page = new HomePage({signIn.state, friends, *session, signIn.clock, signIn.scheduler,
                                       [](PetKind) {}, [](const QUrl&) {}, QStringLiteral("1.4.0"), [] {}},
             {});
