@@ -168,12 +168,14 @@ QCoro::Task<> ServerSquishInbox::deliverReceived()
     // Settled before anything can interleave, so two deliveries never announce an id twice.
     QList<Sender> senders;
     QHash<qint64, qsizetype> senderAt;
+    QList<qint64> taken;
     qint64 leftWithService = 0;
     for (const SquishBatch& batch : batches) {
         qint64 fresh = 0;
         for (const qint64 id : batch.squishIDs) {
             switch (m_ledger.take(id)) {
             case SquishLedger::Take::taken:
+                taken.append(id);
                 ++fresh;
                 break;
             case SquishLedger::Take::full:
@@ -203,11 +205,14 @@ QCoro::Task<> ServerSquishInbox::deliverReceived()
         AppState& state = m_services.state;
         state.receivedSquishPulse = state.receivedSquishPulse() + 1;
         QPointer<ServerSquishInbox> self(this);
-        // Acknowledging need not wait for the friends list.
-        acknowledge();
+        const quint64 session = m_session;
         co_await announce(std::move(senders));
         if (!self)
             co_return;
+        // Only what was announced is acknowledged: until then the service keeps it, and brings
+        // it again after a quit. Signed out meanwhile, the ids held were dropped.
+        if (session == m_session)
+            m_ledger.ready(taken);
     }
     // Also when nothing was new: ids a failed acknowledgement left go again (unless it is
     // pausing).
@@ -225,11 +230,27 @@ QCoro::Task<> ServerSquishInbox::announce(QList<Sender> senders)
         if (!self)
             co_return;
     }
+    // Every friend is announced. Senders still missing all read the same, and a service naming
+    // thousands of made-up ones must not bury the desktop in banners: a few are announced, the
+    // others only acknowledged.
+    int missingAnnounced = 0;
+    qint64 missingLeftOut = 0;
     for (const Sender& sender : senders) {
         const std::optional<Friend> from = m_services.friends.friendWithID(sender.friendID);
+        if (!from && missingAnnounced == mostMissingSendersAnnounced) {
+            ++missingLeftOut;
+            continue;
+        }
+        if (!from)
+            ++missingAnnounced;
         const QString name = from ? from->name : SquishText::unknownSender;
         if (m_services.announce)
             m_services.announce(sender.friendID, name, sender.count, m_services.clock.now());
+    }
+    if (missingLeftOut > 0 && !std::exchange(m_toldMissingLeftOut, true)) {
+        qCInfo(lcSquishes).nospace() << "squishes from " << missingAnnounced + missingLeftOut
+                                     << " senders not in the friends list at once: " << missingLeftOut
+                                     << " not announced";
     }
 }
 

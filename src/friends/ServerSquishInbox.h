@@ -26,12 +26,14 @@ class TokenStore;
 // which pushes them instead). Every squish id is delivered once per activation. What arrives
 // within a tenth of a second of a delivery's first squish is one delivery: the own pet wobbles
 // once per delivery with something new (so a burst wobbles it once or a few times, not once per
-// squish), and each sender is announced by name with the number of its new squishes.
-// Delivered ids are acknowledged by one request at a time of at most 500 ids, each id in one
-// request; ids whose acknowledgement failed go again later, after a pause that grows with each
-// failure. At most one friends-list reload runs at a time. The ids held are bounded: beyond the
-// bound new squishes are left with the service, which brings them again once there is room, and
-// acknowledged ids are soon forgotten. Signing out forgets what was seen. Main thread only.
+// squish), and each sender is announced by name with the number of its new squishes; of the
+// senders the friends list lacks even after a reload, a few per delivery. A delivery's ids are
+// acknowledged once its announcements were made (or its reload gave up), by one request at a
+// time of at most 500 ids, each id in one request; ids whose acknowledgement failed go again
+// later, after a pause that grows with each failure. At most one friends-list reload runs at a
+// time. The ids held are bounded: beyond the bound new squishes are left with the service,
+// which brings them again once there is room, and acknowledged ids are soon forgotten. Signing
+// out forgets what was seen. Main thread only.
 class ServerSquishInbox final : public QObject, public SquishInbox
 {
     Q_OBJECT
@@ -44,6 +46,8 @@ public:
     // longest.
     static constexpr std::chrono::milliseconds firstAcknowledgementRetry {2'000};
     static constexpr std::chrono::milliseconds longestAcknowledgementRetry {60'000};
+    // Senders missing from the friends list after its reload announced per delivery, at most.
+    static constexpr int mostMissingSendersAnnounced = 5;
 
     // Announces `count` new squishes from a friend shown as `name`, at `now`.
     using Announce
@@ -112,6 +116,7 @@ private:
     SquishLedger m_ledger;
     // New squishes were left with the service for want of room: check once there is room.
     bool m_leftWithService = false;
+    bool m_toldMissingLeftOut = false;
     bool m_acknowledging = false;
     int m_acknowledgementFailures = 0;
     TimerHandle m_acknowledgementRetry;

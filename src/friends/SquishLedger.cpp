@@ -16,8 +16,16 @@ SquishLedger::Take SquishLedger::take(qint64 id)
     if (unacknowledged() >= m_mostUnacknowledged)
         return Take::full;
     m_known.insert(id);
-    m_waiting.push_back(id);
+    m_held.insert(id);
     return Take::taken;
+}
+
+void SquishLedger::ready(const QList<qint64>& ids)
+{
+    for (const qint64 id : ids) {
+        if (m_held.remove(id))
+            m_waiting.push_back(id);
+    }
 }
 
 QList<qint64> SquishLedger::startChunk(qsizetype most)
@@ -50,11 +58,13 @@ void SquishLedger::chunkFailed()
 void SquishLedger::clear()
 {
     m_known.clear();
+    m_held.clear();
     m_waiting.clear();
     m_chunk.clear();
     m_remembered.clear();
     // Gives the memory back: a burst must not leave its high-water mark behind.
     m_known.squeeze();
+    m_held.squeeze();
     m_waiting.shrink_to_fit();
     m_chunk.squeeze();
     m_remembered.shrink_to_fit();

@@ -8,9 +8,10 @@
 
 namespace kerplin {
 
-// The squish ids an inbox holds, within fixed bounds: those waiting for an acknowledgement
-// (oldest first), the one chunk being acknowledged, and the last ones acknowledged, kept only
-// to recognise a late repeat of them. An id is never in two of these at once. Pure logic.
+// The squish ids an inbox holds, within fixed bounds: those taken and not yet announced, those
+// waiting for an acknowledgement (oldest first), the one chunk being acknowledged, and the last
+// ones acknowledged, kept only to recognise a late repeat of them. An id is never in two of these
+// at once. Pure logic.
 class SquishLedger
 {
 public:
@@ -19,7 +20,8 @@ public:
     static constexpr qsizetype defaultMostRemembered = 10'000;
 
     enum class Take {
-        // New: it now waits for its acknowledgement.
+        // New: held until its announcement is made (ready()), then it waits for its
+        // acknowledgement.
         taken,
         // Held already.
         known,
@@ -32,6 +34,9 @@ public:
 
     Take take(qint64 id);
     bool knows(qint64 id) const { return m_known.contains(id); }
+    // The ids' announcements were made: those still held wait for their acknowledgement, in this
+    // order.
+    void ready(const QList<qint64>& ids);
 
     // Starts acknowledging up to `most` waiting ids, oldest first, and answers them; nothing
     // while a chunk is being acknowledged or none waits.
@@ -43,8 +48,8 @@ public:
 
     bool hasWaiting() const { return !m_waiting.empty(); }
     bool isAcknowledging() const { return !m_chunk.isEmpty(); }
-    // Waiting or being acknowledged.
-    qsizetype unacknowledged() const { return qsizetype(m_waiting.size()) + m_chunk.size(); }
+    // Held, waiting or being acknowledged.
+    qsizetype unacknowledged() const { return m_held.size() + qsizetype(m_waiting.size()) + m_chunk.size(); }
     qsizetype mostUnacknowledged() const { return m_mostUnacknowledged; }
     // Every id held, the remembered ones included.
     qsizetype size() const { return m_known.size(); }
@@ -55,6 +60,7 @@ private:
     qsizetype m_mostUnacknowledged;
     qsizetype m_mostRemembered;
     QSet<qint64> m_known;
+    QSet<qint64> m_held;
     std::deque<qint64> m_waiting;
     QList<qint64> m_chunk;
     std::deque<qint64> m_remembered;

@@ -5,11 +5,8 @@
 #include "base/NotificationNames.h"
 #include "base/Scheduler.h"
 #include "core/AppState.h"
-#include "friends/FriendsLogging.h"
 #include "friends/SquishText.h"
 #include "platform/DesktopNotifications.h"
-
-#include <QLoggingCategory>
 
 namespace kerplin {
 
@@ -41,20 +38,7 @@ void SquishNotifier::notify(qint64 friendID, const QString& name, qint64 count, 
 {
     if (!m_services.state.notifyOnSquish() || !m_services.canNotify() || count <= 0)
         return;
-    if (m_bannersThisTurn >= mostBannersAtOnce && !m_windows.isOpen(friendID, now)) {
-        // Left out without a window, so this friend's next squish still has its banner.
-        if (!std::exchange(m_toldBannersLeftOut, true)) {
-            qCInfo(lcSquishes).nospace() << "squishes from more than " << mostBannersAtOnce
-                                         << " friends at once: the others not announced";
-        }
-        return;
-    }
     const SquishWindows::Announcement announcement = m_windows.add(friendID, count, now);
-    if (announcement.kind == SquishWindows::Announcement::Kind::banner && m_bannersThisTurn++ == 0) {
-        // The announcements of one delivery are made without returning to the event loop.
-        QMetaObject::invokeMethod(
-            this, [this] { m_bannersThisTurn = 0; }, Qt::QueuedConnection);
-    }
     DesktopNotifications::Request request;
     request.text = SquishText::body(name, announcement.count);
     request.target = QString::number(friendID);

@@ -16,17 +16,13 @@ class DesktopNotifications;
 
 // Announces received squishes as desktop notifications: per friend one banner at once, then at
 // most one summary at the end of a ten-minute window that counts the squishes after the banner.
-// A click on one opens that friend's profile ("KerplinShowFriendProfile"). A delivery (the
-// announcements made in one turn of the event loop) opens banners for at most
-// `mostBannersAtOnce` friends: a service naming thousands of senders at once can't bury the
-// desktop in banners. Main thread only.
+// A click on one opens that friend's profile ("KerplinShowFriendProfile"). Main thread only.
 class SquishNotifier : public QObject
 {
     Q_OBJECT
 public:
     // Set once the user was asked to allow notifications.
     static const QString askedPermissionKey;
-    static constexpr int mostBannersAtOnce = 5;
 
     struct Services
     {
@@ -60,9 +56,6 @@ private:
 
     Services m_services;
     SquishWindows m_windows;
-    // Banners opened in this turn of the event loop.
-    int m_bannersThisTurn = 0;
-    bool m_toldBannersLeftOut = false;
 };
 
 } // namespace kerplin

@@ -1,10 +1,15 @@
+#include "FakeBusService.h"
 #include "FriendStoreFixture.h"
 #include "RecordingFriendPetDirector.h"
+#include "RecordingNotificationServer.h"
 #include "TestMain.h"
 #include "core/AppState.h"
 #include "friends/RealtimeClient.h"
 #include "friends/ServerSquishInbox.h"
+#include "friends/SquishNotifier.h"
 #include "friends/SquishText.h"
+#include "platform/DesktopNotifications.h"
+#include "platform/NotificationService.h"
 #include "platform/SleepWatcher.h"
 
 #include <QJsonArray>
@@ -32,6 +37,8 @@ struct InboxFixture : FriendStoreFixture
 {
     AppState state {defaults, clock, calendar};
     QList<Announcement> announced;
+    // Also told of each announcement, when set.
+    ServerSquishInbox::Announce alsoAnnounce;
     qsizetype mostUnacknowledged = SquishLedger::defaultMostUnacknowledged;
     // Each delivery on the scheduler's next turn, unless a test gathers them.
     std::chrono::milliseconds deliveryWindow {0};
@@ -45,8 +52,10 @@ struct InboxFixture : FriendStoreFixture
         makeStore();
         inbox = std::make_unique<ServerSquishInbox>(
             ServerSquishInbox::Services {api, tokenStore, isSignedIn, state, *store,
-                [this](qint64 id, const QString& name, qint64 count, const QDateTime&) {
+                [this](qint64 id, const QString& name, qint64 count, const QDateTime& now) {
                     announced.append({id, name, count});
+                    if (alsoAnnounce)
+                        alsoAnnounce(id, name, count, now);
                 },
                 scheduler, clock, [this] { return realtime && realtime->isConnected(); }, mostUnacknowledged,
                 deliveryWindow});
@@ -115,6 +124,47 @@ struct InboxFixture : FriendStoreFixture
     }
 };
 
+// The inbox announcing through the notifier to a recording notification service on the test's
+// private session bus.
+struct AnnouncingInboxFixture : InboxFixture
+{
+    RecordingNotificationServer server;
+    FakeBusService bus;
+    DesktopNotifications notifications {
+        QDBusConnection::sessionBus(), scheduler, QStringLiteral("Kerplin"), QStringLiteral("kerplin")};
+    SquishNotifier notifier {{state, defaults, notifications, [] { return true; }}};
+    const bool published
+        = bus.publish(NotificationService::busName, DesktopNotifications::objectPath, &server);
+
+    AnnouncingInboxFixture()
+    {
+        alsoAnnounce = [this](qint64 id, const QString& name, qint64 count, const QDateTime& now) {
+            notifier.notify(id, name, count, now);
+        };
+    }
+    QStringList shown() const
+    {
+        QStringList texts;
+        for (const auto& call : server.calls)
+            texts.append(call.summary);
+        texts.sort();
+        return texts;
+    }
+};
+
+enum class ListFault {
+    none,
+    hangs,
+    fails,
+};
+
+QJsonObject pendingItem(qint64 from, qint64 squish)
+{
+    return {{QStringLiteral("fromFriendId"), from}, {QStringLiteral("count"), 1},
+        {QStringLiteral("lastSentAt"), QStringLiteral("2026-03-04T12:00:00Z")},
+        {QStringLiteral("squishIds"), QJsonArray {squish}}};
+}
+
 } // namespace
 
 // The inbox against the service: each squish delivered once, the pet told once per delivery,
@@ -171,7 +221,7 @@ private Q_SLOTS:
 
     // A burst pushed over the socket is answered by a handful of acknowledgements carrying each
     // id once, with one friends-list reload at a time for senders the list lacks; every squish
-    // is announced.
+    // from a friend is announced.
     void aBurstIsAcknowledgedInAFewRequests_data()
     {
         QTest::addColumn<bool>("fromStrangers");
@@ -246,17 +296,148 @@ private Q_SLOTS:
         QVERIFY(f.state.receivedSquishPulse() >= 1);
         QVERIFY2(
             f.state.receivedSquishPulse() <= 5, qPrintable(QString::number(f.state.receivedSquishPulse())));
-        QCOMPARE(f.announcedCount(), count);
         if (fromStrangers) {
             QVERIFY2(f.listLoads() > loads && f.listLoads() <= loads + 4,
                 qPrintable(QStringLiteral("%1 reloads").arg(f.listLoads() - loads)));
-            QCOMPARE(f.announced.size(), count);
-            QCOMPARE(f.announced.last().name, SquishText::unknownSender);
+            // A few per delivery: the strangers all read the same.
+            QVERIFY(!f.announced.isEmpty());
+            QVERIFY(f.announced.size()
+                <= f.state.receivedSquishPulse() * ServerSquishInbox::mostMissingSendersAnnounced);
+            for (const Announcement& a : f.announced)
+                QCOMPARE(a.name, SquishText::unknownSender);
         } else {
+            QCOMPARE(f.announcedCount(), count);
             QCOMPARE(f.listLoads(), loads);
             for (const Announcement& a : f.announced)
                 QCOMPARE(a.friendID, mina);
         }
+    }
+
+    // However many friends squish at once, each is announced; of the senders the list lacks
+    // even after its reload, a few. Every id is acknowledged.
+    void everyFriendInADeliveryIsAnnounced_data()
+    {
+        QTest::addColumn<bool>("pushed");
+        QTest::addColumn<int>("strangers");
+        QTest::newRow("found by the first poll") << false << 0;
+        QTest::newRow("pushed") << true << 0;
+        QTest::newRow("pushed after a flood of strangers") << true << 3000;
+    }
+    void everyFriendInADeliveryIsAnnounced()
+    {
+        QFETCH(bool, pushed);
+        QFETCH(int, strangers);
+        AnnouncingInboxFixture f;
+        QVERIFY(f.serviceStarted);
+        QVERIFY(f.published);
+        f.signIn();
+        const QStringList names {QStringLiteral("하늘"), QStringLiteral("모모"), QStringLiteral("Mina"),
+            QStringLiteral("별"), QStringLiteral("구름"), QStringLiteral("달"), QStringLiteral("해")};
+        QList<qint64> friends;
+        QStringList expected;
+        for (const QString& name : names) {
+            friends.append(f.addFriend(name));
+            expected.append(SquishText::body(name, 1));
+        }
+        for (int i = 0; i < std::min(strangers, ServerSquishInbox::mostMissingSendersAnnounced); ++i)
+            expected.append(SquishText::body(SquishText::unknownSender, 1));
+        expected.sort();
+
+        QSet<qint64> ids;
+        if (pushed) {
+            f.makeInbox().start();
+            f.makeRealtime().start();
+            QVERIFY(QTest::qWaitFor([&] { return f.realtime->isConnected(); }, 5000));
+            QVERIFY(f.settle());
+            // One event, so one delivery; the friends come last.
+            QJsonArray items;
+            for (int i = 0; i < strangers; ++i) {
+                items.append(pendingItem((qint64(1) << 40) + i, (qint64(1) << 41) + i));
+                ids.insert((qint64(1) << 41) + i);
+            }
+            for (qsizetype i = 0; i < friends.size(); ++i) {
+                items.append(pendingItem(friends[i], 7000 + i));
+                ids.insert(7000 + i);
+            }
+            QCOMPARE(f.service.pushFrame(f.me, QStringLiteral("squish.pending"),
+                         QJsonObject {{QStringLiteral("items"), items}}),
+                1);
+        } else {
+            for (const qint64 id : friends)
+                QCOMPARE(
+                    f.service.sendSquish(id, f.me).result, testservice::ServiceState::SquishResult::Sent);
+            for (const auto& item : f.service.state().squishes().pending(f.me))
+                ids.unite(QSet<qint64>(item.ids.cbegin(), item.ids.cend()));
+            f.makeInbox().start();
+        }
+        QVERIFY(f.waitRunningDue([&] { return f.server.calls.size() >= expected.size(); }));
+        QVERIFY(f.settle());
+        // Notifications that could still come have had time to.
+        QTest::qWait(100);
+        QCOMPARE(f.shown(), expected);
+        QCOMPARE(f.state.receivedSquishPulse(), 1);
+        QSet<qint64> acknowledged;
+        for (const auto& chunk : f.acknowledgements())
+            acknowledged.unite(QSet<qint64>(chunk.cbegin(), chunk.cend()));
+        QCOMPARE(acknowledged, ids);
+    }
+
+    // A sender the list lacks holds the delivery's acknowledgement until the reload has ended
+    // and they were announced: a quit in between leaves the squish with the service.
+    void aSquishIsAcknowledgedOnlyOnceAnnounced_data()
+    {
+        QTest::addColumn<int>("listFault");
+        // None: never announced.
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the reload finds the friend") << int(ListFault::none) << QStringLiteral("하늘");
+        QTest::newRow("the reload fails") << int(ListFault::fails) << SquishText::unknownSender;
+        QTest::newRow("the reload hangs and the app quits") << int(ListFault::hangs) << QString();
+    }
+    void aSquishIsAcknowledgedOnlyOnceAnnounced()
+    {
+        QFETCH(int, listFault);
+        QFETCH(QString, name);
+        InboxFixture f;
+        QVERIFY(f.serviceStarted);
+        f.signIn();
+        f.makeInbox().start();
+        QVERIFY(f.settle());
+        // A friend since the list was loaded.
+        const qint64 haneul = f.addFriend(QStringLiteral("하늘"));
+        QCOMPARE(f.service.sendSquish(haneul, f.me).result, testservice::ServiceState::SquishResult::Sent);
+        const qint64 squish = f.service.state().squishes().pending(f.me).first().ids.first();
+        if (listFault == int(ListFault::hangs))
+            f.service.injectFault(QStringLiteral("GET"), f.listRoute, Fault::hang().only(1));
+        else if (listFault == int(ListFault::fails))
+            f.service.injectFault(
+                QStringLiteral("GET"), f.listRoute, Fault::error(500, QStringLiteral("BOOM")).only(1));
+        QList<int> acknowledgementsWhenAnnounced;
+        f.alsoAnnounce = [&](qint64, const QString&, qint64, const QDateTime&) {
+            acknowledgementsWhenAnnounced.append(f.count(QStringLiteral("POST"), ackRoute));
+        };
+        const int loads = f.listLoads();
+        f.scheduler.advance(ServerSquishInbox::checkInterval);
+        QVERIFY(f.waitRunningDue([&] { return f.listLoads() == loads + 1; }));
+
+        if (name.isEmpty()) {
+            // Two seconds on, the reload still under way.
+            for (int i = 0; i < 20; ++i) {
+                f.scheduler.advance(std::chrono::milliseconds(100));
+                QTest::qWait(10);
+            }
+            QCOMPARE(f.state.receivedSquishPulse(), 1);
+            QVERIFY(f.announced.isEmpty());
+            f.inbox.reset();
+            QTest::qWait(100);
+            QCOMPARE(f.count(QStringLiteral("POST"), ackRoute), 0);
+            QCOMPARE(f.service.state().squishes().pending(f.me).size(), 1);
+            return;
+        }
+        QVERIFY(f.settle());
+        QCOMPARE(f.announced, QList<Announcement>({{haneul, name, 1}}));
+        QCOMPARE(acknowledgementsWhenAnnounced, QList<int>({0}));
+        QCOMPARE(f.acknowledgements(), QList<QList<qint64>>({{squish}}));
+        QVERIFY(f.service.state().squishes().pending(f.me).isEmpty());
     }
 
     // Beyond the ids it may hold, the inbox leaves new squishes with the service and asks for

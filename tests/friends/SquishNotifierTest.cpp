@@ -10,7 +10,6 @@
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
 #include "core/AppState.h"
-#include "friends/SquishText.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/NotificationService.h"
 
@@ -205,32 +204,6 @@ private Q_SLOTS:
         f.server.click(f.server.calls[0].answeredID);
         QVERIFY(QTest::qWaitFor([&] { return posted.count() == 1; }, 3000));
         QCOMPARE(posted[0][1].toMap(), QVariantMap({{notifications::friendIDKey, QStringLiteral("4")}}));
-    }
-
-    // Thousands of made-up senders in one delivery: a few banners, no window for the others, and
-    // the next delivery announces as usual (also those left out).
-    void aDeliveryOpensAFewBanners()
-    {
-        NotifierFixture f;
-        QVERIFY(f.publish());
-        f.notifier.listenForClicks();
-        for (qint64 id = 1; id <= 3000; ++id)
-            f.notifier.notify(id, SquishText::unknownSender, 1, f.clock.now());
-        QVERIFY(f.callsReach(SquishNotifier::mostBannersAtOnce));
-        f.settle();
-        QCOMPARE(f.server.calls.size(), SquishNotifier::mostBannersAtOnce);
-        QCOMPARE(f.notifier.windows().size(), SquishNotifier::mostBannersAtOnce);
-        QCOMPARE(f.notifications.heldCount(), SquishNotifier::mostBannersAtOnce);
-        QCOMPARE(f.scheduler.pendingCount(), 0);
-
-        // A friend already in a window still gets the summary, whatever else came in the turn.
-        f.notifier.notify(1, SquishText::unknownSender, 2, f.clock.now());
-        f.notifier.notify(3000, QStringLiteral("모모"), 1, f.clock.now());
-        QVERIFY(f.callsReach(SquishNotifier::mostBannersAtOnce + 1));
-        QCOMPARE(f.server.calls.last().summary, QStringLiteral("모모가 꾹 눌렀어요"));
-        f.scheduler.advance(std::chrono::seconds(600));
-        QVERIFY(f.callsReach(SquishNotifier::mostBannersAtOnce + 2));
-        QCOMPARE(f.server.calls.last().summary, QStringLiteral("친구가 꾹 2번 눌렀어요"));
     }
 
     // The service says which notifications closed; nothing is kept for them after.
