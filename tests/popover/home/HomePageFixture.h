@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BundleFonts.h"
 #include "FakeSecretBackend.h"
 #include "SignInFixture.h"
 #include "VirtualClock.h"
@@ -7,7 +8,6 @@
 #include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
 #include "popover/HomePage.h"
-#include "ui/AppFont.h"
 
 #include <QCoreApplication>
 #include <QLayout>
@@ -15,16 +15,6 @@
 #include <memory>
 
 namespace kerplin::test {
-
-inline void registerBundleFonts()
-{
-    static const bool once = [] {
-        AppFont::registerFonts(QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Fonts")),
-            AppFont::registerApplicationFont);
-        return true;
-    }();
-    Q_UNUSED(once);
-}
 
 inline const QDateTime homeNow {QDate(2026, 3, 4), QTime(15, 0), Qt::UTC};
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BundleFonts.h"
 #include "FakeSecretBackend.h"
 #include "UiFixture.h"
 #include "VirtualCalendar.h"
@@ -12,23 +13,12 @@
 #include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
 #include "friends/views/FriendsSection.h"
-#include "ui/AppFont.h"
 
 #include <QTemporaryDir>
 
 #include <memory>
 
 namespace kerplin::test {
-
-inline void registerBundleFonts()
-{
-    static const bool once = [] {
-        AppFont::registerFonts(QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Fonts")),
-            AppFont::registerApplicationFont);
-        return true;
-    }();
-    Q_UNUSED(once);
-}
 
 inline const QDateTime listNow {QDate(2026, 3, 4), QTime(15, 0), Qt::UTC};
 
