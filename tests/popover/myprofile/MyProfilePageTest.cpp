@@ -1,7 +1,7 @@
 #include "FocusWalk.h"
 #include "FriendStoreFixture.h"
-#include "KeptPicture.h"
 #include "PopoverFixture.h"
+#include "PopoverPictures.h"
 #include "TestMain.h"
 #include "core/ActivitySync.h"
 #include "core/AppState.h"
@@ -645,42 +645,35 @@ private Q_SLOTS:
         root->setSignedInPage(PopoverPage::profile);
         root->show();
         root->finishSliding();
-        popover.appearance.setMode(
-            appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
-        const QString name
-            = appearance == Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
-        const auto shoot = [&](const QString& file) {
-            const QImage image = PopoverFixture::grabSettled(*root);
-            kerplin::test::keepPicture(image, QStringLiteral("profile-%1-%2").arg(file, name));
-            return image;
-        };
-        const auto inRoot = [&](QWidget* w) { return QRect(w->mapTo(root.get(), QPoint(0, 0)), w->size()); };
+        const PopoverPictures pictures(*root, popover.appearance, appearance, QStringLiteral("profile"));
 
-        QImage image = shoot(QStringLiteral("page"));
+        QImage image = pictures.shoot(QStringLiteral("page"));
         // The pet card and the day box on the stage colour, worked cells in the strong lawn colour.
-        const QRect card = inRoot(page->petTile())
+        const QRect card = pictures.inRoot(page->petTile())
                                .adjusted(ProfilePetTile::overhang, 0, -ProfilePetTile::overhang,
                                    -ProfilePetTile::overhang);
         QVERIFY(count(image, card, Palette::stage().resolved(appearance)) > 104 * 20);
-        const QRect band = inRoot(page->dayBox()->band());
+        const QRect band = pictures.inRoot(page->dayBox()->band());
         QVERIFY(count(image, band.adjusted(0, 0, 0, -18), Palette::lawn()[2].resolved(appearance), 6)
             > 8 * 4 * 10);
         QVERIFY(count(image, band.adjusted(0, 0, 0, -18), Palette::lawn()[0].resolved(appearance), 6)
             > 20 * 4 * 10);
         QVERIFY(page->petTile()->badge()->isVisible());
         // The code in the page's ink.
-        QVERIFY(count(image, inRoot(page->codeText()), Palette::ink().resolved(appearance), 40) > 30);
+        QVERIFY(
+            count(image, pictures.inRoot(page->codeText()), Palette::ink().resolved(appearance), 40) > 30);
 
         // The whole page fits the height the popover gives it.
-        QVERIFY(inRoot(page->copyButton()).bottom() < root->height() - 10);
+        QVERIFY(pictures.inRoot(page->copyButton()).bottom() < root->height() - 10);
 
         // A user without a name or a code yet, away: the prompt in the caption colour, the dots.
         f.state.nickname = QString();
         f.store->inviteCode = QString();
         f.state.status = ActivityStatus::away;
-        image = shoot(QStringLiteral("empty"));
+        image = pictures.shoot(QStringLiteral("empty"));
         QVERIFY(page->namePrompt()->isVisible());
-        QVERIFY(count(image, inRoot(page->namePrompt()), Palette::caption().resolved(appearance), 40) > 30);
+        QVERIFY(count(image, pictures.inRoot(page->namePrompt()), Palette::caption().resolved(appearance), 40)
+            > 30);
         QVERIFY(!page->petTile()->badge()->isVisible());
         QCOMPARE(page->codeText()->text(), QStringLiteral("······"));
         f.state.nickname = QStringLiteral("모찌");
@@ -697,11 +690,11 @@ private Q_SLOTS:
         QTRY_VERIFY(page->nameError()->isVisible());
         page->toggleRegenerate();
         page->copyCode();
-        image = shoot(QStringLiteral("editing"));
-        const QRect field = inRoot(page->nameField()).adjusted(3, 3, -3, -3);
+        image = pictures.shoot(QStringLiteral("editing"));
+        const QRect field = pictures.inRoot(page->nameField()).adjusted(3, 3, -3, -3);
         QVERIFY(count(image, field, Palette::surface().resolved(appearance), 4) > field.width() * 8);
         QVERIFY(page->confirmRow()->isVisible());
-        const QRect confirm = inRoot(page->confirmButton()).adjusted(4, 3, -4, -3);
+        const QRect confirm = pictures.inRoot(page->confirmButton()).adjusted(4, 3, -4, -3);
         QVERIFY(count(image, confirm, Palette::surface().resolved(appearance), 4) > confirm.width() * 6);
     }
 };

@@ -1,6 +1,6 @@
 #include "FriendStoreFixture.h"
-#include "KeptPicture.h"
 #include "PopoverFixture.h"
+#include "PopoverPictures.h"
 #include "TestMain.h"
 #include "core/AppInfo.h"
 #include "friends/views/EmptyFriendsCard.h"
@@ -386,39 +386,29 @@ private Q_SLOTS:
         auto* card = new EmptyFriendsCard(*f.store, f.pet, f.scheduler);
         root->setPage(PopoverPage::home, card);
         root->show();
-        popover.appearance.setMode(
-            appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
-        const QString name
-            = appearance == Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        const PopoverPictures pictures(*root, popover.appearance, appearance, QStringLiteral("invite"));
 
-        const auto shoot = [&](const QString& file) {
-            const QImage image = PopoverFixture::grabSettled(*root);
-            kerplin::test::keepPicture(image, QStringLiteral("invite-%1-%2").arg(file, name));
-            return image;
-        };
-        const auto inRoot = [&](QWidget* w) { return QRect(w->mapTo(root.get(), QPoint(0, 0)), w->size()); };
-
-        QImage image = shoot(QStringLiteral("card"));
-        const QRect cardArea = inRoot(card);
+        QImage image = pictures.shoot(QStringLiteral("card"));
+        const QRect cardArea = pictures.inRoot(card);
         QVERIFY(cardArea.height() > 200);
         QVERIFY(count(image, cardArea.adjusted(4, 4, -4, -4), Palette::emptyCard().resolved(appearance))
             > cardArea.width() * 40);
         QVERIFY(count(image, cardArea, Palette::dashed().resolved(appearance)) > 200);
-        const QRect copyArea = inRoot(card->actions()->copyButton());
+        const QRect copyArea = pictures.inRoot(card->actions()->copyButton());
         QVERIFY(count(image, copyArea.adjusted(10, 2, -10, -2), Palette::ink().resolved(appearance))
             > copyArea.width() * 20);
-        const QRect enterArea = inRoot(card->actions()->enterCodeButton());
+        const QRect enterArea = pictures.inRoot(card->actions()->enterCodeButton());
         QVERIFY(count(image, enterArea.adjusted(10, 2, -10, -2), Palette::surface().resolved(appearance))
             > enterArea.width() * 20);
 
         root->setSignedInPage(PopoverPage::invite);
         root->finishSliding();
-        image = shoot(QStringLiteral("page"));
-        const QRect stage = inRoot(page->stage());
+        image = pictures.shoot(QStringLiteral("page"));
+        const QRect stage = pictures.inRoot(page->stage());
         QVERIFY(count(image, stage.adjusted(2, 14, -2, -14), Palette::stage().resolved(appearance))
             > stage.width() * 40);
         // The code in the page's ink.
-        const QRect code = inRoot(page->stage()->codeLabel());
+        const QRect code = pictures.inRoot(page->stage()->codeLabel());
         QVERIFY(count(image, code, Palette::ink().resolved(appearance), 40) > 30);
 
         // The field open with a message, and the copy confirmation.
@@ -427,8 +417,8 @@ private Q_SLOTS:
         QTest::keyClick(page->actions()->codeField(), Qt::Key_Return);
         QTRY_VERIFY(page->actions()->message()->isVisible());
         QTest::mouseClick(page->actions()->copyButton(), Qt::LeftButton);
-        image = shoot(QStringLiteral("page-field"));
-        const QRect copied = inRoot(page->actions()->copyButton());
+        image = pictures.shoot(QStringLiteral("page-field"));
+        const QRect copied = pictures.inRoot(page->actions()->copyButton());
         QVERIFY(count(image, copied.adjusted(10, 2, -10, -2), Palette::stage().resolved(appearance))
             > copied.width() * 20);
     }
