@@ -1,5 +1,6 @@
 #include "popover/HomePage.h"
 
+#include "ActivePanel.h"
 #include "FocusWalk.h"
 #include "HomePageFixture.h"
 #include "KeptPicture.h"
@@ -610,11 +611,7 @@ private Q_SLOTS:
         PopoverView::setBleed(page, FriendsSection::bleed);
         root->setPage(PopoverPage::home, page);
         PopoverPanel panel(root);
-        panel.showAt(QRect(100, 100, PopoverView::frameWidth, root->idealHeight()));
-        QCoreApplication::processEvents();
-        panel.resize(PopoverView::frameWidth, root->idealHeight());
-        panel.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        QVERIFY(showActive(panel, *root));
         QVERIFY(page->mateRow());
         QCOMPARE(QApplication::focusWidget(), page->header()->avatar());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);

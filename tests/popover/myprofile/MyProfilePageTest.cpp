@@ -1,3 +1,4 @@
+#include "ActivePanel.h"
 #include "FocusWalk.h"
 #include "FriendStoreFixture.h"
 #include "PopoverFixture.h"
@@ -557,11 +558,7 @@ private Q_SLOTS:
         root->setPage(PopoverPage::profile, page);
         root->setSignedInPage(PopoverPage::profile, false);
         PopoverPanel panel(root);
-        panel.showAt(QRect(100, 100, PopoverView::frameWidth, root->idealHeight()));
-        QCoreApplication::processEvents();
-        panel.resize(PopoverView::frameWidth, root->idealHeight());
-        panel.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        QVERIFY(showActive(panel, *root));
         QCOMPARE(QApplication::focusWidget(), page->header()->backButton());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
 
