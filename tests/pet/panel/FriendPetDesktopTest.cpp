@@ -1,4 +1,4 @@
-#include "PetPicture.h"
+#include "PetOnScreen.h"
 #include "ScriptedRandom.h"
 #include "TestMain.h"
 #include "VirtualScheduler.h"
@@ -9,12 +9,9 @@
 #include "platform/desktop/QtDesktopScreens.h"
 #include "platform/desktop/X11BoundingShape.h"
 
-#include <QDir>
 #include <QGuiApplication>
-#include <QImage>
 #include <QMouseEvent>
 #include <QProcess>
-#include <QTemporaryDir>
 
 // Xlib's macros clash with Qt names: include it last.
 #include <X11/Xlib.h>
@@ -53,56 +50,14 @@ void xdotool(const QStringList& args)
     QTest::qWait(80);
 }
 
-QImage screenshot()
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("root.png"));
-    if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file})
-        != 0)
-        return {};
-    return QImage(file).convertToFormat(QImage::Format_ARGB32);
-}
-
 // What is wrong with the screen around a medium choco pet whose panel has its top-left corner
-// at `topLeft`, or nothing when the pet's cells show in their colours and everything more than
-// a cell away from the pet's square shows the background. The good picture (the panel's square
-// at `savedTopLeft`, with a margin) is kept under $KERPLIN_SCREENSHOT_DIR when that is set.
+// at `topLeft` (petPanelProblem). The good picture (the panel's square at `savedTopLeft`, with a
+// margin) is kept under $KERPLIN_SCREENSHOT_DIR when that is set.
 QString petProblem(QPoint topLeft, const QString& saveAs, std::optional<QPoint> savedTopLeft = std::nullopt)
 {
-    const QImage shot = screenshot();
-    if (shot.isNull())
-        return QStringLiteral("no screenshot");
-    const QColor background = shot.pixelColor(topLeft - QPoint(20, 20));
-    if (background == QColor(Qt::black))
-        return QStringLiteral("the background beside the panel is black");
-    const PetPicture picture {PetSpriteLook {PetKind::choco}, 4, 128};
-    const QRect petSquare = QRect(picture.petTopLeft(), QSize(64, 64)).adjusted(-4, -4, 4, 4);
-    for (int y = 0; y < 128; ++y) {
-        for (int x = 0; x < 128; ++x) {
-            const QColor got = shot.pixelColor(topLeft + QPoint(x, y));
-            if (!petSquare.contains(x, y) && got != background)
-                return QStringLiteral("(%1, %2) is %3, not the background %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(got.name(), background.name());
-        }
-    }
-    const QPoint pet0 = topLeft + picture.petTopLeft();
-    for (const auto& [cell, colour] : picture.cells().asKeyValueRange()) {
-        const QColor got = shot.pixelColor(pet0 + QPoint(cell.first * 4 + 2, cell.second * 4 + 2));
-        if (got != colour)
-            return QStringLiteral("cell (%1, %2) is %3, not %4")
-                .arg(cell.first)
-                .arg(cell.second)
-                .arg(got.name(), colour.name());
-    }
-    const QString folder = qEnvironmentVariable("KERPLIN_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-        shot.copy(QRect(topLeft, QSize(128, 128)).adjusted(-24, -24, 24, 24))
-            .save(QDir(folder).filePath(saveAs));
-    }
-    return {};
+    const QSize side(128, 128);
+    return petPanelProblem(
+        QRect(topLeft, side), saveAs, QRect(savedTopLeft.value_or(topLeft), side).adjusted(-24, -24, 24, 24));
 }
 
 // A window that counts the presses that reach it, and never takes the focus from the work.

@@ -1,6 +1,6 @@
 #include "../../core/StateFixture.h"
 #include "OwnCompositor.h"
-#include "PetPicture.h"
+#include "PetOnScreen.h"
 #include "TestMain.h"
 #include "pet/PetView.h"
 #include "pet/PetWindowController.h"
@@ -17,7 +17,6 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QWindow>
 
 // Xlib's macros clash with Qt names: include it last.
@@ -154,60 +153,12 @@ class PetPanelDesktopTest : public QObject
         }
     };
 
-    // The whole screen as the X server shows it.
-    static QImage screenshot()
-    {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("root.png"));
-        const int status = QProcess::execute(
-            QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
-        if (status != 0)
-            return {};
-        return QImage(file).convertToFormat(QImage::Format_ARGB32);
-    }
-
-    // What is wrong with the panel on screen, or nothing when it shows the pet and, everywhere
-    // more than a cell away from the pet's square, exactly what lies beneath it. The good
-    // picture is kept under $KERPLIN_SCREENSHOT_DIR when that is set.
+    // What is wrong with the panel on screen (petPanelProblem); the good picture is kept with a
+    // margin around the panel.
     static QString blackBoxProblem(const DesktopPet& pet, const QString& saveAs)
     {
-        const QImage shot = screenshot();
-        if (shot.isNull())
-            return QStringLiteral("no screenshot");
         const QRect panel = pet.panel().geometry();
-        const QColor background = shot.pixelColor(panel.topLeft() - QPoint(20, 20));
-        if (background == QColor(Qt::black))
-            return QStringLiteral("the background beside the panel is black");
-
-        const PetPicture picture {PetSpriteLook {PetKind::choco}, 4, 128};
-        const QRect petSquare = QRect(picture.petTopLeft(), QSize(64, 64)).adjusted(-4, -4, 4, 4);
-        for (int y = 0; y < panel.height(); ++y) {
-            for (int x = 0; x < panel.width(); ++x) {
-                const QColor got = shot.pixelColor(panel.topLeft() + QPoint(x, y));
-                if (!petSquare.contains(x, y) && got != background)
-                    return QStringLiteral("(%1, %2) is %3, not the background %4")
-                        .arg(x)
-                        .arg(y)
-                        .arg(got.name(), background.name());
-            }
-        }
-        // The pet itself: every cell's centre in its colour.
-        const QPoint pet0 = panel.topLeft() + picture.petTopLeft();
-        for (const auto& [cell, colour] : picture.cells().asKeyValueRange()) {
-            const QColor got = shot.pixelColor(pet0 + QPoint(cell.first * 4 + 2, cell.second * 4 + 2));
-            if (got != colour)
-                return QStringLiteral("cell (%1, %2) is %3, not %4")
-                    .arg(cell.first)
-                    .arg(cell.second)
-                    .arg(got.name(), colour.name());
-        }
-
-        const QString folder = qEnvironmentVariable("KERPLIN_SCREENSHOT_DIR");
-        if (!folder.isEmpty()) {
-            QDir().mkpath(folder);
-            shot.copy(panel.adjusted(-16, -16, 16, 16)).save(QDir(folder).filePath(saveAs));
-        }
-        return {};
+        return petPanelProblem(panel, saveAs, panel.adjusted(-16, -16, 16, 16));
     }
 
 private Q_SLOTS:

@@ -1,5 +1,5 @@
-#include "../../../pet/panel/PetPicture.h"
 #include "FakeSecretBackend.h"
+#include "PetPicture.h"
 #include "ScriptedRandom.h"
 #include "TestMain.h"
 #include "VirtualCalendar.h"
