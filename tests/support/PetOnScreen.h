@@ -24,6 +24,23 @@ inline QImage importedScreen()
     return QImage(file).convertToFormat(QImage::Format_ARGB32);
 }
 
+// The first cell of a medium choco pet whose panel's top-left corner is at `topLeft` that does
+// not show in its colour on `shot` (at its centre), described; empty when all do.
+inline QString petCellsProblem(const QImage& shot, QPoint topLeft)
+{
+    const PetPicture picture {PetSpriteLook {PetKind::choco}, 4, 128};
+    const QPoint pet0 = topLeft + picture.petTopLeft();
+    for (const auto& [cell, colour] : picture.cells().asKeyValueRange()) {
+        const QColor got = shot.pixelColor(pet0 + QPoint(cell.first * 4 + 2, cell.second * 4 + 2));
+        if (got != colour)
+            return QStringLiteral("cell (%1, %2) is %3, not %4")
+                .arg(cell.first)
+                .arg(cell.second)
+                .arg(got.name(), colour.name());
+    }
+    return {};
+}
+
 // What is wrong with the screen where the panel of a medium choco pet stands (`panel`, on the
 // screen), or nothing when the pet's cells show in their colours and everything more than a
 // cell away from the pet's square shows the background beside the panel. The good picture
@@ -49,16 +66,9 @@ inline QString petPanelProblem(const QRect& panel, const QString& saveAs, const 
                     .arg(got.name(), background.name());
         }
     }
-    // The pet itself: every cell's centre in its colour.
-    const QPoint pet0 = panel.topLeft() + picture.petTopLeft();
-    for (const auto& [cell, colour] : picture.cells().asKeyValueRange()) {
-        const QColor got = shot.pixelColor(pet0 + QPoint(cell.first * 4 + 2, cell.second * 4 + 2));
-        if (got != colour)
-            return QStringLiteral("cell (%1, %2) is %3, not %4")
-                .arg(cell.first)
-                .arg(cell.second)
-                .arg(got.name(), colour.name());
-    }
+    // The pet itself.
+    if (QString problem = petCellsProblem(shot, panel.topLeft()); !problem.isEmpty())
+        return problem;
 
     const QString folder = qEnvironmentVariable("KERPLIN_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {

@@ -1,5 +1,5 @@
 #include "FakeSecretBackend.h"
-#include "PetPicture.h"
+#include "PetOnScreen.h"
 #include "ScriptedRandom.h"
 #include "TestMain.h"
 #include "VirtualCalendar.h"
@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,33 +28,6 @@ using namespace kerplin;
 using namespace kerplin::test;
 
 namespace {
-
-QImage screenshot()
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("root.png"));
-    if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file})
-        != 0)
-        return {};
-    return QImage(file).convertToFormat(QImage::Format_ARGB32);
-}
-
-// The first cell of a medium choco pet whose panel's top-left corner is at `topLeft` that does
-// not show in its colour, described; empty when all do.
-QString petProblem(const QImage& shot, QPoint topLeft)
-{
-    const PetPicture picture {PetSpriteLook {PetKind::choco}, 4, 128};
-    const QPoint pet0 = topLeft + picture.petTopLeft();
-    for (const auto& [cell, colour] : picture.cells().asKeyValueRange()) {
-        const QColor got = shot.pixelColor(pet0 + QPoint(cell.first * 4 + 2, cell.second * 4 + 2));
-        if (got != colour)
-            return QStringLiteral("cell (%1, %2) is %3, not %4")
-                .arg(cell.first)
-                .arg(cell.second)
-                .arg(got.name(), colour.name());
-    }
-    return {};
-}
 
 Friend working(const QString& id, const QDateTime& since)
 {
@@ -147,10 +119,10 @@ private Q_SLOTS:
             QCOMPARE(panel->geometry().topLeft(),
                 coordinates.toQt(QPointF(lineUp.slotX(k), lineUp.baseY()), 128).toPoint());
         }
-        const QImage shot = screenshot();
+        const QImage shot = importedScreen();
         QVERIFY(!shot.isNull());
         for (FloatingPanel* panel : {first, second}) {
-            const QString problem = petProblem(shot, panel->geometry().topLeft());
+            const QString problem = petCellsProblem(shot, panel->geometry().topLeft());
             QVERIFY2(problem.isEmpty(), qPrintable(problem));
         }
         const QString folder = qEnvironmentVariable("KERPLIN_SCREENSHOT_DIR");
