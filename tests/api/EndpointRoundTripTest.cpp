@@ -164,10 +164,10 @@ private Q_SLOTS:
 
     void friendIsAddedListedHiddenSharedTimeWithAndRemoved()
     {
-        ServiceState::NewUser spec;
-        spec.nickname = QStringLiteral("별");
-        spec.petKind = QStringLiteral("PEANUT");
-        const qint64 star = service->createUser(spec);
+        ServiceState::NewUser newUser;
+        newUser.nickname = QStringLiteral("별");
+        newUser.petKind = QStringLiteral("PEANUT");
+        const qint64 star = service->createUser(newUser);
 
         const auto added = call(FriendAPI::add(service->user(star)->inviteCode));
         QVERIFY(added);

@@ -55,9 +55,9 @@ class ProfileSyncTest : public QObject
     ServiceUser& serviceUser() { return *service->state().user(userId); }
 
     // A signed-in account on the service named `nickname`, in the computer's zone.
-    void signIn(const ServiceState::NewUser& spec)
+    void signIn(const ServiceState::NewUser& newUser)
     {
-        const auto user = service->createSignedInUser(spec);
+        const auto user = service->createSignedInUser(newUser);
         userId = user.userId;
         fx->client.store({user.tokens.accessToken, user.tokens.refreshToken, user.tokens.expiresIn});
     }

@@ -44,17 +44,17 @@ ApiReply reached(int count)
 ApiReply createUser(TestService& service, R request)
 {
     InputReader input = bodyOf(request);
-    ServiceState::NewUser spec;
-    spec.nickname = input.optionalString(QStringLiteral("nickname"));
-    spec.petKind = input.optionalString(QStringLiteral("petKind")).value_or(spec.petKind);
-    spec.timezone = input.optionalString(QStringLiteral("timezone")).value_or(spec.timezone);
-    if (!wire::isPetKind(spec.petKind))
+    ServiceState::NewUser newUser;
+    newUser.nickname = input.optionalString(QStringLiteral("nickname"));
+    newUser.petKind = input.optionalString(QStringLiteral("petKind")).value_or(newUser.petKind);
+    newUser.timezone = input.optionalString(QStringLiteral("timezone")).value_or(newUser.timezone);
+    if (!wire::isPetKind(newUser.petKind))
         input.fail(QStringLiteral("petKind"), QStringLiteral("unknown pet kind"));
-    if (!QTimeZone::isTimeZoneIdAvailable(spec.timezone.toUtf8()))
+    if (!QTimeZone::isTimeZoneIdAvailable(newUser.timezone.toUtf8()))
         input.fail(QStringLiteral("timezone"), QStringLiteral("unknown time zone"));
     if (!input.ok())
         return input.failure();
-    const auto signedIn = service.createSignedInUser(spec);
+    const auto signedIn = service.createSignedInUser(newUser);
     QJsonObject answer = wire::tokenRecord(signedIn.tokens);
     answer.insert(QStringLiteral("id"), signedIn.userId);
     answer.insert(QStringLiteral("inviteCode"), service.user(signedIn.userId)->inviteCode);

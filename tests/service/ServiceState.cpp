@@ -11,13 +11,13 @@ ServiceState::ServiceState(QObject* parent)
     : QObject(parent)
 { }
 
-ServiceUser& ServiceState::addUser(const NewUser& spec)
+ServiceUser& ServiceState::addUser(const NewUser& newUser)
 {
     ServiceUser user;
     user.id = m_nextUserId++;
-    user.nickname = spec.nickname;
-    user.petKind = spec.petKind;
-    user.timezone = spec.timezone;
+    user.nickname = newUser.nickname;
+    user.petKind = newUser.petKind;
+    user.timezone = newUser.timezone;
     user.inviteCode = freshInviteCode();
     user.createdAt = now();
     return m_users[user.id] = user;

@@ -40,7 +40,7 @@ public:
     TokenRegistry& tokens() { return m_tokens; }
     SignInCodes& signInCodes() { return m_codes; }
 
-    ServiceUser& addUser(const NewUser& spec);
+    ServiceUser& addUser(const NewUser& newUser);
     ServiceUser* user(qint64 id);
     const ServiceUser* user(qint64 id) const;
     const std::map<qint64, ServiceUser>& users() const { return m_users; }

@@ -89,9 +89,9 @@ void TestService::enableHttpControl()
     ControlRoutes::install(m_front->router(), *this);
 }
 
-qint64 TestService::createUser(const ServiceState::NewUser& spec)
+qint64 TestService::createUser(const ServiceState::NewUser& newUser)
 {
-    return m_state->addUser(spec).id;
+    return m_state->addUser(newUser).id;
 }
 
 IssuedTokens TestService::issueTokens(qint64 userId)
@@ -99,9 +99,9 @@ IssuedTokens TestService::issueTokens(qint64 userId)
     return m_state->issueTokens(userId);
 }
 
-TestService::SignedInUser TestService::createSignedInUser(const ServiceState::NewUser& spec)
+TestService::SignedInUser TestService::createSignedInUser(const ServiceState::NewUser& newUser)
 {
-    const qint64 id = createUser(spec);
+    const qint64 id = createUser(newUser);
     return SignedInUser {id, issueTokens(id)};
 }
 

@@ -43,9 +43,9 @@ public:
     ServiceState& state() { return *m_state; }
 
     // Accounts and tokens, without the browser.
-    qint64 createUser(const ServiceState::NewUser& spec = {});
+    qint64 createUser(const ServiceState::NewUser& newUser = {});
     IssuedTokens issueTokens(qint64 userId);
-    SignedInUser createSignedInUser(const ServiceState::NewUser& spec = {});
+    SignedInUser createSignedInUser(const ServiceState::NewUser& newUser = {});
     void revokeTokens(qint64 userId);
     const ServiceUser* user(qint64 userId) const;
     void setAccessTokenLifetime(qint64 seconds);
