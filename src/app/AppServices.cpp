@@ -26,7 +26,8 @@ AppServices::AppServices(std::unique_ptr<DefaultsStore> settings)
     , state(defaults, Clock::system(), UserCalendar::system())
     , seasonGoals(state)
     , m_seasonGoalsInstalled((state.day.setSeasonGoals(&seasonGoals), true))
-    , feedback(SquishFeedback::Environment::bundled([this] { return float(state.soundVolume.value()); }))
+    , feedback(
+          SquishFeedback::Environment::bundled([this] { return float(state.soundVolume.value()); }, sound))
     , activity({state, api, tokenStore, Scheduler::main()})
     , session({api, tokenStore, state, defaults, BrowserLauncher::system(), SecureRandom::system(),
           DeviceName::system(), activity})

@@ -16,6 +16,7 @@
 #include "friends/views/DesktopFriendPetDirector.h"
 #include "pet/SquishFeedback.h"
 #include "platform/DesktopNotifications.h"
+#include "platform/MixingSoundOutput.h"
 #include "platform/SecretServiceBackend.h"
 #include "platform/SleepWatcher.h"
 
@@ -54,6 +55,7 @@ private:
     bool m_seasonGoalsInstalled;
 
 public:
+    MixingSoundOutput sound; // the sound server's default output, closed before the application object goes
     SquishFeedback feedback; // the pets' press sounds at the user's volume
     ActivitySync activity; // the worked stretches, queued and sent to the service
     AuthSession session; // signing in and out

@@ -39,9 +39,9 @@ public:
         RandomSource* random = nullptr;
         SoundOutput* output = nullptr;
 
-        // The application's: clips from the resource bundle at `userVolume`, the system's
-        // randomness and sound output.
-        static Environment bundled(std::function<float()> userVolume);
+        // The application's: clips from the resource bundle at `userVolume` on `output`, with
+        // the system's randomness.
+        static Environment bundled(std::function<float()> userVolume, SoundOutput& output);
     };
 
     explicit SquishFeedback(Environment environment, QObject* parent = nullptr);
