@@ -9,7 +9,6 @@
 #include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
-#include "base/QuitRequest.h"
 #include "base/Scheduler.h"
 #include "core/ActivityMonitor.h"
 #include "core/AppearanceController.h"
@@ -17,6 +16,7 @@
 #include "core/PetPanelVisibility.h"
 #include "pet/PetWindowController.h"
 #include "platform/DesktopSettings.h"
+#include "platform/HeapTrim.h"
 #include "platform/IdleTimeSourceFactory.h"
 #include "platform/PlatformLogging.h"
 #include "platform/TerminationSignals.h"
@@ -31,9 +31,15 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <QWidget>
 
 namespace kerplin {
+
+namespace {
+using namespace std::chrono_literals;
+constexpr auto heapTrimDelay = 1s;
+} // namespace
 
 AppDelegate::AppDelegate(std::unique_ptr<DefaultsStore> settings, QObject* parent)
     : QObject(parent)
@@ -44,14 +50,12 @@ AppDelegate::AppDelegate(std::unique_ptr<DefaultsStore> settings, QObject* paren
     , m_termination(new DeferredTermination([] { QCoreApplication::exit(0); }, Scheduler::main(), this))
 {
     connect(m_signals, &TerminationSignals::received, this, &AppDelegate::applicationShouldTerminate);
-    QuitRequest::setHandler([this] { applicationShouldTerminate(); });
     // However the event loop ends, today's seconds are written on the way out.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
 }
 
 AppDelegate::~AppDelegate()
 {
-    QuitRequest::setHandler({});
     // The panels, pages and pets go before the services they show, the services last.
     delete m_petPanelVisibility;
     delete m_popover;
@@ -130,9 +134,19 @@ void AppDelegate::buildStatusItemAndPopover()
     auto* root = new PopoverView(services.session.isSignedIn, *m_appearance);
     new PopoverPages(*root, services.friends, m_state->hasSeenPetPicker,
         pageFactories({services.state, services.friends, services.session, services.profile,
-            services.activity, [&feedback = services.feedback](PetKind kind) { feedback.play(kind); }}));
+            services.activity, [&feedback = services.feedback](PetKind kind) { feedback.play(kind); },
+            // From the event loop: the page that asked finishes what it is doing first.
+            [this] { QTimer::singleShot(0, this, &AppDelegate::applicationShouldTerminate); }}));
     m_popover = new PopoverPanelController(root, Scheduler::main(), this);
     m_popover->attach(*m_statusItemController);
+    // The pages walked through while the panel was open are gone a moment after it closes; what
+    // they took goes back to the system instead of waiting in the heap for the next opening.
+    connect(m_popover, &PopoverPanelController::closed, this, [popover = m_popover] {
+        QTimer::singleShot(heapTrimDelay, popover, [popover] {
+            if (!popover->isOpen())
+                HeapTrim::release();
+        });
+    });
 }
 
 void AppDelegate::startProfileSync()

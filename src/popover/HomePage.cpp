@@ -9,7 +9,6 @@
 #include "StatusBadgeButton.h"
 #include "StatusTrayOverlay.h"
 #include "StatusTrayRules.h"
-#include "base/QuitRequest.h"
 #include "core/AppState.h"
 #include "core/AuthSession.h"
 #include "core/DecorationCatalog.h"
@@ -50,7 +49,7 @@ HomePage::HomePage(Services services, Navigation navigation, QWidget* parent)
     if (!m_services.openURL)
         m_services.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     if (!m_services.quit)
-        m_services.quit = [] { QuitRequest::request(); };
+        m_services.quit = [] {};
     AppState& state = m_services.state;
     FriendStore& friends = m_services.friends;
 

@@ -71,7 +71,7 @@ public:
         std::function<void(const QUrl&)> openURL = {};
         // The build's version; none in a development build.
         std::optional<QString> version = AppInfo::version();
-        // Asks the application to end; by default the one quit request, which flushes first.
+        // Asks the application to end (the application's quit flushes first); by default nothing.
         std::function<void()> quit = {};
     };
 

@@ -34,12 +34,13 @@ PopoverPages::Factories pageFactories(PageServices services)
     ProfileSync& profile = services.profile;
     ActivitySync& activity = services.activity;
     const std::function<void(PetKind)> playSound = std::move(services.playSound);
+    const std::function<void()> quit = std::move(services.quit);
     PopoverPages::Factories pages;
     // The sign-in buttons' marks, read from the bundle when the page is first built and kept as
     // long as the pages can be built.
     auto logos = std::make_shared<AuthProviderLogos>([] { return AppResources::folderURL(u"Logos"); });
-    pages.signIn = [&state, &session, logos](PopoverNavigation&) -> QWidget* {
-        return new LoginView(LoginView::Session::of(session), state.petKind, *logos);
+    pages.signIn = [&state, &session, logos, quit](PopoverNavigation&) -> QWidget* {
+        return new LoginView(LoginView::Session::of(session), state.petKind, *logos, quit);
     };
     pages.customize = [&state, playSound](PopoverNavigation& nav) -> QWidget* {
         return new CustomizeView(
@@ -73,7 +74,7 @@ PopoverPages::Factories pageFactories(PageServices services)
     };
     // The home page's status tray is the navigation's: every page change and the panel closing
     // shut it, and the page's own badge and clicks open and close it.
-    pages.home = [&state, &friends, &session, playSound](PopoverNavigation& nav) -> QWidget* {
+    pages.home = [&state, &friends, &session, playSound, quit](PopoverNavigation& nav) -> QWidget* {
         HomePage::Navigation open;
         open.openProfile = [&nav] { nav.setProfile(true); };
         open.openCustomize = [&nav] { nav.setCustomize(true); };
@@ -82,6 +83,7 @@ PopoverPages::Factories pageFactories(PageServices services)
         open.openFriendProfile = [&nav](const QString& id) { nav.setFriendProfile(id); };
         HomePage::Services homeServices {state, friends, session};
         homeServices.playSound = playSound;
+        homeServices.quit = quit;
         auto* home = new HomePage(std::move(homeServices), std::move(open));
         PopoverView::setBleed(home, FriendsSection::bleed);
         nav.followTray(home, [home](bool on, bool animated) { home->setTrayOpen(on, animated); });

@@ -23,6 +23,8 @@ struct PageServices
     ActivitySync& activity;
     // Plays a pet's press sound at the user's volume.
     std::function<void(PetKind)> playSound;
+    // Asks the application to end, with the pending work flushed first.
+    std::function<void()> quit;
 };
 
 // Every page of the popover, built over `services` each time it comes on screen.
