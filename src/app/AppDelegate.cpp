@@ -41,9 +41,10 @@ using namespace std::chrono_literals;
 constexpr auto heapTrimDelay = 1s;
 } // namespace
 
-AppDelegate::AppDelegate(std::unique_ptr<DefaultsStore> settings, QObject* parent)
+AppDelegate::AppDelegate(std::unique_ptr<DefaultsStore> settings, AppResources resources, QObject* parent)
     : QObject(parent)
     , m_settings(std::move(settings))
+    , m_resources(std::move(resources))
     , m_signals(new TerminationSignals(this))
     // Ends the event loop outright: a quit would first ask every window to close, and the
     // panels refuse, as a click on a window manager's close button must not end them.
@@ -109,7 +110,7 @@ void AppDelegate::becomeTrayApplication()
 void AppDelegate::createStateAndAppearance()
 {
     // Every long-lived part is made here, in the order the steps below start them.
-    m_services = std::make_unique<AppServices>(std::move(m_settings));
+    m_services = std::make_unique<AppServices>(std::move(m_settings), m_resources);
     m_state = &m_services->state;
     // The desktop's appearance settings are what the views resolve their colours against.
     m_desktop = std::make_unique<DesktopSettings>();
@@ -136,7 +137,8 @@ void AppDelegate::buildStatusItemAndPopover()
         pageFactories({services.state, services.friends, services.session, services.profile,
             services.activity, [&feedback = services.feedback](PetKind kind) { feedback.play(kind); },
             // From the event loop: the page that asked finishes what it is doing first.
-            [this] { QTimer::singleShot(0, this, &AppDelegate::applicationShouldTerminate); }}));
+            [this] { QTimer::singleShot(0, this, &AppDelegate::applicationShouldTerminate); },
+            services.resources, services.decorations, services.backdrops}));
     m_popover = new PopoverPanelController(root, Scheduler::main(), this);
     m_popover->attach(*m_statusItemController);
     // The pages walked through while the panel was open are gone a moment after it closes; what
@@ -193,7 +195,8 @@ void AppDelegate::createOwnPet()
     m_petController = std::make_unique<PetWindowController>(*m_state,
         PetWindowController::Environment {QtDesktopScreens::system(), QtPointerLocation::system(),
             m_services->session.isSignedIn, PetWanderer::Timing::system(),
-            [&feedback](PetKind kind) { feedback.play(kind); }, [&feedback] { feedback.prepare(); }});
+            [&feedback](PetKind kind) { feedback.play(kind); }, [&feedback] { feedback.prepare(); },
+            m_services->decorations});
     m_petPanel = m_petController->floatingPanel();
 }
 

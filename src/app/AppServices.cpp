@@ -5,6 +5,7 @@
 #include "base/RandomSource.h"
 #include "base/Scheduler.h"
 #include "base/UserCalendar.h"
+#include "core/DecorationCatalog.h"
 #include "core/SampleFriendsSwitch.h"
 #include "friends/FriendSourceFactory.h"
 #include "friends/views/FriendPetWindowOnScreen.h"
@@ -18,16 +19,19 @@
 
 namespace kerplin {
 
-AppServices::AppServices(std::unique_ptr<DefaultsStore> settings)
+AppServices::AppServices(std::unique_ptr<DefaultsStore> settings, AppResources bundle)
     : m_settings(std::move(settings))
     , defaults(*m_settings)
+    , resources(std::move(bundle))
+    , decorations(DecorationCatalog::load(resources.folderURL(u"Decorations")))
+    , backdrops(glimmerby::loadBackdrops(resources.folderURL(u"Backgrounds")))
     , tokenStore(keyring, TokenStore::accountFor(defaults), APIConfig::originOf(APIConfig::baseURL(defaults)))
     , api(APIConfig::baseURL(defaults), tokenStore)
     , state(defaults, Clock::system(), UserCalendar::system())
-    , seasonGoals(state)
+    , seasonGoals(state, decorations)
     , m_seasonGoalsInstalled((state.day.setSeasonGoals(&seasonGoals), true))
-    , feedback(
-          SquishFeedback::Environment::bundled([this] { return float(state.soundVolume.value()); }, sound))
+    , feedback(SquishFeedback::Environment::bundled(
+          resources, [this] { return float(state.soundVolume.value()); }, sound))
     , activity({state, api, tokenStore, Scheduler::main()})
     , session({api, tokenStore, state, defaults, BrowserLauncher::system(), SecureRandom::system(),
           DeviceName::system(), activity})
@@ -39,7 +43,7 @@ AppServices::AppServices(std::unique_ptr<DefaultsStore> settings)
     // poll ticks.
     , friends({defaults, session.isSignedIn, api, Scheduler::main(), Clock::system(), UserCalendar::system(),
                   [this] { return realtime.isConnected(); },
-                  [this] { squishNotifier.requestPermissionIfNeeded(); }},
+                  [this] { squishNotifier.requestPermissionIfNeeded(); }, decorations},
           createFriendSource(defaults))
     , profile(
           state, [this](const std::optional<QString>& code) { friends.takeInviteCode(code); },

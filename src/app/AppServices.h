@@ -4,11 +4,13 @@
 #include "api/TokenStore.h"
 #include "base/DefaultsStore.h"
 #include "core/ActivitySync.h"
+#include "core/AppResources.h"
 #include "core/AppState.h"
 #include "core/AuthSession.h"
 #include "core/PresenceSync.h"
 #include "core/ProfileSync.h"
 #include "core/SeasonGoals.h"
+#include "customize/GlimmerbySeason.h"
 #include "friends/FriendStore.h"
 #include "friends/RealtimeClient.h"
 #include "friends/ServerSquishInbox.h"
@@ -32,8 +34,9 @@ namespace kerplin {
 class AppServices final
 {
 public:
-    // Over the user's settings file, already read (the service's address was checked on it).
-    explicit AppServices(std::unique_ptr<DefaultsStore> settings);
+    // Over the user's settings file, already read (the service's address was checked on it), and
+    // the resource bundle.
+    AppServices(std::unique_ptr<DefaultsStore> settings, AppResources resources);
     ~AppServices();
 
     AppServices(const AppServices&) = delete;
@@ -45,6 +48,9 @@ private:
 
 public:
     DefaultsStore& defaults; // the user's settings file, outside edits followed
+    const AppResources resources; // the resource bundle beside the executable
+    const QList<Decoration> decorations; // the bundle's decoration catalog, read once
+    const glimmerby::Backdrops backdrops; // the bundle's pictures of the together stage, read once
     SecretServiceBackend keyring; // the desktop's keyring
     TokenStore tokenStore; // the sign-in's tokens, in the keyring item the settings name
     APIClient api; // every request to the service, with the stored tokens

@@ -16,10 +16,10 @@
 namespace kerplin {
 
 SquishFeedback::Environment SquishFeedback::Environment::bundled(
-    std::function<float()> userVolume, SoundOutput& output)
+    const AppResources& resources, std::function<float()> userVolume, SoundOutput& output)
 {
-    return {[]() -> std::optional<QString> {
-                const std::optional<QUrl> folder = AppResources::folderURL(u"Sounds");
+    return {[resources]() -> std::optional<QString> {
+                const std::optional<QUrl> folder = resources.folderURL(u"Sounds");
                 return folder ? std::optional(folder->toLocalFile()) : std::nullopt;
             },
         std::move(userVolume), &RandomSource::system(), &output};

@@ -55,7 +55,7 @@ HomePage::HomePage(Services services, Navigation navigation, QWidget* parent)
 
     m_rules = new StatusTrayRules({state.status, state.statusIcon}, this);
     m_header = new HomeHeader(
-        state, friends, [this] { call(m_navigation.openProfile); },
+        state, friends, m_services.decorations, [this] { call(m_navigation.openProfile); },
         [this] { call(m_navigation.openCustomize); }, this);
 
     m_friendsSection = new FriendsSection(friends,
@@ -195,8 +195,8 @@ void HomePage::applyMate()
     delete m_mateRow;
     m_mateRow = nullptr;
     if (mate) {
-        m_mateRow = new GlimmerbyEntry(myPet, DecorationCatalog::find(decorationID), *mate,
-            [this] { call(m_navigation.openGlimmerby); });
+        m_mateRow = new GlimmerbyEntry(myPet, DecorationCatalog::find(m_services.decorations, decorationID),
+            *mate, [this] { call(m_navigation.openGlimmerby); });
         m_mateRowPet = myPet;
         m_mateRowDecoration = decorationID;
         m_mateBox->layout()->addWidget(m_mateRow);

@@ -51,9 +51,10 @@ private Q_SLOTS:
     // The application's own path, the bundle's clips at the user's volume.
     void theApplicationsFeedbackIsSilentToo()
     {
-        AppResources::useBundle(QStringLiteral(KERPLIN_SOURCE_DIR "/resources/Kerplin_Kerplin.bundle"));
+        const AppResources bundle(QStringLiteral(KERPLIN_SOURCE_DIR "/resources/Kerplin_Kerplin.bundle"));
         MixingSoundOutput output;
-        SquishFeedback feedback(SquishFeedback::Environment::bundled([] { return 1.0f; }, output));
+        SquishFeedback feedback(SquishFeedback::Environment::bundled(
+            bundle, [] { return 1.0f; }, output));
         for (PetKind kind : allCases<PetKind>())
             feedback.play(kind);
         QCOMPARE(output.playingCount(), 0);
