@@ -109,7 +109,8 @@ void AppDelegate::becomeTrayApplication()
 
 void AppDelegate::createStateAndAppearance()
 {
-    // Every long-lived part is made here, in the order the steps below start them.
+    // Every long-lived part is made here, each after the parts it is handed; the steps below start
+    // them in the launch's own order.
     m_services = std::make_unique<AppServices>(std::move(m_settings), m_resources);
     m_state = &m_services->state;
     // The desktop's appearance settings are what the views resolve their colours against.

@@ -20,8 +20,8 @@
 namespace kerplin {
 
 AppServices::AppServices(std::unique_ptr<DefaultsStore> settings, AppResources bundle)
-    : m_settings(std::move(settings))
-    , defaults(*m_settings)
+    : settingsFile(std::move(settings))
+    , defaults(*settingsFile)
     , resources(std::move(bundle))
     , decorations(DecorationCatalog::load(resources.folderURL(u"Decorations")))
     , backdrops(glimmerby::loadBackdrops(resources.folderURL(u"Backgrounds")))
@@ -29,7 +29,6 @@ AppServices::AppServices(std::unique_ptr<DefaultsStore> settings, AppResources b
     , api(APIConfig::baseURL(defaults), tokenStore)
     , state(defaults, Clock::system(), UserCalendar::system())
     , seasonGoals(state, decorations)
-    , m_seasonGoalsInstalled((state.day.setSeasonGoals(&seasonGoals), true))
     , feedback(SquishFeedback::Environment::bundled(
           resources, [this] { return float(state.soundVolume.value()); }, sound))
     , activity({state, api, tokenStore, Scheduler::main()})
@@ -66,6 +65,9 @@ AppServices::AppServices(std::unique_ptr<DefaultsStore> settings, AppResources b
                   [this] { return state.soundOn(); }, [this](PetKind kind) { feedback.play(kind); }};
           })})
 {
+    // Before any part starts and can credit work.
+    state.day.setSeasonGoals(&seasonGoals);
+
     // Edits of the settings file made while Kerplin runs are taken in, except those of the keys
     // read once at start (the service, the keyring item, the sample switch): they wait for the
     // next start, so one run never mixes two services or two sign-ins.
