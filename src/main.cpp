@@ -1,6 +1,7 @@
 #include "api/APIConfig.h"
 #include "app/AppDelegate.h"
 #include "base/DefaultsStore.h"
+#include "core/AppResources.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
@@ -66,8 +67,10 @@ int main(int argc, char* argv[])
 
     DisplayPlatform::applyBeforeStart();
     QApplication app(argc, argv);
+    // Found once, beside the executable; the services own it from the launch on.
+    const AppResources resources = AppResources::located();
     // Fonts need the application object and must be known before the first window.
-    AppFont::registerFonts();
+    AppFont::registerFonts(resources);
     // Qt's own dialogs speak the user's language, as the rest of the desktop does.
     QtTranslations::install(app);
     instance.listen();
@@ -75,7 +78,7 @@ int main(int argc, char* argv[])
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance, &SingleInstance::stopListening);
 
     const QStringList urls = QApplication::arguments().mid(1);
-    AppDelegate delegate(std::move(settings));
+    AppDelegate delegate(std::move(settings), resources);
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openURLs);
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate, &AppDelegate::activate);
     delegate.applicationDidFinishLaunching();

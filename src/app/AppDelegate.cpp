@@ -9,7 +9,6 @@
 #include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
-#include "base/QuitRequest.h"
 #include "base/Scheduler.h"
 #include "core/ActivityMonitor.h"
 #include "core/AppearanceController.h"
@@ -17,6 +16,7 @@
 #include "core/PetPanelVisibility.h"
 #include "pet/PetWindowController.h"
 #include "platform/DesktopSettings.h"
+#include "platform/HeapTrim.h"
 #include "platform/IdleTimeSourceFactory.h"
 #include "platform/PlatformLogging.h"
 #include "platform/TerminationSignals.h"
@@ -31,27 +31,32 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <QWidget>
 
 namespace kerplin {
 
-AppDelegate::AppDelegate(std::unique_ptr<DefaultsStore> settings, QObject* parent)
+namespace {
+using namespace std::chrono_literals;
+constexpr auto heapTrimDelay = 1s;
+} // namespace
+
+AppDelegate::AppDelegate(std::unique_ptr<DefaultsStore> settings, AppResources resources, QObject* parent)
     : QObject(parent)
     , m_settings(std::move(settings))
+    , m_resources(std::move(resources))
     , m_signals(new TerminationSignals(this))
     // Ends the event loop outright: a quit would first ask every window to close, and the
     // panels refuse, as a click on a window manager's close button must not end them.
     , m_termination(new DeferredTermination([] { QCoreApplication::exit(0); }, Scheduler::main(), this))
 {
     connect(m_signals, &TerminationSignals::received, this, &AppDelegate::applicationShouldTerminate);
-    QuitRequest::setHandler([this] { applicationShouldTerminate(); });
     // However the event loop ends, today's seconds are written on the way out.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
 }
 
 AppDelegate::~AppDelegate()
 {
-    QuitRequest::setHandler({});
     // The panels, pages and pets go before the services they show, the services last.
     delete m_petPanelVisibility;
     delete m_popover;
@@ -104,8 +109,9 @@ void AppDelegate::becomeTrayApplication()
 
 void AppDelegate::createStateAndAppearance()
 {
-    // Every long-lived part is made here, in the order the steps below start them.
-    m_services = std::make_unique<AppServices>(std::move(m_settings));
+    // Every long-lived part is made here, each after the parts it is handed; the steps below start
+    // them in the launch's own order.
+    m_services = std::make_unique<AppServices>(std::move(m_settings), m_resources);
     m_state = &m_services->state;
     // The desktop's appearance settings are what the views resolve their colours against.
     m_desktop = std::make_unique<DesktopSettings>();
@@ -130,9 +136,20 @@ void AppDelegate::buildStatusItemAndPopover()
     auto* root = new PopoverView(services.session.isSignedIn, *m_appearance);
     new PopoverPages(*root, services.friends, m_state->hasSeenPetPicker,
         pageFactories({services.state, services.friends, services.session, services.profile,
-            services.activity, [&feedback = services.feedback](PetKind kind) { feedback.play(kind); }}));
+            services.activity, [&feedback = services.feedback](PetKind kind) { feedback.play(kind); },
+            // From the event loop: the page that asked finishes what it is doing first.
+            [this] { QTimer::singleShot(0, this, &AppDelegate::applicationShouldTerminate); },
+            services.resources, services.decorations, services.backdrops}));
     m_popover = new PopoverPanelController(root, Scheduler::main(), this);
     m_popover->attach(*m_statusItemController);
+    // The pages walked through while the panel was open are gone a moment after it closes; what
+    // they took goes back to the system instead of waiting in the heap for the next opening.
+    connect(m_popover, &PopoverPanelController::closed, this, [popover = m_popover] {
+        QTimer::singleShot(heapTrimDelay, popover, [popover] {
+            if (!popover->isOpen())
+                HeapTrim::release();
+        });
+    });
 }
 
 void AppDelegate::startProfileSync()
@@ -179,7 +196,8 @@ void AppDelegate::createOwnPet()
     m_petController = std::make_unique<PetWindowController>(*m_state,
         PetWindowController::Environment {QtDesktopScreens::system(), QtPointerLocation::system(),
             m_services->session.isSignedIn, PetWanderer::Timing::system(),
-            [&feedback](PetKind kind) { feedback.play(kind); }, [&feedback] { feedback.prepare(); }});
+            [&feedback](PetKind kind) { feedback.play(kind); }, [&feedback] { feedback.prepare(); },
+            m_services->decorations});
     m_petPanel = m_petController->floatingPanel();
 }
 

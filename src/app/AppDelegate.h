@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AppResources.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -33,8 +35,9 @@ class AppDelegate final : public QObject
     Q_OBJECT
 public:
     // Catches the requests to end (the quit menu item, SIGTERM, SIGINT, SIGHUP) from now on. The
-    // services are made over `settings` (the user's settings file) at launch.
-    explicit AppDelegate(std::unique_ptr<DefaultsStore> settings, QObject* parent = nullptr);
+    // services are made over `settings` (the user's settings file) and `resources` (the bundle)
+    // at launch.
+    AppDelegate(std::unique_ptr<DefaultsStore> settings, AppResources resources, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // Starts everything; runs once, right before the event loop.
@@ -73,6 +76,7 @@ private:
 
     // Handed to the services when they are made.
     std::unique_ptr<DefaultsStore> m_settings;
+    AppResources m_resources;
     TerminationSignals* m_signals;
     DeferredTermination* m_termination;
     std::unique_ptr<AppServices> m_services;

@@ -5,6 +5,7 @@
 #include "base/RandomSource.h"
 #include "base/Scheduler.h"
 #include "base/UserCalendar.h"
+#include "core/DecorationCatalog.h"
 #include "core/SampleFriendsSwitch.h"
 #include "friends/FriendSourceFactory.h"
 #include "friends/views/FriendPetWindowOnScreen.h"
@@ -18,15 +19,18 @@
 
 namespace kerplin {
 
-AppServices::AppServices(std::unique_ptr<DefaultsStore> settings)
-    : m_settings(std::move(settings))
-    , defaults(*m_settings)
+AppServices::AppServices(std::unique_ptr<DefaultsStore> settings, AppResources bundle)
+    : settingsFile(std::move(settings))
+    , defaults(*settingsFile)
+    , resources(std::move(bundle))
+    , decorations(DecorationCatalog::load(resources.folderURL(u"Decorations")))
+    , backdrops(glimmerby::loadBackdrops(resources.folderURL(u"Backgrounds")))
     , tokenStore(keyring, TokenStore::accountFor(defaults), APIConfig::originOf(APIConfig::baseURL(defaults)))
     , api(APIConfig::baseURL(defaults), tokenStore)
     , state(defaults, Clock::system(), UserCalendar::system())
-    , seasonGoals(state)
-    , m_seasonGoalsInstalled((state.day.setSeasonGoals(&seasonGoals), true))
-    , feedback(SquishFeedback::Environment::bundled([this] { return float(state.soundVolume.value()); }))
+    , seasonGoals(state, decorations)
+    , feedback(SquishFeedback::Environment::bundled(
+          resources, [this] { return float(state.soundVolume.value()); }, sound))
     , activity({state, api, tokenStore, Scheduler::main()})
     , session({api, tokenStore, state, defaults, BrowserLauncher::system(), SecureRandom::system(),
           DeviceName::system(), activity})
@@ -38,7 +42,7 @@ AppServices::AppServices(std::unique_ptr<DefaultsStore> settings)
     // poll ticks.
     , friends({defaults, session.isSignedIn, api, Scheduler::main(), Clock::system(), UserCalendar::system(),
                   [this] { return realtime.isConnected(); },
-                  [this] { squishNotifier.requestPermissionIfNeeded(); }},
+                  [this] { squishNotifier.requestPermissionIfNeeded(); }, decorations},
           createFriendSource(defaults))
     , profile(
           state, [this](const std::optional<QString>& code) { friends.takeInviteCode(code); },
@@ -61,6 +65,9 @@ AppServices::AppServices(std::unique_ptr<DefaultsStore> settings)
                   [this] { return state.soundOn(); }, [this](PetKind kind) { feedback.play(kind); }};
           })})
 {
+    // Before any part starts and can credit work.
+    state.day.setSeasonGoals(&seasonGoals);
+
     // Edits of the settings file made while Kerplin runs are taken in, except those of the keys
     // read once at start (the service, the keyring item, the sample switch): they wait for the
     // next start, so one run never mixes two services or two sign-ins.

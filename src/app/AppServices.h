@@ -4,11 +4,13 @@
 #include "api/TokenStore.h"
 #include "base/DefaultsStore.h"
 #include "core/ActivitySync.h"
+#include "core/AppResources.h"
 #include "core/AppState.h"
 #include "core/AuthSession.h"
 #include "core/PresenceSync.h"
 #include "core/ProfileSync.h"
 #include "core/SeasonGoals.h"
+#include "customize/GlimmerbySeason.h"
 #include "friends/FriendStore.h"
 #include "friends/RealtimeClient.h"
 #include "friends/ServerSquishInbox.h"
@@ -16,6 +18,7 @@
 #include "friends/views/DesktopFriendPetDirector.h"
 #include "pet/SquishFeedback.h"
 #include "platform/DesktopNotifications.h"
+#include "platform/MixingSoundOutput.h"
 #include "platform/SecretServiceBackend.h"
 #include "platform/SleepWatcher.h"
 
@@ -23,37 +26,36 @@
 
 namespace kerplin {
 
-// The application's long-lived parts, one member each, made in the order the launch starts them
-// and freed in reverse. Each gets the parts it works with here, and nowhere else; the two pairs
-// that reach each other (the friends store and the squish inbox asking whether the realtime
-// socket is open, the realtime client feeding them) are joined here once. Making them starts
-// nothing: the launch calls start() on each in its turn. Main thread only.
+// The application's long-lived parts, one member each in one table, made from the top down (each
+// after the parts it is handed) and freed in reverse. That is not the order the launch starts
+// them in: the profile sync, made after the activity sync and the friends store (it hands the
+// store the invite code), is started before both; AppDelegate's launch steps keep that order.
+// Each gets the parts it works with here, and nowhere else; the two pairs that reach each other
+// (the friends store and the squish inbox asking whether the realtime socket is open, the
+// realtime client feeding them) are joined here once. Making them starts nothing: the launch
+// calls start() on each in its turn. Main thread only.
 class AppServices final
 {
 public:
-    // Over the user's settings file, already read (the service's address was checked on it).
-    explicit AppServices(std::unique_ptr<DefaultsStore> settings);
+    // Over the user's settings file, already read (the service's address was checked on it), and
+    // the resource bundle.
+    AppServices(std::unique_ptr<DefaultsStore> settings, AppResources resources);
     ~AppServices();
 
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
-private:
-    // First and last: every other part reads or writes the settings.
-    std::unique_ptr<DefaultsStore> m_settings;
-
-public:
+    const std::unique_ptr<DefaultsStore> settingsFile; // first and last: every other part uses the settings
     DefaultsStore& defaults; // the user's settings file, outside edits followed
+    const AppResources resources; // the resource bundle beside the executable
+    const QList<Decoration> decorations; // the bundle's decoration catalog, read once
+    const glimmerby::Backdrops backdrops; // the bundle's pictures of the together stage, read once
     SecretServiceBackend keyring; // the desktop's keyring
     TokenStore tokenStore; // the sign-in's tokens, in the keyring item the settings name
     APIClient api; // every request to the service, with the stored tokens
     AppState state; // the settings and today's work, as the pages show them
-    SeasonGoals seasonGoals; // decorations earned as the work counts up
-private:
-    // Installs the season goals before any other part can credit work.
-    bool m_seasonGoalsInstalled;
-
-public:
+    SeasonGoals seasonGoals; // decorations earned as the work counts up, installed in the day ledger
+    MixingSoundOutput sound; // the sound server's default output, closed before the application object goes
     SquishFeedback feedback; // the pets' press sounds at the user's volume
     ActivitySync activity; // the worked stretches, queued and sent to the service
     AuthSession session; // signing in and out

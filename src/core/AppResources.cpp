@@ -6,16 +6,14 @@
 
 namespace kerplin {
 
-namespace {
+AppResources::AppResources(std::optional<QString> bundle)
+    : m_bundle(std::move(bundle))
+{ }
 
-// Outer: whether the lookup ran; inner: its outcome.
-std::optional<std::optional<QString>>& lookup()
+AppResources AppResources::located()
 {
-    static std::optional<std::optional<QString>> bundle;
-    return bundle;
+    return AppResources(locateBundle(QCoreApplication::applicationDirPath()));
 }
-
-} // namespace
 
 std::optional<QString> AppResources::locateBundle(const QString& executableDir)
 {
@@ -31,31 +29,17 @@ std::optional<QString> AppResources::locateBundle(const QString& executableDir)
     return std::nullopt;
 }
 
-std::optional<QString> AppResources::bundle()
-{
-    auto& found = lookup();
-    if (!found)
-        found = locateBundle(QCoreApplication::applicationDirPath());
-    return *found;
-}
-
-std::optional<QUrl> AppResources::folderURL(QStringView name)
+std::optional<QUrl> AppResources::folderURL(QStringView name) const
 {
     // Only a plain folder name: nothing may reach outside the bundle.
     if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/'))
         return std::nullopt;
-    const auto root = bundle();
-    if (!root)
+    if (!m_bundle)
         return std::nullopt;
-    const QString folder = QDir(*root).filePath(name.toString());
+    const QString folder = QDir(*m_bundle).filePath(name.toString());
     if (!QFileInfo(folder).isDir())
         return std::nullopt;
     return QUrl::fromLocalFile(folder);
-}
-
-void AppResources::useBundle(std::optional<QString> bundle)
-{
-    lookup() = std::move(bundle);
 }
 
 } // namespace kerplin

@@ -2,7 +2,6 @@
 
 #include "api/DecodingError.h"
 #include "api/JsonReader.h"
-#include "core/AppResources.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,37 +69,6 @@ QList<Decoration> DecorationCatalog::load(const std::optional<QUrl>& folder)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return decode(file.readAll());
-}
-
-namespace {
-std::optional<QList<Decoration>>& processCatalog()
-{
-    static std::optional<QList<Decoration>> catalog;
-    return catalog;
-}
-} // namespace
-
-const QList<Decoration>& DecorationCatalog::all()
-{
-    auto& catalog = processCatalog();
-    if (!catalog)
-        catalog = load(AppResources::folderURL(u"Decorations"));
-    return *catalog;
-}
-
-void DecorationCatalog::useCatalog(QList<Decoration> catalog)
-{
-    processCatalog() = std::move(catalog);
-}
-
-std::optional<Decoration> DecorationCatalog::find(const std::optional<QString>& id)
-{
-    return find(all(), id);
-}
-
-bool DecorationCatalog::isRevealed(const Decoration& decoration, const QDateTime& on)
-{
-    return isRevealed(all(), decoration, on, QTimeZone::systemTimeZone());
 }
 
 std::optional<Decoration> DecorationCatalog::find(

@@ -13,22 +13,17 @@
 namespace kerplin {
 
 // Every decoration the application knows: the file "seasonal.json" in the bundle's
-// "Decorations" folder, read once on first use. One bad record, a missing or mistyped "version"
-// or "decorations", or no file at all leaves the catalog empty, silently.
+// "Decorations" folder, read once at launch and handed, as a list in file order, to what shows
+// or earns decorations. One bad record, a missing or mistyped "version" or "decorations", or no
+// file at all leaves the catalog empty, silently.
 class DecorationCatalog
 {
 public:
-    // The decorations in file order.
-    static const QList<Decoration>& all();
-    // The first decoration with this id, as a copy; nothing for no id or no match.
-    static std::optional<Decoration> find(const std::optional<QString>& id);
-    // Whether the decoration shows as revealed on the instant's day in the user's time zone:
-    // one without a season when it is in season itself, a seasonal one as soon as any
-    // decoration of its season group is in season.
-    static bool isRevealed(const Decoration& decoration, const QDateTime& on);
-
-    // The same over a given list and time zone.
+    // The first decoration of `catalog` with this id, as a copy; nothing for no id or no match.
     static std::optional<Decoration> find(const QList<Decoration>& catalog, const std::optional<QString>& id);
+    // Whether the decoration shows as revealed on the instant's day in `zone`: one without a
+    // season when it is in season itself, a seasonal one as soon as any decoration of its season
+    // group in `catalog` is in season.
     static bool isRevealed(const QList<Decoration>& catalog, const Decoration& decoration,
         const QDateTime& on, const QTimeZone& zone);
 
@@ -36,9 +31,6 @@ public:
     static QList<Decoration> decode(const QByteArray& json);
     // The catalog of a "Decorations" folder, or none when there is no folder or file.
     static QList<Decoration> load(const std::optional<QUrl>& folder);
-
-    // Makes `catalog` the catalog of this process in place of the file (for tests).
-    static void useCatalog(QList<Decoration> catalog);
 };
 
 } // namespace kerplin

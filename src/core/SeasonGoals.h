@@ -22,10 +22,9 @@ public:
     // One hour; a count equal to it reaches the goal.
     static constexpr qint64 goalSeconds = 3600;
 
-    // Goals over `state`, earning from `catalog` (the process's decoration catalog unless a
-    // test gives another). Install them with DayLedger::setSeasonGoals; the application installs
-    // its own at once.
-    explicit SeasonGoals(AppState& state, QList<Decoration> catalog = DecorationCatalog::all());
+    // Goals over `state`, earning from `catalog`. Install them with DayLedger::setSeasonGoals;
+    // the application installs its own at once.
+    SeasonGoals(AppState& state, QList<Decoration> catalog);
 
     void refreshSeasonTargets(const QDateTime& now) override;
     void checkSeasonGoals() override;

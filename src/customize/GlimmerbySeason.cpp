@@ -1,7 +1,5 @@
 #include "GlimmerbySeason.h"
 
-#include "core/AppResources.h"
-
 #include <QImageReader>
 #include <QPainter>
 
@@ -14,12 +12,6 @@ namespace {
 
 constexpr GlimmerbySeason allSeasons[]
     = {GlimmerbySeason::winter, GlimmerbySeason::newyear, GlimmerbySeason::spring};
-
-std::optional<QHash<GlimmerbySeason, QImage>>& loaded()
-{
-    static std::optional<QHash<GlimmerbySeason, QImage>> images;
-    return images;
-}
 
 // Rounds halves away from zero; nothing for a size no bitmap could have.
 std::optional<int> pixels(double points, double pixelsPerPoint)
@@ -75,9 +67,9 @@ QString caption(GlimmerbySeason season)
     Q_UNREACHABLE();
 }
 
-QHash<GlimmerbySeason, QImage> loadBackdrops(const std::optional<QUrl>& folder)
+Backdrops loadBackdrops(const std::optional<QUrl>& folder)
 {
-    QHash<GlimmerbySeason, QImage> images;
+    Backdrops images;
     if (!folder)
         return images;
     for (GlimmerbySeason season : allSeasons) {
@@ -89,19 +81,6 @@ QHash<GlimmerbySeason, QImage> loadBackdrops(const std::optional<QUrl>& folder)
             images.insert(season, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
     return images;
-}
-
-const QHash<GlimmerbySeason, QImage>& backdrops()
-{
-    auto& images = loaded();
-    if (!images)
-        images = loadBackdrops(AppResources::folderURL(u"Backgrounds"));
-    return *images;
-}
-
-void useBackdrops(QHash<GlimmerbySeason, QImage> images)
-{
-    loaded() = std::move(images);
 }
 
 QImage stretched(const QImage& source, QSize size)
@@ -117,10 +96,11 @@ QImage stretched(const QImage& source, QSize size)
     return image;
 }
 
-QImage backdrop(GlimmerbySeason season, double width, double height, double pixelsPerPoint)
+QImage backdrop(
+    const Backdrops& backdrops, GlimmerbySeason season, double width, double height, double pixelsPerPoint)
 {
-    const auto it = backdrops().constFind(season);
-    if (it == backdrops().constEnd())
+    const auto it = backdrops.constFind(season);
+    if (it == backdrops.constEnd())
         return {};
     const auto w = pixels(width, pixelsPerPoint);
     const auto h = pixels(height, pixelsPerPoint);

@@ -28,17 +28,18 @@ inline GlimmerbySeason seasonOf(const QDate& date)
 // What the stage says it shows, for assistive technology.
 QString caption(GlimmerbySeason season);
 
-// The decoded pictures of a "Backgrounds" folder; a season whose file is missing or does not
-// decode has none.
-QHash<GlimmerbySeason, QImage> loadBackdrops(const std::optional<QUrl>& folder);
-// The pictures of this process: the bundle's, read once on first use.
-const QHash<GlimmerbySeason, QImage>& backdrops();
-// Makes `images` the pictures of this process in place of the bundle's (for tests).
-void useBackdrops(QHash<GlimmerbySeason, QImage> images);
+// The seasons' pictures; a season without one shows a flat colour.
+using Backdrops = QHash<GlimmerbySeason, QImage>;
 
-// The season's picture stretched to `width` × `height` points at `pixelsPerPoint`, by nearest
-// neighbour so the pixel art stays crisp; null without a picture or with an empty size.
-QImage backdrop(GlimmerbySeason season, double width, double height, double pixelsPerPoint);
+// The decoded pictures of a "Backgrounds" folder; a season whose file is missing or does not
+// decode has none. The application reads the bundle's once at launch.
+Backdrops loadBackdrops(const std::optional<QUrl>& folder);
+
+// The season's picture of `backdrops` stretched to `width` × `height` points at
+// `pixelsPerPoint`, by nearest neighbour so the pixel art stays crisp; null without a picture or
+// with an empty size.
+QImage backdrop(
+    const Backdrops& backdrops, GlimmerbySeason season, double width, double height, double pixelsPerPoint);
 // `source` stretched to exactly `size` pixels, every pixel a copy of one source pixel.
 QImage stretched(const QImage& source, QSize size);
 

@@ -129,7 +129,7 @@ QImage GlimmerbyShareCard::render() const
     painter.setClipPath(clip);
     // The light value of the stage colour: the card never follows the dark appearance.
     GlimmerbyStage::paintBackdrop(
-        painter, season, QRectF(l.stage), 1.0, Palette::stage().resolved(Appearance::light));
+        painter, backdrops, season, QRectF(l.stage), 1.0, Palette::stage().resolved(Appearance::light));
     const std::pair<PetKind, const std::optional<Decoration>*> pets[]
         = {{myPet, &myDecoration}, {friendPet, &friendDecoration}};
     for (int i = 0; i < 2; ++i) {

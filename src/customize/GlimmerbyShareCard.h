@@ -53,6 +53,7 @@ struct GlimmerbyShareCard
     // The host of the service's web site (the build's site setting), shown as plain text.
     static QString webDomain();
 
+    glimmerby::Backdrops backdrops;
     GlimmerbySeason season = GlimmerbySeason::spring;
     QDate date; // the user's local day the card is made for
     QString myName;

@@ -55,9 +55,10 @@ private:
     GlimmerbyStage* m_stage;
 };
 
-GlimmerbyStage::GlimmerbyStage(
-    GlimmerbySeason season, int scale, int width, QWidget* me, QWidget* friendPet, QWidget* parent)
+GlimmerbyStage::GlimmerbyStage(const glimmerby::Backdrops& backdrops, GlimmerbySeason season, int scale,
+    int width, QWidget* me, QWidget* friendPet, QWidget* parent)
     : QWidget(parent)
+    , m_backdrops(backdrops)
     , m_season(season)
     , m_scale(scale)
     , m_me(me)
@@ -92,10 +93,10 @@ QRectF GlimmerbyStage::petFrame(double width, int scale, int index)
     return QRectF(left + index * (side + spacing), heightFor(width) - side, side, side);
 }
 
-void GlimmerbyStage::paintBackdrop(
-    QPainter& painter, GlimmerbySeason season, const QRectF& rect, double pixelsPerPoint, const QColor& flat)
+void GlimmerbyStage::paintBackdrop(QPainter& painter, const glimmerby::Backdrops& backdrops,
+    GlimmerbySeason season, const QRectF& rect, double pixelsPerPoint, const QColor& flat)
 {
-    const QImage image = glimmerby::backdrop(season, rect.width(), rect.height(), pixelsPerPoint);
+    const QImage image = glimmerby::backdrop(backdrops, season, rect.width(), rect.height(), pixelsPerPoint);
     if (image.isNull()) {
         painter.fillRect(rect, flat);
         return;
@@ -174,7 +175,7 @@ void GlimmerbyStage::paintEvent(QPaintEvent*)
     const double ratio = devicePixelRatioF();
     const QSize pixels(qRound(width() * ratio), qRound(height() * ratio));
     if (m_backdrop.size() != pixels || m_backdropSeason != m_season) {
-        m_backdrop = glimmerby::backdrop(m_season, width(), height(), ratio);
+        m_backdrop = glimmerby::backdrop(m_backdrops, m_season, width(), height(), ratio);
         m_backdropSeason = m_season;
     }
     if (m_backdrop.isNull()) {

@@ -23,8 +23,8 @@ class GlimmerbyStage final : public QWidget
 {
     Q_OBJECT
 public:
-    GlimmerbyStage(GlimmerbySeason season, int scale, int width, QWidget* me, QWidget* friendPet,
-        QWidget* parent = nullptr);
+    GlimmerbyStage(const glimmerby::Backdrops& backdrops, GlimmerbySeason season, int scale, int width,
+        QWidget* me, QWidget* friendPet, QWidget* parent = nullptr);
 
     // The height of a stage `width` points wide, rounded half away from zero (324 → 138).
     static int heightFor(double width);
@@ -32,8 +32,8 @@ public:
     static QRectF petFrame(double width, int scale, int index);
     // The backdrop over `rect`, drawn from a bitmap of exactly its pixel size; `flat` where the
     // season has no picture.
-    static void paintBackdrop(QPainter& painter, GlimmerbySeason season, const QRectF& rect,
-        double pixelsPerPoint, const QColor& flat);
+    static void paintBackdrop(QPainter& painter, const glimmerby::Backdrops& backdrops,
+        GlimmerbySeason season, const QRectF& rect, double pixelsPerPoint, const QColor& flat);
 
     GlimmerbySeason season() const { return m_season; }
     void setSeason(GlimmerbySeason season);
@@ -55,6 +55,7 @@ private:
     // The pet whose square holds `point`, the mate's first.
     QWidget* petAt(QPointF point) const;
 
+    glimmerby::Backdrops m_backdrops;
     GlimmerbySeason m_season;
     int m_scale;
     QPointer<QWidget> m_me;

@@ -201,7 +201,7 @@ GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, s
         // The store's cooldown decides whether it really goes out.
         m_store.sendSquish(m_mate);
     });
-    m_stage = new GlimmerbyStage(m_look.season, petScale, pageWidth, nullptr, matePet, this);
+    m_stage = new GlimmerbyStage(m_env.backdrops, m_look.season, petScale, pageWidth, nullptr, matePet, this);
     m_stage->setRounding(16, &Palette::line());
     makeMyPet();
 
@@ -257,7 +257,7 @@ void GlimmerbyView::makeMyPet()
 {
     m_myKind = m_state.petKind.value();
     m_myDecorationID = m_state.wornDecorationID.value();
-    SquishyPet* pet = makePet(m_myKind, DecorationCatalog::find(m_myDecorationID));
+    SquishyPet* pet = makePet(m_myKind, DecorationCatalog::find(m_env.decorations, m_myDecorationID));
     connect(pet, &SquishyPet::pressBegan, this, [this] {
         if (m_state.soundOn.value())
             m_env.playSound(m_myKind);
@@ -350,11 +350,12 @@ void GlimmerbyView::share()
     }
     refresh();
     GlimmerbyShareCard card;
+    card.backdrops = m_env.backdrops;
     card.season = m_look.season;
     card.date = m_look.today;
     card.myName = m_look.myName;
     card.myPet = m_state.petKind.value();
-    card.myDecoration = DecorationCatalog::find(m_state.wornDecorationID.value());
+    card.myDecoration = DecorationCatalog::find(m_env.decorations, m_state.wornDecorationID.value());
     card.friendName = m_mate.name;
     card.friendPet = m_mate.petKind;
     card.friendDecoration = m_mate.decoration;

@@ -37,6 +37,10 @@ struct GlimmerbyEnvironment
     std::function<void(PetKind)> playSound;
     // Where the share card goes; nothing when there is no such folder.
     std::function<std::optional<QString>()> shareFolder;
+    // The decoration catalog the user's worn decoration is found in; none: no decorations.
+    QList<Decoration> decorations;
+    // The stage's pictures; none: flat colours.
+    glimmerby::Backdrops backdrops;
 };
 
 // The today's-mate page: both pets on the season's stage (pressing the mate's pet sends a

@@ -23,7 +23,8 @@ qint64 secondsSince(const QDateTime& from, const QDateTime& now)
 
 } // namespace
 
-Friend Friend::fromServer(const FriendAPI::Summary& summary, const QDateTime& now)
+Friend Friend::fromServer(
+    const FriendAPI::Summary& summary, const QDateTime& now, const QList<Decoration>& catalog)
 {
     Friend f;
     f.presence = summary.presence.status == u"WORKING"
@@ -32,18 +33,19 @@ Friend Friend::fromServer(const FriendAPI::Summary& summary, const QDateTime& no
     f.id = QString::number(summary.id);
     f.name = nameFromServer(summary.nickname);
     f.petKind = petKindFromServer(summary.petKind);
-    f.decoration = DecorationCatalog::find(summary.decoration);
+    f.decoration = DecorationCatalog::find(catalog, summary.decoration);
     f.statusIcon = statusIconFromServer(summary.presence.icon);
     return f;
 }
 
-Friend Friend::fromMate(const MeAPI::TodayMate::Mate& mate, const QDateTime& now)
+Friend Friend::fromMate(
+    const MeAPI::TodayMate::Mate& mate, const QDateTime& now, const QList<Decoration>& catalog)
 {
     Friend f;
     f.id = QString::number(mate.id);
     f.name = nameFromServer(mate.nickname);
     f.petKind = petKindFromServer(mate.petKind);
-    f.decoration = DecorationCatalog::find(mate.decoration);
+    f.decoration = DecorationCatalog::find(catalog, mate.decoration);
     f.presence = Presence::away(now);
     return f;
 }

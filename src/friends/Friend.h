@@ -50,10 +50,13 @@ struct Friend
     bool operator==(const Friend&) const = default;
 
     // A friend of the friends list. Only "WORKING" (exactly) is working; a missing instant is
-    // taken as `now`. Unknown pet kinds become choco, unknown icons and decorations none.
-    static Friend fromServer(const FriendAPI::Summary& summary, const QDateTime& now);
+    // taken as `now`. Unknown pet kinds become choco, unknown icons none, and a decoration not
+    // in `catalog` none.
+    static Friend fromServer(
+        const FriendAPI::Summary& summary, const QDateTime& now, const QList<Decoration>& catalog);
     // Today's mate as the service names it: away since `now`, without a status icon.
-    static Friend fromMate(const MeAPI::TodayMate::Mate& mate, const QDateTime& now);
+    static Friend fromMate(
+        const MeAPI::TodayMate::Mate& mate, const QDateTime& now, const QList<Decoration>& catalog);
     // The service's nickname as shown: the stand-in when absent, cut at the limit.
     static QString nameFromServer(const std::optional<QString>& nickname);
     // The kind a service text names in any case, else `fallback`.

@@ -67,6 +67,8 @@ public:
         // Called after each load of the list that found a friend (the notifier asks for its
         // permission then). None: nothing.
         std::function<void()> friendsFound = {};
+        // The decoration catalog the friends' decorations are found in. None: no decorations.
+        QList<Decoration> decorations = {};
     };
 
     // Reads the stored state from the settings, then lets `source` fill in what it starts with.

@@ -40,7 +40,7 @@ void SampleFriendSource::unhide(const QString& friendID)
 
 QCoro::Task<bool> SampleFriendSource::loadHidden()
 {
-    QList<Friend> hidden = SampleFriends::friends(m_services->clock.now());
+    QList<Friend> hidden = SampleFriends::friends(m_services->clock.now(), m_services->decorations);
     const QSet<QString>& ids = m_store->hiddenIDs();
     hidden.removeIf([&](const Friend& f) { return !ids.contains(f.id); });
     m_store->hiddenFriends = std::move(hidden);
@@ -86,7 +86,7 @@ void SampleFriendSource::load()
     if (store.inviteCode().isEmpty())
         store.inviteCode = SampleFriends::inviteCode;
     const QDateTime now = m_services->clock.now();
-    const QList<Friend> table = SampleFriends::friends(now);
+    const QList<Friend> table = SampleFriends::friends(now, m_services->decorations);
     QList<Friend> visible;
     QHash<QString, TogetherDays> records;
     const QTimeZone zone = m_services->calendar.timeZone();

@@ -40,7 +40,7 @@ constexpr int recordDays = 119;
 
 } // namespace
 
-QList<Friend> SampleFriends::friends(const QDateTime& now)
+QList<Friend> SampleFriends::friends(const QDateTime& now, const QList<Decoration>& catalog)
 {
     QList<Friend> table;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -53,7 +53,7 @@ QList<Friend> SampleFriends::friends(const QDateTime& now)
         f.presence = row.working ? Friend::Presence::working(at) : Friend::Presence::away(at);
         f.statusIcon = row.icon;
         if (i == 0)
-            f.decoration = DecorationCatalog::find(QStringLiteral("winter-scarf"));
+            f.decoration = DecorationCatalog::find(catalog, QStringLiteral("winter-scarf"));
         table.append(f);
     }
     return table;

@@ -117,7 +117,7 @@ QCoro::Task<> ServiceFriendSource::load(CancelToken cancel)
         QList<Friend> loaded;
         loaded.reserve(list.friends.size());
         for (const FriendAPI::Summary& summary : list.friends)
-            loaded.append(Friend::fromServer(summary, now));
+            loaded.append(Friend::fromServer(summary, now, m_services->decorations));
         m_store->friends = std::move(loaded);
         m_store->hiddenCount = countFrom(list.hiddenCount);
         if (!m_store->friends().isEmpty() && m_services->friendsFound)
@@ -145,7 +145,7 @@ QCoro::Task<> ServiceFriendSource::loadMate(CancelToken cancel, quint64 session)
         if (!self || cancel.isCancelled() || !isCurrent(session))
             co_return;
         if (answer.mate)
-            m_store->mate = Friend::fromMate(*answer.mate, m_services->clock.now());
+            m_store->mate = Friend::fromMate(*answer.mate, m_services->clock.now(), m_services->decorations);
         else
             m_store->mate = std::nullopt;
     } catch (const APIError& error) {
@@ -180,7 +180,7 @@ void ServiceFriendSource::apply(const RealtimeMessage::WorkStarted& start)
         return;
     // Only the pet changes here; "presence.changed" says when the friend is working.
     entry->petKind = Friend::petKindFromServer(start.petKind, entry->petKind);
-    entry->decoration = DecorationCatalog::find(start.decoration);
+    entry->decoration = DecorationCatalog::find(m_services->decorations, start.decoration);
     m_store->friends = std::move(list);
 }
 
@@ -294,7 +294,7 @@ QCoro::Task<bool> ServiceFriendSource::loadHidden()
         QList<Friend> hidden;
         for (const FriendAPI::Summary& summary : list.friends) {
             if (summary.hidden)
-                hidden.append(Friend::fromServer(summary, now));
+                hidden.append(Friend::fromServer(summary, now, m_services->decorations));
         }
         m_store->hiddenCount = int(hidden.size());
         m_store->hiddenFriends = std::move(hidden);

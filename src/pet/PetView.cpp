@@ -16,11 +16,12 @@ PetExpression restingExpression(ActivityStatus status)
 
 } // namespace
 
-PetView::PetView(AppState& state, PetDisplaySize& display, Callbacks callbacks, PetWanderer::Timing timing,
-    QWidget* parent)
+PetView::PetView(AppState& state, PetDisplaySize& display, Callbacks callbacks, QList<Decoration> decorations,
+    PetWanderer::Timing timing, QWidget* parent)
     : PetHost(timing, parent)
     , m_state(state)
     , m_callbacks(std::move(callbacks))
+    , m_decorations(std::move(decorations))
     , m_kind(state.petKind())
     , m_size(display.size())
     , m_status(state.status())
@@ -48,7 +49,7 @@ PetView::PetView(AppState& state, PetDisplaySize& display, Callbacks callbacks, 
     });
     state.wornDecorationID.subscribe(this, [this](const std::optional<QString>& id) {
         m_decorationID = id;
-        pet()->setDecoration(DecorationCatalog::find(id));
+        pet()->setDecoration(DecorationCatalog::find(m_decorations, id));
     });
     state.wander.subscribe(this, [this](bool wander) {
         m_wander = wander;
@@ -76,7 +77,7 @@ void PetView::rebuild()
     SquishyPet::Inputs inputs;
     inputs.kind = m_kind;
     inputs.restingExpression = restingExpression(m_status);
-    inputs.decoration = DecorationCatalog::find(m_decorationID);
+    inputs.decoration = DecorationCatalog::find(m_decorations, m_decorationID);
     inputs.keepsFloor = keepsFloor();
     inputs.showsShadow = true;
     inputs.breathes = true;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "model/ActivityStatus.h"
+#include "model/Decoration.h"
 #include "model/PetKind.h"
 #include "model/PetSize.h"
 #include "pet/PetHost.h"
 #include "pet/PetWanderer.h"
+
+#include <QList>
 
 #include <functional>
 #include <optional>
@@ -30,7 +33,8 @@ public:
         std::function<void()> onDragChanged;
         std::function<void()> onDragEnded;
     };
-    PetView(AppState& state, PetDisplaySize& display, Callbacks callbacks,
+    // The worn decoration is found in `decorations`.
+    PetView(AppState& state, PetDisplaySize& display, Callbacks callbacks, QList<Decoration> decorations,
         PetWanderer::Timing timing = PetWanderer::Timing::system(), QWidget* parent = nullptr);
 
 private:
@@ -39,6 +43,7 @@ private:
 
     AppState& m_state;
     Callbacks m_callbacks;
+    QList<Decoration> m_decorations;
     // The values as last delivered: a published field holds a new value only after it is told.
     PetKind m_kind;
     PetSize m_size;

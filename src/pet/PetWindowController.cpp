@@ -48,7 +48,7 @@ PetWindowController::PetWindowController(AppState& state, Environment environmen
                 self->dragEnded();
         },
     };
-    auto* view = new PetView(state, *m_display, std::move(callbacks), m_env.timing);
+    auto* view = new PetView(state, *m_display, std::move(callbacks), m_env.decorations, m_env.timing);
     // Only the pet takes the pointer: the rest of the panel, drawn or not, lets presses through
     // to whatever lies beneath it.
     FloatingPanel* panel = m_ownedPanel.get();

@@ -51,6 +51,8 @@ public:
         // Gets the press sounds ready in the background, so that even the first press sounds
         // at once; called when the controller is made. May be empty.
         std::function<void()> prepareSquishSounds;
+        // The decoration catalog the worn decoration is found in; none: no decorations.
+        QList<Decoration> decorations = {};
     };
 
     // A pointer movement must go strictly further than this from the press to start a drag.

@@ -15,13 +15,14 @@
 
 namespace kerplin {
 
-SquishFeedback::Environment SquishFeedback::Environment::bundled(std::function<float()> userVolume)
+SquishFeedback::Environment SquishFeedback::Environment::bundled(
+    const AppResources& resources, std::function<float()> userVolume, SoundOutput& output)
 {
-    return {[]() -> std::optional<QString> {
-                const std::optional<QUrl> folder = AppResources::folderURL(u"Sounds");
+    return {[resources]() -> std::optional<QString> {
+                const std::optional<QUrl> folder = resources.folderURL(u"Sounds");
                 return folder ? std::optional(folder->toLocalFile()) : std::nullopt;
             },
-        std::move(userVolume), &RandomSource::system(), &SoundOutput::system()};
+        std::move(userVolume), &RandomSource::system(), &output};
 }
 
 SquishFeedback::SquishFeedback(Environment environment, QObject* parent)

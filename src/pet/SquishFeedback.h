@@ -13,6 +13,7 @@
 
 namespace kerplin {
 
+class AppResources;
 class RandomSource;
 class SoundOutput;
 
@@ -39,9 +40,10 @@ public:
         RandomSource* random = nullptr;
         SoundOutput* output = nullptr;
 
-        // The application's: clips from the resource bundle at `userVolume`, the system's
-        // randomness and sound output.
-        static Environment bundled(std::function<float()> userVolume);
+        // The application's: clips from the bundle of `resources` at `userVolume` on `output`,
+        // with the system's randomness.
+        static Environment bundled(
+            const AppResources& resources, std::function<float()> userVolume, SoundOutput& output);
     };
 
     explicit SquishFeedback(Environment environment, QObject* parent = nullptr);

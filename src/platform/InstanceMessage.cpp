@@ -2,13 +2,23 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QtEndian>
 
 namespace kerplin {
 
-QByteArray InstanceMessage::encode(const QStringList& urls)
+namespace {
+const QString sentKey = QStringLiteral("sent");
+const QString waitKey = QStringLiteral("wait");
+const QString urlsKey = QStringLiteral("urls");
+} // namespace
+
+QByteArray InstanceMessage::encode(
+    const QStringList& urls, const QDateTime& sent, std::chrono::milliseconds wait)
 {
-    const QByteArray payload = QJsonDocument(QJsonArray::fromStringList(urls)).toJson(QJsonDocument::Compact);
+    const QJsonObject object {{sentKey, sent.toMSecsSinceEpoch()}, {waitKey, qint64(wait.count())},
+        {urlsKey, QJsonArray::fromStringList(urls)}};
+    const QByteArray payload = QJsonDocument(object).toJson(QJsonDocument::Compact);
     if (payload.size() > maxPayload)
         return {};
     QByteArray frame(headerSize, Qt::Uninitialized);
@@ -31,15 +41,25 @@ InstanceMessage::Decoded InstanceMessage::decode(const QByteArray& received)
 
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(received.mid(headerSize), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray())
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
         return {State::malformed, {}};
-    QStringList urls;
-    for (const QJsonValue& value : doc.array()) {
+    const QJsonObject object = doc.object();
+    const QJsonValue sent = object.value(sentKey);
+    const QJsonValue wait = object.value(waitKey);
+    // Whole milliseconds only: a double would round a hostile value into anything.
+    const auto isCount = [](const QJsonValue& value) {
+        return value.isDouble() && value.toDouble() >= 0 && value.toDouble() == double(value.toInteger());
+    };
+    if (!isCount(sent) || !isCount(wait) || !object.value(urlsKey).isArray())
+        return {State::malformed, {}};
+    Decoded decoded {State::complete, {}, QDateTime::fromMSecsSinceEpoch(sent.toInteger(), Qt::UTC),
+        std::chrono::milliseconds(wait.toInteger())};
+    for (const QJsonValue& value : object.value(urlsKey).toArray()) {
         if (!value.isString())
             return {State::malformed, {}};
-        urls << value.toString();
+        decoded.urls << value.toString();
     }
-    return {State::complete, urls};
+    return decoded;
 }
 
 } // namespace kerplin

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QStringList>
+
+#include <chrono>
 
 namespace kerplin {
 
-// What a second start sends to the running instance: its URLs (none asks it to show itself).
-// On the wire, a 4-byte big-endian length, then that many bytes of a JSON array of strings;
-// one message per connection.
+// What a second start sends to the running instance: its URLs (none asks it to show itself),
+// the moment it sent them and how long it waits for them to be taken. On the wire, a 4-byte
+// big-endian length, then that many bytes of a JSON object {"sent": milliseconds since the
+// epoch, "wait": milliseconds, "urls": [strings]}; one message per connection.
 class InstanceMessage
 {
 public:
@@ -19,10 +23,16 @@ public:
     {
         State state = State::incomplete;
         QStringList urls;
+        QDateTime sent;
+        std::chrono::milliseconds wait {0};
+
+        // Whether its start had given up by `now` (and so told its caller it failed): acting on
+        // it then would do what the caller was told did not happen.
+        bool isOverdueAt(const QDateTime& now) const { return sent.msecsTo(now) > wait.count(); }
     };
 
     // Empty when the URLs don't fit in one message.
-    static QByteArray encode(const QStringList& urls);
+    static QByteArray encode(const QStringList& urls, const QDateTime& sent, std::chrono::milliseconds wait);
     // Reads everything received so far on a connection.
     static Decoded decode(const QByteArray& received);
 };

@@ -4,7 +4,6 @@
 
 #include <QAudioDevice>
 #include <QAudioSink>
-#include <QCoreApplication>
 #include <QIODevice>
 #include <QLoggingCategory>
 #include <QMediaDevices>
@@ -151,14 +150,6 @@ void MixingSoundOutput::makeSink(const QAudioDevice& device)
                 Qt::QueuedConnection);
         }
     });
-}
-
-SoundOutput& SoundOutput::system()
-{
-    // Owned by the application object, so the stream is closed before the sound server
-    // connection is torn down at exit.
-    static MixingSoundOutput* output = new MixingSoundOutput(QCoreApplication::instance());
-    return *output;
 }
 
 } // namespace kerplin

@@ -18,6 +18,10 @@ namespace kerplin {
 // still sounding. The stream starts with the first clip and stops once the last has ended, so
 // an output with nothing to play costs nothing. With no output device (a machine without a
 // sound server) clips are dropped, logged once.
+//
+// Freed while the application object still exists: the sound server's connection in Qt
+// Multimedia goes with Qt's own teardown after `main` returns, and a stream still open then can
+// trip the sound library's checks.
 class MixingSoundOutput final : public QObject, public SoundOutput
 {
     Q_OBJECT

@@ -109,9 +109,11 @@ bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& settingsPath, Scheduler& scheduler, QObject* parent)
+SingleInstance::SingleInstance(
+    const QString& settingsPath, Scheduler& scheduler, Clock& clock, QObject* parent)
     : QObject(parent)
     , m_scheduler(scheduler)
+    , m_clock(clock)
     , m_settingsPath(canonicalPath(settingsPath))
 {
     // Any path is a safe file name once hashed.
@@ -163,7 +165,7 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& urls)
     if (isPrimary())
         return Outcome::primary;
     m_error.clear();
-    const QByteArray message = InstanceMessage::encode(urls);
+    const bool fits = !InstanceMessage::encode(urls, m_clock.now(), handOverTimeout).isEmpty();
     const QDeadlineTimer deadline(handOverTimeout);
     // The lock lives beside the settings file, whose folder may not be made yet.
     QDir().mkpath(QFileInfo(m_settingsPath).absolutePath());
@@ -209,12 +211,12 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& urls)
         // Never kept while handing over: the holder of the other lock is the instance.
         own.reset();
         lastHolder = holderPath;
-        if (message.isEmpty()) {
+        if (!fits) {
             m_error = QStringLiteral("the addresses are too long to hand to the running Kerplin");
             break;
         }
         const QByteArray holder = InstanceLock::readHolder(holderPath);
-        const HandOver handed = handOver(holder, message, deadline);
+        const HandOver handed = handOver(holder, urls, deadline);
         if (handed == HandOver::taken)
             return Outcome::forwarded;
         if (handed == HandOver::never)
@@ -233,7 +235,7 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& urls)
 }
 
 SingleInstance::HandOver SingleInstance::handOver(
-    const QByteArray& holderText, const QByteArray& message, const QDeadlineTimer& deadline)
+    const QByteArray& holderText, const QStringList& urls, const QDeadlineTimer& deadline)
 {
     // Not written yet: the holder has only just taken the lock.
     const auto holder = Holder::read(holderText);
@@ -266,6 +268,9 @@ SingleInstance::HandOver SingleInstance::handOver(
         m_error = QStringLiteral("%1 belongs to another user").arg(holder->socketPath);
         return HandOver::never;
     }
+    // Stamped as it goes: an instance stopped until after this start gave up must not act on it.
+    const QByteArray message = InstanceMessage::encode(
+        urls, m_clock.now(), std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
     qsizetype sent = 0;
     while (sent < message.size()) {
         const ssize_t n
@@ -351,6 +356,13 @@ void SingleInstance::receive(QLocalSocket* socket, QByteArray& received)
         return;
     case InstanceMessage::State::complete:
         break;
+    }
+    if (message.isOverdueAt(m_clock.now())) {
+        // Its start already told its caller it failed, and no acknowledgement changes that.
+        qCWarning(lcInstance) << "dropped a hand-over that arrived after its start gave up";
+        socket->abort();
+        socket->deleteLater();
+        return;
     }
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     socket->write(QByteArray(1, acknowledgement));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "base/Scheduler.h"
 
 #include <QObject>
@@ -35,9 +36,10 @@ public:
         failed,
     };
 
-    // `settingsPath`: the profile's settings file; it need not exist yet.
-    explicit SingleInstance(
-        const QString& settingsPath, Scheduler& scheduler = Scheduler::main(), QObject* parent = nullptr);
+    // `settingsPath`: the profile's settings file; it need not exist yet. `clock` stamps what is
+    // handed over and judges how late what arrives is.
+    explicit SingleInstance(const QString& settingsPath, Scheduler& scheduler = Scheduler::main(),
+        Clock& clock = Clock::system(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // Becomes the running instance, or hands `urls` to it (none asks it to show itself). Only
@@ -61,7 +63,8 @@ public:
 
     // How long a connection may take to deliver its message.
     static constexpr Scheduler::Ms receiveTimeout {2000};
-    // How long a later start waits, in all, for the running instance to take its URLs.
+    // How long a later start waits, in all, for the running instance to take its URLs. The
+    // running instance drops a hand-over that arrives after its start gave up.
     static constexpr Scheduler::Ms handOverTimeout {5000};
 
 Q_SIGNALS:
@@ -72,12 +75,12 @@ Q_SIGNALS:
 
 private:
     enum class HandOver { taken, notYet, never };
-    HandOver handOver(
-        const QByteArray& holderText, const QByteArray& message, const QDeadlineTimer& deadline);
+    HandOver handOver(const QByteArray& holderText, const QStringList& urls, const QDeadlineTimer& deadline);
     void accept();
     void receive(QLocalSocket* socket, QByteArray& received);
 
     Scheduler& m_scheduler;
+    Clock& m_clock;
     QString m_settingsPath;
     QString m_socketPath;
     // The second lock, in the runtime folder: the only one when the settings file's folder takes

@@ -19,9 +19,6 @@ public:
     // Gets ready for the first play (the sound server reached, the stream made but not started),
     // so that the first press sounds as soon as any later one. Optional: play does it too.
     virtual void prepare() { }
-
-    // The process-wide output (the default device of the sound server).
-    static SoundOutput& system();
 };
 
 } // namespace kerplin

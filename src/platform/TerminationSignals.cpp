@@ -20,7 +20,6 @@ constexpr std::array<int, 3> caught {SIGTERM, SIGINT, SIGHUP};
 
 // Shared with the handler, which may touch nothing else.
 int pipeEnds[2] = {-1, -1};
-std::array<struct sigaction, caught.size()> previous {};
 
 extern "C" void writeToPipe(int signal)
 {
@@ -55,16 +54,23 @@ TerminationSignals::TerminationSignals(QObject* parent)
     sigemptyset(&action.sa_mask);
     // Interrupted system calls resume: the rest of the program never sees EINTR from these.
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < caught.size(); ++i)
-        ::sigaction(caught[i], &action, &previous[i]);
+    for (const int signal : caught)
+        ::sigaction(signal, &action, nullptr);
 }
 
 TerminationSignals::~TerminationSignals()
 {
     if (!m_notifier)
         return;
-    for (std::size_t i = 0; i < caught.size(); ++i)
-        ::sigaction(caught[i], &previous[i], nullptr);
+    // The end is already under way (this goes while the application is freed): a second
+    // signal must not kill the process halfway, or its exit status tells of a crash.
+    struct sigaction ignore
+    {
+    };
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (const int signal : caught)
+        ::sigaction(signal, &ignore, nullptr);
     delete m_notifier;
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);

@@ -11,8 +11,9 @@ namespace kerplin {
 // flushed first. A signal handler may do almost nothing, so it only writes the signal's number
 // into a pipe that the event loop watches.
 //
-// One at a time per process; the handlers that were installed before come back when it is
-// destroyed.
+// One at a time per process. Once it is destroyed these signals are ignored for the rest of the
+// process (and by programs it starts from then on): it goes at the end, and the end then runs
+// to its own exit status.
 class TerminationSignals final : public QObject
 {
     Q_OBJECT

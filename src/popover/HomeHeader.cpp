@@ -15,10 +15,11 @@
 
 namespace kerplin {
 
-HomeHeader::HomeHeader(AppState& state, FriendStore& friends, std::function<void()> openProfile,
-    std::function<void()> openCustomize, QWidget* parent)
+HomeHeader::HomeHeader(AppState& state, FriendStore& friends, QList<Decoration> decorations,
+    std::function<void()> openProfile, std::function<void()> openCustomize, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
+    , m_decorations(std::move(decorations))
     , m_friends(friends)
     , m_avatar(new AvatarButton)
     , m_nickname(new LineText({}, Font::mulmaru(), Palette::title()))
@@ -70,7 +71,7 @@ void HomeHeader::apply()
     look.kind = m_state.petKind();
     look.expression
         = m_state.status() == ActivityStatus::away ? PetExpression::sleepy : PetExpression::normal;
-    look.decoration = DecorationCatalog::find(m_state.wornDecorationID());
+    look.decoration = DecorationCatalog::find(m_decorations, m_state.wornDecorationID());
     m_avatar->setLook(look);
 
     const QString name = m_state.nickname();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/Decoration.h"
+
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -26,8 +29,9 @@ public:
     static constexpr int nameSpacing = 8;
     static inline const QString chooseNicknameTitle = QStringLiteral("닉네임 정하기");
 
-    HomeHeader(AppState& state, FriendStore& friends, std::function<void()> openProfile,
-        std::function<void()> openCustomize, QWidget* parent = nullptr);
+    // The worn decoration is found in `decorations`.
+    HomeHeader(AppState& state, FriendStore& friends, QList<Decoration> decorations,
+        std::function<void()> openProfile, std::function<void()> openCustomize, QWidget* parent = nullptr);
 
     // Shows what the state and the store hold now.
     void apply();
@@ -41,6 +45,7 @@ public:
 
 private:
     AppState& m_state;
+    QList<Decoration> m_decorations;
     FriendStore& m_friends;
     AvatarButton* m_avatar;
     LineText* m_nickname;

@@ -9,7 +9,6 @@
 #include "StatusBadgeButton.h"
 #include "StatusTrayOverlay.h"
 #include "StatusTrayRules.h"
-#include "base/QuitRequest.h"
 #include "core/AppState.h"
 #include "core/AuthSession.h"
 #include "core/DecorationCatalog.h"
@@ -50,13 +49,13 @@ HomePage::HomePage(Services services, Navigation navigation, QWidget* parent)
     if (!m_services.openURL)
         m_services.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     if (!m_services.quit)
-        m_services.quit = [] { QuitRequest::request(); };
+        m_services.quit = [] {};
     AppState& state = m_services.state;
     FriendStore& friends = m_services.friends;
 
     m_rules = new StatusTrayRules({state.status, state.statusIcon}, this);
     m_header = new HomeHeader(
-        state, friends, [this] { call(m_navigation.openProfile); },
+        state, friends, m_services.decorations, [this] { call(m_navigation.openProfile); },
         [this] { call(m_navigation.openCustomize); }, this);
 
     m_friendsSection = new FriendsSection(friends,
@@ -196,8 +195,8 @@ void HomePage::applyMate()
     delete m_mateRow;
     m_mateRow = nullptr;
     if (mate) {
-        m_mateRow = new GlimmerbyEntry(myPet, DecorationCatalog::find(decorationID), *mate,
-            [this] { call(m_navigation.openGlimmerby); });
+        m_mateRow = new GlimmerbyEntry(myPet, DecorationCatalog::find(m_services.decorations, decorationID),
+            *mate, [this] { call(m_navigation.openGlimmerby); });
         m_mateRowPet = myPet;
         m_mateRowDecoration = decorationID;
         m_mateBox->layout()->addWidget(m_mateRow);

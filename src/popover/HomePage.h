@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Scheduler.h"
 #include "core/AppInfo.h"
+#include "model/Decoration.h"
 #include "model/PetKind.h"
 
 #include <QList>
@@ -71,8 +72,10 @@ public:
         std::function<void(const QUrl&)> openURL = {};
         // The build's version; none in a development build.
         std::optional<QString> version = AppInfo::version();
-        // Asks the application to end; by default the one quit request, which flushes first.
+        // Asks the application to end (the application's quit flushes first); by default nothing.
         std::function<void()> quit = {};
+        // The decoration catalog the worn decorations are found in; by default none.
+        QList<Decoration> decorations = {};
     };
 
     struct Navigation

@@ -2,7 +2,6 @@
 
 #include "LoginStage.h"
 #include "ProviderButton.h"
-#include "base/QuitRequest.h"
 #include "core/AuthSession.h"
 #include "ui/AuthProviderLogos.h"
 #include "ui/Font.h"
@@ -22,7 +21,7 @@ LoginView::Session LoginView::Session::of(AuthSession& session)
 }
 
 LoginView::LoginView(Session session, Published<PetKind>& myPet, AuthProviderLogos& logos,
-    Scheduler& scheduler, QWidget* parent)
+    std::function<void()> quit, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , m_session(std::move(session))
     , m_stage(new LoginStage(myPet(), this))
@@ -42,7 +41,8 @@ LoginView::LoginView(Session session, Published<PetKind>& myPet, AuthProviderLog
     }
 
     m_quit->setOpacity(quitOpacity);
-    connect(m_quit, &QAbstractButton::clicked, this, [] { QuitRequest::request(); });
+    if (quit)
+        connect(m_quit, &QAbstractButton::clicked, this, std::move(quit));
     connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_session.cancelSignIn(); });
     // Hidden items take no room, so without a message nothing stands above the privacy line.
     auto* footer = new QVBoxLayout;

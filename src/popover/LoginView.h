@@ -49,8 +49,9 @@ public:
         static Session of(AuthSession& session);
     };
 
+    // `quit` asks the application to end.
     LoginView(Session session, Published<PetKind>& myPet, AuthProviderLogos& logos,
-        Scheduler& scheduler = Scheduler::main(), QWidget* parent = nullptr);
+        std::function<void()> quit, Scheduler& scheduler = Scheduler::main(), QWidget* parent = nullptr);
 
     const LoginLook& look() const { return m_look; }
     LoginStage* stage() const { return m_stage; }

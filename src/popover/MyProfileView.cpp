@@ -333,7 +333,7 @@ void MyProfileView::apply()
     inputs.petKind = state.petKind();
     inputs.status = state.status();
     inputs.statusIcon = state.statusIcon();
-    inputs.decoration = DecorationCatalog::find(state.wornDecorationID());
+    inputs.decoration = DecorationCatalog::find(m_services.decorations, state.wornDecorationID());
     inputs.weekSeconds = state.day.weekSeconds();
     inputs.hasFriends = !friends.friends().isEmpty();
     inputs.togetherDaysThisWeek = friends.togetherDaysThisWeek();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Scheduler.h"
+#include "model/Decoration.h"
 #include "popover/MyProfileLook.h"
 
 #include <QDate>
@@ -65,6 +66,8 @@ public:
         const Clock& clock;
         const UserCalendar& calendar;
         Scheduler& scheduler;
+        // The decoration catalog the worn decoration is found in; by default none.
+        QList<Decoration> decorations = {};
     };
 
     MyProfileView(Services services, std::function<void()> onBack, std::function<void()> onChangePet,

@@ -6,7 +6,6 @@
 #include "core/AppResources.h"
 #include "core/AppState.h"
 #include "core/AuthSession.h"
-#include "core/DecorationCatalog.h"
 #include "customize/CustomizeView.h"
 #include "customize/GlimmerbyView.h"
 #include "customize/ShareAnchor.h"
@@ -34,25 +33,32 @@ PopoverPages::Factories pageFactories(PageServices services)
     ProfileSync& profile = services.profile;
     ActivitySync& activity = services.activity;
     const std::function<void(PetKind)> playSound = std::move(services.playSound);
+    const std::function<void()> quit = std::move(services.quit);
+    const QList<Decoration> decorations = services.decorations;
+    const glimmerby::Backdrops backdrops = services.backdrops;
     PopoverPages::Factories pages;
     // The sign-in buttons' marks, read from the bundle when the page is first built and kept as
     // long as the pages can be built.
-    auto logos = std::make_shared<AuthProviderLogos>([] { return AppResources::folderURL(u"Logos"); });
-    pages.signIn = [&state, &session, logos](PopoverNavigation&) -> QWidget* {
-        return new LoginView(LoginView::Session::of(session), state.petKind, *logos);
+    auto logos = std::make_shared<AuthProviderLogos>(
+        [resources = services.resources] { return resources.folderURL(u"Logos"); });
+    pages.signIn = [&state, &session, logos, quit](PopoverNavigation&) -> QWidget* {
+        return new LoginView(LoginView::Session::of(session), state.petKind, *logos, quit);
     };
-    pages.customize = [&state, playSound](PopoverNavigation& nav) -> QWidget* {
+    pages.customize = [&state, playSound, decorations](PopoverNavigation& nav) -> QWidget* {
         return new CustomizeView(
-            {state, playSound, DecorationCatalog::all(), Scheduler::main(), Clock::system()},
+            {state, playSound, decorations, Scheduler::main(), Clock::system()},
             [&nav] { nav.setCustomize(false); }, CustomizeView::firstTab(state));
     };
-    pages.glimmerby = [&state, &friends, playSound](PopoverNavigation& nav) -> QWidget* {
+    pages.glimmerby
+        = [&state, &friends, playSound, decorations, backdrops](PopoverNavigation& nav) -> QWidget* {
         const std::optional<Friend> mate = friends.todayMate();
         if (!mate)
             return new QWidget;
         auto* anchor = new ShareAnchor;
         GlimmerbyView::Environment environment;
         environment.playSound = playSound;
+        environment.decorations = decorations;
+        environment.backdrops = backdrops;
         auto* page = new GlimmerbyView(
             state, friends, *mate, [&nav] { nav.setGlimmerby(false); }, anchor, nullptr, environment);
         anchor->setParent(page);
@@ -66,14 +72,16 @@ PopoverPages::Factories pageFactories(PageServices services)
     pages.invite = [&state, &friends](PopoverNavigation& nav) -> QWidget* {
         return new InviteView(friends, state.petKind, [&nav] { nav.setInvite(false); });
     };
-    pages.profile = [&state, &friends, &profile, &activity](PopoverNavigation& nav) -> QWidget* {
+    pages.profile = [&state, &friends, &profile, &activity, decorations](PopoverNavigation& nav) -> QWidget* {
         return new MyProfileView(
-            {state, friends, profile, activity, Clock::system(), UserCalendar::system(), Scheduler::main()},
+            {state, friends, profile, activity, Clock::system(), UserCalendar::system(), Scheduler::main(),
+                decorations},
             [&nav] { nav.setProfile(false); }, [&nav] { nav.setCustomize(true); });
     };
     // The home page's status tray is the navigation's: every page change and the panel closing
     // shut it, and the page's own badge and clicks open and close it.
-    pages.home = [&state, &friends, &session, playSound](PopoverNavigation& nav) -> QWidget* {
+    pages.home
+        = [&state, &friends, &session, playSound, quit, decorations](PopoverNavigation& nav) -> QWidget* {
         HomePage::Navigation open;
         open.openProfile = [&nav] { nav.setProfile(true); };
         open.openCustomize = [&nav] { nav.setCustomize(true); };
@@ -82,6 +90,8 @@ PopoverPages::Factories pageFactories(PageServices services)
         open.openFriendProfile = [&nav](const QString& id) { nav.setFriendProfile(id); };
         HomePage::Services homeServices {state, friends, session};
         homeServices.playSound = playSound;
+        homeServices.quit = quit;
+        homeServices.decorations = decorations;
         auto* home = new HomePage(std::move(homeServices), std::move(open));
         PopoverView::setBleed(home, FriendsSection::bleed);
         nav.followTray(home, [home](bool on, bool animated) { home->setTrayOpen(on, animated); });

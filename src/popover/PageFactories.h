@@ -1,5 +1,7 @@
 #pragma once
 
+#include "customize/GlimmerbySeason.h"
+#include "model/Decoration.h"
 #include "model/PetKind.h"
 #include "popover/PopoverPages.h"
 
@@ -8,6 +10,7 @@
 namespace kerplin {
 
 class ActivitySync;
+class AppResources;
 class AppState;
 class AuthSession;
 class FriendStore;
@@ -23,6 +26,12 @@ struct PageServices
     ActivitySync& activity;
     // Plays a pet's press sound at the user's volume.
     std::function<void(PetKind)> playSound;
+    // Asks the application to end, with the pending work flushed first.
+    std::function<void()> quit;
+    // The resource bundle (the sign-in logos) and what was read from it at launch.
+    const AppResources& resources;
+    const QList<Decoration>& decorations;
+    const glimmerby::Backdrops& backdrops;
 };
 
 // Every page of the popover, built over `services` each time it comes on screen.

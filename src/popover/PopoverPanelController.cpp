@@ -98,6 +98,7 @@ void PopoverPanelController::close()
     m_sharing = false;
     qApp->removeEventFilter(this);
     NotificationCenter::shared().post(notifications::popoverDidClose);
+    Q_EMIT closed();
 }
 
 void PopoverPanelController::openFromElsewhere()

@@ -52,6 +52,10 @@ public:
     // Hides the panel; a hidden panel stays as it is.
     void close();
 
+Q_SIGNALS:
+    // The panel was closed (hidden); it may open again.
+    void closed();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

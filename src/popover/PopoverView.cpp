@@ -3,7 +3,6 @@
 #include "GlassBackground.h"
 #include "PageFadeLayer.h"
 #include "core/AppearanceController.h"
-#include "platform/HeapTrim.h"
 #include "ui/FocusChain.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
@@ -24,7 +23,6 @@ constexpr auto frameInterval = 16ms;
 // the left, where the root never draws, still shown and running.
 constexpr int parkedOffset = -4 * PopoverView::frameWidth;
 // After the panel closes, once the pages it let go are deleted.
-constexpr auto heapTrimDelay = 1s;
 } // namespace
 
 PopoverView::PopoverView(Published<bool>& signedIn, AppearanceController& appearance, Clock& clock,
@@ -273,12 +271,6 @@ void PopoverView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     finishSliding();
-    // The pages walked through while the panel was open are gone by then; what they took goes
-    // back to the system instead of waiting in the heap for the next opening.
-    QTimer::singleShot(heapTrimDelay, this, [this] {
-        if (!isVisible())
-            HeapTrim::release();
-    });
 }
 
 bool PopoverView::focusNextPrevChild(bool next)

@@ -21,9 +21,9 @@ void mapFamilies()
 
 } // namespace
 
-void AppFont::registerFonts()
+void AppFont::registerFonts(const AppResources& resources)
 {
-    registerFonts(AppResources::folderURL(u"Fonts"), registerApplicationFont);
+    registerFonts(resources.folderURL(u"Fonts"), registerApplicationFont);
 }
 
 void AppFont::registerFonts(const std::optional<QUrl>& folder, const Registrar& registrar)

@@ -8,6 +8,8 @@
 
 namespace kerplin {
 
+class AppResources;
+
 // Makes the bundle's fonts known to this process and maps the family names the views ask for
 // ("Mulmaru", "ChosunGu") onto the families the shipped files declare. Runs once, right after
 // the application object exists and before any window.
@@ -21,7 +23,7 @@ public:
     static inline const QString chosunFamily = QStringLiteral("ChosunGu");
 
     // The bundle's "Fonts" folder through the application font database.
-    static void registerFonts();
+    static void registerFonts(const AppResources& resources);
     // Every direct .otf/.ttf entry of `folder` (any case; sub-folders are not entered), in name
     // order, through `registrar`. Without a folder it logs the one line that says the system
     // font is used.

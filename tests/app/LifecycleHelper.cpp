@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "base/DefaultsStore.h"
 #include "base/Scheduler.h"
+#include "core/AppResources.h"
 #include "core/DeferredTermination.h"
 
 #include <QApplication>
@@ -29,7 +30,8 @@ void say(const QByteArray& line)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    AppDelegate delegate(std::make_unique<DefaultsStore>(DefaultsStore::defaultPath()));
+    AppDelegate delegate(
+        std::make_unique<DefaultsStore>(DefaultsStore::defaultPath()), AppResources::located());
     delegate.applicationDidFinishLaunching();
     delegate.termination().setFlush([](std::chrono::milliseconds timeout) {
         say("flush " + QByteArray::number(static_cast<qint64>(timeout.count())));

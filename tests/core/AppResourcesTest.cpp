@@ -12,7 +12,6 @@ class AppResourcesTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { AppResources::useBundle(std::nullopt); }
 
     void installedCopyComesFirstThenTheOneBesideTheExecutable()
     {
@@ -44,16 +43,15 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
 
-        AppResources::useBundle(bundle.path());
-        QCOMPARE(AppResources::folderURL(u"Fonts"),
+        const AppResources resources(bundle.path());
+        QCOMPARE(resources.folderURL(u"Fonts"),
             QUrl::fromLocalFile(QDir(bundle.path()).filePath(QStringLiteral("Fonts"))));
-        QCOMPARE(AppResources::folderURL(u"Decorations"), std::nullopt);
-        QCOMPARE(AppResources::folderURL(u"Sounds"), std::nullopt); // a file, not a folder
-        QCOMPARE(AppResources::folderURL(u".."), std::nullopt);
-        QCOMPARE(AppResources::folderURL(u"Fonts/.."), std::nullopt);
+        QCOMPARE(resources.folderURL(u"Decorations"), std::nullopt);
+        QCOMPARE(resources.folderURL(u"Sounds"), std::nullopt); // a file, not a folder
+        QCOMPARE(resources.folderURL(u".."), std::nullopt);
+        QCOMPARE(resources.folderURL(u"Fonts/.."), std::nullopt);
 
-        AppResources::useBundle(std::nullopt);
-        QCOMPARE(AppResources::folderURL(u"Fonts"), std::nullopt);
+        QCOMPARE(AppResources().folderURL(u"Fonts"), std::nullopt);
     }
 };
 

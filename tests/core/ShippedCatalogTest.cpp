@@ -35,12 +35,12 @@ class ShippedCatalogTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void theProcessCatalogComesFromTheBundle()
+    void theCatalogComesFromTheBundle()
     {
-        AppResources::useBundle(bundle);
-        QVERIFY(!DecorationCatalog::all().isEmpty());
-        QVERIFY(DecorationCatalog::find(DecorationCatalog::all().first().id).has_value());
-        AppResources::useBundle(std::nullopt);
+        const QList<Decoration> catalog
+            = DecorationCatalog::load(AppResources(bundle).folderURL(u"Decorations"));
+        QVERIFY(!catalog.isEmpty());
+        QVERIFY(DecorationCatalog::find(catalog, catalog.first().id).has_value());
     }
 
     void everyEntryFits()

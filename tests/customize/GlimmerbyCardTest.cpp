@@ -19,6 +19,7 @@ GlimmerbyShareCard card(
     const QString& myName = QStringLiteral("나"), const QString& friendName = QStringLiteral("몽실"))
 {
     GlimmerbyShareCard c;
+    c.backdrops = sourceBackdrops();
     c.season = GlimmerbySeason::spring;
     c.date = QDate(2026, 3, 14);
     c.myName = myName;
@@ -35,11 +36,7 @@ class GlimmerbyCardTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        useSourceFonts();
-        useSourceBackdrops();
-    }
+    void initTestCase() { useSourceFonts(); }
 
     // Made while the app is dark, the card is still the light paper with its rule in place.
     void cardIsLightInDarkMode()
@@ -77,10 +74,9 @@ private Q_SLOTS:
     void flatStageTakesTheLightColour()
     {
         AppearanceFixture appearance(Appearance::dark);
-        glimmerby::useBackdrops({});
-        const GlimmerbyShareCard c = card();
+        GlimmerbyShareCard c = card();
+        c.backdrops = {};
         const QImage image = c.render().convertToFormat(QImage::Format_ARGB32);
-        useSourceBackdrops();
         const QRect stage = c.layout().stage;
         QCOMPARE(image.pixelColor(stage.left() + 60, stage.top() + 20),
             Palette::stage().resolved(Appearance::light));

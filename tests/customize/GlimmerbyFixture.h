@@ -18,10 +18,10 @@ inline void useSourceFonts()
 }
 
 // The backdrops as shipped.
-inline void useSourceBackdrops()
+inline glimmerby::Backdrops sourceBackdrops()
 {
-    glimmerby::useBackdrops(
-        glimmerby::loadBackdrops(QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Backgrounds"))));
+    return glimmerby::loadBackdrops(
+        QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Backgrounds")));
 }
 
 } // namespace kerplin::test

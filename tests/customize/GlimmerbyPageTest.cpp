@@ -61,6 +61,7 @@ struct PageFixture
         env.random = &random;
         env.playSound = [this](PetKind kind) { sounds.append(kind); };
         env.shareFolder = [this] { return folder; };
+        env.backdrops = sourceBackdrops();
         page.reset(makePage(&anchor, mate()));
         NotificationCenter::shared().observe(notifications::sharePickerWillShow, &posted,
             [this](const QVariantMap&) { notices.append(notifications::sharePickerWillShow); });
@@ -153,11 +154,7 @@ class GlimmerbyPageTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        useSourceFonts();
-        useSourceBackdrops();
-    }
+    void initTestCase() { useSourceFonts(); }
 
     void pressingTheMatesPetSendsASquish_data()
     {

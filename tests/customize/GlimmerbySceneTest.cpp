@@ -22,8 +22,6 @@ class GlimmerbySceneTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { useSourceBackdrops(); }
-    void cleanup() { useSourceBackdrops(); }
 
     void seasonByMonth_data()
     {
@@ -116,20 +114,23 @@ private Q_SLOTS:
 
     void backdropSizes()
     {
+        const glimmerby::Backdrops shipped = sourceBackdrops();
         // 2 pixels per point: a 324 × 138 stage from a 648 × 276 bitmap.
-        QCOMPARE(glimmerby::backdrop(GlimmerbySeason::spring, 324, 138, 2.0).size(), QSize(648, 276));
-        QCOMPARE(glimmerby::backdrop(GlimmerbySeason::spring, 936, 400, 1.0).size(), QSize(936, 400));
-        QVERIFY(glimmerby::backdrop(GlimmerbySeason::spring, 0, 138, 2.0).isNull());
-        QVERIFY(glimmerby::backdrop(GlimmerbySeason::spring, 324, 138, -1.0).isNull());
-        QVERIFY(glimmerby::backdrop(GlimmerbySeason::spring, 324, 138, qQNaN()).isNull());
+        QCOMPARE(
+            glimmerby::backdrop(shipped, GlimmerbySeason::spring, 324, 138, 2.0).size(), QSize(648, 276));
+        QCOMPARE(
+            glimmerby::backdrop(shipped, GlimmerbySeason::spring, 936, 400, 1.0).size(), QSize(936, 400));
+        QVERIFY(glimmerby::backdrop(shipped, GlimmerbySeason::spring, 0, 138, 2.0).isNull());
+        QVERIFY(glimmerby::backdrop(shipped, GlimmerbySeason::spring, 324, 138, -1.0).isNull());
+        QVERIFY(glimmerby::backdrop(shipped, GlimmerbySeason::spring, 324, 138, qQNaN()).isNull());
     }
 
     void shippedBackdropsAreThere()
     {
         for (GlimmerbySeason season :
             {GlimmerbySeason::winter, GlimmerbySeason::newyear, GlimmerbySeason::spring}) {
-            QVERIFY(glimmerby::backdrops().contains(season));
-            QCOMPARE(glimmerby::backdrops().value(season).size(), QSize(117, 50));
+            QVERIFY(sourceBackdrops().contains(season));
+            QCOMPARE(sourceBackdrops().value(season).size(), QSize(117, 50));
         }
     }
 
@@ -166,16 +167,16 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(
             QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Backgrounds/spring.png"), dir.filePath("spring.png")));
         QFile(dir.filePath("winter.png")).open(QIODevice::WriteOnly); // empty: does not decode
-        glimmerby::useBackdrops(glimmerby::loadBackdrops(QUrl::fromLocalFile(dir.path())));
-        QCOMPARE(glimmerby::backdrops().keys(), QList<GlimmerbySeason> {GlimmerbySeason::spring});
+        const glimmerby::Backdrops images = glimmerby::loadBackdrops(QUrl::fromLocalFile(dir.path()));
+        QCOMPARE(images.keys(), QList<GlimmerbySeason> {GlimmerbySeason::spring});
         QVERIFY(glimmerby::loadBackdrops(std::nullopt).isEmpty());
 
         AppearanceFixture appearance;
         const QColor flat = Palette::stage().current();
-        GlimmerbyStage december(glimmerby::seasonOf(12), 5, 324, nullptr, nullptr);
+        GlimmerbyStage december(images, glimmerby::seasonOf(12), 5, 324, nullptr, nullptr);
         QCOMPARE(count(grabbed(december), december.rect(), flat), 324 * 138);
         QCOMPARE(december.accessibleName(), QStringLiteral("전구 줄이 걸린 눈 오는 겨울 저녁"));
-        GlimmerbyStage may(glimmerby::seasonOf(5), 5, 324, nullptr, nullptr);
+        GlimmerbyStage may(images, glimmerby::seasonOf(5), 5, 324, nullptr, nullptr);
         QVERIFY(count(grabbed(may), may.rect(), flat) < 100);
     }
 

@@ -1,5 +1,4 @@
 #include "TestMain.h"
-#include "core/DecorationCatalog.h"
 #include "friends/Friend.h"
 #include "friends/SampleFriends.h"
 #include "friends/SquishCooldowns.h"
@@ -20,6 +19,9 @@ Decoration decoration(const QString& id)
     return d;
 }
 
+const QList<Decoration> catalog {
+    decoration(QStringLiteral("winter-scarf")), decoration(QStringLiteral("hat"))};
+
 // "working 2026-03-04T11:00:00Z" or "away ...".
 QString presenceText(const Friend::Presence& presence)
 {
@@ -38,8 +40,6 @@ class FriendModelTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { DecorationCatalog::useCatalog({decoration("winter-scarf"), decoration("hat")}); }
-    void cleanupTestCase() { DecorationCatalog::useCatalog({}); }
 
     void fromServer_data()
     {
@@ -111,7 +111,7 @@ private Q_SLOTS:
         summary.presence = {status, icon, workingSince};
         summary.lastSeenAt = lastSeenAt;
         summary.hidden = true; // not read
-        const Friend f = Friend::fromServer(summary, loadedAt);
+        const Friend f = Friend::fromServer(summary, loadedAt, catalog);
 
         QCOMPARE(f.id, u"1099511627783"_qs);
         QTEST(presenceText(f.presence), "presence");
@@ -123,7 +123,8 @@ private Q_SLOTS:
 
     void theMate()
     {
-        const Friend mate = Friend::fromMate({12, std::nullopt, u"SHERBET"_qs, u"winter-scarf"_qs}, loadedAt);
+        const Friend mate
+            = Friend::fromMate({12, std::nullopt, u"SHERBET"_qs, u"winter-scarf"_qs}, loadedAt, catalog);
         QCOMPARE(mate.id, u"12"_qs);
         QCOMPARE(mate.name, u"이름 없는 친구"_qs);
         QCOMPARE(mate.petKind, PetKind::sherbet);
@@ -230,7 +231,7 @@ private Q_SLOTS:
 
     void sampleTable()
     {
-        const QList<Friend> table = SampleFriends::friends(loadedAt);
+        const QList<Friend> table = SampleFriends::friends(loadedAt, catalog);
         QCOMPARE(table.size(), 12);
         QStringList ids, kinds, icons, names;
         int working = 0;

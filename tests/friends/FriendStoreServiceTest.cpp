@@ -73,7 +73,7 @@ private Q_SLOTS:
     {
         f->signIn();
         FriendStore& store = f->makeStore();
-        store.mate = Friend::fromMate({9, QStringLiteral("예전"), QStringLiteral("CHOCO"), {}}, f->start);
+        store.mate = Friend::fromMate({9, QStringLiteral("예전"), QStringLiteral("CHOCO"), {}}, f->start, {});
         QVERIFY(finish(store.reload()));
         QCOMPARE(f->listLoads(), 1);
         QCOMPARE(f->mateLoads(), 0);

@@ -2,6 +2,7 @@
 
 #include "AuthHelperProcess.h"
 #include "TestMain.h"
+#include "VirtualClock.h"
 #include "VirtualScheduler.h"
 #include "platform/InstanceMessage.h"
 
@@ -131,7 +132,9 @@ private Q_SLOTS:
         QLocalSocket peer;
         peer.connectToServer(running.socketPath());
         QVERIFY(peer.waitForConnected(3000));
-        peer.write(InstanceMessage::encode({QStringLiteral("kerplin://invite/abc")}).left(6));
+        peer.write(InstanceMessage::encode({QStringLiteral("kerplin://invite/abc")},
+            QDateTime::currentDateTimeUtc(), SingleInstance::handOverTimeout)
+                       .left(6));
         QTRY_COMPARE(scheduler.pendingCount(), 1);
 
         scheduler.advance(SingleInstance::receiveTimeout - Scheduler::Ms(1));
@@ -139,6 +142,55 @@ private Q_SLOTS:
         QCOMPARE(peer.state(), QLocalSocket::ConnectedState);
         scheduler.advance(Scheduler::Ms(1));
         QTRY_COMPARE(peer.state(), QLocalSocket::UnconnectedState);
+    }
+
+    // An instance stopped for longer than a later start waits (SIGSTOP, a debugger) must not act,
+    // once it runs on, on what that start has already reported as failed.
+    void aHandOverArrivingAfterItsStartGaveUpIsDropped_data()
+    {
+        QTest::addColumn<qint64>("sentAgo");
+        QTest::addColumn<bool>("taken");
+        const qint64 wait = SingleInstance::handOverTimeout.count();
+        QTest::newRow("just in time") << wait << true;
+        QTest::newRow("just too late") << wait + 1 << false;
+        QTest::newRow("long after") << wait * 100 << false;
+    }
+    void aHandOverArrivingAfterItsStartGaveUpIsDropped()
+    {
+        QFETCH(qint64, sentAgo);
+        QFETCH(bool, taken);
+        VirtualClock clock;
+        SingleInstance running(freshKey(), Scheduler::main(), clock);
+        QSignalSpy urls(&running, &SingleInstance::urlsReceived);
+        QCOMPARE(running.start({}), Outcome::primary);
+
+        QLocalSocket peer;
+        peer.connectToServer(running.socketPath());
+        QVERIFY(peer.waitForConnected(3000));
+        peer.write(InstanceMessage::encode({QStringLiteral("kerplin://invite/abc")},
+            clock.now().addMSecs(-sentAgo), SingleInstance::handOverTimeout));
+        QTRY_COMPARE(peer.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(!peer.readAll().isEmpty(), taken);
+        QCOMPARE(urls.size(), taken ? 1 : 0);
+    }
+
+    // A real later start stamps its hand-over with the moment it sends it.
+    void aLaterStartsHandOverCarriesItsMoment()
+    {
+        VirtualClock clock(QDateTime::currentDateTimeUtc());
+        const QString key = freshKey();
+        SingleInstance running(key, Scheduler::main(), clock);
+        QSignalSpy urls(&running, &SingleInstance::urlsReceived);
+        QCOMPARE(running.start({}), Outcome::primary);
+        QCOMPARE(secondStart({key, QStringLiteral("kerplin://invite/now")}), forwarded);
+
+        // Seen from an instance whose time ran on past the start's whole wait.
+        clock.advanceMs(2 * SingleInstance::handOverTimeout.count());
+        const HelperRun late = secondStart({key, QStringLiteral("kerplin://invite/late")});
+        QCOMPARE(late.exitCode, 2);
+        QVERIFY2(late.lines.value(1).contains(QLatin1String("does not answer")),
+            qPrintable(late.lines.join(u'|')));
+        QCOMPARE(urls.size(), 1);
     }
 
     void killedInstanceIsTakenOver()
@@ -370,7 +422,8 @@ private Q_SLOTS:
         QLocalSocket peer;
         peer.connectToServer(line.mid(8));
         QVERIFY(peer.waitForConnected(3000));
-        peer.write(InstanceMessage::encode({QStringLiteral("kerplin://invite/x")}));
+        peer.write(InstanceMessage::encode({QStringLiteral("kerplin://invite/x")},
+            QDateTime::currentDateTimeUtc(), SingleInstance::handOverTimeout));
         QTRY_COMPARE(peer.state(), QLocalSocket::UnconnectedState);
         QVERIFY(peer.readAll().isEmpty());
         QTest::qWait(50);

@@ -2,14 +2,15 @@
 
 #include "TestMain.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <signal.h>
 
 using namespace kerplin;
 
-// The signals that ask the process to end reach the event loop, and nothing of the process's
-// own handling stays behind.
+// The signals that ask the process to end reach the event loop, and once the end is under way
+// a further one changes nothing.
 class TerminationSignalsTest : public QObject
 {
     Q_OBJECT
@@ -35,7 +36,7 @@ private Q_SLOTS:
         QCOMPARE(received.at(0).at(0).toInt(), number);
     }
 
-    void oneAtATimeAndTheEarlierHandlersComeBack()
+    void oneAtATimeAndIgnoredOnceGone()
     {
         struct sigaction before
         {
@@ -56,11 +57,30 @@ private Q_SLOTS:
         {
         };
         ::sigaction(SIGTERM, nullptr, &after);
-        QVERIFY(after.sa_handler == before.sa_handler);
+        QVERIFY(after.sa_handler == SIG_IGN);
 
         // Free again for the next one.
         TerminationSignals next;
         QVERIFY(next.isActive());
+    }
+
+    // A second SIGTERM soon after the first (a service manager, an impatient script) reaches the
+    // process while it frees its parts: it still ends with its own status.
+    void aSecondSignalWhileEndingLeavesTheExitStatus()
+    {
+        QProcess helper;
+        helper.start(QStringLiteral(KERPLIN_TERMINATION_HELPER));
+        QVERIFY(helper.waitForReadyRead(10000));
+        QCOMPARE(helper.readLine().trimmed(), QByteArray("ready"));
+        const auto pid = static_cast<pid_t>(helper.processId());
+        ::kill(pid, SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(helper.canReadLine(), 10000);
+        QCOMPARE(helper.readLine().trimmed(), QByteArray("ended"));
+        ::kill(pid, SIGTERM);
+        helper.closeWriteChannel();
+        QVERIFY(helper.waitForFinished(10000));
+        QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(helper.exitCode(), 0);
     }
 };
 

@@ -4,7 +4,6 @@
 #include "ScriptedRandom.h"
 #include "TestMain.h"
 #include "VirtualScheduler.h"
-#include "core/DecorationCatalog.h"
 #include "pet/FallingModel.h"
 #include "pet/PetView.h"
 #include "pet/PetWindowController.h"
@@ -36,14 +35,15 @@ class PetPanelViewTest : public QObject
         QList<PetKind> sounds;
         std::unique_ptr<PetWindowController> controller;
 
-        RealPanel()
+        explicit RealPanel(QList<Decoration> decorations = {})
         {
             state->petSize = PetSize::medium;
             state->petKind = PetKind::butter;
             screens.list = {screen({0, 0, 800, 600})};
             controller = std::make_unique<PetWindowController>(*state,
                 PetWindowController::Environment {screens, pointer, signedIn,
-                    {scheduler, random, fixture.clock}, [this](PetKind kind) { sounds << kind; }});
+                    {scheduler, random, fixture.clock}, [this](PetKind kind) { sounds << kind; }, {},
+                    std::move(decorations)});
         }
         FloatingPanel& panel() const { return *controller->floatingPanel(); }
         PetView& view() const { return *qobject_cast<PetView*>(panel().content()); }
@@ -89,9 +89,7 @@ private Q_SLOTS:
         Decoration snowHat = hat;
         snowHat.id = QStringLiteral("snowHat");
         snowHat.effect = QStringLiteral("snow");
-        DecorationCatalog::useCatalog({hat, snowHat});
-
-        RealPanel pet;
+        RealPanel pet({hat, snowHat});
         const auto inputs = [&] { return pet.view().pet()->inputs(); };
         QCOMPARE(inputs().kind, PetKind::butter);
         QCOMPARE(inputs().scale, 4);
@@ -106,7 +104,6 @@ private Q_SLOTS:
         QVERIFY(pet.view().pet()->falling());
         pet.state->wornDecorationID = QStringLiteral("unknown");
         QCOMPARE(inputs().decoration, std::optional<Decoration>());
-        DecorationCatalog::useCatalog({});
 
         // Fallen pieces stay only while the pet may neither walk nor is dragged.
         QVERIFY(inputs().keepsFloor);

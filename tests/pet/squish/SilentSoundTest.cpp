@@ -35,9 +35,9 @@ private Q_SLOTS:
     void pressesWithoutASoundDeviceAreSilentAndSaySoOnce()
     {
         QVERIFY(QMediaDevices::defaultAudioOutput().isNull());
-        auto* output = static_cast<MixingSoundOutput*>(&SoundOutput::system());
+        MixingSoundOutput output;
         SquishFeedback feedback({[] { return std::optional(shippedSoundsFolder()); }, [] { return 1.0f; },
-            &RandomSource::system(), output});
+            &RandomSource::system(), &output});
         previousHandler = qInstallMessageHandler(recordSoundLines);
         for (int round = 0; round < 2; ++round) {
             for (PetKind kind : allCases<PetKind>())
@@ -45,17 +45,19 @@ private Q_SLOTS:
         }
         qInstallMessageHandler(previousHandler);
         QCOMPARE(soundLines, QStringList {QStringLiteral("No sound output device: presses are silent")});
-        QCOMPARE(output->playingCount(), 0);
+        QCOMPARE(output.playingCount(), 0);
     }
 
     // The application's own path, the bundle's clips at the user's volume.
     void theApplicationsFeedbackIsSilentToo()
     {
-        AppResources::useBundle(QStringLiteral(KERPLIN_SOURCE_DIR "/resources/Kerplin_Kerplin.bundle"));
-        SquishFeedback feedback(SquishFeedback::Environment::bundled([] { return 1.0f; }));
+        const AppResources bundle(QStringLiteral(KERPLIN_SOURCE_DIR "/resources/Kerplin_Kerplin.bundle"));
+        MixingSoundOutput output;
+        SquishFeedback feedback(SquishFeedback::Environment::bundled(
+            bundle, [] { return 1.0f; }, output));
         for (PetKind kind : allCases<PetKind>())
             feedback.play(kind);
-        QCOMPARE(static_cast<MixingSoundOutput&>(SoundOutput::system()).playingCount(), 0);
+        QCOMPARE(output.playingCount(), 0);
     }
 };
 

@@ -50,7 +50,8 @@ struct LoginPageFixture
     // Shown on its own at the popover's page width and its height for it.
     std::unique_ptr<LoginView> makePage()
     {
-        auto page = std::make_unique<LoginView>(fake.session(), pet, logos, scheduler);
+        auto page = std::make_unique<LoginView>(
+            fake.session(), pet, logos, [this] { ++quits; }, scheduler);
         fit(*page);
         page->show();
         return page;
@@ -62,6 +63,7 @@ struct LoginPageFixture
     Published<PetKind> pet {PetKind::hobbang};
     AuthProviderLogos logos;
     VirtualScheduler scheduler;
+    int quits = 0;
 };
 
 } // namespace kerplin::test

@@ -5,7 +5,6 @@
 #include "PopoverFixture.h"
 #include "SignInFixture.h"
 #include "TestMain.h"
-#include "base/QuitRequest.h"
 #include "pet/PetSpriteView.h"
 #include "popover/LoginStage.h"
 #include "popover/ProviderButton.h"
@@ -254,17 +253,13 @@ private Q_SLOTS:
         QVERIFY(!page->cancelButton()->isVisible());
     }
 
-    void quitGoesThroughTheQuitRequest()
+    void quitAsksTheApplicationToEnd()
     {
         LoginPageFixture f;
         auto page = f.makePage();
         settle(*page);
-        int quits = 0;
-        QuitRequest::setHandler([&] { ++quits; });
         QTest::mouseClick(page->quitButton(), Qt::LeftButton);
-        QCoreApplication::processEvents();
-        QuitRequest::setHandler({});
-        QCOMPARE(quits, 1);
+        QCOMPARE(f.quits, 1);
     }
 
     void theBusyIndicatorTurnsOnlyWhileShown()
@@ -337,7 +332,8 @@ private Q_SLOTS:
         PopoverFixture popover(false);
         popover.appearance.setMode(AppearanceMode::light);
         std::unique_ptr<PopoverView> root(popover.makeRoot());
-        auto* page = new LoginView(f.fake.session(), f.pet, f.logos, f.scheduler);
+        auto* page = new LoginView(
+            f.fake.session(), f.pet, f.logos, [] {}, f.scheduler);
         root->setPage(PopoverPage::signIn, page);
         root->show();
         QCoreApplication::processEvents();
@@ -373,8 +369,8 @@ private Q_SLOTS:
         SignInFixture signIn(keyring, QUrl(QStringLiteral("http://127.0.0.1:9")));
         std::unique_ptr<AuthSession> session = signIn.makeSession();
         LoginPageFixture f;
-        auto page
-            = std::make_unique<LoginView>(LoginView::Session::of(*session), f.pet, f.logos, f.scheduler);
+        auto page = std::make_unique<LoginView>(
+            LoginView::Session::of(*session), f.pet, f.logos, [] {}, f.scheduler);
         LoginPageFixture::fit(*page);
         page->show();
         settle(*page);

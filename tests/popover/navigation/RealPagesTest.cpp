@@ -54,7 +54,8 @@ struct RealPagesFixture : PopoverFixture
         store.start();
         PopoverPages::Factories pages;
         pages.signIn = [this](PopoverNavigation&) -> QWidget* {
-            return new LoginView(login.fake.session(), state.petKind, login.logos, scheduler);
+            return new LoginView(
+                login.fake.session(), state.petKind, login.logos, [] {}, scheduler);
         };
         pages.customize = [this](PopoverNavigation& nav) -> QWidget* {
             return new CustomizeView(

@@ -31,9 +31,12 @@ struct Notices : QObject
             shownWhenOpened = controller.panel()->isVisible();
         });
         center.observe(names::popoverDidClose, this, [this](const QVariantMap&) { ++closed; });
+        // What the application hands the heap back on.
+        connect(&controller, &PopoverPanelController::closed, this, [this] { ++closedSignals; });
     }
     int opened = 0;
     int closed = 0;
+    int closedSignals = 0;
     bool shownWhenOpened = false;
 };
 
@@ -130,6 +133,7 @@ private Q_SLOTS:
         controller.panel()->close();
         QVERIFY(!controller.isOpen());
         QCOMPARE(notices.closed, 5);
+        QCOMPARE(notices.closedSignals, 5);
     }
 
     void theSharePickerKeepsThePanelOpen()

@@ -138,7 +138,7 @@ private Q_SLOTS:
     void hiddenSectionFoldsOnPopoverCloseAndWhenNobodyIsHidden()
     {
         // Two sample friends hidden through the store, as the user would.
-        const QList<Friend> sample = SampleFriends::friends(f->clock.now());
+        const QList<Friend> sample = SampleFriends::friends(f->clock.now(), {});
         f->store->friends = sample;
         f->store->hide(sample[0]);
         f->store->hide(sample[2]);
@@ -435,7 +435,7 @@ private Q_SLOTS:
     // shows the pill and whose Return shows the friend again.
     void aHiddenRowShowsTheFriendAgainByActionAndByKey()
     {
-        const QList<Friend> sample = SampleFriends::friends(f->clock.now());
+        const QList<Friend> sample = SampleFriends::friends(f->clock.now(), {});
         f->store->friends = sample;
         f->store->hide(sample[0]);
         f->store->hide(sample[2]);
@@ -576,7 +576,7 @@ private Q_SLOTS:
         QFETCH(Appearance, appearance);
         f->appearance.set(appearance);
         // The sample friends (working and resting, icons, a scarf), two of them hidden.
-        const QList<Friend> sample = SampleFriends::friends(f->clock.now());
+        const QList<Friend> sample = SampleFriends::friends(f->clock.now(), {});
         f->store->friends = sample;
         f->store->hide(sample[6]);
         f->store->hide(sample[9]);
