@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -249,6 +250,16 @@ void click(const QPoint& at)
         0);
 }
 
+// `count` presses of the first button at `at`, `apart` ms from each other.
+void clicks(const QPoint& at, int count, int apart)
+{
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                 {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                     QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count),
+                     QStringLiteral("--delay"), QString::number(apart), QStringLiteral("1")}),
+        0);
+}
+
 // The controller on the tray of the test display, with the desktop stating no preference.
 struct Face
 {
@@ -433,6 +444,28 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 80, 5000);
         click(face.where().center());
         QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 2, 5000);
+    }
+
+    // A double click is one click, as on Qt's tray item: the panel it opens stays open.
+    void aDoubleClickIsOneClick()
+    {
+        TrayHost tray(TrayHost::trayer, QColor(0xdc, 0xda, 0xd5));
+        Face face;
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 10000);
+        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        QSignalSpy toggle(face.controller.get(), &StatusItemController::togglePopover);
+        clicks(face.where().center(), 2, interval / 4);
+        QTest::qWait(interval + 200);
+        QCOMPARE(toggle.size(), 1);
+        // Presses further apart are clicks of their own, and the third press of a triple click
+        // starts again.
+        clicks(face.where().center(), 2, interval + 200);
+        QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 3, 5000);
+        QTest::qWait(interval + 200);
+        clicks(face.where().center(), 3, interval / 4);
+        QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 5, 5000);
+        QTest::qWait(interval + 200);
+        QCOMPARE(toggle.size(), 5);
     }
 };
 

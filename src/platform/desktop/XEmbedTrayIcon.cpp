@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QScreen>
+#include <QStyleHints>
 #include <QToolTip>
 
 #include <algorithm>
@@ -389,6 +390,8 @@ void XEmbedTrayIcon::undock()
 {
     m_backgroundRead.stop();
     m_toolTipTimer.stop();
+    // A press on the next window is no second press of a double click on this one.
+    m_firstPressTime.reset();
     destroyFrames();
     if (d->windowPicture)
         xcb_render_free_picture(d->c, d->windowPicture);
@@ -633,6 +636,19 @@ void XEmbedTrayIcon::readBackground()
         background.set(color);
 }
 
+bool XEmbedTrayIcon::isNewClick(quint32 time)
+{
+    // The second press within the desktop's double-click interval completes a double click, as
+    // Qt's tray item tells it apart; a third press is a new click again.
+    const auto interval = quint32(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    if (m_firstPressTime && quint32(time - *m_firstPressTime) < interval) {
+        m_firstPressTime.reset();
+        return false;
+    }
+    m_firstPressTime = time;
+    return true;
+}
+
 bool XEmbedTrayIcon::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
     if (eventType != "xcb_generic_event_t")
@@ -738,7 +754,7 @@ bool XEmbedTrayIcon::nativeEventFilter(const QByteArray& eventType, void* messag
         if (m_window && e->event == m_window) {
             m_toolTipTimer.stop();
             QToolTip::hideText();
-            if (e->detail == XCB_BUTTON_INDEX_1)
+            if (e->detail == XCB_BUTTON_INDEX_1 && isNewClick(e->time))
                 Q_EMIT clicked();
             return true;
         }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kerplin {
@@ -62,6 +63,8 @@ private:
     QSize frameSize() const;
     void readBackground();
     void scheduleBackgroundRead(int ms);
+    // Whether a press of the first button at `time` (the server's milliseconds) is a click.
+    bool isNewClick(quint32 time);
 
     TrayArt m_art;
     std::unique_ptr<Private> d;
@@ -78,6 +81,7 @@ private:
     int m_uploads = 0;
     QTimer m_backgroundRead;
     QTimer m_toolTipTimer;
+    std::optional<quint32> m_firstPressTime;
 };
 
 } // namespace kerplin
