@@ -4,12 +4,12 @@
 #include "ScriptedRandom.h"
 #include "TestMain.h"
 #include "VirtualScheduler.h"
+#include "XErrorLog.h"
 #include "platform/desktop/XEmbedTrayIcon.h"
 #include "popover/MenuBarIconAnimator.h"
 #include "popover/StatusItemController.h"
 #include "popover/TrayFace.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QGuiApplication>
@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdlib>
 #include <xcb/xcb.h>
@@ -69,79 +70,105 @@ void pretendWindowManager()
 }
 
 // The smallest tray there is: a plain window of one colour that owns the tray selection and
-// embeds what asks to dock, as trays do (the icon in its save-set, so it outlives the tray).
-// Lives in the test's own process and X connection.
-class PlainTray final : public QAbstractNativeEventFilter
+// embeds what asks to dock, as trays do, on an X connection of its own (another client, as a
+// tray is). One that keeps its icons puts them in its save-set, so they outlive it; one that
+// does not takes them down with it. Going, it closes its connection, as a tray that ends does.
+class PlainTray final
 {
 public:
-    explicit PlainTray(const QColor& background, const QRect& where = QRect(1100, 0, 180, 40))
+    enum Icons { keepsIcons, dropsIcons };
+    explicit PlainTray(const QColor& background, Icons icons = keepsIcons)
+        : m_c(xcb_connect(nullptr, nullptr))
+        , m_icons(icons)
     {
-        xcb_connection_t* c = connection();
-        m_window = xcb_generate_id(c);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        m_window = xcb_generate_id(m_c);
         const uint32_t values[] = {background.rgb() & 0xFFFFFF, 1, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, screen()->root, int16_t(where.x()),
-            int16_t(where.y()), uint16_t(where.width()), uint16_t(where.height()), 0,
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, root, 1100, 0, 180, 40, 0,
             XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
             XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-        xcb_map_window(c, m_window);
-        m_opcode = atom("_NET_SYSTEM_TRAY_OPCODE");
-        const xcb_atom_t selection = atom("_NET_SYSTEM_TRAY_S0");
-        xcb_set_selection_owner(c, m_window, selection, XCB_CURRENT_TIME);
+        xcb_map_window(m_c, m_window);
+        m_opcode = atomOn(m_c, "_NET_SYSTEM_TRAY_OPCODE");
+        const xcb_atom_t selection = atomOn(m_c, "_NET_SYSTEM_TRAY_S0");
+        xcb_set_selection_owner(m_c, m_window, selection, XCB_CURRENT_TIME);
         xcb_client_message_event_t manager {};
         manager.response_type = XCB_CLIENT_MESSAGE;
         manager.format = 32;
-        manager.window = screen()->root;
-        manager.type = atom("MANAGER");
+        manager.window = root;
+        manager.type = atomOn(m_c, "MANAGER");
         manager.data.data32[0] = XCB_CURRENT_TIME;
         manager.data.data32[1] = selection;
         manager.data.data32[2] = m_window;
         xcb_send_event(
-            c, 0, screen()->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&manager));
-        xcb_flush(c);
-        QCoreApplication::instance()->installNativeEventFilter(this);
+            m_c, 0, root, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&manager));
+        xcb_flush(m_c);
+        // Its events are read between the test's steps, as the test's own are.
+        QObject::connect(&m_events, &QTimer::timeout, [this] { readEvents(); });
+        m_events.start(5);
     }
-    ~PlainTray() override
+    ~PlainTray()
     {
-        QCoreApplication::instance()->removeNativeEventFilter(this);
-        xcb_destroy_window(connection(), m_window);
-        xcb_flush(connection());
+        m_events.stop();
+        readEvents();
+        xcb_disconnect(m_c);
     }
+    PlainTray(const PlainTray&) = delete;
+    PlainTray& operator=(const PlainTray&) = delete;
 
     xcb_window_t window() const { return m_window; }
-    xcb_window_t icon() const { return m_icon; }
+    // Requests of the tray that failed.
+    const QStringList& errors() const { return m_errors; }
 
     // Gives the docked icon another size, as a tray does when its panel changes.
     void resizeIcon(int side)
     {
         const uint32_t size[] = {uint32_t(side), uint32_t(side)};
-        xcb_configure_window(connection(), m_icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
-        xcb_flush(connection());
-    }
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & ~0x80) != XCB_CLIENT_MESSAGE)
-            return false;
-        const auto* e = static_cast<const xcb_client_message_event_t*>(message);
-        if (e->window != m_window || e->type != m_opcode || e->data.data32[1] != 0)
-            return false;
-        xcb_connection_t* c = connection();
-        m_icon = e->data.data32[2];
-        xcb_change_save_set(c, XCB_SET_MODE_INSERT, m_icon);
-        xcb_reparent_window(c, m_icon, m_window, 8, 9);
-        resizeIcon(22);
-        xcb_map_window(c, m_icon);
-        xcb_flush(c);
-        return true;
+        xcb_configure_window(m_c, m_icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        xcb_flush(m_c);
     }
 
 private:
+    static xcb_atom_t atomOn(xcb_connection_t* c, const char* name)
+    {
+        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    }
+
+    void readEvents()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_c)) {
+            if (event->response_type == 0) {
+                const auto* e = reinterpret_cast<const xcb_generic_error_t*>(event);
+                m_errors << QStringLiteral("error %1 on request %2").arg(e->error_code).arg(e->major_code);
+            } else if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE) {
+                dock(reinterpret_cast<const xcb_client_message_event_t*>(event));
+            }
+            std::free(event);
+        }
+    }
+
+    void dock(const xcb_client_message_event_t* e)
+    {
+        if (e->window != m_window || e->type != m_opcode || e->data.data32[1] != 0)
+            return;
+        m_icon = e->data.data32[2];
+        if (m_icons == keepsIcons)
+            xcb_change_save_set(m_c, XCB_SET_MODE_INSERT, m_icon);
+        xcb_reparent_window(m_c, m_icon, m_window, 8, 9);
+        resizeIcon(22);
+        xcb_map_window(m_c, m_icon);
+        xcb_flush(m_c);
+    }
+
+    xcb_connection_t* m_c;
+    Icons m_icons;
     xcb_window_t m_window = 0;
     xcb_window_t m_icon = 0;
     xcb_atom_t m_opcode = 0;
+    QTimer m_events;
+    QStringList m_errors;
 };
 
 // Windows of ours shown straight on the desktop, outside any tray.
@@ -227,6 +254,27 @@ private:
     QProcess m_process;
 };
 
+// Text property `name` of `window`, read as its type says.
+QString textProperty(xcb_window_t window, const char* name)
+{
+    xcb_connection_t* c = connection();
+    auto* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+    QString text;
+    if (r) {
+        const QByteArray bytes(
+            static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+        if (r->type == XCB_ATOM_STRING)
+            text = QString::fromLatin1(bytes);
+        else if (r->type == atom("UTF8_STRING"))
+            text = QString::fromUtf8(bytes);
+        else
+            text = QStringLiteral("(of type %1)").arg(r->type);
+    }
+    std::free(r);
+    return text;
+}
+
 QImage onScreen(const QRect& where)
 {
     return QGuiApplication::primaryScreen()
@@ -290,7 +338,17 @@ class XEmbedTrayTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { pretendWindowManager(); }
+    void initTestCase()
+    {
+        m_xErrors.emplace();
+        pretendWindowManager();
+    }
+    // No request of the face fails, whatever the trays do.
+    void cleanup()
+    {
+        const QStringList errors = m_xErrors->take();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    }
 
     void onAPlainTray_data()
     {
@@ -318,6 +376,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
         QVERIFY(!face.icon()->hasAlpha());
         QCOMPARE(face.where(), QRect(1108, 9, 22, 22));
+        // Trays that list their icons show the window's name, in either property.
+        QCOMPARE(textProperty(face.icon()->window(), "_NET_WM_NAME"), StatusItemController::title);
+        QCOMPARE(textProperty(face.icon()->window(), "WM_NAME"), StatusItemController::title);
         QTRY_COMPARE_WITH_TIMEOUT(face.controller->face()->ink(), ink, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(
             face.controller->statusItem()->background(), std::optional(background), 5000);
@@ -350,6 +411,7 @@ private Q_SLOTS:
 
         // The tray goes: the icon never lands on the desktop by itself.
         const xcb_window_t first = face.icon()->window();
+        QVERIFY2(tray->errors().isEmpty(), qPrintable(tray->errors().join(QLatin1Char('\n'))));
         tray.reset();
         QTRY_VERIFY_WITH_TIMEOUT(face.controller->statusItem()->geometry().isNull(), 5000);
         QTest::qWait(200);
@@ -363,6 +425,23 @@ private Q_SLOTS:
         QVERIFY(face.icon()->window() != first);
         QTRY_COMPARE_WITH_TIMEOUT(face.controller->face()->ink(), otherInk, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), otherInk) > 80, 5000);
+    }
+
+    // A tray that goes without keeping its icons takes the window down with it: the face docks
+    // at the next tray all the same.
+    void outlivesATrayThatDropsIt()
+    {
+        const QColor light(0xdc, 0xda, 0xd5);
+        auto tray = std::make_unique<PlainTray>(light, PlainTray::dropsIcons);
+        Face face;
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
+        const xcb_window_t first = face.icon()->window();
+        tray.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(face.controller->statusItem()->geometry().isNull(), 5000);
+        tray = std::make_unique<PlainTray>(light);
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
+        QVERIFY(face.icon()->window() != first);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > 80, 5000);
     }
 
     void breathesAndStandsStill()
@@ -467,6 +546,9 @@ private Q_SLOTS:
         QTest::qWait(interval + 200);
         QCOMPARE(toggle.size(), 5);
     }
+
+private:
+    std::optional<XErrorLog> m_xErrors;
 };
 
 KERPLIN_TEST(XEmbedTrayTest)

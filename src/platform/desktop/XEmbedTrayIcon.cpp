@@ -252,12 +252,15 @@ void XEmbedTrayIcon::setToolTip(const QString& text)
     m_toolTip = text;
     if (!m_window)
         return;
-    // Trays that list their icons show the window's name.
+    // Trays that list their icons show the window's name. WM_NAME's STRING type is Latin-1: a
+    // name beyond it goes as UTF8_STRING there too, as toolkits write it.
     const QByteArray utf8 = text.toUtf8();
     xcb_change_property(
         d->c, XCB_PROP_MODE_REPLACE, m_window, d->netWmName, d->utf8, 8, utf8.size(), utf8.constData());
-    xcb_change_property(d->c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-        utf8.size(), utf8.constData());
+    const bool latin1 = std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x100; });
+    const QByteArray name = latin1 ? text.toLatin1() : utf8;
+    xcb_change_property(d->c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME,
+        latin1 ? xcb_atom_t(XCB_ATOM_STRING) : d->utf8, 8, name.size(), name.constData());
     xcb_flush(d->c);
 }
 
@@ -671,8 +674,10 @@ bool XEmbedTrayIcon::nativeEventFilter(const QByteArray& eventType, void* messag
             m_manager = 0;
             findTray();
         } else if (m_window && e->window == m_window) {
-            // Destroyed by someone else: start over.
+            // Destroyed by someone else (a tray that died without keeping it): start over. The
+            // window's picture went with it.
             m_window = 0;
+            d->windowPicture = 0;
             undock();
             m_manager = 0;
             findTray();
