@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyleHints>
 #include <QToolTip>
+#include <QWindow>
 
 #include <algorithm>
 #include <bit>
@@ -208,6 +209,13 @@ std::unique_ptr<XEmbedTrayIcon> XEmbedTrayIcon::create(TrayArt art, QObject* par
     }
     if (!d->argbFormat)
         return nullptr;
+
+    // Qt names a client leader on each of its windows, a window it makes along with its first.
+    // Made along with the panel, it lands above the panel, which Qt then restacks over it before
+    // the first showing: xcompmgr -c takes a window changed before it shows for opaque and
+    // shades it whole. Qt's own tray item, a window of Qt's, makes the leader at start; so does
+    // this icon, with a window of Qt's made and dropped.
+    QWindow().create();
 
     d->selection = atom(c, "_NET_SYSTEM_TRAY_S" + QByteArray::number(screenNumber));
     d->manager = atom(c, "MANAGER");
