@@ -2,6 +2,8 @@
 
 #include "MenuBarIconAnimator.h"
 #include "TrayFace.h"
+#include "base/NotificationCenter.h"
+#include "base/NotificationNames.h"
 #include "platform/desktop/TrayIconFactory.h"
 #include "platform/desktop/X11TrayColors.h"
 #include "ui/MenuBarIcon.h"
@@ -52,6 +54,16 @@ StatusItemController::StatusItemController(std::unique_ptr<TrayIcon> icon, Deskt
         this);
     m_face->show(0, false);
     connect(m_statusItem, &TrayIcon::clicked, this, &StatusItemController::clicked);
+    // The item's tooltip would cover the panel it opened.
+    auto& center = NotificationCenter::shared();
+    center.observe(notifications::popoverDidOpen, this, [item](const QVariantMap&) {
+        if (item)
+            item->setToolTipShown(false);
+    });
+    center.observe(notifications::popoverDidClose, this, [item](const QVariantMap&) {
+        if (item)
+            item->setToolTipShown(true);
+    });
 
     m_iconAnimator = new MenuBarIconAnimator(desktop.reduceMotion, scheduler, random, this);
     connect(m_iconAnimator, &MenuBarIconAnimator::frameChanged, m_face, &TrayFace::show);

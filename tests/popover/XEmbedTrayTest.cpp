@@ -5,6 +5,8 @@
 #include "TestMain.h"
 #include "VirtualScheduler.h"
 #include "XErrorLog.h"
+#include "base/NotificationCenter.h"
+#include "base/NotificationNames.h"
 #include "platform/desktop/XEmbedTrayIcon.h"
 #include "popover/MenuBarIconAnimator.h"
 #include "popover/StatusItemController.h"
@@ -19,6 +21,7 @@
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cstdlib>
 #include <xcb/xcb.h>
@@ -442,6 +445,33 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
         QVERIFY(face.icon()->window() != first);
         QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > 80, 5000);
+    }
+
+    // The pointer resting on the face shows its name, except over the panel it opened.
+    void showsNoToolTipWhileThePanelIsOpen()
+    {
+        PlainTray tray(QColor(0xdc, 0xda, 0xd5));
+        Face face;
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
+        const auto restOnTheFace = [&] {
+            QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                         {QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("400"),
+                             QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mousemove"),
+                             QString::number(face.where().center().x()),
+                             QString::number(face.where().center().y())}),
+                0);
+        };
+        restOnTheFace();
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+        QCOMPARE(QToolTip::text(), StatusItemController::title);
+        NotificationCenter::shared().post(notifications::popoverDidOpen);
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 2000);
+        restOnTheFace();
+        QTest::qWait(1500);
+        QVERIFY(!QToolTip::isVisible());
+        NotificationCenter::shared().post(notifications::popoverDidClose);
+        restOnTheFace();
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
     }
 
     void breathesAndStandsStill()

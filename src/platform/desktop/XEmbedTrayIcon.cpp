@@ -239,7 +239,7 @@ XEmbedTrayIcon::XEmbedTrayIcon(TrayArt art, std::unique_ptr<Private> priv, QObje
     m_toolTipTimer.setSingleShot(true);
     m_toolTipTimer.setInterval(700);
     connect(&m_toolTipTimer, &QTimer::timeout, this, [this] {
-        if (m_window && !m_toolTip.isEmpty())
+        if (m_window && m_toolTipShown && !m_toolTip.isEmpty())
             QToolTip::showText(QCursor::pos(), m_toolTip);
     });
     // A tray that starts announces itself to the root window.
@@ -265,11 +265,24 @@ void XEmbedTrayIcon::setToolTip(const QString& text)
     const QByteArray utf8 = text.toUtf8();
     xcb_change_property(
         d->c, XCB_PROP_MODE_REPLACE, m_window, d->netWmName, d->utf8, 8, utf8.size(), utf8.constData());
-    const bool latin1 = std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x100; });
+    const bool latin1
+        = std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x100; });
     const QByteArray name = latin1 ? text.toLatin1() : utf8;
     xcb_change_property(d->c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME,
         latin1 ? xcb_atom_t(XCB_ATOM_STRING) : d->utf8, 8, name.size(), name.constData());
     xcb_flush(d->c);
+}
+
+void XEmbedTrayIcon::setToolTipShown(bool shown)
+{
+    if (shown == m_toolTipShown)
+        return;
+    m_toolTipShown = shown;
+    if (shown)
+        return;
+    m_toolTipTimer.stop();
+    if (QToolTip::isVisible() && QToolTip::text() == m_toolTip)
+        QToolTip::hideText();
 }
 
 void XEmbedTrayIcon::show()

@@ -29,6 +29,7 @@ public:
 
     void setToolTip(const QString& text) override;
     QString toolTip() const override { return m_toolTip; }
+    void setToolTipShown(bool shown) override;
     void showFrame(const QColor& ink, int frame) override;
     void show() override;
     bool isVisible() const override { return m_shown; }
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<Private> d;
     QString m_toolTip;
     bool m_shown = false;
+    bool m_toolTipShown = true;
     quint32 m_manager = 0;
     quint32 m_window = 0;
     quint32 m_parent = 0;
