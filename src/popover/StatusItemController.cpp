@@ -5,7 +5,7 @@
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
 #include "platform/desktop/TrayIconFactory.h"
-#include "platform/desktop/X11TrayColors.h"
+#include "platform/desktop/X11TrayManager.h"
 #include "ui/MenuBarIcon.h"
 #include "ui/MenuBarIconFrames.h"
 
@@ -33,20 +33,35 @@ TrayArt StatusItemController::art()
 
 StatusItemController::StatusItemController(
     DesktopSettings& desktop, Scheduler& scheduler, RandomSource& random, QObject* parent)
-    : StatusItemController(createTrayIcon(art()), desktop, scheduler, random, parent)
-{ }
+    : QObject(parent)
+    , m_trayManager(new X11TrayManager(this))
+{
+    setUp(createTrayIcon(art(), *m_trayManager), desktop, scheduler, random);
+}
 
 StatusItemController::StatusItemController(std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop,
     Scheduler& scheduler, RandomSource& random, QObject* parent)
     : QObject(parent)
-    , m_statusItem(icon.release())
+    , m_trayManager(new X11TrayManager(this))
 {
+    setUp(std::move(icon), desktop, scheduler, random);
+}
+
+StatusItemController::~StatusItemController()
+{
+    // The icon docks with the tray's manager: it goes first.
+    delete m_statusItem;
+}
+
+void StatusItemController::setUp(
+    std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop, Scheduler& scheduler, RandomSource& random)
+{
+    m_statusItem = icon.release();
     m_statusItem->setParent(this);
     m_statusItem->setToolTip(title);
     QPointer<TrayIcon> item = m_statusItem;
-    m_trayColors = new X11TrayColors(this);
     m_face = new TrayFace(
-        desktop.colorScheme, m_trayColors->foreground, m_statusItem->background,
+        desktop.colorScheme, m_trayManager->foreground, m_statusItem->background,
         [item](const QColor& ink, int frame) {
             if (item)
                 item->showFrame(ink, frame);

@@ -16,7 +16,7 @@ class MenuBarIconAnimator;
 class TrayFace;
 class TrayIcon;
 struct TrayArt;
-class X11TrayColors;
+class X11TrayManager;
 
 // The one tray item through which the user reaches everything but the pets: the breathing face,
 // and activation asking for the popover panel. The panel itself listens to the two requests
@@ -35,6 +35,8 @@ public:
     // The same on a tray icon of the caller's making (it takes the icon over).
     StatusItemController(std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop, Scheduler& scheduler,
         RandomSource& random, QObject* parent = nullptr);
+
+    ~StatusItemController() override;
 
     // The face's frames, as every tray icon takes them.
     static TrayArt art();
@@ -56,10 +58,13 @@ Q_SIGNALS:
     void openPopover(const kerplin::PopoverAnchor& anchor);
 
 private:
+    void setUp(
+        std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop, Scheduler& scheduler, RandomSource& random);
     void clicked();
 
+    // The X tray's manager, followed once for the icon and the colours the tray announces.
+    X11TrayManager* m_trayManager = nullptr;
     TrayIcon* m_statusItem = nullptr;
-    X11TrayColors* m_trayColors = nullptr;
     TrayFace* m_face = nullptr;
     MenuBarIconAnimator* m_iconAnimator = nullptr;
 };

@@ -388,7 +388,6 @@ private Q_SLOTS:
         // The face is drawn over the tray's own colour: ink and background only, no black box.
         QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 80, 5000);
         QVERIFY(inkPixels(onScreen(face.where()), background) > 150);
-        const int uploads = face.icon()->uploads();
 
         // A real click asks for the panel under the item.
         QSignalSpy toggle(face.controller.get(), &StatusItemController::togglePopover);
@@ -397,22 +396,44 @@ private Q_SLOTS:
         const auto anchor = toggle.first().first().value<PopoverAnchor>();
         QCOMPARE(anchor.source, PopoverAnchor::Source::trayItem);
         QCOMPARE(anchor.rect, face.where());
+    }
 
-        // The tray makes room: the frames are drawn again at the new size, once.
-        tray->resizeIcon(32);
+    // The tray makes room: the frames are drawn again at the new size, once.
+    void followsTheTraysSize()
+    {
+        PlainTray tray(QColor(0xdc, 0xda, 0xd5));
+        Face face;
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > 80, 5000);
+        const int uploads = face.icon()->uploads();
+        tray.resizeIcon(32);
         QTRY_COMPARE_WITH_TIMEOUT(face.where().size(), QSize(32, 32), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(face.icon()->uploads(), uploads + 1, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 200, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > 200, 5000);
         // A tray asking for an absurd size gets frames of a bounded size, centred (unbounded,
         // the 48 frames at 4000 × 4000 would take 3 GB).
-        tray->resizeIcon(4000);
+        tray.resizeIcon(4000);
         QTRY_COMPARE_WITH_TIMEOUT(face.icon()->size(), QSize(4000, 4000), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(face.icon()->uploads(), uploads + 2, 5000);
-        tray->resizeIcon(32);
+        tray.resizeIcon(32);
         QTRY_COMPARE_WITH_TIMEOUT(face.icon()->uploads(), uploads + 3, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 200, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > 200, 5000);
+    }
 
-        // The tray goes: the icon never lands on the desktop by itself.
+    // The tray goes, handing the window back or taking it down with it: the icon never lands on
+    // the desktop by itself, and docks at the next tray, of the other colour, and turns.
+    void leavesWithItsTray_data()
+    {
+        QTest::addColumn<int>("icons");
+        QTest::newRow("keeps its icons") << int(PlainTray::keepsIcons);
+        QTest::newRow("drops its icons") << int(PlainTray::dropsIcons);
+    }
+    void leavesWithItsTray()
+    {
+        QFETCH(int, icons);
+        auto tray = std::make_unique<PlainTray>(QColor(0xdc, 0xda, 0xd5), PlainTray::Icons(icons));
+        Face face;
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
         const xcb_window_t first = face.icon()->window();
         QVERIFY2(tray->errors().isEmpty(), qPrintable(tray->errors().join(QLatin1Char('\n'))));
         tray.reset();
@@ -420,31 +441,11 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(shownOnTheDesktop(), 0);
 
-        // Another tray, of the other colour, takes over: the face docks there and turns.
-        const QColor other = ink == Qt::black ? QColor(0x20, 0x20, 0x28) : QColor(0xdc, 0xda, 0xd5);
-        const QColor otherInk = ink == Qt::black ? QColor(Qt::white) : QColor(Qt::black);
-        tray = std::make_unique<PlainTray>(other);
+        tray = std::make_unique<PlainTray>(QColor(0x20, 0x20, 0x28));
         QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
         QVERIFY(face.icon()->window() != first);
-        QTRY_COMPARE_WITH_TIMEOUT(face.controller->face()->ink(), otherInk, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), otherInk) > 80, 5000);
-    }
-
-    // A tray that goes without keeping its icons takes the window down with it: the face docks
-    // at the next tray all the same.
-    void outlivesATrayThatDropsIt()
-    {
-        const QColor light(0xdc, 0xda, 0xd5);
-        auto tray = std::make_unique<PlainTray>(light, PlainTray::dropsIcons);
-        Face face;
-        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
-        const xcb_window_t first = face.icon()->window();
-        tray.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(face.controller->statusItem()->geometry().isNull(), 5000);
-        tray = std::make_unique<PlainTray>(light);
-        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
-        QVERIFY(face.icon()->window() != first);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > 80, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(face.controller->face()->ink(), QColor(Qt::white), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::white) > 80, 5000);
     }
 
     // The pointer resting on the face shows its name, except over the panel it opened.
@@ -544,15 +545,30 @@ private Q_SLOTS:
         click(face.where().center());
         QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 1, 5000);
         QCOMPARE(toggle.first().first().value<PopoverAnchor>().rect, face.where());
+    }
 
-        // The host restarts under the running face: it docks again and shows the face.
+    // The host restarts under the running face: it docks again and shows the face.
+    void docksAgainWhenTheHostRestarts_data()
+    {
+        QTest::addColumn<int>("host");
+        QTest::newRow("trayer") << int(TrayHost::trayer);
+        QTest::newRow("tint2") << int(TrayHost::tint2);
+    }
+    void docksAgainWhenTheHostRestarts()
+    {
+        QFETCH(int, host);
+        const QColor light(0xdc, 0xda, 0xd5);
+        TrayHost tray(TrayHost::Kind(host), light);
+        Face face;
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 10000);
         tray.stop();
         QTRY_VERIFY_WITH_TIMEOUT(face.controller->statusItem()->geometry().isNull(), 5000);
         tray.start();
         QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 80, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > 80, 5000);
+        QSignalSpy toggle(face.controller.get(), &StatusItemController::togglePopover);
         click(face.where().center());
-        QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 1, 5000);
     }
 
     // A double click is one click, as on Qt's tray item: the panel it opens stays open.
