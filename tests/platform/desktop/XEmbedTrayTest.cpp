@@ -1,19 +1,16 @@
 #include "FacePixels.h"
 #include "KeptPicture.h"
 #include "OwnCompositor.h"
-#include "ScriptedRandom.h"
 #include "TestMain.h"
-#include "VirtualScheduler.h"
+#include "TrayItemFixture.h"
 #include "XErrorLog.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
 #include "platform/desktop/XEmbedTrayIcon.h"
 #include "popover/MenuBarIconAnimator.h"
-#include "popover/StatusItemController.h"
 #include "popover/TrayFace.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -311,26 +308,11 @@ void clicks(const QPoint& at, int count, int apart)
         0);
 }
 
-// The controller on the tray of the test display, with the desktop stating no preference.
-struct Face
+// The controller on the tray of the test display, with our own window as its item.
+struct Face : TrayItemFixture
 {
-    DesktopSettings desktop {QDBusConnection(QStringLiteral("kerplin-test-no-bus"))};
-    VirtualScheduler scheduler;
-    ScriptedRandom random {{}, 0.5};
-    std::unique_ptr<StatusItemController> controller;
-
-    explicit Face(bool still = true)
-    {
-        desktop.reduceMotion = still;
-        controller = std::make_unique<StatusItemController>(desktop, scheduler, random);
-    }
-    XEmbedTrayIcon* icon() const { return qobject_cast<XEmbedTrayIcon*>(controller->statusItem()); }
-    bool docked() const
-    {
-        const QRect g = controller->statusItem()->geometry();
-        return !g.isEmpty() && g.x() > 0;
-    }
-    QRect where() const { return controller->statusItem()->geometry(); }
+    using TrayItemFixture::TrayItemFixture;
+    XEmbedTrayIcon* icon() const { return qobject_cast<XEmbedTrayIcon*>(item()); }
 };
 
 } // namespace
