@@ -7,7 +7,7 @@
 #include "platform/desktop/TrayIconFactory.h"
 #include "platform/desktop/X11TrayManager.h"
 #include "ui/MenuBarIcon.h"
-#include "ui/MenuBarIconFrames.h"
+#include "ui/MenuBarIconFrameCache.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -17,13 +17,13 @@ namespace kerplin {
 
 const QString StatusItemController::title = QStringLiteral("포르미");
 
-TrayArt StatusItemController::art()
+TrayArt StatusItemController::art(std::shared_ptr<MenuBarIconFrameCache> frames)
 {
     constexpr int n = MenuBarIconGeometry::frameCount;
     TrayArt art;
     art.frameCount = TrayFace::frameCount;
-    art.icon = [](const QColor& ink, int frame) {
-        return MenuBarIconFrames::forInk(ink).frame(frame % n, frame >= n).icon;
+    art.icon = [frames](const QColor& ink, int frame) {
+        return frames->forInk(ink)->frame(frame % n, frame >= n).icon;
     };
     art.image = [](const QColor& ink, int frame, QSize pixels) {
         return MenuBarIcon::render(MenuBarIconGeometry::breathStretch(frame % n), frame >= n, ink, 1, pixels);
@@ -35,14 +35,16 @@ StatusItemController::StatusItemController(
     DesktopSettings& desktop, Scheduler& scheduler, RandomSource& random, QObject* parent)
     : QObject(parent)
     , m_trayManager(new X11TrayManager(this))
+    , m_frames(std::make_shared<MenuBarIconFrameCache>())
 {
-    setUp(createTrayIcon(art(), *m_trayManager), desktop, scheduler, random);
+    setUp(createTrayIcon(art(m_frames), *m_trayManager), desktop, scheduler, random);
 }
 
 StatusItemController::StatusItemController(std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop,
     Scheduler& scheduler, RandomSource& random, QObject* parent)
     : QObject(parent)
     , m_trayManager(new X11TrayManager(this))
+    , m_frames(std::make_shared<MenuBarIconFrameCache>())
 {
     setUp(std::move(icon), desktop, scheduler, random);
 }
@@ -67,6 +69,7 @@ void StatusItemController::setUp(
                 item->showFrame(ink, frame);
         },
         this);
+    m_face->shareFrames(m_frames);
     m_face->show(0, false);
     connect(m_statusItem, &TrayIcon::clicked, this, &StatusItemController::clicked);
     // The item's tooltip would cover the panel it opened.

@@ -4,6 +4,7 @@
 #include "base/RandomSource.h"
 #include "base/Scheduler.h"
 #include "platform/DesktopSettings.h"
+#include "ui/MenuBarIconFrameCache.h"
 
 #include <QObject>
 #include <QPointer>
@@ -39,7 +40,9 @@ public:
     ~StatusItemController() override;
 
     // The face's frames, as every tray icon takes them.
-    static TrayArt art();
+    // `frames` keeps those drawn for the icon.
+    static TrayArt art(
+        std::shared_ptr<MenuBarIconFrameCache> frames = std::make_shared<MenuBarIconFrameCache>());
 
     TrayIcon* statusItem() const { return m_statusItem; }
     MenuBarIconAnimator* iconAnimator() const { return m_iconAnimator; }
@@ -64,6 +67,8 @@ private:
 
     // The X tray's manager, followed once for the icon and the colours the tray announces.
     X11TrayManager* m_trayManager = nullptr;
+    // The face's frames, drawn once per ink for the face and the icon.
+    std::shared_ptr<MenuBarIconFrameCache> m_frames;
     TrayIcon* m_statusItem = nullptr;
     TrayFace* m_face = nullptr;
     MenuBarIconAnimator* m_iconAnimator = nullptr;

@@ -64,16 +64,16 @@ private Q_SLOTS:
         StatusItemController controller(desktop, scheduler, random);
         QCOMPARE(controller.statusItem()->toolTip(), QStringLiteral("포르미"));
         QVERIFY(controller.statusItem()->isVisible());
-        QCOMPARE(shownImage(controller), MenuBarIconFrames::forInk(Qt::white).still().image2x);
+        QCOMPARE(shownImage(controller), MenuBarIconFrames(Qt::white).still().image2x);
         QVERIFY(!controller.iconAnimator()->isRunning());
         QCOMPARE(scheduler.pendingCount(), 0);
 
         desktop.colorScheme = DesktopColorScheme::PreferLight;
-        QCOMPARE(shownImage(controller), MenuBarIconFrames::forInk(Qt::black).still().image2x);
+        QCOMPARE(shownImage(controller), MenuBarIconFrames(Qt::black).still().image2x);
 
         desktop.reduceMotion = false;
         scheduler.advance(MenuBarIconAnimator::tickInterval * 3);
-        QCOMPARE(shownImage(controller), MenuBarIconFrames::forInk(Qt::black).frame(3, false).image2x);
+        QCOMPARE(shownImage(controller), MenuBarIconFrames(Qt::black).frame(3, false).image2x);
         QCOMPARE(controller.face()->pushCount(), 5);
     }
 
