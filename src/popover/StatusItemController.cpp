@@ -2,10 +2,12 @@
 
 #include "MenuBarIconAnimator.h"
 #include "TrayFace.h"
+#include "base/NotificationCenter.h"
+#include "base/NotificationNames.h"
 #include "platform/desktop/TrayIconFactory.h"
-#include "platform/desktop/X11TrayColors.h"
+#include "platform/desktop/X11TrayManager.h"
 #include "ui/MenuBarIcon.h"
-#include "ui/MenuBarIconFrames.h"
+#include "ui/MenuBarIconFrameCache.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -15,13 +17,13 @@ namespace kerplin {
 
 const QString StatusItemController::title = QStringLiteral("포르미");
 
-TrayArt StatusItemController::art()
+TrayArt StatusItemController::art(std::shared_ptr<MenuBarIconFrameCache> frames)
 {
     constexpr int n = MenuBarIconGeometry::frameCount;
     TrayArt art;
     art.frameCount = TrayFace::frameCount;
-    art.icon = [](const QColor& ink, int frame) {
-        return MenuBarIconFrames::forInk(ink).frame(frame % n, frame >= n).icon;
+    art.icon = [frames](const QColor& ink, int frame) {
+        return frames->forInk(ink)->frame(frame % n, frame >= n).icon;
     };
     art.image = [](const QColor& ink, int frame, QSize pixels) {
         return MenuBarIcon::render(MenuBarIconGeometry::breathStretch(frame % n), frame >= n, ink, 1, pixels);
@@ -31,27 +33,55 @@ TrayArt StatusItemController::art()
 
 StatusItemController::StatusItemController(
     DesktopSettings& desktop, Scheduler& scheduler, RandomSource& random, QObject* parent)
-    : StatusItemController(createTrayIcon(art()), desktop, scheduler, random, parent)
-{ }
+    : QObject(parent)
+    , m_trayManager(new X11TrayManager(this))
+    , m_frames(std::make_shared<MenuBarIconFrameCache>())
+{
+    setUp(createTrayIcon(art(m_frames), *m_trayManager), desktop, scheduler, random);
+}
 
 StatusItemController::StatusItemController(std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop,
     Scheduler& scheduler, RandomSource& random, QObject* parent)
     : QObject(parent)
-    , m_statusItem(icon.release())
+    , m_trayManager(new X11TrayManager(this))
+    , m_frames(std::make_shared<MenuBarIconFrameCache>())
 {
+    setUp(std::move(icon), desktop, scheduler, random);
+}
+
+StatusItemController::~StatusItemController()
+{
+    // The icon docks with the tray's manager: it goes first.
+    delete m_statusItem;
+}
+
+void StatusItemController::setUp(
+    std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop, Scheduler& scheduler, RandomSource& random)
+{
+    m_statusItem = icon.release();
     m_statusItem->setParent(this);
     m_statusItem->setToolTip(title);
     QPointer<TrayIcon> item = m_statusItem;
-    m_trayColors = new X11TrayColors(this);
     m_face = new TrayFace(
-        desktop.colorScheme, m_trayColors->foreground, m_statusItem->background,
+        desktop.colorScheme, m_trayManager->foreground, m_statusItem->background,
         [item](const QColor& ink, int frame) {
             if (item)
                 item->showFrame(ink, frame);
         },
         this);
+    m_face->shareFrames(m_frames);
     m_face->show(0, false);
     connect(m_statusItem, &TrayIcon::clicked, this, &StatusItemController::clicked);
+    // The item's tooltip would cover the panel it opened.
+    auto& center = NotificationCenter::shared();
+    center.observe(notifications::popoverDidOpen, this, [item](const QVariantMap&) {
+        if (item)
+            item->setToolTipShown(false);
+    });
+    center.observe(notifications::popoverDidClose, this, [item](const QVariantMap&) {
+        if (item)
+            item->setToolTipShown(true);
+    });
 
     m_iconAnimator = new MenuBarIconAnimator(desktop.reduceMotion, scheduler, random, this);
     connect(m_iconAnimator, &MenuBarIconAnimator::frameChanged, m_face, &TrayFace::show);

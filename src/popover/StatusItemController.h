@@ -4,6 +4,7 @@
 #include "base/RandomSource.h"
 #include "base/Scheduler.h"
 #include "platform/DesktopSettings.h"
+#include "ui/MenuBarIconFrameCache.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,7 +17,7 @@ class MenuBarIconAnimator;
 class TrayFace;
 class TrayIcon;
 struct TrayArt;
-class X11TrayColors;
+class X11TrayManager;
 
 // The one tray item through which the user reaches everything but the pets: the breathing face,
 // and activation asking for the popover panel. The panel itself listens to the two requests
@@ -36,8 +37,12 @@ public:
     StatusItemController(std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop, Scheduler& scheduler,
         RandomSource& random, QObject* parent = nullptr);
 
+    ~StatusItemController() override;
+
     // The face's frames, as every tray icon takes them.
-    static TrayArt art();
+    // `frames` keeps those drawn for the icon.
+    static TrayArt art(
+        std::shared_ptr<MenuBarIconFrameCache> frames = std::make_shared<MenuBarIconFrameCache>());
 
     TrayIcon* statusItem() const { return m_statusItem; }
     MenuBarIconAnimator* iconAnimator() const { return m_iconAnimator; }
@@ -56,10 +61,15 @@ Q_SIGNALS:
     void openPopover(const kerplin::PopoverAnchor& anchor);
 
 private:
+    void setUp(
+        std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop, Scheduler& scheduler, RandomSource& random);
     void clicked();
 
+    // The X tray's manager, followed once for the icon and the colours the tray announces.
+    X11TrayManager* m_trayManager = nullptr;
+    // The face's frames, drawn once per ink for the face and the icon.
+    std::shared_ptr<MenuBarIconFrameCache> m_frames;
     TrayIcon* m_statusItem = nullptr;
-    X11TrayColors* m_trayColors = nullptr;
     TrayFace* m_face = nullptr;
     MenuBarIconAnimator* m_iconAnimator = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include "popover/PopoverLogging.h"
 #include "ui/MenuBarIcon.h"
-#include "ui/MenuBarIconFrames.h"
 
 #include <QLoggingCategory>
 
@@ -68,7 +67,7 @@ void TrayFace::show(int index, bool blink)
     m_index = index;
     m_blink = blink;
     m_shown = true;
-    const auto& frame = MenuBarIconFrames::forInk(m_ink).frame(index, blink);
+    const auto& frame = m_frames->forInk(m_ink)->frame(index, blink);
     if (m_pushCount > 0 && m_pushedInk == m_ink.rgba() && m_pushedPixelID == frame.pixelID)
         return;
     m_pushedInk = m_ink.rgba();

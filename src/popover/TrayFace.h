@@ -2,12 +2,14 @@
 
 #include "base/Published.h"
 #include "platform/DesktopSettings.h"
+#include "ui/MenuBarIconFrameCache.h"
 #include "ui/MenuBarIconGeometry.h"
 
 #include <QColor>
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kerplin {
@@ -42,6 +44,9 @@ public:
     // Shows breathing phase `index` with open or closed eyes.
     void show(int index, bool blink);
 
+    // The frames the face takes its pixels' identities from, shared with what draws them.
+    void shareFrames(std::shared_ptr<MenuBarIconFrameCache> frames) { m_frames = std::move(frames); }
+
     QColor ink() const { return m_ink; }
     // Icons handed to the tray so far.
     int pushCount() const { return m_pushCount; }
@@ -50,6 +55,7 @@ private:
     void recolor();
 
     Push m_push;
+    std::shared_ptr<MenuBarIconFrameCache> m_frames = std::make_shared<MenuBarIconFrameCache>();
     DesktopColorScheme m_scheme;
     std::optional<QColor> m_trayForeground;
     std::optional<QColor> m_trayBackground;

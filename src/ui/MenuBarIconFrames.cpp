@@ -4,22 +4,10 @@
 
 #include <QPixmap>
 
-#include <map>
-#include <memory>
-
 namespace kerplin {
 
 namespace {
 constexpr int breathLength = MenuBarIconGeometry::frameCount;
-}
-
-const MenuBarIconFrames& MenuBarIconFrames::forInk(const QColor& ink)
-{
-    static std::map<QRgb, std::unique_ptr<MenuBarIconFrames>> byInk;
-    auto& frames = byInk[ink.rgba()];
-    if (!frames)
-        frames.reset(new MenuBarIconFrames(ink));
-    return *frames;
 }
 
 MenuBarIconFrames::MenuBarIconFrames(const QColor& ink)

@@ -10,8 +10,8 @@
 
 namespace kerplin {
 
-// Every frame the tray face can show in one colour, drawn once and kept for the life of the
-// process: the 24 breathing phases with open eyes and the same 24 with closed eyes.
+// Every frame the tray face can show in one colour, drawn once (MenuBarIconFrameCache keeps
+// them per ink): the 24 breathing phases with open eyes and the same 24 with closed eyes.
 class MenuBarIconFrames
 {
 public:
@@ -25,8 +25,7 @@ public:
         int pixelID = 0;
     };
 
-    // The frames in `ink`, drawn on first use. Main thread only.
-    static const MenuBarIconFrames& forInk(const QColor& ink);
+    explicit MenuBarIconFrames(const QColor& ink);
 
     // `index` is taken modulo the breath length.
     const Frame& frame(int index, bool blink) const;
@@ -34,8 +33,6 @@ public:
     const Frame& still() const { return frame(0, false); }
 
 private:
-    explicit MenuBarIconFrames(const QColor& ink);
-
     std::array<Frame, 2 * MenuBarIconGeometry::frameCount> m_frames;
 };
 

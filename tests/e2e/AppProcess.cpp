@@ -1,6 +1,6 @@
 #include "AppProcess.h"
 
-#include "../popover/FacePixels.h"
+#include "FacePixels.h"
 #include "model/HexColor.h"
 #include "model/PetSize.h"
 #include "pet/PetSpriteLook.h"

@@ -2,7 +2,7 @@
 
 #include "FacePixels.h"
 #include "TestMain.h"
-#include "ui/MenuBarIconFrames.h"
+#include "ui/MenuBarIconFrameCache.h"
 
 using namespace kerplin;
 using test::facePixel;
@@ -74,7 +74,8 @@ private Q_SLOTS:
     void theIconIsCrispAtBothScales()
     {
         // The tray gets each scale's own drawing, not one resampled from the other.
-        const auto& still = MenuBarIconFrames::forInk(Qt::white).still();
+        const MenuBarIconFrames white(Qt::white);
+        const auto& still = white.still();
         const auto asDrawn
             = [](const QImage& i) { return i.convertToFormat(QImage::Format_ARGB32_Premultiplied); };
         QCOMPARE(asDrawn(still.icon.pixmap(QSize(22, 22), 1.0).toImage()), still.image1x);
@@ -84,9 +85,11 @@ private Q_SLOTS:
 
     void framesAreDrawnOncePerPhase()
     {
-        const auto& frames = MenuBarIconFrames::forInk(Qt::black);
-        QCOMPARE(&MenuBarIconFrames::forInk(Qt::black), &frames);
-        QVERIFY(&MenuBarIconFrames::forInk(Qt::white) != &frames);
+        MenuBarIconFrameCache cache;
+        const auto black = cache.forInk(Qt::black);
+        const MenuBarIconFrames& frames = *black;
+        QCOMPARE(cache.forInk(Qt::black), black);
+        QVERIFY(cache.forInk(Qt::white) != black);
         QCOMPARE(frames.frame(5, true).image2x,
             MenuBarIcon::render(MenuBarIconGeometry::breathStretch(5), true, Qt::black, 2));
         QCOMPARE(&frames.frame(25, false), &frames.frame(1, false));
@@ -94,6 +97,21 @@ private Q_SLOTS:
         QCOMPARE(frames.frame(11, false).pixelID, frames.frame(1, false).pixelID);
         QVERIFY(frames.frame(2, false).pixelID != frames.frame(1, false).pixelID);
         QVERIFY(frames.frame(1, true).pixelID != frames.frame(1, false).pixelID);
+    }
+
+    // A tray that keeps changing its colour draws again rather than keeping every ink.
+    void aFewInksAreKept()
+    {
+        MenuBarIconFrameCache cache;
+        const auto black = cache.forInk(Qt::black);
+        const auto white = cache.forInk(Qt::white);
+        cache.forInk(Qt::red);
+        QCOMPARE(cache.forInk(Qt::black), black); // used last: kept
+        cache.forInk(Qt::blue); // the least lately used, white, goes
+        QCOMPARE(cache.forInk(Qt::black), black);
+        QVERIFY(cache.forInk(Qt::white) != white);
+        // Frames handed out stay valid.
+        QCOMPARE(white->still().image1x, MenuBarIcon::render(0, false, Qt::white, 1));
     }
 
     void inkSuitsThePanel_data()

@@ -4,6 +4,8 @@
 #include "ScriptedRandom.h"
 #include "TestMain.h"
 #include "VirtualScheduler.h"
+#include "base/NotificationCenter.h"
+#include "base/NotificationNames.h"
 #include "platform/SingleInstance.h"
 #include "platform/desktop/QtTrayIcon.h"
 #include "platform/desktop/TrayIconFactory.h"
@@ -62,17 +64,32 @@ private Q_SLOTS:
         StatusItemController controller(desktop, scheduler, random);
         QCOMPARE(controller.statusItem()->toolTip(), QStringLiteral("포르미"));
         QVERIFY(controller.statusItem()->isVisible());
-        QCOMPARE(shownImage(controller), MenuBarIconFrames::forInk(Qt::white).still().image2x);
+        QCOMPARE(shownImage(controller), MenuBarIconFrames(Qt::white).still().image2x);
         QVERIFY(!controller.iconAnimator()->isRunning());
         QCOMPARE(scheduler.pendingCount(), 0);
 
         desktop.colorScheme = DesktopColorScheme::PreferLight;
-        QCOMPARE(shownImage(controller), MenuBarIconFrames::forInk(Qt::black).still().image2x);
+        QCOMPARE(shownImage(controller), MenuBarIconFrames(Qt::black).still().image2x);
 
         desktop.reduceMotion = false;
         scheduler.advance(MenuBarIconAnimator::tickInterval * 3);
-        QCOMPARE(shownImage(controller), MenuBarIconFrames::forInk(Qt::black).frame(3, false).image2x);
+        QCOMPARE(shownImage(controller), MenuBarIconFrames(Qt::black).frame(3, false).image2x);
         QCOMPARE(controller.face()->pushCount(), 5);
+    }
+
+    // The item's tooltip would cover the panel it opened: Qt's item has none while it is open.
+    void showsNoToolTipWhileThePanelIsOpen()
+    {
+        DesktopSettings desktop(noBus());
+        desktop.reduceMotion = true;
+        VirtualScheduler scheduler;
+        ScriptedRandom random;
+        StatusItemController controller(desktop, scheduler, random);
+        NotificationCenter::shared().post(notifications::popoverDidOpen);
+        QCOMPARE(qtItem(controller)->toolTip(), QString());
+        QCOMPARE(controller.statusItem()->toolTip(), StatusItemController::title);
+        NotificationCenter::shared().post(notifications::popoverDidClose);
+        QCOMPARE(qtItem(controller)->toolTip(), StatusItemController::title);
     }
 
     // Our own window only on X without a StatusNotifierItem host, unless Qt's item is asked for.

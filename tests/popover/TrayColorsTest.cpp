@@ -1,13 +1,9 @@
 #include "FacePixels.h"
-#include "ScriptedRandom.h"
+#include "KeptPicture.h"
 #include "TestMain.h"
-#include "VirtualScheduler.h"
-#include "platform/desktop/TrayIcon.h"
-#include "popover/StatusItemController.h"
+#include "TrayItemFixture.h"
 #include "popover/TrayFace.h"
 
-#include <QDBusConnection>
-#include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -40,15 +36,6 @@ void announce(WId manager, const QString& format, const QString& values)
         0);
 }
 
-void keep(const QImage& shot, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("KERPLIN_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-        shot.save(QDir(folder).filePath(name));
-    }
-}
-
 } // namespace
 
 // The tray face on a tray host of its own (trayer on tests/support/own-display.sh), whose colour
@@ -61,19 +48,10 @@ private Q_SLOTS:
 
     void theFaceTakesTheTraysForeground()
     {
-        DesktopSettings desktop(QDBusConnection(QStringLiteral("kerplin-test-no-bus")));
-        desktop.reduceMotion = true;
-        VirtualScheduler scheduler;
-        ScriptedRandom random;
-        StatusItemController controller(desktop, scheduler, random);
-        TrayIcon* item = controller.statusItem();
-        QTRY_VERIFY_WITH_TIMEOUT(!item->geometry().isEmpty() && item->geometry().x() > 0, 10000);
-        const QRect where = item->geometry();
-        const auto onScreen = [&] {
-            return QGuiApplication::primaryScreen()
-                ->grabWindow(0, where.x(), where.y(), where.width(), where.height())
-                .toImage();
-        };
+        TrayItemFixture tray;
+        StatusItemController& controller = *tray.controller;
+        QTRY_VERIFY_WITH_TIMEOUT(tray.docked(), 10000);
+        const auto onScreen = [&] { return tray.onScreen(); };
         const auto trayShot = [&] {
             const QRect screen = QGuiApplication::primaryScreen()->geometry();
             return QGuiApplication::primaryScreen()
@@ -87,14 +65,14 @@ private Q_SLOTS:
         // Nothing announced, no preference: the face contrasts with the tray's light grey.
         QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::black), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(), Qt::black) > 50, 5000);
-        keep(trayShot(), QStringLiteral("tray-nothing-announced.png"));
+        keepPicture(trayShot(), QStringLiteral("tray-nothing-announced"));
 
         // Light text on the tray: the announcement comes before the tray's pixels.
         const QString lightText = QStringLiteral("60000,60000,60000,65535,0,0,65535,32768,0,0,32768,0");
         announce(manager, QStringLiteral("32c"), lightText);
         QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::white), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(), Qt::white) > 50, 5000);
-        keep(trayShot(), QStringLiteral("tray-light-foreground.png"));
+        keepPicture(trayShot(), QStringLiteral("tray-light-foreground"));
 
         // The tray changes it: the face follows.
         const QString darkText = QStringLiteral("8224,8224,8224,65535,0,0,65535,32768,0,0,32768,0");
@@ -114,7 +92,7 @@ private Q_SLOTS:
         // The desktop's own preference still decides where it has one.
         announce(manager, QStringLiteral("32c"), darkText);
         QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::black), 5000);
-        desktop.colorScheme = DesktopColorScheme::PreferDark;
+        tray.desktop.colorScheme = DesktopColorScheme::PreferDark;
         QCOMPARE(controller.face()->ink(), QColor(Qt::white));
     }
 };

@@ -5,7 +5,7 @@
 #include "TestMain.h"
 #include "VirtualScheduler.h"
 #include "platform/desktop/TrayIcon.h"
-#include "platform/desktop/X11TrayColors.h"
+#include "platform/desktop/X11TrayManager.h"
 #include "popover/MenuBarIconAnimator.h"
 #include "popover/StatusItemController.h"
 #include "ui/MenuBarIcon.h"
@@ -223,7 +223,7 @@ private Q_SLOTS:
     {
         QFETCH(QList<quint32>, values);
         QFETCH(std::optional<QColor>, foreground);
-        QCOMPARE(X11TrayColors::foregroundFrom(values), foreground);
+        QCOMPARE(X11TrayManager::foregroundFrom(values), foreground);
     }
 };
 

@@ -1,11 +1,7 @@
 #include "FacePixels.h"
-#include "ScriptedRandom.h"
 #include "TestMain.h"
-#include "VirtualScheduler.h"
-#include "platform/desktop/TrayIcon.h"
-#include "popover/StatusItemController.h"
+#include "TrayItemFixture.h"
 
-#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -28,27 +24,18 @@ private Q_SLOTS:
 
     void theItemAppearsAndAClickTogglesThePopover()
     {
-        DesktopSettings desktop(QDBusConnection(QStringLiteral("kerplin-test-no-bus")));
-        desktop.reduceMotion = true;
-        VirtualScheduler scheduler;
-        ScriptedRandom random;
-        StatusItemController controller(desktop, scheduler, random);
-        TrayIcon* item = controller.statusItem();
-        // The host embeds the item about a second after it is shown; until then the item
-        // reports its own size at the origin.
-        QTRY_VERIFY_WITH_TIMEOUT(!item->geometry().isEmpty() && item->geometry().x() > 0, 10000);
+        TrayItemFixture tray;
+        StatusItemController& controller = *tray.controller;
+        TrayIcon* item = tray.item();
+        // The host embeds the item about a second after it is shown.
+        QTRY_VERIFY_WITH_TIMEOUT(tray.docked(), 10000);
         QVERIFY(item->isVisible());
         const QRect where = item->geometry();
         QVERIFY2(QGuiApplication::primaryScreen()->geometry().contains(where),
             qPrintable(QDebug::toString(where)));
 
         // The face is on the tray's light grey in the colour that stands out there.
-        const auto faceOnScreen = [&] {
-            return QGuiApplication::primaryScreen()
-                ->grabWindow(0, where.x(), where.y(), where.width(), where.height())
-                .toImage();
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(faceOnScreen(), Qt::black) > 50, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(tray.onScreen(), Qt::black) > 50, 5000);
 
         QSignalSpy toggle(&controller, &StatusItemController::togglePopover);
         QProcess xdotool;
@@ -69,8 +56,8 @@ private Q_SLOTS:
         QCOMPARE(open.first().first().value<PopoverAnchor>().source, PopoverAnchor::Source::trayItem);
 
         // The desktop's preference comes first: a dark panel gets the light face.
-        desktop.colorScheme = DesktopColorScheme::PreferDark;
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(faceOnScreen(), Qt::white) > 50, 5000);
+        tray.desktop.colorScheme = DesktopColorScheme::PreferDark;
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(tray.onScreen(), Qt::white) > 50, 5000);
     }
 };
 

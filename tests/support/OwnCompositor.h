@@ -75,17 +75,26 @@ private:
     QProcess m_process;
 };
 
-// The compositors a window must look right under, one data row each: none, one without
-// shadows, and two that draw shadows. Each row holds the command and whether it runs one.
+// The compositors a window must look right under, by name: none, one without shadows, and two
+// that draw shadows. Each holds the command, empty for none.
+inline QList<QPair<const char*, QStringList>> compositorCommands()
+{
+    return {
+        {"none", {}},
+        {"xcompmgr", {QStringLiteral("xcompmgr")}},
+        {"xcompmgr -c", {QStringLiteral("xcompmgr"), QStringLiteral("-c")}},
+        {"picom shadows",
+            {QStringLiteral("picom"), QStringLiteral("--config"), QStringLiteral("/dev/null"),
+                QStringLiteral("--backend"), QStringLiteral("xrender"), QStringLiteral("--shadow")}},
+    };
+}
+
+// One data row per compositor, with its command.
 inline void addCompositorRows()
 {
     QTest::addColumn<QStringList>("compositor");
-    QTest::newRow("none") << QStringList();
-    QTest::newRow("xcompmgr") << QStringList {QStringLiteral("xcompmgr")};
-    QTest::newRow("xcompmgr -c") << QStringList {QStringLiteral("xcompmgr"), QStringLiteral("-c")};
-    QTest::newRow("picom shadows") << QStringList {QStringLiteral("picom"), QStringLiteral("--config"),
-        QStringLiteral("/dev/null"), QStringLiteral("--backend"), QStringLiteral("xrender"),
-        QStringLiteral("--shadow")};
+    for (const auto& [name, command] : compositorCommands())
+        QTest::newRow(name) << command;
 }
 
 } // namespace kerplin::test

@@ -1,5 +1,7 @@
 #include "QtTrayIcon.h"
 
+#include <QToolTip>
+
 namespace kerplin {
 
 QtTrayIcon::QtTrayIcon(TrayArt art, QObject* parent)
@@ -13,6 +15,24 @@ QtTrayIcon::QtTrayIcon(TrayArt art, QObject* parent)
         if (reason == QSystemTrayIcon::Trigger)
             Q_EMIT clicked();
     });
+}
+
+void QtTrayIcon::setToolTip(const QString& text)
+{
+    m_toolTip = text;
+    if (m_toolTipShown)
+        m_item->setToolTip(text);
+}
+
+void QtTrayIcon::setToolTipShown(bool shown)
+{
+    if (shown == m_toolTipShown)
+        return;
+    m_toolTipShown = shown;
+    // Qt's item shows its tooltip whenever the pointer rests on it: without one it shows none.
+    m_item->setToolTip(shown ? m_toolTip : QString());
+    if (!shown && QToolTip::isVisible() && QToolTip::text() == m_toolTip)
+        QToolTip::hideText();
 }
 
 void QtTrayIcon::showFrame(const QColor& ink, int frame)

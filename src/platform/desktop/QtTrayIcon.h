@@ -14,8 +14,9 @@ class QtTrayIcon final : public TrayIcon
 public:
     explicit QtTrayIcon(TrayArt art, QObject* parent = nullptr);
 
-    void setToolTip(const QString& text) override { m_item->setToolTip(text); }
-    QString toolTip() const override { return m_item->toolTip(); }
+    void setToolTip(const QString& text) override;
+    QString toolTip() const override { return m_toolTip; }
+    void setToolTipShown(bool shown) override;
     void showFrame(const QColor& ink, int frame) override;
     void show() override { m_item->show(); }
     bool isVisible() const override { return m_item->isVisible(); }
@@ -26,6 +27,8 @@ public:
 private:
     TrayArt m_art;
     QSystemTrayIcon* m_item;
+    QString m_toolTip;
+    bool m_toolTipShown = true;
 };
 
 } // namespace kerplin

@@ -36,6 +36,9 @@ public:
 
     virtual void setToolTip(const QString& text) = 0;
     virtual QString toolTip() const = 0;
+    // While off, the tooltip never shows (and one showing goes), as over the panel the icon
+    // opened; the text stays for hosts that list their icons by it.
+    virtual void setToolTipShown(bool shown) = 0;
     // Shows frame `frame` in `ink`. Callers hand over only frames whose pixels changed.
     virtual void showFrame(const QColor& ink, int frame) = 0;
     virtual void show() = 0;

@@ -38,7 +38,7 @@ bool statusNotifierHostRegistered()
     return reply.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
-std::unique_ptr<TrayIcon> createTrayIcon(TrayArt art, QObject* parent)
+std::unique_ptr<TrayIcon> createTrayIcon(TrayArt art, X11TrayManager& manager, QObject* parent)
 {
     const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
     const QString override = qEnvironmentVariable("KERPLIN_TRAY");
@@ -46,7 +46,7 @@ std::unique_ptr<TrayIcon> createTrayIcon(TrayArt art, QObject* parent)
     const bool host
         = chooseTrayIcon(override, onX11, false) == TrayIconKind::XEmbed && statusNotifierHostRegistered();
     if (chooseTrayIcon(override, onX11, host) == TrayIconKind::XEmbed) {
-        if (auto icon = XEmbedTrayIcon::create(art, parent)) {
+        if (auto icon = XEmbedTrayIcon::create(art, manager, parent)) {
             qCDebug(lcDesktopTray) << "tray icon: own window on the X tray";
             return icon;
         }

@@ -23,7 +23,9 @@ TrayIconKind chooseTrayIcon(const QString& override, bool onX11, bool statusNoti
 // short timeout, so a stuck bus never holds up the start.
 bool statusNotifierHostRegistered();
 
-// The tray icon for this session, never null.
-std::unique_ptr<TrayIcon> createTrayIcon(TrayArt art, QObject* parent = nullptr);
+class X11TrayManager;
+
+// The tray icon for this session, never null; our own window docks with `manager`'s tray.
+std::unique_ptr<TrayIcon> createTrayIcon(TrayArt art, X11TrayManager& manager, QObject* parent = nullptr);
 
 } // namespace kerplin

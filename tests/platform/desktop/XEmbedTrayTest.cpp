@@ -1,22 +1,24 @@
 #include "FacePixels.h"
 #include "KeptPicture.h"
 #include "OwnCompositor.h"
-#include "ScriptedRandom.h"
 #include "TestMain.h"
-#include "VirtualScheduler.h"
+#include "TrayItemFixture.h"
+#include "XErrorLog.h"
+#include "base/NotificationCenter.h"
+#include "base/NotificationNames.h"
 #include "platform/desktop/XEmbedTrayIcon.h"
 #include "popover/MenuBarIconAnimator.h"
-#include "popover/StatusItemController.h"
 #include "popover/TrayFace.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolTip>
 
 #include <cstdlib>
 #include <xcb/xcb.h>
@@ -68,79 +70,105 @@ void pretendWindowManager()
 }
 
 // The smallest tray there is: a plain window of one colour that owns the tray selection and
-// embeds what asks to dock, as trays do (the icon in its save-set, so it outlives the tray).
-// Lives in the test's own process and X connection.
-class PlainTray final : public QAbstractNativeEventFilter
+// embeds what asks to dock, as trays do, on an X connection of its own (another client, as a
+// tray is). One that keeps its icons puts them in its save-set, so they outlive it; one that
+// does not takes them down with it. Going, it closes its connection, as a tray that ends does.
+class PlainTray final
 {
 public:
-    explicit PlainTray(const QColor& background, const QRect& where = QRect(1100, 0, 180, 40))
+    enum Icons { keepsIcons, dropsIcons };
+    explicit PlainTray(const QColor& background, Icons icons = keepsIcons)
+        : m_c(xcb_connect(nullptr, nullptr))
+        , m_icons(icons)
     {
-        xcb_connection_t* c = connection();
-        m_window = xcb_generate_id(c);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        m_window = xcb_generate_id(m_c);
         const uint32_t values[] = {background.rgb() & 0xFFFFFF, 1, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, screen()->root, int16_t(where.x()),
-            int16_t(where.y()), uint16_t(where.width()), uint16_t(where.height()), 0,
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, root, 1100, 0, 180, 40, 0,
             XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
             XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-        xcb_map_window(c, m_window);
-        m_opcode = atom("_NET_SYSTEM_TRAY_OPCODE");
-        const xcb_atom_t selection = atom("_NET_SYSTEM_TRAY_S0");
-        xcb_set_selection_owner(c, m_window, selection, XCB_CURRENT_TIME);
+        xcb_map_window(m_c, m_window);
+        m_opcode = atomOn(m_c, "_NET_SYSTEM_TRAY_OPCODE");
+        const xcb_atom_t selection = atomOn(m_c, "_NET_SYSTEM_TRAY_S0");
+        xcb_set_selection_owner(m_c, m_window, selection, XCB_CURRENT_TIME);
         xcb_client_message_event_t manager {};
         manager.response_type = XCB_CLIENT_MESSAGE;
         manager.format = 32;
-        manager.window = screen()->root;
-        manager.type = atom("MANAGER");
+        manager.window = root;
+        manager.type = atomOn(m_c, "MANAGER");
         manager.data.data32[0] = XCB_CURRENT_TIME;
         manager.data.data32[1] = selection;
         manager.data.data32[2] = m_window;
         xcb_send_event(
-            c, 0, screen()->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&manager));
-        xcb_flush(c);
-        QCoreApplication::instance()->installNativeEventFilter(this);
+            m_c, 0, root, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&manager));
+        xcb_flush(m_c);
+        // Its events are read between the test's steps, as the test's own are.
+        QObject::connect(&m_events, &QTimer::timeout, [this] { readEvents(); });
+        m_events.start(5);
     }
-    ~PlainTray() override
+    ~PlainTray()
     {
-        QCoreApplication::instance()->removeNativeEventFilter(this);
-        xcb_destroy_window(connection(), m_window);
-        xcb_flush(connection());
+        m_events.stop();
+        readEvents();
+        xcb_disconnect(m_c);
     }
+    PlainTray(const PlainTray&) = delete;
+    PlainTray& operator=(const PlainTray&) = delete;
 
     xcb_window_t window() const { return m_window; }
-    xcb_window_t icon() const { return m_icon; }
+    // Requests of the tray that failed.
+    const QStringList& errors() const { return m_errors; }
 
     // Gives the docked icon another size, as a tray does when its panel changes.
     void resizeIcon(int side)
     {
         const uint32_t size[] = {uint32_t(side), uint32_t(side)};
-        xcb_configure_window(connection(), m_icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
-        xcb_flush(connection());
-    }
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & ~0x80) != XCB_CLIENT_MESSAGE)
-            return false;
-        const auto* e = static_cast<const xcb_client_message_event_t*>(message);
-        if (e->window != m_window || e->type != m_opcode || e->data.data32[1] != 0)
-            return false;
-        xcb_connection_t* c = connection();
-        m_icon = e->data.data32[2];
-        xcb_change_save_set(c, XCB_SET_MODE_INSERT, m_icon);
-        xcb_reparent_window(c, m_icon, m_window, 8, 9);
-        resizeIcon(22);
-        xcb_map_window(c, m_icon);
-        xcb_flush(c);
-        return true;
+        xcb_configure_window(m_c, m_icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        xcb_flush(m_c);
     }
 
 private:
+    static xcb_atom_t atomOn(xcb_connection_t* c, const char* name)
+    {
+        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    }
+
+    void readEvents()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_c)) {
+            if (event->response_type == 0) {
+                const auto* e = reinterpret_cast<const xcb_generic_error_t*>(event);
+                m_errors << QStringLiteral("error %1 on request %2").arg(e->error_code).arg(e->major_code);
+            } else if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE) {
+                dock(reinterpret_cast<const xcb_client_message_event_t*>(event));
+            }
+            std::free(event);
+        }
+    }
+
+    void dock(const xcb_client_message_event_t* e)
+    {
+        if (e->window != m_window || e->type != m_opcode || e->data.data32[1] != 0)
+            return;
+        m_icon = e->data.data32[2];
+        if (m_icons == keepsIcons)
+            xcb_change_save_set(m_c, XCB_SET_MODE_INSERT, m_icon);
+        xcb_reparent_window(m_c, m_icon, m_window, 8, 9);
+        resizeIcon(22);
+        xcb_map_window(m_c, m_icon);
+        xcb_flush(m_c);
+    }
+
+    xcb_connection_t* m_c;
+    Icons m_icons;
     xcb_window_t m_window = 0;
     xcb_window_t m_icon = 0;
     xcb_atom_t m_opcode = 0;
+    QTimer m_events;
+    QStringList m_errors;
 };
 
 // Windows of ours shown straight on the desktop, outside any tray.
@@ -226,6 +254,27 @@ private:
     QProcess m_process;
 };
 
+// Text property `name` of `window`, read as its type says.
+QString textProperty(xcb_window_t window, const char* name)
+{
+    xcb_connection_t* c = connection();
+    auto* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+    QString text;
+    if (r) {
+        const QByteArray bytes(
+            static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+        if (r->type == XCB_ATOM_STRING)
+            text = QString::fromLatin1(bytes);
+        else if (r->type == atom("UTF8_STRING"))
+            text = QString::fromUtf8(bytes);
+        else
+            text = QStringLiteral("(of type %1)").arg(r->type);
+    }
+    std::free(r);
+    return text;
+}
+
 QImage onScreen(const QRect& where)
 {
     return QGuiApplication::primaryScreen()
@@ -249,26 +298,21 @@ void click(const QPoint& at)
         0);
 }
 
-// The controller on the tray of the test display, with the desktop stating no preference.
-struct Face
+// `count` presses of the first button at `at`, `apart` ms from each other.
+void clicks(const QPoint& at, int count, int apart)
 {
-    DesktopSettings desktop {QDBusConnection(QStringLiteral("kerplin-test-no-bus"))};
-    VirtualScheduler scheduler;
-    ScriptedRandom random {{}, 0.5};
-    std::unique_ptr<StatusItemController> controller;
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                 {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                     QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count),
+                     QStringLiteral("--delay"), QString::number(apart), QStringLiteral("1")}),
+        0);
+}
 
-    explicit Face(bool still = true)
-    {
-        desktop.reduceMotion = still;
-        controller = std::make_unique<StatusItemController>(desktop, scheduler, random);
-    }
-    XEmbedTrayIcon* icon() const { return qobject_cast<XEmbedTrayIcon*>(controller->statusItem()); }
-    bool docked() const
-    {
-        const QRect g = controller->statusItem()->geometry();
-        return !g.isEmpty() && g.x() > 0;
-    }
-    QRect where() const { return controller->statusItem()->geometry(); }
+// The controller on the tray of the test display, with our own window as its item.
+struct Face : TrayItemFixture
+{
+    using TrayItemFixture::TrayItemFixture;
+    XEmbedTrayIcon* icon() const { return qobject_cast<XEmbedTrayIcon*>(item()); }
 };
 
 } // namespace
@@ -279,7 +323,17 @@ class XEmbedTrayTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { pretendWindowManager(); }
+    void initTestCase()
+    {
+        m_xErrors.emplace();
+        pretendWindowManager();
+    }
+    // No request of the face fails, whatever the trays do.
+    void cleanup()
+    {
+        const QStringList errors = m_xErrors->take();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    }
 
     void onAPlainTray_data()
     {
@@ -307,13 +361,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
         QVERIFY(!face.icon()->hasAlpha());
         QCOMPARE(face.where(), QRect(1108, 9, 22, 22));
+        // Trays that list their icons show the window's name, in either property.
+        QCOMPARE(textProperty(face.icon()->window(), "_NET_WM_NAME"), StatusItemController::title);
+        QCOMPARE(textProperty(face.icon()->window(), "WM_NAME"), StatusItemController::title);
         QTRY_COMPARE_WITH_TIMEOUT(face.controller->face()->ink(), ink, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(
             face.controller->statusItem()->background(), std::optional(background), 5000);
         // The face is drawn over the tray's own colour: ink and background only, no black box.
         QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 80, 5000);
         QVERIFY(inkPixels(onScreen(face.where()), background) > 150);
-        const int uploads = face.icon()->uploads();
 
         // A real click asks for the panel under the item.
         QSignalSpy toggle(face.controller.get(), &StatusItemController::togglePopover);
@@ -322,36 +378,83 @@ private Q_SLOTS:
         const auto anchor = toggle.first().first().value<PopoverAnchor>();
         QCOMPARE(anchor.source, PopoverAnchor::Source::trayItem);
         QCOMPARE(anchor.rect, face.where());
+    }
 
-        // The tray makes room: the frames are drawn again at the new size, once.
-        tray->resizeIcon(32);
+    // The tray makes room: the frames are drawn again at the new size, once.
+    void followsTheTraysSize()
+    {
+        PlainTray tray(QColor(0xdc, 0xda, 0xd5));
+        Face face;
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > 80, 5000);
+        const int uploads = face.icon()->uploads();
+        tray.resizeIcon(32);
         QTRY_COMPARE_WITH_TIMEOUT(face.where().size(), QSize(32, 32), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(face.icon()->uploads(), uploads + 1, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 200, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > 200, 5000);
         // A tray asking for an absurd size gets frames of a bounded size, centred (unbounded,
         // the 48 frames at 4000 × 4000 would take 3 GB).
-        tray->resizeIcon(4000);
+        tray.resizeIcon(4000);
         QTRY_COMPARE_WITH_TIMEOUT(face.icon()->size(), QSize(4000, 4000), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(face.icon()->uploads(), uploads + 2, 5000);
-        tray->resizeIcon(32);
+        tray.resizeIcon(32);
         QTRY_COMPARE_WITH_TIMEOUT(face.icon()->uploads(), uploads + 3, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 200, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > 200, 5000);
+    }
 
-        // The tray goes: the icon never lands on the desktop by itself.
+    // The tray goes, handing the window back or taking it down with it: the icon never lands on
+    // the desktop by itself, and docks at the next tray, of the other colour, and turns.
+    void leavesWithItsTray_data()
+    {
+        QTest::addColumn<int>("icons");
+        QTest::newRow("keeps its icons") << int(PlainTray::keepsIcons);
+        QTest::newRow("drops its icons") << int(PlainTray::dropsIcons);
+    }
+    void leavesWithItsTray()
+    {
+        QFETCH(int, icons);
+        auto tray = std::make_unique<PlainTray>(QColor(0xdc, 0xda, 0xd5), PlainTray::Icons(icons));
+        Face face;
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
         const xcb_window_t first = face.icon()->window();
+        QVERIFY2(tray->errors().isEmpty(), qPrintable(tray->errors().join(QLatin1Char('\n'))));
         tray.reset();
         QTRY_VERIFY_WITH_TIMEOUT(face.controller->statusItem()->geometry().isNull(), 5000);
         QTest::qWait(200);
         QCOMPARE(shownOnTheDesktop(), 0);
 
-        // Another tray, of the other colour, takes over: the face docks there and turns.
-        const QColor other = ink == Qt::black ? QColor(0x20, 0x20, 0x28) : QColor(0xdc, 0xda, 0xd5);
-        const QColor otherInk = ink == Qt::black ? QColor(Qt::white) : QColor(Qt::black);
-        tray = std::make_unique<PlainTray>(other);
+        tray = std::make_unique<PlainTray>(QColor(0x20, 0x20, 0x28));
         QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
         QVERIFY(face.icon()->window() != first);
-        QTRY_COMPARE_WITH_TIMEOUT(face.controller->face()->ink(), otherInk, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), otherInk) > 80, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(face.controller->face()->ink(), QColor(Qt::white), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::white) > 80, 5000);
+    }
+
+    // The pointer resting on the face shows its name, except over the panel it opened.
+    void showsNoToolTipWhileThePanelIsOpen()
+    {
+        PlainTray tray(QColor(0xdc, 0xda, 0xd5));
+        Face face;
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
+        const auto restOnTheFace = [&] {
+            QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                         {QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("400"),
+                             QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mousemove"),
+                             QString::number(face.where().center().x()),
+                             QString::number(face.where().center().y())}),
+                0);
+        };
+        restOnTheFace();
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+        QCOMPARE(QToolTip::text(), StatusItemController::title);
+        NotificationCenter::shared().post(notifications::popoverDidOpen);
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 2000);
+        restOnTheFace();
+        QTest::qWait(1500);
+        QVERIFY(!QToolTip::isVisible());
+        NotificationCenter::shared().post(notifications::popoverDidClose);
+        restOnTheFace();
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
     }
 
     void breathesAndStandsStill()
@@ -424,16 +527,56 @@ private Q_SLOTS:
         click(face.where().center());
         QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 1, 5000);
         QCOMPARE(toggle.first().first().value<PopoverAnchor>().rect, face.where());
+    }
 
-        // The host restarts under the running face: it docks again and shows the face.
+    // The host restarts under the running face: it docks again and shows the face.
+    void docksAgainWhenTheHostRestarts_data()
+    {
+        QTest::addColumn<int>("host");
+        QTest::newRow("trayer") << int(TrayHost::trayer);
+        QTest::newRow("tint2") << int(TrayHost::tint2);
+    }
+    void docksAgainWhenTheHostRestarts()
+    {
+        QFETCH(int, host);
+        const QColor light(0xdc, 0xda, 0xd5);
+        TrayHost tray(TrayHost::Kind(host), light);
+        Face face;
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 10000);
         tray.stop();
         QTRY_VERIFY_WITH_TIMEOUT(face.controller->statusItem()->geometry().isNull(), 5000);
         tray.start();
         QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 80, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > 80, 5000);
+        QSignalSpy toggle(face.controller.get(), &StatusItemController::togglePopover);
         click(face.where().center());
-        QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 1, 5000);
     }
+
+    // A double click is one click, as on Qt's tray item: the panel it opens stays open.
+    void aDoubleClickIsOneClick()
+    {
+        TrayHost tray(TrayHost::trayer, QColor(0xdc, 0xda, 0xd5));
+        Face face;
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 10000);
+        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        QSignalSpy toggle(face.controller.get(), &StatusItemController::togglePopover);
+        clicks(face.where().center(), 2, interval / 4);
+        QTest::qWait(interval + 200);
+        QCOMPARE(toggle.size(), 1);
+        // Presses further apart are clicks of their own, and the third press of a triple click
+        // starts again.
+        clicks(face.where().center(), 2, interval + 200);
+        QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 3, 5000);
+        QTest::qWait(interval + 200);
+        clicks(face.where().center(), 3, interval / 4);
+        QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 5, 5000);
+        QTest::qWait(interval + 200);
+        QCOMPARE(toggle.size(), 5);
+    }
+
+private:
+    std::optional<XErrorLog> m_xErrors;
 };
 
 KERPLIN_TEST(XEmbedTrayTest)
