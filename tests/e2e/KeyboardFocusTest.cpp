@@ -5,7 +5,6 @@
 #include "TestMain.h"
 #include "TestService.h"
 
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
@@ -22,15 +21,8 @@ namespace {
 
 constexpr int stepMs = 15'000;
 
-// Keys pressed on the application's display as a keyboard would (XTEST), into the window that
-// has the keyboard: the open panel.
-bool press(const QStringList& keys)
-{
-    return QProcess::execute(QStringLiteral("xdotool"),
-               QStringList {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")} + keys)
-        == 0;
-}
-
+// Text typed on the application's display as a keyboard would (XTEST), into the window that has
+// the keyboard: the open panel. (ScreenProbe::key presses single keys the same way.)
 bool type(const QString& text)
 {
     return QProcess::execute(QStringLiteral("xdotool"),
@@ -50,24 +42,6 @@ QString textOf(const AtSpi::Element& field)
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
         ? reply.arguments().first().toString()
         : QString();
-}
-
-// Where an element lies on the screen (the Component interface).
-QRect extentsOf(const AtSpi::Element& element)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(element.service, element.path,
-        QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"));
-    call.setArguments({quint32(0)});
-    const QDBusMessage reply
-        = QDBusConnection(QStringLiteral("kerplin-atspi")).call(call, QDBus::Block, 5000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return {};
-    const auto box = reply.arguments().first().value<QDBusArgument>();
-    int x = 0, y = 0, width = 0, height = 0;
-    box.beginStructure();
-    box >> x >> y >> width >> height;
-    box.endStructure();
-    return QRect(x, y, width, height);
 }
 
 void keepShot(const QImage& image, const QString& name)
@@ -107,7 +81,7 @@ class KeyboardFocusTest : public QObject
         for (int i = 0; i < 16; ++i) {
             if (QTest::qWaitFor([&] { return focusedName() == name; }, 300))
                 return true;
-            press({QStringLiteral("Tab")});
+            ScreenProbe::key(QStringLiteral("Tab"));
         }
         return false;
     }
@@ -152,14 +126,14 @@ private Q_SLOTS:
         QVERIFY2(tabTo(QStringLiteral("초대 링크 복사")), qPrintable(focusedName()));
         const auto copy = focused();
         QVERIFY(copy);
-        QVERIFY(press({QStringLiteral("space")}));
+        QVERIFY(ScreenProbe::key(QStringLiteral("space")));
         // Off while it confirms, and still the focused control.
         QVERIFY2(
             QTest::qWaitFor([&] { return !m_a11y->states(*copy).contains(QStringLiteral("enabled")); }, 3000),
             qPrintable(m_a11y->states(*copy).join(u',')));
         QCOMPARE(focused(), copy);
         // The next Return stays on the page.
-        QVERIFY(press({QStringLiteral("Return")}));
+        QVERIFY(ScreenProbe::key(QStringLiteral("Return")));
         QTest::qWait(800);
         QCOMPARE(focused(), copy);
         QVERIFY(m_a11y->states(*copy).contains(QStringLiteral("showing")));
@@ -171,15 +145,15 @@ private Q_SLOTS:
         QVERIFY2(m_a11y->waitFor(QStringLiteral("push button"), QStringLiteral("닉네임 수정")),
             qPrintable(m_a11y->dump()));
         QVERIFY2(tabTo(QStringLiteral("닉네임 수정")), qPrintable(focusedName()));
-        QVERIFY(press({QStringLiteral("space")}));
+        QVERIFY(ScreenProbe::key(QStringLiteral("space")));
         QVERIFY2(QTest::qWaitFor([&] { return focusedName() == QStringLiteral("닉네임"); }, 3000),
             qPrintable(focusedName()));
         const auto field = focused();
-        QVERIFY(press({QStringLiteral("ctrl+a")}));
+        QVERIFY(ScreenProbe::key(QStringLiteral("ctrl+a")));
         QVERIFY(type(QStringLiteral("Dubu")));
         m_service.injectFault(QStringLiteral("PATCH"), QStringLiteral("/api/v1/me"),
             Fault::error(500, QStringLiteral("INTERNAL")).only(1));
-        QVERIFY(press({QStringLiteral("Return")}));
+        QVERIFY(ScreenProbe::key(QStringLiteral("Return")));
         QVERIFY2(m_a11y->waitFor(QString(), QStringLiteral("잠시 뒤에 다시 시도해 주세요"), 5000),
             qPrintable(m_a11y->dump()));
         QTest::qWait(500);
@@ -239,11 +213,11 @@ private Q_SLOTS:
         QTest::qWait(1500);
         const auto focused = a11y.focused();
         QVERIFY2(focused, qPrintable(a11y.dump()));
-        const QRect box = extentsOf(*focused);
+        const QRect box = a11y.extents(*focused);
         QVERIFY2(box.isValid(), qPrintable(a11y.name(*focused)));
         const QRect band = box.adjusted(-6, -6, 6, 6);
         const QImage before = m_screen.grab(band);
-        QVERIFY(press({QStringLiteral("shift")}));
+        QVERIFY(ScreenProbe::key(QStringLiteral("shift")));
         QTest::qWait(500);
         const QImage after = m_screen.grab(band);
         keepShot(m_screen.grab(band.adjusted(-60, -60, 300, 200)),
