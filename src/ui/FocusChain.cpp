@@ -4,7 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QEvent>
+#include <QFocusEvent>
 #include <QScrollArea>
 #include <QVariant>
 #include <QWidget>
@@ -40,8 +40,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* control = static_cast<QWidget*>(watched);
+        // A menu or another window taking the keyboard for a while leaves the focus with it.
+        const auto movedOn = [event] {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+        };
         if ((event->type() == QEvent::EnabledChange && control->isEnabled())
-            || event->type() == QEvent::FocusOut) {
+            || (event->type() == QEvent::FocusOut && movedOn())) {
             control->setProperty(heldProperty, QVariant());
             deleteLater();
             control->removeEventFilter(this);
@@ -144,7 +149,11 @@ bool FocusChain::move(const QWidget* scope, bool next)
 {
     if (!scope || !scope->isVisible())
         return false;
+    // Without the keyboard's focus (a window activated again does not give it back to a control
+    // that is off), the control the window last had counts.
     QWidget* focused = QApplication::focusWidget();
+    if (!focused)
+        focused = scope->window()->focusWidget();
     const bool inScope = focused && scope->isAncestorOf(focused);
     // A control turned off by its own press (a button cooling down, a field saving) keeps the
     // focus, shown as unavailable: Qt would hand it on as Tab does, and the next Space or Return

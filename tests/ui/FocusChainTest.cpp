@@ -139,7 +139,15 @@ private Q_SLOTS:
             QTest::keyClick(off, Qt::Key_Space);
             QCOMPARE(QApplication::focusWidget(), off);
         }
-        QTest::keyClick(off, Qt::Key_Tab);
+        // Another window takes the keyboard for a while; back, Tab goes on from the control
+        // that is off (Qt gives a control that is off no focus again).
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTest::keyClick(&page, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), away);
 
         QTest::keyClick(away, Qt::Key_Space);
