@@ -218,13 +218,12 @@ private Q_SLOTS:
         const QRect band = box.adjusted(-6, -6, 6, 6);
         const QImage before = m_screen.grab(band);
         QVERIFY(ScreenProbe::key(QStringLiteral("shift")));
-        QTest::qWait(500);
-        const QImage after = m_screen.grab(band);
+        // The ring came with the key, not before it.
+        QVERIFY2(QTest::qWaitFor([&] { return m_screen.grab(band) != before; }, 5000),
+            qPrintable(a11y.name(*focused)));
+        keepShot(before, QStringLiteral("signin-mouse-screen-before-key"));
         keepShot(m_screen.grab(band.adjusted(-60, -60, 300, 200)),
             QStringLiteral("signin-mouse-screen-after-key"));
-        keepShot(before, QStringLiteral("signin-mouse-screen-before-key"));
-        // The ring came with the key, not before it.
-        QVERIFY2(before != after, qPrintable(a11y.name(*focused)));
     }
 };
 
