@@ -28,6 +28,7 @@
 #include "popover/PopoverPanelController.h"
 #include "popover/PopoverView.h"
 #include "popover/StatusItemController.h"
+#include "ui/ToolTipColours.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -116,6 +117,7 @@ void AppDelegate::createStateAndAppearance()
     // The desktop's appearance settings are what the views resolve their colours against.
     m_desktop = std::make_unique<DesktopSettings>();
     m_appearance = new AppearanceController(*m_desktop, this);
+    ToolTipColours::follow(*m_appearance);
 }
 
 void AppDelegate::startActivityMonitor()

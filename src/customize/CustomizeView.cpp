@@ -3,10 +3,12 @@
 #include "core/AppState.h"
 #include "core/DecorationCatalog.h"
 #include "customize/CustomizeTabBar.h"
+#include "customize/CustomizeTabButton.h"
 #include "customize/DecorationCarousel.h"
 #include "customize/PetChooser.h"
 #include "ui/BackHeader.h"
 
+#include <QApplication>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -46,6 +48,9 @@ void CustomizeView::setTab(CustomizeTab tab)
 
 void CustomizeView::buildHalf()
 {
+    // A tab pressed by keyboard goes with its bar: the new bar's tab takes the focus on.
+    const QWidget* focused = QApplication::focusWidget();
+    const bool onTabs = m_tabs && focused && m_tabs->isAncestorOf(focused);
     // The other half goes with its local state (and its tab bar, which lives on its stage).
     delete m_chooser;
     delete m_carousel;
@@ -68,6 +73,8 @@ void CustomizeView::buildHalf()
     static_cast<QVBoxLayout*>(layout())->addWidget(half);
     if (isVisible())
         half->show();
+    if (onTabs)
+        m_tabs->button(m_tab)->setFocus(Qt::OtherFocusReason);
 }
 
 int CustomizeView::heightForWidth(int width) const

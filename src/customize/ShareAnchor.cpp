@@ -5,6 +5,7 @@
 #include "customize/CustomizeLogging.h"
 #include "ui/Font.h"
 #include "ui/MenuColours.h"
+#include "ui/MenuFocus.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -114,6 +115,7 @@ void ShareAnchor::share(const QString& path)
     menu->setAttribute(Qt::WA_DeleteOnClose, false);
     menu->setFont(Font::chosun());
     MenuColours::follow(*menu);
+    MenuFocus::returnTo(*menu, m_view);
     const QUrl file = QUrl::fromLocalFile(path);
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
     menu->addAction(copyText, this, [this] { choose([this] { copyImage(); }); });

@@ -240,10 +240,14 @@ QCoro::Task<> MyProfileView::save(QString typed)
     m_state.nameError = error;
     if (!error)
         m_state.editingName = false;
+    const bool typing = m_field->hasFocus();
     apply();
-    // The field was off while saving; the user goes on correcting the name.
+    // The field was off while saving; the user goes on correcting the name. Saved, the editor
+    // gives the focus it had to the name's edit button, which takes its place.
     if (error)
         m_field->setFocus(Qt::OtherFocusReason);
+    else if (typing && m_edit->isVisible())
+        m_edit->setFocus(Qt::OtherFocusReason);
 }
 
 void MyProfileView::move(int days)

@@ -1,5 +1,6 @@
 #include "SettingsMenuButton.h"
 
+#include "ui/MenuFocus.h"
 #include "ui/Palette.h"
 #include "ui/SymbolShapes.h"
 
@@ -18,6 +19,8 @@ SettingsMenuButton::SettingsMenuButton(QMenu* menu, QWidget* parent)
     setFixedSize(buttonSize);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // Closed, the menu gives the keyboard back to the button.
+    MenuFocus::returnTo(*m_menu, this);
     // Opens on the press, as a menu button does; the menu takes the release.
     connect(this, &QAbstractButton::pressed, this, [this] {
         setDown(false);

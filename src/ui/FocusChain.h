@@ -21,7 +21,11 @@ public:
     static QWidget* first(const QWidget* scope);
     // Gives the focus to the control after (or before) the focused one, from the last back to the
     // first; without a focused control in `scope`, to the first (or last). False when `scope` has
-    // no control.
+    // no control. A scope's focusNextPrevChild() calls it, which Qt also calls when the focused
+    // control turns itself off or away during its own press: then the focus stays where the user
+    // was. A control just disabled keeps it, shown as unavailable, until the user moves on; one
+    // just hidden hands it to the control after the place where it stood (before it, when it was
+    // the last), never back round to the first.
     static bool move(const QWidget* scope, bool next);
 
     // The reading order of `boxes`: indexes, line by line from the top, each line from the left.

@@ -5,7 +5,6 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -65,6 +64,8 @@ double FocusRing::ringRadius(const QWidget* target)
 bool FocusRing::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    // Only a key the user pressed counts: Qt also moves the focus "by Tab" when the focused control
+    // turns itself off after a click, and the ring stays hidden then.
     case QEvent::KeyPress:
         if (!m_keyboard) {
             m_keyboard = true;
@@ -78,13 +79,6 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
             follow(QApplication::focusWidget());
         }
         break;
-    case QEvent::FocusIn: {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-            || reason == Qt::ShortcutFocusReason)
-            m_keyboard = true;
-        break;
-    }
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:

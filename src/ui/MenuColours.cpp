@@ -22,6 +22,9 @@ QPalette MenuColours::palette(const QPalette& base, Appearance appearance)
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         colours.setColor(QPalette::Disabled, role, Palette::caption().resolved(appearance));
     colours.setColor(QPalette::Disabled, QPalette::Window, ground);
+    // The style etches a disabled item's text in the light colour, which on the dark ground
+    // would outshine the items that can be chosen: the etch goes into the ground.
+    colours.setColor(QPalette::Disabled, QPalette::Light, ground);
     return colours;
 }
 

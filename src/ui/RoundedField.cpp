@@ -1,8 +1,14 @@
 #include "RoundedField.h"
 
+#include "ui/Font.h"
+#include "ui/MenuColours.h"
+#include "ui/MenuFocus.h"
 #include "ui/Palette.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -23,6 +29,28 @@ void RoundedField::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange)
         applyColors();
     QLineEdit::changeEvent(event);
+}
+
+void RoundedField::keyPressEvent(QKeyEvent* event)
+{
+    QLineEdit::keyPressEvent(event);
+    // The line edit tells of Return and lets it go on to the parents.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        event->accept();
+}
+
+void RoundedField::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A window of its own, which would take the desktop's colours: it takes the panel's, as the
+    // panel's other menus do. It goes with the field when the field goes while it is open.
+    QMenu* menu = createStandardContextMenu();
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setFont(Font::chosun());
+    MenuColours::follow(*menu);
+    MenuFocus::returnTo(*menu, this);
+    menu->popup(event->globalPos());
 }
 
 void RoundedField::applyColors()

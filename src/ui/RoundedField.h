@@ -7,7 +7,9 @@ namespace kerplin {
 // A one-line text field on the pages' rounded ground: a surface with a thin line inside its
 // edge, rounded corners, the text (and the placeholder) kept `padding` points in from the sides.
 // It draws no frame of the style's own, whose focus frame would be the style's blue: the panel's
-// focus ring shows the focus, in ink.
+// focus ring shows the focus, in ink. Return is the field's own (it submits through
+// returnPressed): it never travels on to the panel, which would press the focused button. Its
+// right-click menu wears the panel's menu colours.
 class RoundedField : public QLineEdit
 {
     Q_OBJECT
@@ -20,6 +22,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void applyColors();

@@ -1,6 +1,8 @@
 #include "AppProcess.h"
 
 #include "FacePixels.h"
+#include "api/APIConfig.h"
+#include "api/Tokens.h"
 #include "model/HexColor.h"
 #include "model/PetSize.h"
 #include "pet/PetSpriteLook.h"
@@ -41,6 +43,7 @@ bool AppProcess::writeSettings(const QUrl& serviceBase, const QJsonObject& extra
 {
     if (!m_profile.isValid())
         return false;
+    m_serviceBase = serviceBase;
     QJsonObject settings = extra;
     settings.insert(QStringLiteral("KerplinAPIBaseURL"), serviceBase.toString());
     settings.insert(QStringLiteral("KerplinKeyringAccount"), m_account);
@@ -56,6 +59,20 @@ QJsonObject AppProcess::settings() const
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
+bool AppProcess::storeTokens(
+    const QString& accessToken, const QString& refreshToken, const QDateTime& accessExpiresAt)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"),
+        {QStringLiteral("store"), QStringLiteral("--label=kerplin"), QStringLiteral("xdg:schema"),
+            QStringLiteral("kerplin.GenericPassword"), QStringLiteral("service"), tokensService,
+            QStringLiteral("account"), m_account});
+    tool.write(
+        Tokens {accessToken, refreshToken, accessExpiresAt}.itemJson(APIConfig::originOf(m_serviceBase)));
+    tool.closeWriteChannel();
+    return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
 bool AppProcess::start(int timeoutMs)
 {
     m_process = std::make_unique<QProcess>();
@@ -69,6 +86,7 @@ bool AppProcess::start(int timeoutMs)
     env.insert(QStringLiteral("BROWSER"), QStringLiteral(KERPLIN_FOLLOW_SIGN_IN));
     env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("X-Generic"));
     env.insert(QStringLiteral("KERPLIN_BINARY"), QStringLiteral(KERPLIN_BINARY));
+    env.insert(m_environment);
     m_process->setProcessEnvironment(env);
     m_process->start(QStringLiteral(KERPLIN_BINARY));
     return m_process->waitForStarted(timeoutMs);

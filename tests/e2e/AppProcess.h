@@ -5,8 +5,10 @@
 #include "model/PetKind.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -37,6 +39,13 @@ public:
     QString settingsPath() const { return m_profile.filePath(QStringLiteral("Kerplin.json")); }
     QJsonObject settings() const;
     QString keyringAccount() const { return m_account; }
+
+    // Signs the process in before it starts, as an earlier sign-in would have: the tokens go into
+    // its keyring item, issued by the service writeSettings named.
+    bool storeTokens(
+        const QString& accessToken, const QString& refreshToken, const QDateTime& accessExpiresAt);
+    // A variable of the process's environment, for the next start.
+    void setEnvironment(const QString& name, const QString& value) { m_environment.insert(name, value); }
 
     // Starts the binary with a browser that follows the sign-in page on to the callback.
     bool start(int timeoutMs);
@@ -73,6 +82,8 @@ private:
     const ScreenProbe& m_screen;
     QTemporaryDir m_profile;
     QString m_account;
+    QUrl m_serviceBase;
+    QProcessEnvironment m_environment;
     std::unique_ptr<QProcess> m_process;
     QByteArray m_log;
 };

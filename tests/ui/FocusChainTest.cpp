@@ -21,6 +21,13 @@ QPushButton* button(const QString& name, const QRect& place, QWidget* parent)
     b->setGeometry(place);
     return b;
 }
+
+// A page that walks Tab by the chain, as the popover's root does.
+class Page final : public QWidget
+{
+protected:
+    bool focusNextPrevChild(bool next) override { return FocusChain::move(this, next); }
+};
 } // namespace
 
 // Tab's way through a page: the order a reader takes, whatever order the controls were made in,
@@ -101,6 +108,55 @@ private Q_SLOTS:
         QVERIFY(FocusChain::move(&window, false));
         QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("줄6"));
         QVERIFY(area->verticalScrollBar()->value() > 0);
+    }
+
+    // Pressed by keyboard, a control that turns itself off keeps the focus, shown as unavailable,
+    // each time, and Tab goes on from it; one that hides itself hands the focus to the control
+    // after it, or before it when it was the last: never back round to the first.
+    void aControlTurningItselfOffOrAwayKeepsTheFocusWhereItWas()
+    {
+        Page page;
+        page.setFixedSize(200, 200);
+        QWidget* top = button(QStringLiteral("위"), {10, 10, 80, 24}, &page);
+        QWidget* off = button(QStringLiteral("꺼짐"), {10, 50, 80, 24}, &page);
+        QWidget* away = button(QStringLiteral("숨김"), {10, 90, 80, 24}, &page);
+        QWidget* last = button(QStringLiteral("끝"), {10, 130, 80, 24}, &page);
+        for (QWidget* control : {off, away, last}) {
+            connect(static_cast<QPushButton*>(control), &QPushButton::clicked, control,
+                [control, off] { control == off ? control->setEnabled(false) : control->hide(); });
+        }
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+
+        for (int time = 0; time < 2; ++time) {
+            off->setEnabled(true);
+            off->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(off, Qt::Key_Space);
+            QVERIFY(!off->isEnabled());
+            QCOMPARE(QApplication::focusWidget(), off);
+            // Off, it takes no press.
+            QTest::keyClick(off, Qt::Key_Space);
+            QCOMPARE(QApplication::focusWidget(), off);
+        }
+        // Another window takes the keyboard for a while; back, Tab goes on from the control
+        // that is off (Qt gives a control that is off no focus again).
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTest::keyClick(&page, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), away);
+
+        QTest::keyClick(away, Qt::Key_Space);
+        QVERIFY(away->isHidden());
+        QCOMPARE(QApplication::focusWidget(), last);
+        QTest::keyClick(last, Qt::Key_Space);
+        QVERIFY(last->isHidden());
+        // The control before it, past the one that is off.
+        QCOMPARE(QApplication::focusWidget(), top);
     }
 };
 

@@ -99,6 +99,21 @@ private Q_SLOTS:
         QTRY_VERIFY(f.ring->isVisible());
     }
 
+    // A focus change the user did not make by key shows none: a clicked button that turns
+    // itself off hands its focus on as if by Tab.
+    void aFocusMovedAfterAClickShowsNoRing()
+    {
+        RingFixture f;
+        QObject::connect(f.first, &QPushButton::clicked, f.first, [&f] { f.first->setEnabled(false); });
+        QTest::mouseClick(f.first, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), f.second);
+        QCoreApplication::processEvents();
+        QVERIFY(!f.ring->isVisible());
+        QTest::keyClick(f.second, Qt::Key_Shift);
+        QTRY_VERIFY(f.ring->isVisible());
+        QCOMPARE(f.ring->target(), f.second);
+    }
+
     void theRingStaysWithinAScrolledList()
     {
         AppearanceFixture appearance;

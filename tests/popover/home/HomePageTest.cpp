@@ -659,8 +659,9 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), page->badgeButton());
     }
 
-    // The appearance chosen carries a filled dot in ink, the others none; the version reads in
-    // ink, not as a disabled item.
+    // The appearance chosen carries a filled dot in ink, the others none, beside pictures at their
+    // own size; the notification switch a check of the same family; the version reads in ink,
+    // not as a disabled item.
     void theMenuMarksTheAppearanceAndReadsTheVersion_data()
     {
         QTest::addColumn<Appearance>("appearance");
@@ -692,6 +693,27 @@ private Q_SLOTS:
         QVERIFY(kerplin::test::inkPixels(image, markOf(AppearanceMode::light), ink, 30) >= 25);
         QCOMPARE(kerplin::test::inkPixels(image, markOf(AppearanceMode::dark), ink, 30), 0);
         QCOMPARE(kerplin::test::inkPixels(image, markOf(AppearanceMode::system), ink, 30), 0);
+
+        // The notification switch is marked in the same family: a check of the dot's size in its
+        // place and colour, and no box of the style's at the leading edge.
+        QVERIFY(menu->notifyAction()->isChecked());
+        const QRect notify = menu->actionGeometry(menu->notifyAction());
+        const QRect check
+            = MenuMarkStyle::markRect(notify, menu->layoutDirection()).toAlignedRect().adjusted(-2, -2, 2, 2);
+        QVERIFY2(kerplin::test::inkPixels(image, check, ink, 60) >= 8,
+            qPrintable(QString::number(kerplin::test::inkPixels(image, check, ink, 60))));
+        // (The style lightens the menu's ground a little.)
+        const QColor ground = image.pixelColor(notify.left() + 1, notify.center().y());
+        const QRect leading(notify.left() + 2, notify.top(), 20, notify.height());
+        const int drawn
+            = leading.width() * leading.height() - kerplin::test::inkPixels(image, leading, ground, 10);
+        QVERIFY2(drawn == 0, qPrintable(QString::number(drawn)));
+
+        // The appearance pictures at their own 24 points: a disc of about 450 pixels.
+        const QRect dark = menu->actionGeometry(menu->appearanceAction(AppearanceMode::dark));
+        const int disc
+            = kerplin::test::inkPixels(image, dark, Palette::menuIconBackground().resolved(appearance), 6);
+        QVERIFY2(disc > 300, qPrintable(QString::number(disc)));
 
         // The version's text in ink, as the site item's above it.
         QVERIFY(!menu->versionAction()->isEnabled());

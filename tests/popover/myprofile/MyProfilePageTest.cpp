@@ -1,4 +1,3 @@
-#include "ActivePanel.h"
 #include "FocusWalk.h"
 #include "FriendStoreFixture.h"
 #include "PopoverFixture.h"
@@ -17,6 +16,7 @@
 #include "ui/AppFont.h"
 #include "ui/BackButton.h"
 #include "ui/BackHeader.h"
+#include "ui/FocusRing.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"
 #include "ui/PlainTextButton.h"
@@ -145,6 +145,31 @@ struct ProfileFixture : FriendStoreFixture
 };
 
 // A composition in progress, or its end when `preedit` is empty.
+// The page in the panel the application shows, at its height, activated.
+struct ProfileInPanel
+{
+    ProfileInPanel(
+        ProfileFixture& f, Appearance appearance, std::function<void()> onBack = [] {})
+    {
+        popover.appearance.setMode(
+            appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
+        root = popover.makeRoot();
+        page = new MyProfileView(f.services(), std::move(onBack), [] {});
+        root->setPage(PopoverPage::profile, page);
+        root->setSignedInPage(PopoverPage::profile, false);
+        panel = std::make_unique<PopoverPanel>(root);
+        panel->showAt(QRect(100, 100, PopoverView::frameWidth, root->idealHeight()));
+        QCoreApplication::processEvents();
+        panel->resize(PopoverView::frameWidth, root->idealHeight());
+        panel->activateWindow();
+    }
+
+    PopoverFixture popover {true};
+    PopoverView* root = nullptr;
+    MyProfileView* page = nullptr;
+    std::unique_ptr<PopoverPanel> panel;
+};
+
 void compose(QWidget* field, const QString& preedit, const QString& commit = {})
 {
     QInputMethodEvent event(preedit, {});
@@ -549,16 +574,10 @@ private Q_SLOTS:
         QFETCH(Appearance, appearance);
         ProfileFixture f;
         f.store->inviteCode = QStringLiteral("K7PQ2M");
-        PopoverFixture popover(true);
-        popover.appearance.setMode(
-            appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
-        PopoverView* root = popover.makeRoot();
-        auto* page = new MyProfileView(
-            f.services(), [] {}, [] {});
-        root->setPage(PopoverPage::profile, page);
-        root->setSignedInPage(PopoverPage::profile, false);
-        PopoverPanel panel(root);
-        QVERIFY(showActive(panel, *root));
+        ProfileInPanel shown(f, appearance);
+        PopoverPanel& panel = *shown.panel;
+        MyProfileView* page = shown.page;
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
         QCOMPARE(QApplication::focusWidget(), page->header()->backButton());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
 
@@ -609,6 +628,72 @@ private Q_SLOTS:
         QCOMPARE(band->childCount(), 0);
         QCOMPARE(band->text(QAccessible::Name), page->dayBox()->look().bandAccessibleName);
         QVERIFY(band->text(QAccessible::Name).startsWith(QStringLiteral("6시부터 24시까지")));
+    }
+
+    // Return in the name's field saves the name and nothing more: the page stays, the focus on
+    // the field while it saves (off, shown as unavailable), on the field with the message and the
+    // typed name when the service refuses, on the name's edit button once saved. The same Return
+    // used to reach the panel once the field was off and press "뒤로". Pictures:
+    // profile-return-<row>.png.
+    void returnInTheNameFieldOnlySaves_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<Appearance>("appearance");
+        QTest::newRow("refused-light") << true << Appearance::light;
+        QTest::newRow("refused-dark") << true << Appearance::dark;
+        QTest::newRow("saved-light") << false << Appearance::light;
+        QTest::newRow("saved-dark") << false << Appearance::dark;
+    }
+    void returnInTheNameFieldOnlySaves()
+    {
+        QFETCH(bool, refused);
+        QFETCH(Appearance, appearance);
+        ProfileFixture f;
+        int backs = 0;
+        ProfileInPanel shown(f, appearance, [&backs] { ++backs; });
+        PopoverPanel& panel = *shown.panel;
+        PopoverView* root = shown.root;
+        MyProfileView* page = shown.page;
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        FocusRing* ring = FocusRing::of(&panel);
+
+        // To the editor by keyboard, and a new name typed.
+        QCOMPARE(QApplication::focusWidget(), page->header()->backButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), page->editButton());
+        QTest::keyClick(page->editButton(), Qt::Key_Space);
+        NicknameField* field = page->nameField();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("Dubu"));
+
+        if (refused)
+            f.service.injectFault(
+                QStringLiteral("PATCH"), mePath, Fault::error(500, QStringLiteral("INTERNAL")).only(1));
+        f.service.injectFault(QStringLiteral("PATCH"), mePath, Fault::delay(150).only(1));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(f.profile->isSavingNickname());
+        QVERIFY(!field->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), field);
+        QTRY_VERIFY(!f.profile->isSavingNickname());
+        QCoreApplication::processEvents();
+        panel.resize(PopoverView::frameWidth, root->idealHeight());
+        QCoreApplication::processEvents();
+        QCOMPARE(backs, 0);
+        QWidget* expected = refused ? static_cast<QWidget*>(field) : page->editButton();
+        if (refused) {
+            QVERIFY(page->nameError()->isVisible());
+            QCOMPARE(page->nameError()->text(), QStringLiteral("잠시 뒤에 다시 시도해 주세요"));
+            QCOMPARE(field->text(), QStringLiteral("Dubu"));
+        } else {
+            QVERIFY(!page->state().editingName);
+            QCOMPARE(page->nameText()->text(), QStringLiteral("Dubu"));
+        }
+        QCOMPARE(QApplication::focusWidget(), expected);
+        QTRY_COMPARE(ring->target(), expected);
+        QVERIFY(ring->isVisible());
+        kerplin::test::keepPicture(
+            panel.grab().toImage(), QStringLiteral("profile-return-%1").arg(QTest::currentDataTag()));
     }
 
     void thePageInThePopover_data()

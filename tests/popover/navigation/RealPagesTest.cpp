@@ -10,6 +10,8 @@
 #include "core/AppState.h"
 #include "core/DecorationCatalog.h"
 #include "core/SampleFriendsSwitch.h"
+#include "customize/CustomizeTabBar.h"
+#include "customize/CustomizeTabButton.h"
 #include "customize/CustomizeView.h"
 #include "customize/GlimmerbyStage.h"
 #include "customize/GlimmerbyView.h"
@@ -19,19 +21,23 @@
 #include "friends/views/InviteActions.h"
 #include "friends/views/InviteView.h"
 #include "friends/views/PetTrio.h"
+#include "friends/views/ProfileSquishButton.h"
 #include "friends/views/TogetherGrassView.h"
 #include "pet/PetSpriteView.h"
 #include "popover/PopoverPages.h"
 #include "popover/PopoverPanel.h"
 #include "popover/PopoverView.h"
+#include "popover/ProviderButton.h"
 #include "ui/AppFont.h"
 #include "ui/FocusChain.h"
+#include "ui/FocusRing.h"
 #include "ui/LineText.h"
 
 #include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -112,6 +118,15 @@ struct RealPagesFixture : PopoverFixture
 
     // Opens `page` through the navigation and shows the root in the panel the application
     // shows, settled.
+    // Lets the pages' loads, slides and fades run their course.
+    void settle()
+    {
+        for (int i = 0; i < 30; ++i) {
+            scheduler.advance(100ms);
+            QCoreApplication::processEvents();
+        }
+    }
+
     void show(PopoverPage page, Appearance appearance)
     {
         QVERIFY(store.todayMate().has_value());
@@ -191,9 +206,13 @@ double changedShare(const QImage& a, const QImage& b)
     return double(changed) / (a.width() * a.height());
 }
 
+// The controls that turn themselves off or away after their own press.
+enum class Pressed { customizeTab, squish, inviteCopy, shareMenu };
+
 } // namespace
 
 Q_DECLARE_METATYPE(kerplin::PopoverPage)
+Q_DECLARE_METATYPE(Pressed)
 
 // Each real page reached through the navigation sits in the shared frame: the page width and
 // padding, a height that follows the page, the glass with its rounded corners behind it. With
@@ -495,6 +514,146 @@ private Q_SLOTS:
             QVERIFY(stage);
             single(stage, QAccessible::Graphic, glimmerby::caption(stage->season()));
         }
+    }
+
+    // A control that turns itself off or away after its own Space keeps the keyboard where the
+    // user was, and a menu closed by Escape gives it back to the button that opened it: the ring
+    // stays there and the next Return never leaves the page, as it did once "뒤로", the page's
+    // first control, had the focus. The customize tab goes with its half and the new half's tab
+    // takes the focus on, from where Tab goes on. Pictures: kept-<control>-<appearance>.png.
+    void aPressedControlKeepsTheFocus_data()
+    {
+        QTest::addColumn<Pressed>("pressed");
+        QTest::addColumn<PopoverPage>("page");
+        QTest::addColumn<Appearance>("appearance");
+        for (const auto& [pressed, page, name] :
+            {std::tuple {Pressed::customizeTab, PopoverPage::customize, "customize-tab"},
+                {Pressed::squish, PopoverPage::friendProfile, "friend-squish"},
+                {Pressed::inviteCopy, PopoverPage::invite, "invite-copy"},
+                {Pressed::shareMenu, PopoverPage::glimmerby, "share-menu"}}) {
+            QTest::addRow("%s-light", name) << pressed << page << Appearance::light;
+            QTest::addRow("%s-dark", name) << pressed << page << Appearance::dark;
+        }
+    }
+    void aPressedControlKeepsTheFocus()
+    {
+        QFETCH(Pressed, pressed);
+        QFETCH(PopoverPage, page);
+        QFETCH(Appearance, appearance);
+        RealPagesFixture f;
+        f.show(page, appearance);
+        f.panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.panel.get()));
+        FocusRing* ring = FocusRing::of(f.panel.get());
+        QWidget* shown = f.shownRoot->page(page);
+        QWidget* back = FocusChain::first(shown);
+        QCOMPARE(back->accessibleName(), QStringLiteral("뒤로"));
+
+        QWidget* control = nullptr;
+        switch (pressed) {
+        case Pressed::customizeTab:
+            control = qobject_cast<CustomizeView*>(shown)->tabBar()->button(CustomizeTab::decoration);
+            break;
+        case Pressed::squish:
+            control = qobject_cast<FriendProfileView*>(shown)->squishButton();
+            break;
+        case Pressed::inviteCopy:
+            control = shown->findChild<InviteActions*>()->copyButton();
+            break;
+        case Pressed::shareMenu:
+            control = qobject_cast<GlimmerbyView*>(shown)->shareButton();
+            break;
+        }
+        QVERIFY(control);
+        // Reached by Tab from the first control.
+        for (int i = 0; i < 20 && QApplication::focusWidget() != control; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control);
+
+        QTest::keyClick(control, Qt::Key_Space);
+        QWidget* kept = control;
+        if (pressed == Pressed::customizeTab) {
+            QCoreApplication::processEvents();
+            auto* view = qobject_cast<CustomizeView*>(shown);
+            QCOMPARE(view->tab(), CustomizeTab::decoration);
+            kept = view->tabBar()->button(CustomizeTab::decoration);
+        } else if (pressed == Pressed::shareMenu) {
+            auto* anchor = shown->findChild<ShareAnchor*>();
+            QVERIFY(anchor);
+            QTRY_VERIFY(anchor->picker() && anchor->picker()->isVisible());
+            QTest::keyClick(anchor->picker(), Qt::Key_Escape);
+            QTRY_VERIFY(!anchor->picker() || !anchor->picker()->isVisible());
+            // The panel's own focus is back on the button. (The offscreen platform, unlike a
+            // window system, leaves the panel inactive once a popup has closed.)
+            QTRY_COMPARE(f.panel->focusWidget(), control);
+            f.panel->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f.panel.get()));
+        } else {
+            // Off for a while (the page follows the store once the event loop turns), shown as
+            // unavailable.
+            QCoreApplication::processEvents();
+            QVERIFY(!control->isEnabled());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), kept);
+        QCOMPARE(ring->target(), kept);
+        QVERIFY(ring->isVisible());
+        kerplin::test::keepPicture(
+            f.panel->grab().toImage(), QStringLiteral("kept-%1").arg(QTest::currentDataTag()));
+        f.settle();
+        QCOMPARE(QApplication::focusWidget(), kept);
+
+        // The next Return stays on the page.
+        if (pressed != Pressed::shareMenu) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            f.settle();
+            QCOMPARE(f.shownRoot->currentPage(), page);
+        }
+        if (pressed == Pressed::customizeTab) {
+            const QList<QWidget*> chain = FocusChain::of(shown);
+            const QWidget* after = chain.at((chain.indexOf(kept) + 1) % chain.size());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), after);
+            QVERIFY(after != back);
+        }
+    }
+
+    // Signed in with the mouse alone, the page that follows (customize, at the first sign-in)
+    // shows no ring: the pressed provider button turns off and Qt hands its focus on as if by
+    // Tab, which the user did not do. A key then shows the ring. Pictures:
+    // signin-mouse-<appearance>.png.
+    void aSignInByMouseShowsNoRing_data()
+    {
+        QTest::addColumn<Appearance>("appearance");
+        QTest::newRow("light") << Appearance::light;
+        QTest::newRow("dark") << Appearance::dark;
+    }
+    void aSignInByMouseShowsNoRing()
+    {
+        QFETCH(Appearance, appearance);
+        RealPagesFixture f;
+        f.state.hasSeenPetPicker = false;
+        f.show(PopoverPage::signIn, appearance);
+        f.panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.panel.get()));
+        FocusRing* ring = FocusRing::of(f.panel.get());
+        auto* login = qobject_cast<LoginView*>(f.shownRoot->page(PopoverPage::signIn));
+        QTest::mouseClick(login->providerButton(AuthProvider::google), Qt::LeftButton);
+        QCOMPARE(f.login.fake.signIns, QList<AuthProvider> {AuthProvider::google});
+        QVERIFY(!login->providerButton(AuthProvider::google)->isEnabled());
+        QCoreApplication::processEvents();
+        QVERIFY(!ring->isVisible());
+        f.signedIn = true;
+        f.settle();
+        QCOMPARE(f.shownRoot->currentPage(), PopoverPage::customize);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused && f.shownRoot->page(PopoverPage::customize)->isAncestorOf(focused));
+        QVERIFY(!ring->isVisible());
+        kerplin::test::keepPicture(
+            f.panel->grab().toImage(), QStringLiteral("signin-mouse-%1").arg(QTest::currentDataTag()));
+        QTest::keyClick(focused, Qt::Key_Shift);
+        QTRY_VERIFY(ring->isVisible());
+        QCOMPARE(ring->target(), focused);
     }
 };
 
