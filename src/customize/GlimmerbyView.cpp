@@ -23,7 +23,6 @@
 
 #include <QAbstractButton>
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -58,8 +57,6 @@ public:
         update();
     }
     const QString& text() const { return m_text; }
-    // A little over the text's advance, so a name that fits is never cut.
-    double textWidth() const { return std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text)) + 2; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -403,12 +400,9 @@ void GlimmerbyView::layOut()
     m_stage->move(0, y);
     y += m_stage->height() + spacing - 6;
 
-    // The names sit under their pets, each as wide as its text.
+    // The names sit under their pets, each cut to its frame.
     const int nameHeight = QFontMetrics(Font::mulmaru()).height();
-    const std::array<QRectF, 2> names = GlimmerbyNameLayout::place(width,
-        {GlimmerbyStage::petFrame(width, petScale, 0).center().x(),
-            GlimmerbyStage::petFrame(width, petScale, 1).center().x()},
-        {m_myName->textWidth(), m_mateName->textWidth()}, nameHeight);
+    const std::array<QRectF, 2> names = GlimmerbyNameLayout::place(width, nameHeight);
     const auto placeName = [y](NameText* text, const QRectF& frame) {
         const int left = qFloor(frame.left());
         text->setGeometry(left, y, qCeil(frame.right()) - left, qRound(frame.height()));
