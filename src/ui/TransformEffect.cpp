@@ -4,7 +4,8 @@
 
 namespace kerplin {
 
-void TransformEffect::drawTransformed(QPainter* painter, const QTransform& transform, double opacity)
+void TransformEffect::drawTransformed(
+    QPainter* painter, const QTransform& transform, double opacity, bool smooth)
 {
     if (opacity <= 0)
         return;
@@ -18,7 +19,7 @@ void TransformEffect::drawTransformed(QPainter* painter, const QTransform& trans
         return;
     painter->save();
     painter->setOpacity(painter->opacity() * opacity);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     painter->setTransform(transform, true);
     painter->drawPixmap(offset, picture);
     painter->restore();

@@ -17,8 +17,9 @@ public:
 
 protected:
     // Draws the widget through `transform` (in its own coordinates) at `opacity`; as it is when
-    // there is nothing to change.
-    void drawTransformed(QPainter* painter, const QTransform& transform, double opacity);
+    // there is nothing to change. Pixel art is scaled by nearest neighbour (`smooth` false), so
+    // it stays crisp.
+    void drawTransformed(QPainter* painter, const QTransform& transform, double opacity, bool smooth = true);
 };
 
 } // namespace kerplin
