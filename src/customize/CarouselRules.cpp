@@ -115,9 +115,7 @@ QString CarouselRules::accessibilityName(const Decoration& decoration, Decoratio
 QString CarouselRules::slotAccessibilityLabel(
     const Decoration& decoration, DecorationLook look, int r, const QString& status)
 {
-    // The middle one says its state after its name; with none to say, no dangling comma is read.
-    if (r == 0 && status.isEmpty())
-        return accessibilityName(decoration, look);
+    // The middle one says its state after its name, the comma kept when there is none to say.
     if (r == 0)
         return accessibilityName(decoration, look) + QStringLiteral(", ") + status;
     return accessibilityName(decoration, look) + QStringLiteral(" 보기");

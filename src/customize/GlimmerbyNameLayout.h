@@ -6,19 +6,18 @@
 
 namespace kerplin {
 
-// Where the two names go under the pets on the today's-mate page: each as wide as its text and
-// centred under its pet; two that would touch move apart by the same amount (as far as the page
-// allows), and only a name wider than its half of the page is cut.
+// Where the two names go under the pets on the today's-mate page: side by side, each in a frame
+// as wide as the distance between the two pets' centres, the pair centred on the page, so each
+// name is centred under its pet. A name wider than its frame is cut there.
 class GlimmerbyNameLayout
 {
 public:
-    // Horizontal room kept between the two names.
-    static constexpr double gap = 8;
+    // The distance between the pets' centres on a stage of pixel scale 5.
+    static constexpr double frameWidth = 67.5;
 
-    // The frames (left, width; top 0, height `height`) of the own name and the mate's, for
-    // texts `textWidths` wide under pets centred at `centres`, on a page `pageWidth` wide.
-    static std::array<QRectF, 2> place(
-        double pageWidth, std::array<double, 2> centres, std::array<double, 2> textWidths, double height);
+    // The frames (top 0, height `height`) of the own name and the mate's on a page `pageWidth`
+    // wide.
+    static std::array<QRectF, 2> place(double pageWidth, double height);
 };
 
 } // namespace kerplin

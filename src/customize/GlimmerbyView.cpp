@@ -19,13 +19,11 @@
 #include "ui/LineText.h"
 #include "ui/Palette.h"
 #include "ui/PressedButtonStyle.h"
+#include "ui/RoundedTextButton.h"
 #include "ui/WrappedText.h"
 
-#include <QAbstractButton>
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 #include <QtMath>
 
 #include <array>
@@ -37,126 +35,15 @@ namespace {
 
 constexpr int spacing = 14;
 
+// The wide filled share button, with the share symbol before its title or, for a
+// confirmation, the text alone.
+RoundedTextButton::Style shareStyle(bool withSymbol)
+{
+    return RoundedTextButton::Style::slab(Palette::filled(), 12, 44,
+        withSymbol ? RoundedTextButton::Mark::share : RoundedTextButton::Mark::none);
+}
+
 } // namespace
-
-// One line of text centred in its width, cut with an ellipsis when longer.
-class GlimmerbyView::NameText final : public QWidget
-{
-public:
-    explicit NameText(QWidget* parent)
-        : QWidget(parent)
-    {
-        AccessibleElement::setStaticText(this);
-        setFont(Font::mulmaru());
-    }
-    void setText(const QString& text)
-    {
-        if (text == m_text)
-            return;
-        m_text = text;
-        setAccessibleName(text);
-        update();
-    }
-    const QString& text() const { return m_text; }
-    // A little over the text's advance, so a name that fits is never cut.
-    double textWidth() const { return std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text)) + 2; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(Palette::title().current());
-        painter.drawText(rect(), Qt::AlignCenter, fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
-    }
-
-private:
-    QString m_text;
-};
-
-// The wide filled button that shares the day's card.
-class GlimmerbyView::ShareButton final : public QAbstractButton
-{
-public:
-    explicit ShareButton(QWidget* parent)
-        : QAbstractButton(parent)
-    {
-        setText(GlimmerbyLook::shareText);
-        setAccessibleName(GlimmerbyLook::shareText);
-        setFont(Font::mulmaru());
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-    }
-    void setSharing(bool sharing)
-    {
-        m_sharing = sharing;
-        setEnabled(!sharing);
-        update();
-    }
-    // Said in place of the title for a moment; empty for the title.
-    void setConfirmation(const QString& confirmation)
-    {
-        if (confirmation == m_confirmation)
-            return;
-        m_confirmation = confirmation;
-        setAccessibleName(shownText());
-        update();
-    }
-    QString shownText() const { return m_confirmation.isEmpty() ? text() : m_confirmation; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(m_sharing ? 0.6 : 1.0);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::filled().current());
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
-
-        const QColor ink = Palette::background().current();
-        if (!m_confirmation.isEmpty()) {
-            painter.setPen(ink);
-            painter.drawText(rect(), Qt::AlignCenter, m_confirmation);
-            return;
-        }
-        const int textWidth = fontMetrics().horizontalAdvance(text());
-        const int iconSide = 13;
-        const int left = (width() - (iconSide + 8 + textWidth)) / 2;
-        const QRectF icon(left, (height() - iconSide) / 2.0 - 1, iconSide, iconSide);
-        paintShareSymbol(painter, icon, ink);
-        painter.setPen(ink);
-        painter.drawText(
-            QRect(left + iconSide + 8, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-
-private:
-    // A tray open at the top with an arrow rising out of it.
-    static void paintShareSymbol(QPainter& painter, const QRectF& box, const QColor& color)
-    {
-        QPen pen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        const double x0 = box.left() + 1.5, x1 = box.right() - 1.5, cx = box.center().x();
-        const double top = box.top() + 5, bottom = box.bottom();
-        QPainterPath tray;
-        tray.moveTo(cx - 2.5, top);
-        tray.lineTo(x0, top);
-        tray.lineTo(x0, bottom);
-        tray.lineTo(x1, bottom);
-        tray.lineTo(x1, top);
-        tray.lineTo(cx + 2.5, top);
-        painter.drawPath(tray);
-        painter.drawLine(QPointF(cx, box.top() - 1), QPointF(cx, box.top() + 8));
-        QPainterPath head;
-        head.moveTo(cx - 3, box.top() + 2);
-        head.lineTo(cx, box.top() - 1);
-        head.lineTo(cx + 3, box.top() + 2);
-        painter.drawPath(head);
-    }
-
-    bool m_sharing = false;
-    QString m_confirmation;
-};
 
 GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, std::function<void()> onBack,
     ShareAnchor* anchor, QWidget* parent, Environment environment)
@@ -205,12 +92,12 @@ GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, s
     m_stage->setRounding(16, &Palette::line());
     makeMyPet();
 
-    m_myName = new NameText(this);
-    m_myName->setText(m_look.myName);
-    m_mateName = new NameText(this);
-    m_mateName->setText(m_mate.name);
+    m_myName = new LineText(m_look.myName, Font::mulmaru(), Palette::title(), this);
+    m_myName->setAlignment(Qt::AlignHCenter);
+    m_mateName = new LineText(m_mate.name, Font::mulmaru(), Palette::title(), this);
+    m_mateName->setAlignment(Qt::AlignHCenter);
     m_line = new WrappedText(GlimmerbyLook::lineText, Font::chosun(), Palette::subtext(), this);
-    m_share = new ShareButton(this);
+    m_share = new RoundedTextButton(shareStyle(true), GlimmerbyLook::shareText, this);
     new PressedButtonStyle(m_share, *m_env.clock, *m_env.scheduler);
     connect(m_share, &QAbstractButton::clicked, this, &GlimmerbyView::share);
     if (m_anchor) {
@@ -297,7 +184,21 @@ QWidget* GlimmerbyView::mateNameText() const
 
 QString GlimmerbyView::shareButtonText() const
 {
-    return m_share->shownText();
+    return m_share->text();
+}
+
+void GlimmerbyView::setShareConfirmation(const QString& confirmation)
+{
+    // A confirmation stands alone in place of the symbol and the title.
+    m_share->setStyle(shareStyle(confirmation.isEmpty()));
+    m_share->setTitle(confirmation.isEmpty() ? GlimmerbyLook::shareText : confirmation);
+}
+
+void GlimmerbyView::setSharing(bool sharing)
+{
+    m_sharing = sharing;
+    m_share->setEnabled(!sharing);
+    m_share->setOpacity(sharing ? 0.6 : 1.0);
 }
 
 QDate GlimmerbyView::today() const
@@ -340,10 +241,9 @@ void GlimmerbyView::share()
 {
     if (m_sharing)
         return;
-    m_sharing = true;
-    m_share->setSharing(true);
+    setSharing(true);
     m_confirmationReset.cancel();
-    m_share->setConfirmation({});
+    setShareConfirmation({});
     if (!m_error->isHidden()) {
         m_error->hide();
         layOut();
@@ -364,8 +264,7 @@ void GlimmerbyView::share()
         if (const auto path = card.writePNG(*folder); path && m_anchor)
             m_anchor->share(*path);
     }
-    m_sharing = false;
-    m_share->setSharing(false);
+    setSharing(false);
 }
 
 void GlimmerbyView::shareEnded(ShareAnchor::Outcome outcome)
@@ -373,12 +272,12 @@ void GlimmerbyView::shareEnded(ShareAnchor::Outcome outcome)
     const bool worked = outcome == ShareAnchor::Outcome::copied || outcome == ShareAnchor::Outcome::saved;
     m_confirmationReset.cancel();
     if (worked) {
-        m_share->setConfirmation(
+        setShareConfirmation(
             outcome == ShareAnchor::Outcome::copied ? GlimmerbyLook::copiedText : GlimmerbyLook::savedText);
         m_confirmationReset
-            = m_env.scheduler->after(confirmationDuration, this, [this] { m_share->setConfirmation({}); });
+            = m_env.scheduler->after(confirmationDuration, this, [this] { setShareConfirmation({}); });
     } else {
-        m_share->setConfirmation({});
+        setShareConfirmation({});
         m_error->setText(outcome == ShareAnchor::Outcome::copyFailed ? GlimmerbyLook::copyFailedText
                                                                      : GlimmerbyLook::saveFailedText);
     }
@@ -404,13 +303,10 @@ void GlimmerbyView::layOut()
     m_stage->move(0, y);
     y += m_stage->height() + spacing - 6;
 
-    // The names sit under their pets, each as wide as its text.
+    // The names sit under their pets, each cut to its frame.
     const int nameHeight = QFontMetrics(Font::mulmaru()).height();
-    const std::array<QRectF, 2> names = GlimmerbyNameLayout::place(width,
-        {GlimmerbyStage::petFrame(width, petScale, 0).center().x(),
-            GlimmerbyStage::petFrame(width, petScale, 1).center().x()},
-        {m_myName->textWidth(), m_mateName->textWidth()}, nameHeight);
-    const auto placeName = [y](NameText* text, const QRectF& frame) {
+    const std::array<QRectF, 2> names = GlimmerbyNameLayout::place(width, nameHeight);
+    const auto placeName = [y](LineText* text, const QRectF& frame) {
         const int left = qFloor(frame.left());
         text->setGeometry(left, y, qCeil(frame.right()) - left, qRound(frame.height()));
     };

@@ -21,6 +21,7 @@ class FriendStore;
 class GlimmerbyStage;
 class LineText;
 class RandomSource;
+class RoundedTextButton;
 class SquishyPet;
 class UserCalendar;
 class WrappedText;
@@ -90,9 +91,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    class NameText;
-    class ShareButton;
-
     SquishyPet* makePet(PetKind kind, std::optional<Decoration> decoration);
     void makeMyPet();
     void layOut();
@@ -100,6 +98,9 @@ private:
     // Brings the page up to date when the day turns, also while nothing else redraws it.
     void watchForTheNextDay();
     void shareEnded(ShareAnchor::Outcome outcome);
+    // The share button's title, or for a moment a confirmation in its place; empty for the title.
+    void setShareConfirmation(const QString& confirmation);
+    void setSharing(bool sharing);
 
     AppState& m_state;
     FriendStore& m_store;
@@ -118,10 +119,10 @@ private:
     QWidget* m_header;
     LineText* m_date;
     GlimmerbyStage* m_stage;
-    NameText* m_myName;
-    NameText* m_mateName;
+    LineText* m_myName;
+    LineText* m_mateName;
     WrappedText* m_line;
-    ShareButton* m_share;
+    RoundedTextButton* m_share;
     WrappedText* m_error;
     WrappedText* m_note;
 };

@@ -1,7 +1,5 @@
 #include "customize/StageEffect.h"
 
-#include <QPainter>
-
 namespace kerplin {
 
 namespace {
@@ -10,7 +8,7 @@ constexpr double reach = 0.25;
 } // namespace
 
 StageEffect::StageEffect(QObject* parent)
-    : QGraphicsEffect(parent)
+    : TransformEffect(parent)
 { }
 
 void StageEffect::setSquish(QPointF factors, QPointF anchor)
@@ -37,17 +35,13 @@ QRectF StageEffect::boundingRectFor(const QRectF& rect) const
 
 void StageEffect::draw(QPainter* painter)
 {
-    if (m_opacity <= 0)
-        return;
-    painter->save();
-    painter->setOpacity(painter->opacity() * m_opacity);
+    QTransform transform;
     if (m_squish != QPointF(1, 1)) {
-        painter->translate(m_anchor);
-        painter->scale(m_squish.x(), m_squish.y());
-        painter->translate(-m_anchor);
+        transform.translate(m_anchor.x(), m_anchor.y());
+        transform.scale(m_squish.x(), m_squish.y());
+        transform.translate(-m_anchor.x(), -m_anchor.y());
     }
-    drawSource(painter);
-    painter->restore();
+    drawTransformed(painter, transform, m_opacity, false);
 }
 
 } // namespace kerplin

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QGraphicsEffect>
+#include "ui/TransformEffect.h"
+
 #include <QPointF>
 
 namespace kerplin {
@@ -8,7 +9,7 @@ namespace kerplin {
 // Draws a stage's live pet squashed about its standing point and faded, so the pet keeps
 // taking presses while the stage bounces or cross-fades it. Presses land on the unsquashed
 // frame, which the short bounce makes no difference to.
-class StageEffect final : public QGraphicsEffect
+class StageEffect final : public TransformEffect
 {
     Q_OBJECT
 public:

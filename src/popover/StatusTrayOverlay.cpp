@@ -3,7 +3,6 @@
 #include "ui/StatusTray.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 
 #include <algorithm>
 
@@ -15,7 +14,7 @@ constexpr Scheduler::Ms frameInterval {16};
 } // namespace
 
 RevealEffect::RevealEffect(QObject* parent)
-    : QGraphicsEffect(parent)
+    : TransformEffect(parent)
 { }
 
 void RevealEffect::setProgress(double progress)
@@ -38,21 +37,12 @@ double RevealEffect::scaleAt(double progress)
 
 void RevealEffect::draw(QPainter* painter)
 {
-    if (m_progress == 1.0) {
-        drawSource(painter);
-        return;
-    }
-    if (opacity() <= 0)
-        return;
     const double s = scale();
-    painter->save();
-    painter->setOpacity(painter->opacity() * opacity());
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->translate(m_anchor);
-    painter->scale(s, s);
-    painter->translate(-m_anchor);
-    drawSource(painter);
-    painter->restore();
+    QTransform transform;
+    transform.translate(m_anchor.x(), m_anchor.y());
+    transform.scale(s, s);
+    transform.translate(-m_anchor.x(), -m_anchor.y());
+    drawTransformed(painter, transform, opacity());
 }
 
 AnimationCurve StatusTrayOverlay::curve()

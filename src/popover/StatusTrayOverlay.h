@@ -3,8 +3,8 @@
 #include "base/AnimatedValue.h"
 #include "base/Clock.h"
 #include "base/Scheduler.h"
+#include "ui/TransformEffect.h"
 
-#include <QGraphicsEffect>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,7 +14,7 @@ class StatusTray;
 
 // Draws a widget at an opacity and a scale about an anchor given in unit coordinates of a frame
 // inside it: the status tray grows out of its caret.
-class RevealEffect final : public QGraphicsEffect
+class RevealEffect final : public TransformEffect
 {
     Q_OBJECT
 public:

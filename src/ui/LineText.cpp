@@ -1,7 +1,5 @@
 #include "LineText.h"
 
-#include "ui/AccessibleElement.h"
-
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -10,23 +8,14 @@
 namespace kerplin {
 
 LineText::LineText(QString text, const QFont& font, const DynamicColor& color, QWidget* parent)
-    : QWidget(parent)
-    , m_text(std::move(text))
-    , m_color(color)
+    : TextBlock(std::move(text), font, color, parent)
 {
-    setFont(font);
-    AccessibleElement::setStaticText(this);
-    setAccessibleName(m_text);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void LineText::setText(const QString& text)
+void LineText::setAlignment(Qt::Alignment horizontal)
 {
-    if (text == m_text)
-        return;
-    m_text = text;
-    setAccessibleName(text);
-    updateGeometry();
+    m_alignment = horizontal & Qt::AlignHorizontal_Mask;
     update();
 }
 
@@ -34,12 +23,12 @@ QSize LineText::sizeHint() const
 {
     // Glyph advances are fractional: a width rounded down would cut the last letter off.
     const QFontMetricsF metrics(font());
-    return {int(std::ceil(metrics.horizontalAdvance(m_text))), fontMetrics().height()};
+    return {int(std::ceil(metrics.horizontalAdvance(text()))), fontMetrics().height()};
 }
 
 QString LineText::shownText() const
 {
-    return fontMetrics().elidedText(m_text, Qt::ElideRight, width());
+    return fontMetrics().elidedText(text(), Qt::ElideRight, width());
 }
 
 QSize LineText::minimumSizeHint() const
@@ -50,8 +39,8 @@ QSize LineText::minimumSizeHint() const
 void LineText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(m_color.current());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+    painter.setPen(color().current());
+    painter.drawText(rect(), m_alignment | Qt::AlignVCenter, shownText());
 }
 
 } // namespace kerplin

@@ -1,23 +1,19 @@
 #pragma once
 
-#include "ui/DynamicColor.h"
-
-#include <QFont>
-#include <QWidget>
+#include "ui/TextBlock.h"
 
 namespace kerplin {
 
-// One line of text at the leading edge, in one font and a colour resolved each time it is
-// drawn. Text wider than the widget is cut with an ellipsis.
-class LineText final : public QWidget
+// One line of text, at the leading edge or centred, in one font and a colour resolved each time
+// it is drawn. Text wider than the widget is cut with an ellipsis.
+class LineText final : public TextBlock
 {
     Q_OBJECT
 public:
     LineText(QString text, const QFont& font, const DynamicColor& color, QWidget* parent = nullptr);
 
-    const QString& text() const { return m_text; }
-    void setText(const QString& text);
-    const DynamicColor& color() const { return m_color; }
+    // Where the line sits across the widget: Qt::AlignLeading (the default) or Qt::AlignHCenter.
+    void setAlignment(Qt::Alignment horizontal);
 
     // The text as drawn at the present width: whole, or cut with an ellipsis.
     QString shownText() const;
@@ -29,8 +25,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString m_text;
-    const DynamicColor& m_color;
+    Qt::Alignment m_alignment = Qt::AlignLeading;
 };
 
 } // namespace kerplin

@@ -1,7 +1,6 @@
 #include "PressedButtonStyle.h"
 
 #include <QAbstractButton>
-#include <QPainter>
 
 namespace kerplin {
 
@@ -11,7 +10,8 @@ constexpr Scheduler::Ms frameInterval {16};
 } // namespace
 
 PressedButtonStyle::PressedButtonStyle(QAbstractButton* button, const Clock& clock, Scheduler& scheduler)
-    : QGraphicsEffect(button)
+    : TransformEffect(button)
+    , m_button(button)
     , m_clock(clock)
     , m_scheduler(scheduler)
 {
@@ -28,6 +28,8 @@ double PressedButtonStyle::scale() const
 
 void PressedButtonStyle::animateTo(double target)
 {
+    if (target == m_scale.target())
+        return;
     m_scale.animate(target, AnimationCurve::easeOut(seconds), m_clock.now());
     update();
     if (m_frames.isActive())
@@ -41,19 +43,18 @@ void PressedButtonStyle::animateTo(double target)
 
 void PressedButtonStyle::draw(QPainter* painter)
 {
+    // A button let go without a release signal (released off it with no move before, or it lost
+    // the focus while Space was held) still repaints as no longer down: follow that.
+    const double target = m_button->isDown() ? pressedScale : 1.0;
+    if (target != m_scale.target())
+        animateTo(target);
     const double s = scale();
-    if (s == 1.0) {
-        drawSource(painter);
-        return;
-    }
     const QPointF centre = sourceBoundingRect(Qt::LogicalCoordinates).center();
-    painter->save();
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->translate(centre);
-    painter->scale(s, s);
-    painter->translate(-centre);
-    drawSource(painter);
-    painter->restore();
+    QTransform transform;
+    transform.translate(centre.x(), centre.y());
+    transform.scale(s, s);
+    transform.translate(-centre.x(), -centre.y());
+    drawTransformed(painter, transform, 1);
 }
 
 } // namespace kerplin

@@ -3,8 +3,7 @@
 #include "base/AnimatedValue.h"
 #include "base/Clock.h"
 #include "base/Scheduler.h"
-
-#include <QGraphicsEffect>
+#include "ui/TransformEffect.h"
 
 class QAbstractButton;
 
@@ -15,7 +14,7 @@ namespace kerplin {
 // 0.08 s. It draws the button's own painting, children included, through the scale, so any
 // button takes it unchanged. It is the button's graphics effect, so the button can have no
 // other (dim a parent instead).
-class PressedButtonStyle final : public QGraphicsEffect
+class PressedButtonStyle final : public TransformEffect
 {
     Q_OBJECT
 public:
@@ -36,6 +35,7 @@ protected:
 private:
     void animateTo(double target);
 
+    QAbstractButton* m_button;
     const Clock& m_clock;
     Scheduler& m_scheduler;
     AnimatedValue<double> m_scale {1.0};

@@ -2,6 +2,7 @@
 
 #include "ui/Font.h"
 #include "ui/Palette.h"
+#include "ui/SymbolShapes.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -16,6 +17,10 @@ constexpr qreal borderWidth = 1;
 // The checkmark: about as tall as an 11-point bold symbol.
 constexpr QSizeF checkmarkSize {9, 8};
 constexpr qreal checkmarkStroke = 1.8;
+constexpr qreal checkmarkSpacing = 6;
+// The share symbol: a 13-point semibold symbol.
+constexpr QSizeF shareSize {13, 13};
+constexpr qreal shareSpacing = 8;
 
 void paintCheckmark(QPainter& painter, QRectF box, const QColor& color)
 {
@@ -25,6 +30,26 @@ void paintCheckmark(QPainter& painter, QRectF box, const QColor& color)
     path.lineTo(box.right(), box.top());
     QPen pen(color, checkmarkStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.strokePath(path, pen);
+}
+
+// A mark's size and the room between it and the title.
+struct MarkLook
+{
+    QSizeF size;
+    qreal spacing = 0;
+};
+
+MarkLook markLook(RoundedTextButton::Mark mark)
+{
+    switch (mark) {
+    case RoundedTextButton::Mark::none:
+        break;
+    case RoundedTextButton::Mark::checkmark:
+        return {checkmarkSize, checkmarkSpacing};
+    case RoundedTextButton::Mark::share:
+        return {shareSize, shareSpacing};
+    }
+    return {};
 }
 } // namespace
 
@@ -67,11 +92,9 @@ RoundedTextButton::Style RoundedTextButton::Style::pill(
     style.text = &text;
     style.fill = &fill;
     style.border = outline;
-    style.borderInside = true;
     style.capsule = true;
     style.height = 28;
     style.horizontalPadding = horizontalPadding;
-    style.wholePointTitle = true;
     return style;
 }
 
@@ -83,13 +106,10 @@ RoundedTextButton::Style RoundedTextButton::Style::wide(
     style.text = text;
     style.fill = fill;
     style.border = border;
-    style.borderInside = true;
     style.radius = 10;
     style.height = 40;
     style.widthPolicy = QSizePolicy::Expanding;
     style.mark = mark;
-    style.wholePointTitle = true;
-    style.centresTitleByWidth = true;
     style.focusPolicy = Qt::StrongFocus;
     style.pointingCursor = false;
     return style;
@@ -107,6 +127,20 @@ RoundedTextButton::Style RoundedTextButton::Style::action(bool strong)
     style.preferredWidth = 120;
     style.widthPolicy = QSizePolicy::Expanding;
     style.focusPolicy = Qt::StrongFocus;
+    return style;
+}
+
+RoundedTextButton::Style RoundedTextButton::Style::slab(
+    const DynamicColor& fill, qreal radius, int height, Mark mark)
+{
+    Style style;
+    style.font = Font::mulmaru();
+    style.text = &Palette::background();
+    style.fill = &fill;
+    style.radius = radius;
+    style.height = height;
+    style.widthPolicy = QSizePolicy::Expanding;
+    style.mark = mark;
     return style;
 }
 
@@ -175,16 +209,21 @@ void RoundedTextButton::setOpacity(double opacity)
 
 qreal RoundedTextButton::markWidth() const
 {
-    return m_style.mark == Mark::checkmark ? checkmarkSize.width() + checkmarkSpacing : 0;
+    const MarkLook mark = markLook(m_style.mark);
+    return mark.size.width() > 0 ? mark.size.width() + mark.spacing : 0;
+}
+
+qreal RoundedTextButton::titleWidth() const
+{
+    // Glyph advances are fractional: measured whole, a title would be cut or drawn off centre.
+    return QFontMetricsF(font()).horizontalAdvance(text());
 }
 
 QSize RoundedTextButton::sizeHint() const
 {
     if (m_style.preferredWidth > 0)
         return {m_style.preferredWidth, m_style.height};
-    const qreal title = m_style.wholePointTitle ? fontMetrics().horizontalAdvance(text())
-                                                : QFontMetricsF(font()).horizontalAdvance(text());
-    return {int(std::ceil(title + 2 * m_style.horizontalPadding + markWidth())), m_style.height};
+    return {int(std::ceil(titleWidth() + 2 * m_style.horizontalPadding + markWidth())), m_style.height};
 }
 
 QSize RoundedTextButton::minimumSizeHint() const
@@ -220,12 +259,8 @@ void RoundedTextButton::paintEvent(QPaintEvent*)
     painter.setOpacity(opacity());
     const QRectF box(rect());
     const qreal radius = m_style.capsule ? box.height() / 2 : m_style.radius;
-    const qreal edgeInset = borderWidth / 2;
     QPainterPath shape;
-    if (m_style.borderInside)
-        shape.addRoundedRect(box, radius, radius);
-    else
-        shape.addRoundedRect(box.adjusted(edgeInset, edgeInset, -edgeInset, -edgeInset), radius, radius);
+    shape.addRoundedRect(box, radius, radius);
     const DynamicColor* fill = isDown() && m_style.pressedFill ? m_style.pressedFill : m_style.fill;
     if (fill) {
         QColor color = fill->current();
@@ -233,32 +268,33 @@ void RoundedTextButton::paintEvent(QPaintEvent*)
         painter.fillPath(shape, color);
     }
     if (m_style.border) {
-        const QPen pen(m_style.border->current(), borderWidth);
-        if (m_style.borderInside) {
-            // The line's outer side lies on the shape.
-            QPainterPath edge;
-            edge.addRoundedRect(box.adjusted(edgeInset, edgeInset, -edgeInset, -edgeInset),
-                radius - edgeInset, radius - edgeInset);
-            painter.strokePath(edge, pen);
-        } else {
-            painter.strokePath(shape, pen);
-        }
+        // The line's outer side lies on the shape's edge.
+        const qreal inset = borderWidth / 2;
+        QPainterPath edge;
+        edge.addRoundedRect(box.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+        painter.strokePath(edge, QPen(m_style.border->current(), borderWidth));
     }
 
+    // The mark and the title as one row, centred, starting on a whole point so that the pixel
+    // font's strokes stay sharp.
     const QColor color
         = m_style.text ? m_style.text->current() : palette().color(QPalette::Active, QPalette::WindowText);
-    if (!m_style.centresTitleByWidth && m_style.mark == Mark::none) {
-        painter.setPen(color);
-        painter.drawText(rect(), Qt::AlignCenter, text());
-        return;
+    const qreal textWidth = titleWidth();
+    qreal x = std::round(box.center().x() - (textWidth + markWidth()) / 2);
+    const QSizeF mark = markLook(m_style.mark).size;
+    const QRectF markBox(QPointF(x, box.center().y() - mark.height() / 2), mark);
+    switch (m_style.mark) {
+    case Mark::none:
+        break;
+    case Mark::checkmark:
+        paintCheckmark(painter, markBox, color);
+        break;
+    case Mark::share:
+        // The symbol's arrow reaches a point above its box: the box sits a point high.
+        SymbolShapes::paintShare(painter, markBox.translated(0, -1), color);
+        break;
     }
-    const qreal textWidth = fontMetrics().horizontalAdvance(text());
-    qreal x = box.center().x() - (textWidth + markWidth()) / 2;
-    if (m_style.mark == Mark::checkmark) {
-        const QRectF mark(QPointF(x, box.center().y() - checkmarkSize.height() / 2), checkmarkSize);
-        paintCheckmark(painter, mark, color);
-        x += markWidth();
-    }
+    x += markWidth();
     painter.setPen(color);
     painter.drawText(QRectF(x, 0, textWidth + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }

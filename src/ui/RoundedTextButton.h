@@ -10,15 +10,16 @@
 namespace kerplin {
 
 // The pages' rounded text button: one short title centred on a rounded rectangle or a capsule,
-// with an optional fill, a thin border and a checkmark before the title. What differs from place
-// to place is its `Style`; the presets below are the ones the pages use. The whole shape takes
-// clicks. While it holds a confirmation ("복사했어요") it takes no press but keeps its strength
-// and the focus: a confirmation, not an unavailable control.
+// with an optional fill, a thin border inside its edge and a mark (a checkmark, the share
+// symbol) before the title. What differs from place to place is its `Style`; the presets below
+// are the ones the pages use. The whole shape takes clicks. While it holds a confirmation
+// ("복사했어요") it takes no press but keeps its strength and the focus: a confirmation, not an
+// unavailable control.
 class RoundedTextButton final : public QAbstractButton
 {
     Q_OBJECT
 public:
-    enum class Mark { none, checkmark };
+    enum class Mark { none, checkmark, share };
 
     struct Style
     {
@@ -28,26 +29,20 @@ public:
         const DynamicColor* fill = nullptr;
         // The fill while held; none: the same fill.
         const DynamicColor* pressedFill = nullptr;
+        // A 1-point line inside the shape's edge, over the fill.
         const DynamicColor* border = nullptr;
-        // True: the fill covers the whole rectangle and the 1-point border lies inside its edge.
-        // False: the border is centred on the fill's edge, half a point inside the rectangle.
-        bool borderInside = false;
         // A capsule's ends are half its height round, whatever `radius` says.
         bool capsule = false;
         qreal radius = 0;
         int height = 0;
         int horizontalPadding = 12;
-        // Zero: as wide as the title (and mark) with the padding either side.
+        // Zero: as wide as the title (and mark) with the padding either side, rounded up to
+        // whole points.
         int preferredWidth = 0;
         // Expanding: takes the row's share of the width rather than its own.
         QSizePolicy::Policy widthPolicy = QSizePolicy::Fixed;
+        // Laid out with the title as one row, centred.
         Mark mark = Mark::none;
-        // The title's width for the size hint in whole points (rounded to the nearest) rather
-        // than to the fraction and rounded up.
-        bool wholePointTitle = false;
-        // The mark and title laid out together from the title's whole-point width and centred,
-        // rather than the title centred by the text engine. A mark always is.
-        bool centresTitleByWidth = false;
         // The whole button's strength while disabled.
         double disabledOpacity = 1.0;
         Qt::FocusPolicy focusPolicy = Qt::TabFocus;
@@ -70,9 +65,10 @@ public:
         // The full-width button under a customize stage: filled with ink, or quiet on the
         // surface with a line.
         static Style action(bool strong);
+        // A slab across its row filled with `fill`, its title in the pixel font in the
+        // background colour (the friend profile's squish button, today's mate's share button).
+        static Style slab(const DynamicColor& fill, qreal radius, int height, Mark mark = Mark::none);
     };
-
-    static constexpr qreal checkmarkSpacing = 6;
 
     RoundedTextButton(const Style& style, const QString& title, QWidget* parent = nullptr);
 
@@ -101,7 +97,9 @@ protected:
 
 private:
     void applyStyle();
+    // The mark's width and the room after it; nothing without a mark.
     qreal markWidth() const;
+    qreal titleWidth() const;
 
     Style m_style;
     bool m_confirming = false;

@@ -141,6 +141,30 @@ void SymbolShapes::paintCheckmark(QPainter& painter, QPointF centre, const QColo
     stroke(painter, path, color, 2.0);
 }
 
+void SymbolShapes::paintShare(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    constexpr double width = 1.6;
+    const double x0 = box.left() + 1.5, x1 = box.right() - 1.5, cx = box.center().x();
+    const double top = box.top() + 5, bottom = box.bottom();
+    QPainterPath tray;
+    tray.moveTo(cx - 2.5, top);
+    tray.lineTo(x0, top);
+    tray.lineTo(x0, bottom);
+    tray.lineTo(x1, bottom);
+    tray.lineTo(x1, top);
+    tray.lineTo(cx + 2.5, top);
+    stroke(painter, tray, color, width);
+    QPainterPath shaft;
+    shaft.moveTo(cx, box.top() - 1);
+    shaft.lineTo(cx, box.top() + 8);
+    stroke(painter, shaft, color, width);
+    QPainterPath head;
+    head.moveTo(cx - 3, box.top() + 2);
+    head.lineTo(cx, box.top() - 1);
+    head.lineTo(cx + 3, box.top() + 2);
+    stroke(painter, head, color, width);
+}
+
 void SymbolShapes::paintArrowClockwise(QPainter& painter, QPointF centre, const QColor& color)
 {
     constexpr double radius = 4.6;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QRectF>
 
 class QPainter;
 
@@ -30,6 +31,9 @@ public:
     static void paintPencil(QPainter& painter, QPointF centre, const QColor& color);
     // A tick, about 9 x 7 points with a bold stroke (save).
     static void paintCheckmark(QPainter& painter, QPointF centre, const QColor& color);
+    // A tray open at the top with an arrow rising out of it, drawn in `box` (13 x 13 points), its
+    // arrow reaching a point above the box (share).
+    static void paintShare(QPainter& painter, const QRectF& box, const QColor& color);
     // An open circle with an arrowhead turning clockwise, about 10 x 10 points (make anew).
     static void paintArrowClockwise(QPainter& painter, QPointF centre, const QColor& color);
 };

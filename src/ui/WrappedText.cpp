@@ -1,7 +1,5 @@
 #include "WrappedText.h"
 
-#include "ui/AccessibleElement.h"
-
 #include <QPainter>
 #include <QTextLayout>
 
@@ -21,26 +19,11 @@ struct WrappedText::Layout
 };
 
 WrappedText::WrappedText(QString text, const QFont& font, const DynamicColor& color, QWidget* parent)
-    : QWidget(parent)
-    , m_text(std::move(text))
-    , m_color(color)
+    : TextBlock(std::move(text), font, color, parent)
 {
-    setFont(font);
-    AccessibleElement::setStaticText(this);
-    setAccessibleName(m_text);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-}
-
-void WrappedText::setText(const QString& text)
-{
-    if (text == m_text)
-        return;
-    m_text = text;
-    setAccessibleName(m_text);
-    updateGeometry();
-    update();
 }
 
 void WrappedText::setLineSpacing(qreal spacing)
@@ -62,7 +45,7 @@ WrappedText::Layout WrappedText::layOut(qreal width) const
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     qreal y = 0;
-    for (const QString& paragraph : m_text.split(QLatin1Char('\n'))) {
+    for (const QString& paragraph : text().split(QLatin1Char('\n'))) {
         auto layout = std::make_unique<QTextLayout>(paragraph, font());
         layout->setTextOption(option);
         layout->beginLayout();
@@ -106,7 +89,7 @@ QSize WrappedText::minimumSizeHint() const
 
 void WrappedText::paintEvent(QPaintEvent*)
 {
-    QColor color = m_color.current();
+    QColor color = this->color().current();
     color.setAlphaF(color.alphaF() * m_opacity);
     QPainter painter(this);
     painter.setPen(color);

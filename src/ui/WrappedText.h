@@ -1,30 +1,23 @@
 #pragma once
 
-#include "ui/DynamicColor.h"
-
-#include <QFont>
-#include <QString>
-#include <QWidget>
+#include "ui/TextBlock.h"
 
 namespace kerplin {
 
 // Text of a page, centred on its width: it wraps to that width (between words, inside a word
 // only when one is wider than the line) and is always as tall as all its lines, with
 // `lineSpacing` extra points between lines. An explicit line break starts a new line.
-class WrappedText final : public QWidget
+class WrappedText final : public TextBlock
 {
     Q_OBJECT
 public:
     WrappedText(QString text, const QFont& font, const DynamicColor& color, QWidget* parent = nullptr);
 
-    const QString& text() const { return m_text; }
-    void setText(const QString& text);
     void setLineSpacing(qreal spacing);
     qreal lineSpacing() const { return m_lineSpacing; }
     // The colour's own alpha times `opacity`.
     void setOpacity(double opacity);
     double opacity() const { return m_opacity; }
-    const DynamicColor& color() const { return m_color; }
 
     // The number of lines at `width`.
     int lineCount(int width) const;
@@ -41,8 +34,6 @@ private:
     struct Layout;
     Layout layOut(qreal width) const;
 
-    QString m_text;
-    const DynamicColor& m_color;
     qreal m_lineSpacing = 0;
     double m_opacity = 1.0;
 };

@@ -187,8 +187,9 @@ private Q_SLOTS:
         // A hidden decoration never gives its name away.
         QCOMPARE(CarouselRules::periodLine(blossom, DecorationLook::hidden), QStringLiteral("봄"));
         QCOMPARE(CarouselRules::periodLine(blossom, DecorationLook::revealed), blossom.periodText());
+        // The middle slot keeps its comma with no status to say.
         QCOMPARE(CarouselRules::slotAccessibilityLabel(blossom, DecorationLook::hidden, 0, QString()),
-            QStringLiteral("아직 모르는 봄 장식"));
+            QStringLiteral("아직 모르는 봄 장식, "));
         QCOMPARE(CarouselRules::slotAccessibilityLabel(
                      blossom, DecorationLook::owned, 0, QStringLiteral("착용 중")),
             QStringLiteral("blossom 모자, 착용 중"));

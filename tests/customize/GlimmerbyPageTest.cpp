@@ -31,6 +31,9 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <array>
+#include <cmath>
+
 using namespace kerplin;
 using namespace kerplin::test;
 
@@ -476,20 +479,21 @@ private Q_SLOTS:
         QCOMPARE(f.page->look().myName, QStringLiteral("콩"));
     }
 
-    // The own name is as wide as its text; names too long for their half are cut and kept apart.
-    void namesTakeTheirTextsWidth_data()
+    // Each name is centred under its pet in a frame as wide as the pets are apart, and cut there
+    // when longer.
+    void namesAreCutToOneLineInTheirFrames_data()
     {
         QTest::addColumn<QString>("mine");
         QTest::addColumn<QString>("mates");
         QTest::addColumn<bool>("whole");
-        QTest::newRow("long own name") << QStringLiteral("말랑한두부") << QStringLiteral("몽실") << true;
-        QTest::newRow("both long") << QStringLiteral("말랑말랑한두부") << QStringLiteral("폭신폭신한찐빵")
-                                   << true;
-        QTest::newRow("too long") << QStringLiteral("말랑말랑말랑말랑말랑한두부두부")
-                                  << QStringLiteral("폭신폭신폭신폭신폭신한찐빵찐빵") << false;
+        QTest::newRow("short") << QStringLiteral("콩") << QStringLiteral("몽실") << true;
+        QTest::newRow("five syllables")
+            << QStringLiteral("말랑한두부") << QStringLiteral("폭신한찐빵") << true;
+        QTest::newRow("long") << QStringLiteral("말랑말랑한두부") << QStringLiteral("폭신폭신한찐빵")
+                              << false;
     }
 
-    void namesTakeTheirTextsWidth()
+    void namesAreCutToOneLineInTheirFrames()
     {
         QFETCH(QString, mine);
         QFETCH(QString, mates);
@@ -499,14 +503,19 @@ private Q_SLOTS:
         Friend other = mate();
         other.name = mates;
         f.page.reset(f.makePage(&f.anchor, other));
-        QWidget* myName = f.page->myNameText();
-        QWidget* mateName = f.page->mateNameText();
-        const QFontMetrics metrics(myName->font());
-        QCOMPARE(metrics.elidedText(mine, Qt::ElideRight, myName->width()) == mine, whole);
-        QCOMPARE(metrics.elidedText(mates, Qt::ElideRight, mateName->width()) == mates, whole);
-        QVERIFY(myName->geometry().right() < mateName->geometry().left());
-        QVERIFY(myName->geometry().left() >= 0);
-        QVERIFY(mateName->geometry().right() < GlimmerbyView::pageWidth);
+        const std::array<QWidget*, 2> names {f.page->myNameText(), f.page->mateNameText()};
+        const std::array<QString, 2> texts {mine, mates};
+        const int lineHeight = QFontMetrics(names[0]->font()).height();
+        for (int i = 0; i < 2; ++i) {
+            QWidget* name = names[i];
+            QVERIFY2(std::abs(name->width() - 67.5) <= 0.5, qPrintable(QString::number(name->width())));
+            QCOMPARE(name->height(), lineHeight);
+            const QRectF pet = GlimmerbyStage::petFrame(GlimmerbyView::pageWidth, GlimmerbyView::petScale, i);
+            QVERIFY(std::abs(name->geometry().center().x() + 0.5 - pet.center().x()) <= 1);
+            const QFontMetrics metrics(name->font());
+            QCOMPARE(metrics.elidedText(texts[i], Qt::ElideRight, name->width()) == texts[i], whole);
+        }
+        QCOMPARE(names[0]->geometry().right() + 1, names[1]->x());
         keepShot(onGround(f.page->grab().toImage(), Palette::background().current(), 18),
             QStringLiteral("page-names-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
     }
@@ -628,10 +637,8 @@ private Q_SLOTS:
         QFETCH(Appearance, appearance);
         AppearanceFixture look(appearance);
         PageFixture f;
-        // A name wider than the pets' spacing shows whole.
         f.state.nickname = QStringLiteral("말랑한두부");
         QTRY_COMPARE(f.page->look().myName, QStringLiteral("말랑한두부"));
-        // Through the window system's grab: the buttons' press style draws only on a real paint.
         const QImage image = f.page->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         const QString name
             = appearance == Appearance::dark ? QStringLiteral("page-dark") : QStringLiteral("page-light");
@@ -643,6 +650,23 @@ private Q_SLOTS:
         // The stage's outline runs along its top edge.
         const QRect stage = f.page->stage()->geometry();
         QVERIFY(near(image.pixelColor(stage.center().x(), stage.top()), Palette::line().current(), 40));
+
+        // Held, the share button shrinks about its centre on screen (its title moves); let go off
+        // it (no share), it grows back. (This window keeps no see-through pixels offscreen, so the
+        // band the slab leaves is not checked here.)
+        // Inside its rounded corners, which blend over what the window kept.
+        const QRect inside = button.adjusted(12, 0, -12, 0);
+        const QImage rest = onScreen(*f.page);
+        QTest::mousePress(f.page->shareButton(), Qt::LeftButton);
+        f.scheduler.advance(std::chrono::milliseconds(100));
+        const QImage held = onScreen(*f.page);
+        keepShot(onGround(held, Palette::background().current(), 18), name + QStringLiteral("-held"));
+        QVERIFY(held.copy(inside) != rest.copy(inside));
+        QTest::mouseRelease(f.page->shareButton(), Qt::LeftButton, {}, QPoint(-8, -8));
+        QCoreApplication::processEvents();
+        f.scheduler.advance(std::chrono::milliseconds(100));
+        QCOMPARE(onScreen(*f.page).copy(inside), rest.copy(inside));
+        QVERIFY(f.opened.isEmpty());
     }
 
     void rowOpensAndLightsUp()

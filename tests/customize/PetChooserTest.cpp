@@ -2,6 +2,7 @@
 
 #include "CustomizeFixture.h"
 #include "TestMain.h"
+#include "UiFixture.h"
 #include "customize/CurrentPetRow.h"
 #include "customize/CustomizeTab.h"
 #include "customize/CustomizeTabBar.h"
@@ -177,6 +178,37 @@ private Q_SLOTS:
         QTRY_VERIFY(chooser.lineupButton(PetKind::peanut)->isCurrent());
         QVERIFY(!chooser.lineupButton(PetKind::choco)->isCurrent());
         QCOMPARE(chooser.pet()->accessibleName(), QStringLiteral("땅콩 눌러 보기"));
+    }
+
+    // The stage's pet squashes flat on screen, not only in a grab, when the shown kind is looked at
+    // again.
+    void theBounceShowsOnScreen()
+    {
+        CustomizeFixture f;
+        f.state.petKind = PetKind::choco;
+        PetChooser chooser(
+            {f.state, {}, f.sound(), f.scheduler, f.clock}, new CustomizeTabBar(f.state, CustomizeTab::pet));
+        chooser.resize(324, chooser.heightForWidth(324));
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        const QRect pet = QRect(chooser.pet()->mapTo(&chooser, QPoint()), chooser.pet()->size());
+        // The pet's top: the first row down its middle that differs from the stage's ground.
+        const int middle = pet.center().x();
+        const auto top = [&](const QImage& image) {
+            const QRgb ground = image.pixel(middle, 2);
+            for (int y = 2; y < pet.bottom(); ++y)
+                for (int x = middle - 20; x <= middle + 20; ++x)
+                    if (image.pixel(x, y) != ground)
+                        return y;
+            return pet.bottom();
+        };
+        const int standing = top(onScreen(chooser));
+        QTest::mouseClick(chooser.lineupButton(PetKind::choco), Qt::LeftButton);
+        f.scheduler.advance(std::chrono::milliseconds(70));
+        const int flat = top(onScreen(chooser));
+        QVERIFY2(flat - standing >= 5, qPrintable(QStringLiteral("%1 %2").arg(standing).arg(flat)));
+        f.scheduler.advanceSeconds(1);
+        QVERIFY(std::abs(top(onScreen(chooser)) - standing) <= 1);
     }
 
     // Accessibility presses each lineup button through the chooser's look, exactly as a click:

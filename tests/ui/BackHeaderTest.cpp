@@ -48,6 +48,16 @@ QRect inkedBox(const QImage& image)
                 box |= QRect(x, y, 1, 1);
     return box;
 }
+// The bounding box of the pixels clearly darker than `ground`.
+QRect drawnBox(const QImage& image, QRgb ground)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(ground) - qGray(image.pixel(x, y)) > 80)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
 } // namespace
 
 // The back row of the sub-pages, and the press style of large buttons.
@@ -135,13 +145,18 @@ private Q_SLOTS:
     {
         VirtualClock clock;
         VirtualScheduler scheduler(&clock);
-        PlainTextButton button(QStringLiteral("꾹 누르기"), Font::mulmaru(), Palette::ink());
-        button.resize(160, 60);
-        auto* style = new PressedButtonStyle(&button, clock, scheduler);
-        button.show();
+        QWidget window;
+        window.resize(200, 80);
+        auto* button
+            = new PlainTextButton(QStringLiteral("꾹 누르기"), Font::mulmaru(), Palette::ink(), &window);
+        button->setGeometry(20, 10, 160, 60);
+        auto* style = new PressedButtonStyle(button, clock, scheduler);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(style->scale(), 1.0);
+        const QImage rest = onScreen(window);
 
-        QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(1, 1));
+        QTest::mousePress(button, Qt::LeftButton, {}, QPoint(1, 1));
         QCOMPARE(style->scale(), 1.0);
         QVERIFY(style->isAnimating());
         scheduler.advance(40ms);
@@ -152,20 +167,22 @@ private Q_SLOTS:
         QCOMPARE(style->scale(), 0.97);
         QVERIFY(!style->isAnimating());
 
-        // Drawn smaller about the centre while held.
-        const QRect pressed = inkedBox(grabbed(button));
-        QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(1, 1));
-        scheduler.advance(100ms);
-        QCOMPARE(style->scale(), 1.0);
-        const QRect released = inkedBox(grabbed(button));
+        // Drawn smaller about the centre while held, in the window's own pixels.
+        const QRgb ground = rest.pixel(0, 0);
+        const QRect pressed = drawnBox(onScreen(window), ground);
+        const QRect released = drawnBox(rest, ground);
         QVERIFY(pressed.width() < released.width());
         QVERIFY(std::abs(pressed.center().x() - released.center().x()) <= 1);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(1, 1));
+        scheduler.advance(100ms);
+        QCOMPARE(style->scale(), 1.0);
+        QCOMPARE(onScreen(window), rest);
 
         // A press let go halfway turns back from where it stands.
-        QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(1, 1));
+        QTest::mousePress(button, Qt::LeftButton, {}, QPoint(1, 1));
         scheduler.advance(32ms);
         const double partway = style->scale();
-        QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(1, 1));
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(1, 1));
         QCOMPARE(style->scale(), partway);
         scheduler.advance(80ms + 16ms);
         QCOMPARE(style->scale(), 1.0);

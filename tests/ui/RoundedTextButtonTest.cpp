@@ -40,6 +40,7 @@ private:
         QTest::newRow("wide") << Style::wide(
             &Palette::title(), &Palette::surface(), &Palette::dashed(), RoundedTextButton::Mark::checkmark);
         QTest::newRow("action") << Style::action(true);
+        QTest::newRow("slab") << Style::slab(Palette::filled(), 12, 44, RoundedTextButton::Mark::share);
     }
 
 private Q_SLOTS:
@@ -56,10 +57,10 @@ private Q_SLOTS:
             QCOMPARE(button.sizeHint().width(), style.preferredWidth);
             return;
         }
-        // A longer title makes a wider button, the padding on either side.
+        // A longer title makes a wider button, the padding on either side of the whole title.
         const int shortWidth = button.sizeHint().width();
         QVERIFY(shortWidth
-            >= QFontMetrics(style.font).horizontalAdvance(button.text()) + 2 * style.horizontalPadding);
+            >= QFontMetricsF(style.font).horizontalAdvance(button.text()) + 2 * style.horizontalPadding);
         button.setTitle(QStringLiteral("초대 링크 복사하기"));
         QVERIFY(button.sizeHint().width() > shortWidth);
         QCOMPARE(button.minimumSizeHint().width(),

@@ -4,10 +4,12 @@
 #include "platform/DesktopSettings.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QWidget>
 
 #include <cstdlib>
@@ -67,6 +69,15 @@ inline QImage grabbed(QWidget& widget)
     image.fill(Qt::transparent);
     widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// What the top-level `window` shows once its pending updates are painted: its window's own
+// pixels, painted as the screen gets them. A grab draws through a painter, which also shows a
+// graphics effect's scale or opacity that the window's painting leaves out.
+inline QImage onScreen(QWidget& window)
+{
+    QCoreApplication::processEvents();
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 // `image` laid on a ground of `color` with `margin` around it, as it would stand on a page.

@@ -2,7 +2,6 @@
 
 #include "ProfilePetTile.h"
 #include "ProfilePresenceLine.h"
-#include "ProfileSquishButton.h"
 #include "TogetherGrassView.h"
 #include "base/Clock.h"
 #include "base/UserCalendar.h"
@@ -13,6 +12,7 @@
 #include "ui/Palette.h"
 #include "ui/PlainTextButton.h"
 #include "ui/PressedButtonStyle.h"
+#include "ui/RoundedTextButton.h"
 #include "ui/StatusBadge.h"
 #include "ui/WrappedText.h"
 
@@ -44,7 +44,7 @@ FriendProfileView::FriendProfileView(FriendStore& store, QString friendID, std::
     , m_tile(new ProfilePetTile)
     , m_name(new WrappedText({}, Font::mulmaru(), Palette::title()))
     , m_presence(new ProfilePresenceLine)
-    , m_squish(new ProfileSquishButton)
+    , m_squish(new RoundedTextButton(RoundedTextButton::Style::slab(Palette::ink(), 14, 48), {}))
     , m_explanation(new WrappedText({}, Font::chosunSmall(), Palette::caption()))
     , m_grass(new TogetherGrassView({}, {}, clock, calendar))
     , m_divider(new QWidget)

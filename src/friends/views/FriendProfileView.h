@@ -18,7 +18,7 @@ class PlainTextButton;
 class LineText;
 class ProfilePetTile;
 class ProfilePresenceLine;
-class ProfileSquishButton;
+class RoundedTextButton;
 class TogetherGrassView;
 class UserCalendar;
 class WrappedText;
@@ -63,7 +63,7 @@ public:
     ProfilePetTile* petTile() const { return m_tile; }
     WrappedText* nameText() const { return m_name; }
     ProfilePresenceLine* presenceLine() const { return m_presence; }
-    ProfileSquishButton* squishButton() const { return m_squish; }
+    RoundedTextButton* squishButton() const { return m_squish; }
     WrappedText* explanation() const { return m_explanation; }
     TogetherGrassView* grass() const { return m_grass; }
     PlainTextButton* hideButton() const { return m_hide; }
@@ -102,7 +102,7 @@ private:
     ProfilePetTile* m_tile;
     WrappedText* m_name;
     ProfilePresenceLine* m_presence;
-    ProfileSquishButton* m_squish;
+    RoundedTextButton* m_squish;
     WrappedText* m_explanation;
     TogetherGrassView* m_grass;
     QWidget* m_divider;

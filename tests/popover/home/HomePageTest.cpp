@@ -44,6 +44,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
+
 using namespace kerplin;
 using namespace kerplin::test;
 using namespace std::chrono_literals;
@@ -57,6 +60,28 @@ void click(QWidget* widget, QPoint at = {})
     QCoreApplication::processEvents();
 }
 
+// How far `at` has come from `from` towards `to` in `area`: 0 where it still shows `from`, 1 where
+// it shows `to`, averaged over the pixels that differ clearly between the two.
+double shareOfTheWay(const QImage& from, const QImage& to, const QImage& at, const QRect& area)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor a = from.pixelColor(x, y), b = to.pixelColor(x, y), c = at.pixelColor(x, y);
+            const std::array<std::array<int, 3>, 3> channels {{{a.red(), b.red(), c.red()},
+                {a.green(), b.green(), c.green()}, {a.blue(), b.blue(), c.blue()}}};
+            const auto widest = std::max_element(channels.begin(), channels.end(),
+                [](const auto& l, const auto& r) { return std::abs(l[1] - l[0]) < std::abs(r[1] - r[0]); });
+            const auto& [start, end, now] = *widest;
+            if (std::abs(end - start) < 48)
+                continue;
+            sum += double(now - start) / (end - start);
+            ++n;
+        }
+    return n > 0 ? sum / n : -1;
+}
+
 } // namespace
 
 // The home page with real clicks in virtual time: the header, the badge and its tray, the
@@ -64,6 +89,22 @@ void click(QWidget* widget, QPoint at = {})
 class HomePageTest : public QObject
 {
     Q_OBJECT
+
+    // A new home page in the popover's root on screen, in `appearance`, laid out at its height.
+    static std::unique_ptr<PopoverView> homeInRoot(
+        HomePageFixture& f, PopoverFixture& popover, Appearance appearance, HomePage*& page)
+    {
+        popover.appearance.setMode(
+            appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
+        std::unique_ptr<PopoverView> root(popover.makeRoot());
+        page = new HomePage(f.services(), f.navigation());
+        root->setPage(PopoverPage::home, page);
+        root->show();
+        QCoreApplication::processEvents();
+        root->resize(PopoverView::frameWidth, root->idealHeight());
+        return root;
+    }
+
 private Q_SLOTS:
     void theHeaderShowsTheUserAndToday()
     {
@@ -541,14 +582,8 @@ private Q_SLOTS:
         QVERIFY(f.store->friends().size() > 3);
         f.store->mate = f.store->friends().at(1);
         PopoverFixture popover(true);
-        popover.appearance.setMode(
-            appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
-        std::unique_ptr<PopoverView> root(popover.makeRoot());
-        auto* page = new HomePage(f.services(), f.navigation());
-        root->setPage(PopoverPage::home, page);
-        root->show();
-        QCoreApplication::processEvents();
-        root->resize(PopoverView::frameWidth, root->idealHeight());
+        HomePage* page = nullptr;
+        const std::unique_ptr<PopoverView> root = homeInRoot(f, popover, appearance, page);
         QCoreApplication::processEvents();
         QVERIFY(page->mateRow());
         QCOMPARE(page->width(), 324);
@@ -585,6 +620,56 @@ private Q_SLOTS:
         QCOMPARE(page->menu()->palette().color(QPalette::Window), Palette::background().resolved(appearance));
         QCOMPARE(page->menu()->palette().color(QPalette::Text), Palette::ink().resolved(appearance));
         page->menu()->close();
+    }
+
+    // On screen the tray grows out of its caret and fades in with the spring, and fades out the
+    // same way when a click beside it closes it.
+    void theTrayComesAndGoesOnScreenWithTheSpring_data()
+    {
+        QTest::addColumn<Appearance>("appearance");
+        QTest::newRow("light") << Appearance::light;
+        QTest::newRow("dark") << Appearance::dark;
+    }
+    void theTrayComesAndGoesOnScreenWithTheSpring()
+    {
+        QFETCH(Appearance, appearance);
+        const QString name
+            = appearance == Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        HomePageFixture f;
+        f.state().statusIcon = StatusIcon::code;
+        PopoverFixture popover(true);
+        HomePage* page = nullptr;
+        const std::unique_ptr<PopoverView> root = homeInRoot(f, popover, appearance, page);
+        QVERIFY(QTest::qWaitForWindowExposed(root.get()));
+        StatusTray* tray = page->trayOverlay()->tray();
+        const auto frame = [&] { return tray->frameRect().translated(tray->mapTo(root.get(), QPoint())); };
+        const auto after = [&](std::chrono::milliseconds time, const QString& shot) {
+            f.signIn.scheduler.advance(time);
+            const QImage image = onScreen(*root);
+            keepShot(image, QStringLiteral("home-tray-%1-%2").arg(shot, name));
+            return image;
+        };
+
+        const QImage closed = onScreen(*root);
+        page->setTrayOpen(true, false);
+        const QImage open = onScreen(*root);
+        page->setTrayOpen(false, false);
+        QCOMPARE(shareOfTheWay(closed, open, onScreen(*root), frame()), 0.0);
+
+        click(page->badgeButton());
+        QVERIFY(shareOfTheWay(closed, open, after(0ms, QStringLiteral("opening-0ms")), frame()) < 0.05);
+        const double opening
+            = shareOfTheWay(closed, open, after(50ms, QStringLiteral("opening-50ms")), frame());
+        QVERIFY2(opening > 0.15 && opening < 0.75, qPrintable(QString::number(opening)));
+        QVERIFY(shareOfTheWay(closed, open, after(1s, QStringLiteral("open")), frame()) > 0.97);
+
+        // A click beside the tray closes it.
+        click(page->trayOverlay(), QPoint(4, page->trayOverlay()->height() - 4));
+        QVERIFY(!page->isTrayOpen());
+        const double closing
+            = shareOfTheWay(closed, open, after(50ms, QStringLiteral("closing-50ms")), frame());
+        QVERIFY2(closing > 0.25 && closing < 0.85, qPrintable(QString::number(closing)));
+        QVERIFY(shareOfTheWay(closed, open, after(1s, QStringLiteral("closed")), frame()) < 0.03);
     }
 
     // Tab goes through the page as it reads: the avatar, the link beside it, the badge on the

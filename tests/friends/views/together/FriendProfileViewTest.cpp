@@ -7,13 +7,13 @@
 #include "friends/FriendProfileLook.h"
 #include "friends/views/ProfilePetTile.h"
 #include "friends/views/ProfilePresenceLine.h"
-#include "friends/views/ProfileSquishButton.h"
 #include "friends/views/TogetherGrassCanvas.h"
 #include "friends/views/TogetherGrassView.h"
 #include "ui/AppFont.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"
 #include "ui/PlainTextButton.h"
+#include "ui/RoundedTextButton.h"
 #include "ui/StatusBadge.h"
 #include "ui/WrappedText.h"
 
@@ -282,6 +282,25 @@ private Q_SLOTS:
         QVERIFY(filled > 1000);
         // Today's outline in ink.
         QVERIFY(count(image, canvas, Palette::ink().resolved(appearance), 24) > 20);
+
+        // Held, the button shrinks about its centre on screen; let go, it grows back.
+        const QImage rest = onScreen(*page);
+        const QPoint edge(button.left() + 2, button.center().y());
+        QVERIFY(near(rest.pixelColor(edge), Palette::ink().resolved(appearance), 4));
+        QTest::mousePress(page->squishButton(), Qt::LeftButton);
+        f->scheduler.advance(std::chrono::milliseconds(100));
+        const QImage held = onScreen(*page);
+        QVERIFY(near(held.pixelColor(edge), ground, 24));
+        QVERIFY(near(held.pixelColor(button.center()), rest.pixelColor(button.center()), 24));
+        keepShot(onGround(held, ground, 18),
+            QStringLiteral("friend-profile-%1-%2-held")
+                .arg(id, appearance == Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        // Let go off the button with no move first (a jump of the pointer): no squish, and it
+        // grows back all the same.
+        QTest::mouseRelease(page->squishButton(), Qt::LeftButton, {}, QPoint(-8, -8));
+        QCoreApplication::processEvents();
+        f->scheduler.advance(std::chrono::milliseconds(100));
+        QCOMPARE(onScreen(*page).copy(button), rest.copy(button));
     }
 };
 
