@@ -68,16 +68,14 @@ QAccessibleInterface* accessibleFactory(const QString& className, QObject* objec
     return nullptr;
 }
 
+// Installed as the program loads, before any widget exists, as AccessibleControl's factory is.
+[[maybe_unused]] const bool factoryInstalled = (QAccessible::installFactory(accessibleFactory), true);
+
 } // namespace
 
 SettingsSlider::SettingsSlider(QWidget* parent)
     : QSlider(Qt::Horizontal, parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
     auto* style = new JumpingSliderStyle;
     style->setParent(this);
     setStyle(style);

@@ -64,15 +64,16 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object)
     return nullptr;
 }
 
+// Installed as the program loads, before any widget exists. A query made before the factory
+// is there (accessibility on from the start asks as soon as widgets announce themselves) caches
+// Qt's stock interface, and the control would keep it. Qt's own widget factory, installed with
+// the application object, is asked first, but it does not know the controls' own class names.
+[[maybe_unused]] const bool factoryInstalled = (QAccessible::installFactory(controlFactory), true);
+
 } // namespace
 
 void AccessibleControl::adoptAccessible(QWidget* widget)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(controlFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
     if (!QAccessible::isActive())
         return;
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);

@@ -68,6 +68,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     return new ElementAccessible(static_cast<QWidget*>(object));
 }
 
+// Installed once the application object exists, and so after Qt's own widget factory: the last
+// installed is asked first, and both answer for a plain QWidget.
 void installFactory()
 {
     static const bool installed = (QAccessible::installFactory(factory), true);

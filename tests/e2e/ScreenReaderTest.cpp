@@ -35,8 +35,11 @@ private Q_SLOTS:
         QVERIFY(m_service.start());
         const TestService::SignedInUser me = m_service.createSignedInUser();
         m_userId = me.userId;
-        QVERIFY(m_app.writeSettings(m_service.baseUrl()));
+        // The panel opens on the home page, built while accessibility is already on.
+        QVERIFY(m_app.writeSettings(m_service.baseUrl(), {{QStringLiteral("hasSeenPetPicker"), true}}));
         QVERIFY(m_app.storeTokens(me.tokens.accessToken, me.tokens.refreshToken, me.tokens.accessExpiresAt));
+        // Accessibility on from the start, as for a user whose screen reader runs since login.
+        QVERIFY(AtSpi::enableScreenReader());
         m_app.setEnvironment(QLatin1String(AtSpi::alwaysOnVariable), QStringLiteral("1"));
         QVERIFY(m_app.start(stepMs));
         QVERIFY2(QTest::qWaitFor([&] { return m_app.petPanel().has_value(); }, stepMs), log().constData());
@@ -51,16 +54,37 @@ private Q_SLOTS:
         m_app.clearKeyring();
     }
 
-    void theHomePageReadsOverTheBus()
+    // Each switch's Toggle and Press run its click handler: the value is stored and what it
+    // controls follows, the first switch the page builds included.
+    void eachSwitchActsAsAClick_data()
     {
-        // A new account's first panel is the pet chooser; its back button leads home.
-        if (const auto back = m_a11y->find(QStringLiteral("push button"), QStringLiteral("뒤로")))
-            QVERIFY(m_a11y->doAction(*back, QStringLiteral("Press")));
-        const auto petSwitch
-            = m_a11y->waitFor(QStringLiteral("check box"), QStringLiteral("화면에 펫 띄우기"));
-        QVERIFY2(petSwitch, qPrintable(m_a11y->dump()));
-        QVERIFY(m_a11y->states(*petSwitch).contains(QStringLiteral("checked")));
-        qInfo().noquote() << "home:\n" + m_a11y->dump();
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("initially");
+        QTest::newRow("show pet") << QStringLiteral("화면에 펫 띄우기") << QStringLiteral("showPet") << true;
+        QTest::newRow("wander") << QStringLiteral("돌아다니기") << QStringLiteral("wander") << false;
+        QTest::newRow("friends nearby")
+            << QStringLiteral("작업 중인 친구 곁에 두기") << QStringLiteral("keepFriendsNearby") << false;
+        QTest::newRow("sound") << QStringLiteral("만질 때 소리") << QStringLiteral("soundOn") << true;
+    }
+    void eachSwitchActsAsAClick()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, key);
+        QFETCH(bool, initially);
+        const auto control = m_a11y->waitFor(QStringLiteral("check box"), title);
+        QVERIFY2(control, qPrintable(m_a11y->dump()));
+        const auto checked = [&] { return m_a11y->states(*control).contains(QStringLiteral("checked")); };
+        const auto stored = [&] { return m_app.settings().value(key).toBool(initially); };
+        QCOMPARE(checked(), initially);
+        for (const QString& action : {QStringLiteral("Toggle"), QStringLiteral("Press")}) {
+            const bool before = checked();
+            QVERIFY2(m_a11y->doAction(*control, action), qPrintable(m_a11y->actions(*control).join(u',')));
+            QTRY_COMPARE_WITH_TIMEOUT(checked(), !before, stepMs);
+            QTRY_COMPARE_WITH_TIMEOUT(stored(), !before, stepMs);
+            if (key == QLatin1String("showPet"))
+                QTRY_COMPARE_WITH_TIMEOUT(m_app.petPanel().has_value(), !before, stepMs);
+        }
     }
 };
 
