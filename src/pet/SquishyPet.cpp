@@ -3,11 +3,11 @@
 #include "model/HexColor.h"
 #include "pet/FallingModel.h"
 #include "pet/PetSpriteLook.h"
-#include "pet/PixelLayer.h"
-#include "pet/SpriteTables.h"
 #include "pet/SquishEffect.h"
 #include "pet/SquishParticleLayer.h"
 #include "pet/SquishTimeline.h"
+#include "pixel/PixelLayer.h"
+#include "pixel/SpriteTables.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

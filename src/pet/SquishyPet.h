@@ -7,8 +7,8 @@
 #include "model/PetExpression.h"
 #include "model/PetKind.h"
 #include "pet/FallingStyle.h"
-#include "pet/Pixel.h"
 #include "pet/SquishyPetGeometry.h"
+#include "pixel/Pixel.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "StatusTrayButton.h"
 
-#include "pet/PixelLayer.h"
-#include "pet/SpriteTables.h"
+#include "pixel/PixelLayer.h"
+#include "pixel/SpriteTables.h"
 #include "ui/Palette.h"
 #include "ui/StatusTrayGeometry.h"
 #include "ui/SymbolShapes.h"

@@ -4,7 +4,7 @@
 #include "friends/views/FriendRow.h"
 #include "friends/views/HoverFade.h"
 #include "friends/views/PlainToolTip.h"
-#include "pet/PixelLayer.h"
+#include "pixel/PixelLayer.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 #include "ui/RoundedTextButton.h"

@@ -6,9 +6,9 @@
 #include "VirtualScheduler.h"
 #include "model/HexColor.h"
 #include "pet/FallingModel.h"
-#include "pet/SpriteTables.h"
 #include "pet/SquishParticleLayer.h"
 #include "pet/SquishTimeline.h"
+#include "pixel/SpriteTables.h"
 
 #include <QImage>
 #include <QPainter>
