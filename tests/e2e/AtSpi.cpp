@@ -198,6 +198,21 @@ QList<AtSpi::Element> AtSpi::children(const Element& e) const
     return list;
 }
 
+QRect AtSpi::extents(const Element& e) const
+{
+    // Coordinates relative to the screen (ATSPI_COORD_TYPE_SCREEN).
+    const QDBusMessage reply
+        = call(e, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"), {0u});
+    if (!isReply(reply))
+        return {};
+    const QDBusArgument box = reply.arguments().first().value<QDBusArgument>();
+    int x = 0, y = 0, width = 0, height = 0;
+    box.beginStructure();
+    box >> x >> y >> width >> height;
+    box.endStructure();
+    return {x, y, width, height};
+}
+
 void AtSpi::walk(const Element& e, const std::function<bool(const Element&)>& visit) const
 {
     // Depth first; `visit` returning false ends the walk. Children that are not showing are

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -76,6 +77,8 @@ public:
     // A slider's or a progress bar's current number (the Value interface).
     std::optional<double> value(const Element& e) const;
     QList<Element> children(const Element& e) const;
+    // Where the element is on the screen, in screen pixels.
+    QRect extents(const Element& e) const;
 
     // The showing tree as a screen reader reads it, one element a line, indented by depth:
     //   role "name" (description) [actions] {states beyond showing/visible/enabled/sensitive} = value

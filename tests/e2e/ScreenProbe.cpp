@@ -124,4 +124,9 @@ bool ScreenProbe::moveTo(QPoint at)
     return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
 }
 
+bool ScreenProbe::key(const QString& keys)
+{
+    return xdotool({QStringLiteral("key"), keys});
+}
+
 } // namespace kerplin::test

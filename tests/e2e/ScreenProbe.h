@@ -42,6 +42,8 @@ public:
 
     static bool click(QPoint at);
     static bool moveTo(QPoint at);
+    // Types `keys` (xdotool's names, "Tab", "shift+Tab") into the window that has the focus.
+    static bool key(const QString& keys);
 
 private:
     ::_XDisplay* m_display = nullptr;
