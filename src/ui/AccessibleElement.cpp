@@ -91,6 +91,12 @@ void AccessibleElement::setSingle(QWidget* widget, QAccessible::Role role)
     widget->setProperty(singleProperty, true);
 }
 
+void AccessibleElement::setGroup(QWidget* widget)
+{
+    installFactory();
+    widget->setProperty(roleProperty, int(QAccessible::Grouping));
+}
+
 void AccessibleElement::setDecorative(QWidget* widget)
 {
     installFactory();

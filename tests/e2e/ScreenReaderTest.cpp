@@ -11,6 +11,8 @@ using testservice::TestService;
 namespace {
 
 constexpr int stepMs = 15'000;
+const QString button = QStringLiteral("push button");
+const QString press = QStringLiteral("Press");
 
 } // namespace
 
@@ -22,11 +24,33 @@ class ScreenReaderTest : public QObject
 
     TestService m_service;
     qint64 m_userId = 0;
+    qint64 m_mateId = 0;
     ScreenProbe m_screen;
     AppProcess m_app {m_screen, QStringLiteral("reader")};
     std::unique_ptr<AtSpi> m_a11y;
 
     const QByteArray& log() { return m_app.log(); }
+
+    // Presses the button named `name` on the page that shows now.
+    bool pressButton(const QString& name)
+    {
+        const auto found = m_a11y->waitFor(button, name);
+        return found && m_a11y->doAction(*found, press);
+    }
+
+    // The widest the pet of `kind` inside `element` gets within a second after `act`.
+    int widestAfter(const AtSpi::Element& element, PetKind kind, const std::function<void()>& act)
+    {
+        const QRect rect = m_a11y->extents(element);
+        act();
+        return petpixels::widest(m_screen, rect, kind, 1000);
+    }
+
+    int squishesSent() const
+    {
+        return int(m_service.requests(QStringLiteral("POST"), QStringLiteral("/api/v1/friends/{id}/squishes"))
+                       .size());
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -36,6 +60,12 @@ private Q_SLOTS:
         const TestService::SignedInUser me = m_service.createSignedInUser();
         m_userId = me.userId;
         // The panel opens on the home page, built while accessibility is already on.
+        // A friend who worked beside the user today, the mate of the day.
+        m_mateId = m_service.createUser({QStringLiteral("보라")});
+        QVERIFY(m_service.makeFriends(m_userId, m_mateId));
+        m_service.startWorking(m_userId);
+        m_service.startWorking(m_mateId);
+        m_service.advance(180);
         QVERIFY(m_app.writeSettings(m_service.baseUrl(), {{QStringLiteral("hasSeenPetPicker"), true}}));
         QVERIFY(m_app.storeTokens(me.tokens.accessToken, me.tokens.refreshToken, me.tokens.accessExpiresAt));
         // Accessibility on from the start, as for a user whose screen reader runs since login.
@@ -85,6 +115,50 @@ private Q_SLOTS:
             if (key == QLatin1String("showPet"))
                 QTRY_COMPARE_WITH_TIMEOUT(m_app.petPanel().has_value(), !before, stepMs);
         }
+    }
+
+    // The pet chooser's pet is a button whose Press squashes the pet as a click does.
+    void theChoosersPetIsAButton()
+    {
+        QVERIFY(pressButton(QStringLiteral("꾸미기")));
+        const auto pet = m_a11y->waitFor(button, QStringLiteral("초코 눌러 보기"));
+        QVERIFY2(pet, qPrintable(m_a11y->dump()));
+        qInfo().noquote() << "customize:\n" + m_a11y->dump();
+        QVERIFY(m_a11y->children(*pet).isEmpty());
+        const QRect rect = m_a11y->extents(*pet);
+        const int resting = petpixels::widest(m_screen, rect, PetKind::choco, 300);
+        QVERIFY(resting > 0);
+        const int pressed
+            = widestAfter(*pet, PetKind::choco, [&] { QVERIFY(m_a11y->doAction(*pet, press)); });
+        QVERIFY2(pressed > resting,
+            qPrintable(QStringLiteral("%1 px at rest, %2 px pressed").arg(resting).arg(pressed)));
+        QVERIFY(pressButton(QStringLiteral("뒤로")));
+    }
+
+    // Today's mate: the stage is a group named by its caption that holds both pets; pressing the
+    // mate's pet sends a squish, as a click does, and the cooldown holds the next one back.
+    void theMatesPetSendsASquish()
+    {
+        QVERIFY2(pressButton(QStringLiteral("오늘의 글리머비 보라")), qPrintable(m_a11y->dump()));
+        const auto matePet = m_a11y->waitFor(button, QStringLiteral("보라에게 꾹 보내기"));
+        QVERIFY2(matePet, qPrintable(m_a11y->dump()));
+        qInfo().noquote() << "today's mate:\n" + m_a11y->dump();
+        const auto stage = m_a11y->findAll([&](const AtSpi::Element& e) {
+            return m_a11y->role(e) == QLatin1String("panel") && m_a11y->children(e).contains(*matePet);
+        });
+        QCOMPARE(stage.size(), 1);
+        QVERIFY(!m_a11y->name(stage.first()).isEmpty());
+
+        const int before = squishesSent();
+        QVERIFY(m_a11y->doAction(*matePet, press));
+        QTRY_COMPARE_WITH_TIMEOUT(squishesSent(), before + 1, stepMs);
+        // Pressed again at once, it squashes but the cooldown sends nothing.
+        const int pressed
+            = widestAfter(*matePet, PetKind::choco, [&] { QVERIFY(m_a11y->doAction(*matePet, press)); });
+        QVERIFY(pressed > 0);
+        QTest::qWait(500);
+        QCOMPARE(squishesSent(), before + 1);
+        QVERIFY(pressButton(QStringLiteral("뒤로")));
     }
 };
 
