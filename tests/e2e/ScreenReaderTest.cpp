@@ -117,6 +117,31 @@ private Q_SLOTS:
         }
     }
 
+    // While "복사했어요" shows, the copy button keeps the focus but reads as unavailable, named as
+    // the confirmation; then it is the copy button again.
+    void theCopyConfirmationIsUnavailable()
+    {
+        QVERIFY(pressButton(QStringLiteral("내 프로필")));
+        const auto copy = m_a11y->waitFor(button, QStringLiteral("복사"));
+        QVERIFY2(copy, qPrintable(m_a11y->dump()));
+        // Available once the invite code is known.
+        QTRY_VERIFY_WITH_TIMEOUT(m_a11y->states(*copy).contains(QStringLiteral("sensitive")), stepMs);
+        QVERIFY(m_a11y->doAction(*copy, QStringLiteral("SetFocus")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_a11y->states(*copy).contains(QStringLiteral("focused")), stepMs);
+        QVERIFY(m_a11y->doAction(*copy, press));
+        QTRY_COMPARE_WITH_TIMEOUT(m_a11y->name(*copy), QStringLiteral("복사했어요"), stepMs);
+        const QStringList confirming = m_a11y->states(*copy);
+        QVERIFY2(!confirming.contains(QStringLiteral("enabled"))
+                && !confirming.contains(QStringLiteral("sensitive")),
+            qPrintable(confirming.join(u',')));
+        QVERIFY(!m_a11y->actions(*copy).contains(press));
+        const auto focused = m_a11y->focused();
+        QVERIFY(focused && *focused == *copy);
+        QTRY_COMPARE_WITH_TIMEOUT(m_a11y->name(*copy), QStringLiteral("복사"), stepMs);
+        QVERIFY(m_a11y->states(*copy).contains(QStringLiteral("sensitive")));
+        QVERIFY(pressButton(QStringLiteral("뒤로")));
+    }
+
     // The pet chooser's pet is a button whose Press squashes the pet as a click does.
     void theChoosersPetIsAButton()
     {
