@@ -117,6 +117,21 @@ private Q_SLOTS:
         }
     }
 
+    // The sliders' values read as their texts: the sound's percentage and the size's name,
+    // following the value as it moves.
+    void theSlidersReadTheirValueTexts()
+    {
+        const auto sound = m_a11y->waitFor(QStringLiteral("slider"), QStringLiteral("소리 크기"));
+        const auto size = m_a11y->waitFor(QStringLiteral("slider"), QStringLiteral("펫 크기"));
+        QVERIFY2(sound && size, qPrintable(m_a11y->dump()));
+        QCOMPARE(m_a11y->description(*sound), QStringLiteral("70%"));
+        QCOMPARE(m_a11y->description(*size), QStringLiteral("보통"));
+        QVERIFY(m_a11y->doAction(*size, QStringLiteral("Increase")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_a11y->description(*size), QStringLiteral("크게"), stepMs);
+        QVERIFY(m_a11y->doAction(*size, QStringLiteral("Decrease")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_a11y->description(*size), QStringLiteral("보통"), stepMs);
+    }
+
     // While "복사했어요" shows, the copy button keeps the focus but reads as unavailable, named as
     // the confirmation; then it is the copy button again.
     void theCopyConfirmationIsUnavailable()
