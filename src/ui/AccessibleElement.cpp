@@ -1,5 +1,7 @@
 #include "AccessibleElement.h"
 
+#include "ui/ListedChildren.h"
+
 #include <QAccessibleWidget>
 #include <QMenu>
 #include <QWidget>
@@ -29,18 +31,10 @@ public:
         return widget()->isWindow() ? QAccessible::Window : QAccessibleWidget::role();
     }
     int childCount() const override { return int(children().size()); }
-    QAccessibleInterface* child(int index) const override
-    {
-        const QList<QWidget*> list = children();
-        if (index < 0 || index >= list.size())
-            return nullptr;
-        return QAccessible::queryAccessibleInterface(list.at(index));
-    }
+    QAccessibleInterface* child(int index) const override { return ListedChildren::at(children(), index); }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        if (!child || !child->object() || !child->object()->isWidgetType())
-            return -1;
-        return int(children().indexOf(static_cast<QWidget*>(child->object())));
+        return ListedChildren::indexOf(children(), child);
     }
 
 private:

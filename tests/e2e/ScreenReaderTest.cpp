@@ -4,6 +4,8 @@
 #include "TestMain.h"
 #include "TestService.h"
 
+#include <algorithm>
+
 using namespace kerplin;
 using namespace kerplin::test;
 using testservice::TestService;
@@ -63,6 +65,9 @@ private Q_SLOTS:
         // A friend who worked beside the user today, the mate of the day.
         m_mateId = m_service.createUser({QStringLiteral("보라")});
         QVERIFY(m_service.makeFriends(m_userId, m_mateId));
+        const qint64 hidden = m_service.createUser({QStringLiteral("모찌")});
+        QVERIFY(m_service.makeFriends(m_userId, hidden));
+        QVERIFY(m_service.state().setHidden(m_userId, hidden, true));
         m_service.startWorking(m_userId);
         m_service.startWorking(m_mateId);
         m_service.advance(180);
@@ -115,6 +120,53 @@ private Q_SLOTS:
             if (key == QLatin1String("showPet"))
                 QTRY_COMPARE_WITH_TIMEOUT(m_app.petPanel().has_value(), !before, stepMs);
         }
+    }
+
+    // The focused element after each Tab (or Shift+Tab) from `start` until the focus is back on
+    // it: "role name [actions]".
+    QStringList tabStops(const AtSpi::Element& start, const QString& key)
+    {
+        QStringList stops;
+        for (int i = 0; i < 60; ++i) {
+            const auto before = m_a11y->focused();
+            if (!ScreenProbe::key(key))
+                return stops;
+            std::optional<AtSpi::Element> now;
+            QTest::qWaitFor([&] { return (now = m_a11y->focused()) && now != before; }, 2000);
+            if (!now) {
+                stops << QStringLiteral("(nothing focused)");
+                continue;
+            }
+            if (*now == start)
+                return stops;
+            stops << QStringLiteral("%1 %2 [%3]")
+                         .arg(m_a11y->role(*now), m_a11y->name(*now), m_a11y->actions(*now).join(u','));
+        }
+        return stops;
+    }
+
+    // Every Tab stop of the home page is a focused element a screen reader announces: the pill
+    // after a friend's row and the one after a hidden friend's row included; Shift+Tab reaches the
+    // same stops in the other order.
+    void eachTabStopIsAnnounced()
+    {
+        // The hidden friends, unfolded.
+        QVERIFY(pressButton(QStringLiteral("숨긴 친구 1 펼치기 ▾")));
+        QVERIFY(m_a11y->waitFor(QString(), QStringLiteral("숨긴 친구 모찌")));
+        const auto start = m_a11y->waitFor(button, QStringLiteral("내 프로필"));
+        QVERIFY(start);
+        QVERIFY(m_a11y->doAction(*start, QStringLiteral("SetFocus")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_a11y->focused() == start, stepMs);
+        const QStringList forward = tabStops(*start, QStringLiteral("Tab"));
+        qInfo().noquote() << "Tab stops:\n" + forward.join(u'\n');
+        QVERIFY2(!forward.contains(QStringLiteral("(nothing focused)")), qPrintable(forward.join(u'\n')));
+        QVERIFY2(forward.contains(QStringLiteral("push button 보라에게 꾹 보내기 [Press,SetFocus]")),
+            qPrintable(forward.join(u'\n')));
+        QVERIFY2(forward.contains(QStringLiteral("push button 모찌 다시 보기 [Press,SetFocus]")),
+            qPrintable(forward.join(u'\n')));
+        QStringList backward = tabStops(*start, QStringLiteral("shift+Tab"));
+        std::reverse(backward.begin(), backward.end());
+        QCOMPARE(backward, forward);
     }
 
     // The sliders' values read as their texts: the sound's percentage and the size's name,
