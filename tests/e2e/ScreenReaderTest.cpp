@@ -176,6 +176,7 @@ private Q_SLOTS:
         const auto sound = m_a11y->waitFor(QStringLiteral("slider"), QStringLiteral("소리 크기"));
         const auto size = m_a11y->waitFor(QStringLiteral("slider"), QStringLiteral("펫 크기"));
         QVERIFY2(sound && size, qPrintable(m_a11y->dump()));
+        qInfo().noquote() << "home:\n" + m_a11y->dump();
         QCOMPARE(m_a11y->description(*sound), QStringLiteral("70%"));
         QCOMPARE(m_a11y->description(*size), QStringLiteral("보통"));
         QVERIFY(m_a11y->doAction(*size, QStringLiteral("Increase")));
