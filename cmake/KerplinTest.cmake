@@ -12,7 +12,7 @@ function(kerplin_add_test)
     # Tests of the layers below the widgets run on a QGuiApplication and never link Qt Widgets.
     set(support kerplin_test_support)
     foreach(lib IN LISTS T_LIBS)
-        if(lib MATCHES "^(kerplin_(desktop|pet|ui|friends_views|customize|popover|app)|Qt6::Widgets)$")
+        if(lib MATCHES "^(kerplin_(desktop|pixel|pet|ui|friends_views|customize|popover|app)|Qt6::Widgets)$")
             set(support kerplin_test_support_widgets)
         endif()
     endforeach()

@@ -80,6 +80,9 @@ QAccessibleInterface* carouselFactory(const QString&, QObject* object)
     return nullptr;
 }
 
+// Installed as the program loads, before any widget exists, as AccessibleControl's factory is.
+[[maybe_unused]] const bool factoryInstalled = (QAccessible::installFactory(carouselFactory), true);
+
 } // namespace
 
 CarouselAccessible::CarouselAccessible(CarouselRow* row)
@@ -94,11 +97,6 @@ CarouselAccessible::~CarouselAccessible()
 
 void CarouselAccessible::adopt(CarouselRow* row)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(carouselFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
     if (!QAccessible::isActive())
         return;
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(row);

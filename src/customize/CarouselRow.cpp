@@ -7,7 +7,7 @@
 #include "pet/FallingLayer.h"
 #include "pet/FallingStyle.h"
 #include "pet/PetSpriteLook.h"
-#include "pet/PixelLayer.h"
+#include "pixel/PixelLayer.h"
 #include "ui/Palette.h"
 
 #include <QKeyEvent>

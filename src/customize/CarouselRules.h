@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Decoration.h"
-#include "pet/Pixel.h"
+#include "pixel/Pixel.h"
 
 #include <QDateTime>
 #include <QList>

@@ -6,7 +6,7 @@
 #include "customize/GlimmerbyStage.h"
 #include "customize/StillPet.h"
 #include "pet/PetSpriteLook.h"
-#include "pet/PixelLayer.h"
+#include "pixel/PixelLayer.h"
 #include "ui/AppFont.h"
 #include "ui/Palette.h"
 

@@ -38,6 +38,7 @@ public:
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_TranslucentBackground);
+        AccessibleElement::setDecorative(this);
     }
 
 protected:
@@ -67,8 +68,8 @@ GlimmerbyStage::GlimmerbyStage(const glimmerby::Backdrops& backdrops, GlimmerbyS
 {
     setFixedSize(width, heightFor(width));
     setAttribute(Qt::WA_Hover);
-    // One picture named by its caption; the pets and the edge inside it are drawing.
-    AccessibleElement::setSingle(this, QAccessible::Graphic);
+    // A group named by its caption, holding the two pets: the mate's is pressed to send a squish.
+    AccessibleElement::setGroup(this);
     setAccessibleName(glimmerby::caption(season));
     for (QWidget* pet : {me, friendPet}) {
         if (!pet)

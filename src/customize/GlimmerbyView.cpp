@@ -82,6 +82,7 @@ GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, s
 
     SquishyPet* matePet = makePet(m_mate.petKind, m_mate.decoration);
     matePet->setToolTip(m_mate.name + GlimmerbyLook::squishSuffix);
+    matePet->setAccessibleName(m_mate.name + GlimmerbyLook::squishSuffix);
     connect(matePet, &SquishyPet::pressBegan, this, [this] {
         if (m_state.soundOn.value())
             m_env.playSound(m_mate.petKind);

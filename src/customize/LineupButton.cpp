@@ -1,7 +1,7 @@
 #include "customize/LineupButton.h"
 
 #include "pet/PetSpriteLook.h"
-#include "pet/PixelLayer.h"
+#include "pixel/PixelLayer.h"
 #include "ui/Palette.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "StillPet.h"
 
 #include "pet/PetSpriteLook.h"
-#include "pet/PixelLayer.h"
+#include "pixel/PixelLayer.h"
 
 #include <QPainter>
 

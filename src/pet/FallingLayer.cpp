@@ -1,8 +1,8 @@
 #include "FallingLayer.h"
 
 #include "pet/FallingModel.h"
-#include "pet/PixelLayer.h"
-#include "pet/SpriteTables.h"
+#include "pixel/PixelLayer.h"
+#include "pixel/SpriteTables.h"
 
 namespace kerplin {
 

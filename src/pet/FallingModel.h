@@ -4,8 +4,8 @@
 #include "base/RandomSource.h"
 #include "base/Scheduler.h"
 #include "pet/FallingStyle.h"
-#include "pet/Pixel.h"
-#include "pet/PixelSprite.h"
+#include "pixel/Pixel.h"
+#include "pixel/PixelSprite.h"
 
 #include <QList>
 #include <QMap>

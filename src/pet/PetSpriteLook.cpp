@@ -1,7 +1,7 @@
 #include "PetSpriteLook.h"
 
-#include "pet/PetDeformation.h"
-#include "pet/SpriteTables.h"
+#include "pixel/PetDeformation.h"
+#include "pixel/SpriteTables.h"
 
 namespace kerplin {
 

@@ -3,7 +3,7 @@
 #include "model/Decoration.h"
 #include "model/PetExpression.h"
 #include "model/PetKind.h"
-#include "pet/Pixel.h"
+#include "pixel/Pixel.h"
 
 #include <QList>
 

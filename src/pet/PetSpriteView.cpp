@@ -1,6 +1,6 @@
 #include "PetSpriteView.h"
 
-#include "pet/PixelLayer.h"
+#include "pixel/PixelLayer.h"
 
 namespace kerplin {
 

@@ -1,7 +1,7 @@
 #include "SquishEffect.h"
 
 #include "base/RandomSource.h"
-#include "pet/SpriteTables.h"
+#include "pixel/SpriteTables.h"
 
 #include <numbers>
 

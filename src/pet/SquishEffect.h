@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/PetKind.h"
-#include "pet/Pixel.h"
 #include "pet/SquishParticle.h"
+#include "pixel/Pixel.h"
 
 #include <QList>
 #include <QPoint>

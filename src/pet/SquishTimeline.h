@@ -5,9 +5,9 @@
 #include "base/Scheduler.h"
 #include "model/PetExpression.h"
 #include "model/PetKind.h"
-#include "pet/Pixel.h"
 #include "pet/SquishEffect.h"
 #include "pet/SquishParticleLayer.h"
+#include "pixel/Pixel.h"
 
 #include <QList>
 #include <QObject>

@@ -3,11 +3,11 @@
 #include "model/HexColor.h"
 #include "pet/FallingModel.h"
 #include "pet/PetSpriteLook.h"
-#include "pet/PixelLayer.h"
-#include "pet/SpriteTables.h"
 #include "pet/SquishEffect.h"
 #include "pet/SquishParticleLayer.h"
 #include "pet/SquishTimeline.h"
+#include "pixel/PixelLayer.h"
+#include "pixel/SpriteTables.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -62,6 +62,7 @@ SquishyPet::SquishyPet(
     connect(m_timeline, &SquishTimeline::burstsChanged, this,
         [this] { m_particles->setBursts(m_timeline->bursts()); });
     applyDecoration();
+    adoptAccessible(this);
 }
 
 SquishyPet::~SquishyPet() = default;
@@ -252,6 +253,22 @@ void SquishyPet::mousePressEvent(QMouseEvent* event)
     setMouseTracking(true);
     m_timeline->press(SquishyPetGeometry::pressedCell(onSquare, m_inputs.scale));
     Q_EMIT pressBegan();
+}
+
+QStringList SquishyPet::accessibleActionNames() const
+{
+    return {QAccessibleActionInterface::pressAction()};
+}
+
+void SquishyPet::doAccessibleAction(const QString&)
+{
+    finishPress();
+    const QRectF square = m_geometry.square();
+    m_timeline->press(SquishyPetGeometry::pressedCell(square.center() - square.topLeft(), m_inputs.scale));
+    const QPointer<SquishyPet> alive(this);
+    Q_EMIT pressBegan();
+    if (alive)
+        finishPress();
 }
 
 void SquishyPet::mouseMoveEvent(QMouseEvent* event)

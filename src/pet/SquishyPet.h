@@ -7,8 +7,9 @@
 #include "model/PetExpression.h"
 #include "model/PetKind.h"
 #include "pet/FallingStyle.h"
-#include "pet/Pixel.h"
 #include "pet/SquishyPetGeometry.h"
+#include "pixel/Pixel.h"
+#include "ui/AccessibleControl.h"
 
 #include <QDateTime>
 #include <QList>
@@ -30,7 +31,10 @@ class SquishTimeline;
 // The widget is a square of 32 cells with the pet's 16-cell square in its middle, so that
 // particles can spill over; presses off the pet's (squashed) square are ignored. A kind or a
 // scale of its own makes another pet, which starts afresh.
-class SquishyPet : public QWidget
+//
+// For accessibility it is one button, named by its owner, whose Press is a press and its release
+// at the middle of the pet: the same squash and the same signals as a click there.
+class SquishyPet : public QWidget, public AccessibleControl
 {
     Q_OBJECT
 public:
@@ -76,6 +80,10 @@ public:
     QRect pressableArea() const;
     // The cells of the pet and its decoration as they are drawn now, before squashing.
     const QList<Pixel>& petPixels() const { return m_petPixels; }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
+    QStringList accessibleActionNames() const override;
+    void doAccessibleAction(const QString& name) override;
 
 Q_SIGNALS:
     // A press began on the pet (after it started squeezing).

@@ -48,9 +48,12 @@ public:
             return static_cast<QAccessibleValueInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
+    // The AT-SPI bridge hands screen readers only the number of the value interface, never the
+    // value's text: the description carries it too, as the text a screen reader reads after the
+    // slider's name and number.
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Value)
+        if (t == QAccessible::Value || (t == QAccessible::Description && !slider()->valueText().isEmpty()))
             return slider()->valueText();
         return QAccessibleWidget::text(t);
     }
@@ -68,16 +71,14 @@ QAccessibleInterface* accessibleFactory(const QString& className, QObject* objec
     return nullptr;
 }
 
+// Installed as the program loads, before any widget exists, as AccessibleControl's factory is.
+[[maybe_unused]] const bool factoryInstalled = (QAccessible::installFactory(accessibleFactory), true);
+
 } // namespace
 
 SettingsSlider::SettingsSlider(QWidget* parent)
     : QSlider(Qt::Horizontal, parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
     auto* style = new JumpingSliderStyle;
     style->setParent(this);
     setStyle(style);
@@ -93,6 +94,8 @@ void SettingsSlider::setValueText(const QString& text)
     m_valueText = text;
     QAccessibleValueChangeEvent event(this, value());
     QAccessible::updateAccessibility(&event);
+    QAccessibleEvent description(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&description);
 }
 
 QRect SettingsSlider::knobRect() const

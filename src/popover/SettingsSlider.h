@@ -8,7 +8,7 @@ namespace kerplin {
 // The settings' small slider: a thin track filled with ink up to a round knob. A press on the
 // track moves the knob there and goes on as a drag, so every change by the pointer ends with
 // sliderReleased(). Accessibility reads valueText() as the slider's value (a name or a
-// percentage, not the raw step).
+// percentage, not the raw step) and, for screen readers on the AT-SPI bus, as its description.
 class SettingsSlider final : public QSlider
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "AccessibleControl.h"
 
+#include "ui/ListedChildren.h"
+
 #include <QAccessibleWidget>
 #include <QWidget>
 
@@ -27,11 +29,22 @@ public:
         return state;
     }
 
-    // One element: the children are spoken for by the element's name and description.
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    // One element: the children are spoken for by the element's name and description, but for
+    // the parts that stand on their own.
+    int childCount() const override { return int(parts().size()); }
+    QAccessibleInterface* child(int index) const override { return ListedChildren::at(parts(), index); }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return ListedChildren::indexOf(parts(), child);
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (QWidget* part : parts()) {
+            if (QRect(part->mapToGlobal(QPoint(0, 0)), part->size()).contains(x, y))
+                return QAccessible::queryAccessibleInterface(part);
+        }
+        return nullptr;
+    }
 
     QStringList actionNames() const override
     {
@@ -52,6 +65,17 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
+    QList<QWidget*> parts() const
+    {
+        QList<QWidget*> shown;
+        if (const AccessibleControl* c = control()) {
+            for (QWidget* part : c->accessibleParts()) {
+                if (part && part->isVisible())
+                    shown.append(part);
+            }
+        }
+        return shown;
+    }
     // Looked up each time: while the widget is being destroyed it is no longer a control.
     AccessibleControl* control() const { return dynamic_cast<AccessibleControl*>(widget()); }
 };
@@ -64,15 +88,16 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object)
     return nullptr;
 }
 
+// Installed as the program loads, before any widget exists. A query made before the factory
+// is there (accessibility on from the start asks as soon as widgets announce themselves) caches
+// Qt's stock interface, and the control would keep it. Qt's own widget factory, installed with
+// the application object, is asked first, but it does not know the controls' own class names.
+[[maybe_unused]] const bool factoryInstalled = (QAccessible::installFactory(controlFactory), true);
+
 } // namespace
 
 void AccessibleControl::adoptAccessible(QWidget* widget)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(controlFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
     if (!QAccessible::isActive())
         return;
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);

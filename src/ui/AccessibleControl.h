@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAccessible>
+#include <QList>
 #include <QStringList>
 
 class QWidget;
@@ -12,7 +13,8 @@ namespace kerplin {
 // offers by name. Each action must run the same code as the click or key that does the same
 // thing, so an assistive tool can never change what is shown without changing what is stored.
 // The widget's child widgets are left out: the element speaks for them through its name and
-// description.
+// description, except the parts it lists, which the keyboard reaches on their own (a row's
+// pill): they are the element's children, so their focus is announced where they are.
 class AccessibleControl
 {
 public:
@@ -23,6 +25,8 @@ public:
     virtual QStringList accessibleActionNames() const = 0;
     // Only called with one of accessibleActionNames() while the widget is enabled.
     virtual void doAccessibleAction(const QString& name) = 0;
+    // Child widgets that are elements of their own, listed while they show.
+    virtual QList<QWidget*> accessibleParts() const { return {}; }
 
 protected:
     // Called at the end of each widget's constructor. An interface made for the widget while it

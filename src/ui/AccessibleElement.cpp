@@ -1,5 +1,7 @@
 #include "AccessibleElement.h"
 
+#include "ui/ListedChildren.h"
+
 #include <QAccessibleWidget>
 #include <QMenu>
 #include <QWidget>
@@ -29,18 +31,10 @@ public:
         return widget()->isWindow() ? QAccessible::Window : QAccessibleWidget::role();
     }
     int childCount() const override { return int(children().size()); }
-    QAccessibleInterface* child(int index) const override
-    {
-        const QList<QWidget*> list = children();
-        if (index < 0 || index >= list.size())
-            return nullptr;
-        return QAccessible::queryAccessibleInterface(list.at(index));
-    }
+    QAccessibleInterface* child(int index) const override { return ListedChildren::at(children(), index); }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        if (!child || !child->object() || !child->object()->isWidgetType())
-            return -1;
-        return int(children().indexOf(static_cast<QWidget*>(child->object())));
+        return ListedChildren::indexOf(children(), child);
     }
 
 private:
@@ -68,6 +62,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     return new ElementAccessible(static_cast<QWidget*>(object));
 }
 
+// Installed once the application object exists, and so after Qt's own widget factory: the last
+// installed is asked first, and both answer for a plain QWidget.
 void installFactory()
 {
     static const bool installed = (QAccessible::installFactory(factory), true);
@@ -87,6 +83,12 @@ void AccessibleElement::setSingle(QWidget* widget, QAccessible::Role role)
     installFactory();
     widget->setProperty(roleProperty, int(role));
     widget->setProperty(singleProperty, true);
+}
+
+void AccessibleElement::setGroup(QWidget* widget)
+{
+    installFactory();
+    widget->setProperty(roleProperty, int(QAccessible::Grouping));
 }
 
 void AccessibleElement::setDecorative(QWidget* widget)

@@ -19,6 +19,8 @@ public:
     // `widget` with everything inside it is one element of `role`, named by its accessible name;
     // its parts are not listed.
     static void setSingle(QWidget* widget, QAccessible::Role role);
+    // `widget` is a group named by its accessible name; its parts are listed.
+    static void setGroup(QWidget* widget);
     // `widget` is decoration: the widget it sits in does not list it.
     static void setDecorative(QWidget* widget);
 

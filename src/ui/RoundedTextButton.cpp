@@ -9,6 +9,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <utility>
 
 namespace kerplin {
 
@@ -150,6 +151,7 @@ RoundedTextButton::RoundedTextButton(const Style& style, const QString& title, Q
 {
     applyStyle();
     setTitle(title);
+    adoptAccessible(this);
 }
 
 void RoundedTextButton::setStyle(const Style& style)
@@ -186,9 +188,33 @@ void RoundedTextButton::setTitle(const QString& title)
 
 void RoundedTextButton::setConfirming(bool confirming)
 {
-    m_confirming = confirming;
     if (confirming)
         setDown(false);
+    if (std::exchange(m_confirming, confirming) == confirming || !QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void RoundedTextButton::addAccessibleState(QAccessible::State& state) const
+{
+    if (m_confirming)
+        state.disabled = true;
+}
+
+QStringList RoundedTextButton::accessibleActionNames() const
+{
+    if (m_confirming)
+        return {};
+    return {QAccessibleActionInterface::pressAction()};
+}
+
+void RoundedTextButton::doAccessibleAction(const QString&)
+{
+    if (!m_confirming)
+        click();
 }
 
 void RoundedTextButton::setFillOpacity(double opacity)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/AccessibleControl.h"
 #include "ui/DynamicColor.h"
 
 #include <QAbstractButton>
@@ -13,9 +14,10 @@ namespace kerplin {
 // with an optional fill, a thin border inside its edge and a mark (a checkmark, the share
 // symbol) before the title. What differs from place to place is its `Style`; the presets below
 // are the ones the pages use. The whole shape takes clicks. While it holds a confirmation
-// ("복사했어요") it takes no press but keeps its strength and the focus: a confirmation, not an
-// unavailable control.
-class RoundedTextButton final : public QAbstractButton
+// ("복사했어요") it takes no press but keeps its strength and the focus: a confirmation, not a
+// greyed-out control; assistive technology hears it as unavailable, since nothing it offers
+// would act.
+class RoundedTextButton final : public QAbstractButton, public AccessibleControl
 {
     Q_OBJECT
 public:
@@ -89,6 +91,13 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    // A push button for assistive technology; while it confirms, an unavailable one that offers
+    // no action, though it keeps the focus.
+    QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
+    void addAccessibleState(QAccessible::State& state) const override;
+    QStringList accessibleActionNames() const override;
+    void doAccessibleAction(const QString& name) override;
 
 protected:
     bool hitButton(const QPoint& pos) const override;

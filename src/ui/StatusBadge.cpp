@@ -1,7 +1,7 @@
 #include "StatusBadge.h"
 
-#include "pet/PixelLayer.h"
-#include "pet/SpriteTables.h"
+#include "pixel/PixelLayer.h"
+#include "pixel/SpriteTables.h"
 #include "ui/AccessibleElement.h"
 #include "ui/Palette.h"
 

@@ -1,7 +1,7 @@
 #include "StatusTrayButton.h"
 
-#include "pet/PixelLayer.h"
-#include "pet/SpriteTables.h"
+#include "pixel/PixelLayer.h"
+#include "pixel/SpriteTables.h"
 #include "ui/Palette.h"
 #include "ui/StatusTrayGeometry.h"
 #include "ui/SymbolShapes.h"
@@ -49,15 +49,15 @@ QAccessibleInterface* accessibleFactory(const QString& className, QObject* objec
         return new StatusTrayButtonAccessible(static_cast<StatusTrayButton*>(object));
     return nullptr;
 }
+
+// Installed as the program loads, before any widget exists, as AccessibleControl's factory is.
+[[maybe_unused]] const bool factoryInstalled = (QAccessible::installFactory(accessibleFactory), true);
 } // namespace
 
 StatusTrayButton::StatusTrayButton(std::optional<StatusIcon> icon, QWidget* parent)
     : QAbstractButton(parent)
     , m_icon(icon)
 {
-    static const bool factoryInstalled = (QAccessible::installFactory(accessibleFactory), true);
-    Q_UNUSED(factoryInstalled);
-
     if (icon)
         m_cells = statusIconSprite(*icon).allPixels();
     const QString text = icon ? label(*icon) : noIconLabel;

@@ -2,7 +2,7 @@
 #include "core/AppResources.h"
 #include "core/DecorationCatalog.h"
 #include "pet/PetSpriteLook.h"
-#include "pet/SpriteTables.h"
+#include "pixel/SpriteTables.h"
 
 #include <QRegularExpression>
 #include <QSet>

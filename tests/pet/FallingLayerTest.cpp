@@ -1,12 +1,12 @@
 #include "pet/FallingLayer.h"
 
-#include "PixelTestTools.h"
+#include "../pixel/PixelTestTools.h"
 #include "ScriptedRandom.h"
 #include "TestMain.h"
 #include "VirtualScheduler.h"
 #include "pet/FallingModel.h"
-#include "pet/PixelLayer.h"
-#include "pet/SpriteTables.h"
+#include "pixel/PixelLayer.h"
+#include "pixel/SpriteTables.h"
 
 using namespace kerplin;
 

@@ -1,8 +1,8 @@
 #include "pet/PetSpriteLook.h"
 
-#include "PixelTestTools.h"
+#include "../pixel/PixelTestTools.h"
 #include "TestMain.h"
-#include "pet/SpriteTables.h"
+#include "pixel/SpriteTables.h"
 
 using namespace kerplin;
 

@@ -1,6 +1,6 @@
-#include "pet/PixelLayer.h"
+#include "pixel/PixelLayer.h"
 
-#include "PixelTestTools.h"
+#include "../pixel/PixelTestTools.h"
 #include "TestMain.h"
 #include "model/HexColor.h"
 #include "pet/PetSpriteView.h"

@@ -2,7 +2,7 @@
 
 #include "TestMain.h"
 #include "UiFixture.h"
-#include "pet/SpriteTables.h"
+#include "pixel/SpriteTables.h"
 #include "ui/Palette.h"
 #include "ui/StatusTrayButton.h"
 #include "ui/StatusTrayGeometry.h"

@@ -3,7 +3,7 @@
 #include "friends/FriendsListLook.h"
 #include "friends/views/HoverFade.h"
 #include "friends/views/PlainToolTip.h"
-#include "pet/PixelLayer.h"
+#include "pixel/PixelLayer.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 #include "ui/RoundedTextButton.h"
@@ -12,6 +12,8 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+
+#include <utility>
 
 namespace kerplin {
 
@@ -117,6 +119,11 @@ void FriendRow::squishIfReady()
 QStringList FriendRow::accessibleActionNames() const
 {
     return {QAccessibleActionInterface::pressAction(), m_look.squishName};
+}
+
+QList<QWidget*> FriendRow::accessibleParts() const
+{
+    return {m_pill};
 }
 
 void FriendRow::doAccessibleAction(const QString& name)
@@ -227,6 +234,12 @@ void FriendRow::focusInEvent(QFocusEvent* event)
 {
     QAbstractButton::focusInEvent(event);
     updateReveal();
+    // Shift+Tab from the stop after the row reaches the pill first, as Tab reaches it last; the
+    // pill shows only now, so Qt's chain passed over it.
+    const bool fromPill = std::exchange(m_pillBacktabbed, false);
+    if (event->reason() == Qt::BacktabFocusReason && !fromPill && m_pill && m_pill->isVisible()
+        && m_pill->isEnabled())
+        m_pill->setFocus(Qt::BacktabFocusReason);
 }
 
 void FriendRow::focusOutEvent(QFocusEvent* event)
@@ -237,8 +250,11 @@ void FriendRow::focusOutEvent(QFocusEvent* event)
 
 bool FriendRow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_pill && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if (watched == m_pill && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        if (event->type() == QEvent::FocusOut)
+            m_pillBacktabbed = static_cast<QFocusEvent*>(event)->reason() == Qt::BacktabFocusReason;
         updateReveal();
+    }
     return QAbstractButton::eventFilter(watched, event);
 }
 

@@ -72,6 +72,8 @@ public:
     QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
     QStringList accessibleActionNames() const override;
     void doAccessibleAction(const QString& name) override;
+    // Its pill, while it shows: the keyboard's stop after the row.
+    QList<QWidget*> accessibleParts() const override;
 
     // The pet of `look` drawn still at the rows' scale, optionally without colour.
     static QImage petImage(const PetSpriteLook& look, qreal devicePixelRatio, bool desaturated = false);
@@ -102,6 +104,8 @@ private:
     std::function<void()> m_onSquish;
     bool m_hovering = false;
     HoverFade* m_fade;
+    // The pill gave the focus back by Shift+Tab: the row, not the pill again, takes it.
+    bool m_pillBacktabbed = false;
     RoundedTextButton* m_pill = nullptr;
     StatusBadge* m_badge = nullptr;
     QImage m_pet; // made again when the pet's look or the pixel ratio changes

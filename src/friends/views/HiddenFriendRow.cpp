@@ -4,13 +4,15 @@
 #include "friends/views/FriendRow.h"
 #include "friends/views/HoverFade.h"
 #include "friends/views/PlainToolTip.h"
-#include "pet/PixelLayer.h"
+#include "pixel/PixelLayer.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 #include "ui/RoundedTextButton.h"
 
 #include <QKeyEvent>
 #include <QPainter>
+
+#include <utility>
 
 namespace kerplin {
 
@@ -45,6 +47,11 @@ void HiddenFriendRow::unhide()
 QString HiddenFriendRow::unhideActionName() const
 {
     return m_friend.name + QStringLiteral(" 다시 보기");
+}
+
+QList<QWidget*> HiddenFriendRow::accessibleParts() const
+{
+    return {m_pill};
 }
 
 void HiddenFriendRow::doAccessibleAction(const QString& name)
@@ -141,6 +148,12 @@ void HiddenFriendRow::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     updateReveal();
+    // Shift+Tab from the stop after the row reaches the pill first, as Tab reaches it last; the
+    // pill shows only now, so Qt's chain passed over it.
+    const bool fromPill = std::exchange(m_pillBacktabbed, false);
+    if (event->reason() == Qt::BacktabFocusReason && !fromPill && m_pill && m_pill->isVisible()
+        && m_pill->isEnabled())
+        m_pill->setFocus(Qt::BacktabFocusReason);
 }
 
 void HiddenFriendRow::focusOutEvent(QFocusEvent* event)
@@ -151,8 +164,11 @@ void HiddenFriendRow::focusOutEvent(QFocusEvent* event)
 
 bool HiddenFriendRow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_pill && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if (watched == m_pill && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        if (event->type() == QEvent::FocusOut)
+            m_pillBacktabbed = static_cast<QFocusEvent*>(event)->reason() == Qt::BacktabFocusReason;
         updateReveal();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

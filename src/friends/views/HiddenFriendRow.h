@@ -50,6 +50,8 @@ public:
     QAccessible::Role accessibleRole() const override { return QAccessible::ListItem; }
     QStringList accessibleActionNames() const override { return {unhideActionName()}; }
     void doAccessibleAction(const QString& name) override;
+    // Its pill, while it shows: the keyboard's stop after the row.
+    QList<QWidget*> accessibleParts() const override;
     QRect petRect() const;
     QString shownName() const;
 
@@ -71,6 +73,8 @@ private:
     Friend m_friend;
     std::function<void()> m_onUnhide;
     bool m_hovering = false;
+    // The pill gave the focus back by Shift+Tab: the row, not the pill again, takes it.
+    bool m_pillBacktabbed = false;
     RoundedTextButton* m_pill;
     HoverFade* m_fade;
     QImage m_pet;

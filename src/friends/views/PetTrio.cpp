@@ -1,8 +1,8 @@
 #include "PetTrio.h"
 
 #include "pet/PetSpriteView.h"
-#include "pet/PixelLayer.h"
-#include "pet/PixelSprite.h"
+#include "pixel/PixelLayer.h"
+#include "pixel/PixelSprite.h"
 #include "ui/AccessibleElement.h"
 
 #include <QHBoxLayout>

@@ -6,10 +6,11 @@
 #include "VirtualScheduler.h"
 #include "model/HexColor.h"
 #include "pet/FallingModel.h"
-#include "pet/SpriteTables.h"
 #include "pet/SquishParticleLayer.h"
 #include "pet/SquishTimeline.h"
+#include "pixel/SpriteTables.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -172,6 +173,27 @@ private Q_SLOTS:
         QCOMPARE(timeline.squish().target(), QPointF(0.86, 1.18));
         QCOMPARE(f.pet.particleLayer()->bursts().size(), 1);
         QCOMPARE(f.pet.particleLayer()->pos(), QPoint(0, 0));
+    }
+
+    // For assistive technology the pet is one button whose Press is a click in its middle: the
+    // same signals in the same order, the same round of the squash and its particles.
+    void anAccessiblePressIsAClick()
+    {
+        Fixture f({.kind = PetKind::butter, .scale = 4});
+        f.pet.setAccessibleName(QStringLiteral("버터 눌러 보기"));
+        f.pet.show();
+        QStringList calls;
+        QObject::connect(&f.pet, &SquishyPet::pressBegan, [&] { calls << QStringLiteral("began"); });
+        QObject::connect(&f.pet, &SquishyPet::dragEnded, [&] { calls << QStringLiteral("ended"); });
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(&f.pet);
+        QCOMPARE(node->role(), QAccessible::Button);
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("버터 눌러 보기"));
+        QCOMPARE(node->childCount(), 0);
+        node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(calls, (QStringList {QStringLiteral("began"), QStringLiteral("ended")}));
+        QCOMPARE(f.pet.timeline().round(), 1);
+        QVERIFY(!f.pet.timeline().isPressing());
+        QCOMPARE(f.pet.particleLayer()->bursts().size(), 1);
     }
 
     void aPressThatLosesThePointerEndsAsARelease()

@@ -473,10 +473,8 @@ private Q_SLOTS:
             const QString description = node->text(QAccessible::Description);
             QVERIFY2(
                 !name.contains(u'<') && !description.contains(u'<'), qPrintable(name + u' ' + description));
-            // A shown, named element is more than a filler. (The customize page's pressable pet
-            // is not yet presented as a button.)
-            if (!name.isEmpty() && !node->state().invisible
-                && !node->object()->inherits("kerplin::SquishyPet"))
+            // A shown, named element is more than a filler.
+            if (!name.isEmpty() && !node->state().invisible)
                 QVERIFY2(node->role() != QAccessible::Client, qPrintable(name));
         }
         // Every text of the page is among them.
@@ -512,7 +510,16 @@ private Q_SLOTS:
         if (page == PopoverPage::glimmerby) {
             auto* stage = shown->findChild<GlimmerbyStage*>();
             QVERIFY(stage);
-            single(stage, QAccessible::Graphic, glimmerby::caption(stage->season()));
+            // A group named by the season's caption, holding both pets; the mate's is a button
+            // that sends a squish.
+            QAccessibleInterface* group = QAccessible::queryAccessibleInterface(stage);
+            QCOMPARE(group->role(), QAccessible::Grouping);
+            QCOMPARE(group->text(QAccessible::Name), glimmerby::caption(stage->season()));
+            QCOMPARE(group->childCount(), 2);
+            QAccessibleInterface* mate = QAccessible::queryAccessibleInterface(stage->friendPet());
+            QVERIFY(group->indexOfChild(mate) >= 0);
+            QCOMPARE(mate->role(), QAccessible::Button);
+            QVERIFY(mate->text(QAccessible::Name).endsWith(QStringLiteral("에게 꾹 보내기")));
         }
     }
 

@@ -8,7 +8,7 @@
 #include "friends/views/InviteStage.h"
 #include "friends/views/InviteView.h"
 #include "friends/views/PetTrio.h"
-#include "pet/PixelLayer.h"
+#include "pixel/PixelLayer.h"
 #include "ui/AppFont.h"
 #include "ui/Palette.h"
 #include "ui/RoundedTextButton.h"

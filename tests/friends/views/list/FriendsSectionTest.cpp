@@ -379,6 +379,16 @@ private Q_SLOTS:
         QCOMPARE(node->text(QAccessible::Description), QStringLiteral("친구 프로필 보기"));
         const QString squish = QStringLiteral("지우에게 꾹 보내기");
         QVERIFY(node->actionInterface()->actionNames().contains(squish));
+        // While the pill shows (the keyboard's stop after the row), it is the row's one child.
+        row->setHovering(true);
+        f->settleMotion();
+        QCOMPARE(node->childCount(), 1);
+        QCOMPARE(node->child(0)->object(), row->squishButton());
+        QCOMPARE(node->child(0)->text(QAccessible::Name), squish);
+        QCOMPARE(node->child(0)->parent(), node);
+        row->setHovering(false);
+        f->settleMotion();
+        QCOMPARE(node->childCount(), 0);
 
         node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(f->opened, QStringList {"1"});

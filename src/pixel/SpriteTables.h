@@ -2,7 +2,7 @@
 
 #include "model/PetKind.h"
 #include "model/StatusIcon.h"
-#include "pet/PixelSprite.h"
+#include "pixel/PixelSprite.h"
 
 #include <QMap>
 #include <QStringList>

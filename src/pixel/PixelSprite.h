@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/PetExpression.h"
-#include "pet/Pixel.h"
+#include "pixel/Pixel.h"
 
 #include <QList>
 #include <QMap>

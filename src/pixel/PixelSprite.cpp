@@ -1,6 +1,6 @@
 #include "PixelSprite.h"
 
-#include "pet/PetDeformation.h"
+#include "pixel/PetDeformation.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,6 +1,6 @@
 #include "PetDeformation.h"
 
-#include "pet/PixelSprite.h"
+#include "pixel/PixelSprite.h"
 
 #include <QMap>
 

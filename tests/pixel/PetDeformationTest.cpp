@@ -1,8 +1,8 @@
-#include "pet/PetDeformation.h"
+#include "pixel/PetDeformation.h"
 
 #include "PixelTestTools.h"
 #include "TestMain.h"
-#include "pet/SpriteTables.h"
+#include "pixel/SpriteTables.h"
 
 using namespace kerplin;
 using test::colorAt;

@@ -1,4 +1,4 @@
-#include "pet/SpriteTables.h"
+#include "pixel/SpriteTables.h"
 
 #include "PixelTestTools.h"
 #include "TestMain.h"

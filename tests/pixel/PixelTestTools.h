@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pet/Pixel.h"
+#include "pixel/Pixel.h"
 
 #include <QList>
 #include <QMap>
