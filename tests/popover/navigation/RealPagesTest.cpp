@@ -21,7 +21,6 @@
 #include "friends/views/InviteActions.h"
 #include "friends/views/InviteView.h"
 #include "friends/views/PetTrio.h"
-#include "friends/views/ProfileSquishButton.h"
 #include "friends/views/TogetherGrassView.h"
 #include "pet/PetSpriteView.h"
 #include "popover/PopoverPages.h"
@@ -32,6 +31,7 @@
 #include "ui/FocusChain.h"
 #include "ui/FocusRing.h"
 #include "ui/LineText.h"
+#include "ui/RoundedTextButton.h"
 
 #include <QAccessible>
 #include <QDir>
