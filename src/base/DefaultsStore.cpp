@@ -8,11 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QList>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QRegularExpression>
@@ -169,14 +167,11 @@ bool isLeftoverOf(const QString& name, const QString& candidate)
 
 } // namespace
 
-// The values of one settings file, shared by every store on that path in this process.
+// The values of the settings file and what the store knows of the file on disk.
 class DefaultsStore::File
 {
 public:
-    explicit File(const QString& path);
-    ~File() { save(); }
-
-    static std::shared_ptr<File> open(const QString& path);
+    File(const QString& path, DefaultsStore& owner);
 
     QString path;
     QVariantMap values;
@@ -184,8 +179,6 @@ public:
     QJsonObject foreign;
     // Read at start and never written: the file's version is what a save writes.
     QSet<QString> startOnly;
-    // The stores on this file, told of the edits made outside.
-    QList<QPointer<DefaultsStore>> stores;
 
     void changed()
     {
@@ -226,25 +219,17 @@ private:
     Stamp m_unreadableStamp;
     bool m_unreadable = false;
     std::unique_ptr<FileWatch> m_watch;
-    // Tells the stores of what a save took in, once the save is over.
+    // Told of the edits made outside.
+    DefaultsStore& m_owner;
+    // Tells the store of what a save took in, once the save is over.
     QObject m_teller;
 };
 
-DefaultsStore::File::File(const QString& filePath)
+DefaultsStore::File::File(const QString& filePath, DefaultsStore& owner)
     : path(filePath)
+    , m_owner(owner)
 {
     load();
-}
-
-std::shared_ptr<DefaultsStore::File> DefaultsStore::File::open(const QString& path)
-{
-    static QHash<QString, std::weak_ptr<File>> files;
-    const QString key = QFileInfo(path).absoluteFilePath();
-    if (auto file = files.value(key).lock())
-        return file;
-    auto file = std::make_shared<File>(path);
-    files.insert(key, file);
-    return file;
 }
 
 void DefaultsStore::File::load()
@@ -503,15 +488,13 @@ QStringList DefaultsStore::File::merge(const QJsonObject& edited)
 
 void DefaultsStore::File::tell(const QStringList& keys) const
 {
-    const auto listeners = stores;
-    for (const QPointer<DefaultsStore>& store : listeners) {
-        if (!store)
-            continue;
-        for (const QString& key : keys)
-            Q_EMIT store->valueChanged(key);
+    const QPointer<DefaultsStore> store(&m_owner);
+    for (const QString& key : keys) {
         if (store)
-            Q_EMIT store->changedOnDisk(keys);
+            Q_EMIT store->valueChanged(key);
     }
+    if (store)
+        Q_EMIT store->changedOnDisk(keys);
 }
 
 void DefaultsStore::File::follow(Scheduler& scheduler)
@@ -536,11 +519,8 @@ void DefaultsStore::File::outsideChanged()
 
 DefaultsStore::DefaultsStore(const QString& filePath, QObject* parent)
     : QObject(parent)
-    , m_file(File::open(filePath))
-{
-    m_file->stores.removeAll(nullptr);
-    m_file->stores.append(this);
-}
+    , m_file(std::make_unique<File>(filePath, *this))
+{ }
 
 DefaultsStore::~DefaultsStore()
 {

@@ -25,15 +25,16 @@ class Scheduler;
 // first reads the file when it changed since the store last read or wrote it, and takes every
 // key the edit changed, keeping the store's values of the keys it did not touch (keys the store
 // does not read included). followOutsideEdits() also watches the file, so an edit is taken in
-// moments after it is saved; each store on the file then raises valueChanged() for each key the
-// edit changed and changedOnDisk() once. An edit that does not read (an editor's half-written
+// moments after it is saved; the store then raises valueChanged() for each key the edit changed
+// and changedOnDisk() once. An edit that does not read (an editor's half-written
 // file, a typo) is left as it is and said once; nothing is saved over it until an edit reads.
 //
 // The file is never lost to a fault: an unreadable or garbled file is moved aside as
 // "<name>.corrupt-<date>" and the store starts from the defaults; a save that fails is logged
 // once, the values stay in memory and the next assignment (or sync()) tries again; a path that
-// is a link to something that is not a settings file is never written. Stores made on the same
-// path in one process share their values.
+// is a link to something that is not a settings file is never written. The store is the file's
+// one owner in the process: a second store on the same path is another reader and writer of the
+// file, as another process would be.
 class DefaultsStore : public QObject
 {
     Q_OBJECT
@@ -92,7 +93,7 @@ private:
 
     void store(const QString& key, const QVariant& v);
 
-    std::shared_ptr<File> m_file;
+    std::unique_ptr<File> m_file;
     int m_writes = 0;
 };
 

@@ -277,8 +277,10 @@ private Q_SLOTS:
         writeFile(path, R"({"soundVolume": 0.7, "nickname": "콩", "wander": true})");
         VirtualScheduler scheduler;
         DefaultsStore store(path);
+        // Another process's store on the file: it takes the edit in on its own.
         DefaultsStore sameFile(path);
         store.followOutsideEdits(scheduler);
+        sameFile.followOutsideEdits(scheduler);
         QSignalSpy told(&store, &DefaultsStore::changedOnDisk);
         QSignalSpy toldToo(&sameFile, &DefaultsStore::changedOnDisk);
         QSignalSpy changed(&store, &DefaultsStore::valueChanged);
