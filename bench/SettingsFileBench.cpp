@@ -120,6 +120,12 @@ QJsonObject readJson(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
 }
 
+bool seed(const QString& path, const QByteArray& json)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(json) == json.size();
+}
+
 void writeInPlace(const QString& path, const QByteArray& data)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -138,12 +144,8 @@ int drag(int drags)
     for (int d = 0; d < drags; ++d) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
-        {
-            QFile seed(path);
-            if (!seed.open(QIODevice::WriteOnly))
-                return 1;
-            seed.write(R"({"soundVolume": 0.5, "nickname": "콩"})");
-        }
+        if (!seed(path, R"({"soundVolume": 0.5, "nickname": "콩"})"))
+            return 1;
         auto store = std::make_unique<DefaultsStore>(path);
         StoredValue<double> volume(*store, QStringLiteral("soundVolume"), 1.0);
         renamesOntoSettings = 0;
@@ -190,12 +192,8 @@ int race(int runs, int slowSyncMs)
     for (int run = 0; run < runs; ++run) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
-        {
-            QFile seed(path);
-            if (!seed.open(QIODevice::WriteOnly))
-                return 1;
-            seed.write(R"({"soundVolume": 0.7, "showPet": true})");
-        }
+        if (!seed(path, R"({"soundVolume": 0.7, "showPet": true})"))
+            return 1;
         std::thread editor;
         {
             DefaultsStore store(path);

@@ -171,7 +171,7 @@ bool isLeftoverOf(const QString& name, const QString& candidate)
 class DefaultsStore::File
 {
 public:
-    File(const QString& path, DefaultsStore& owner);
+    File(const QString& path, Scheduler& scheduler, DefaultsStore& owner);
 
     QString path;
     QVariantMap values;
@@ -180,12 +180,10 @@ public:
     // Read at start and never written: the file's version is what a save writes.
     QSet<QString> startOnly;
 
-    void changed()
-    {
-        m_dirty = true;
-        save();
-    }
+    // An assignment: the file is written once the burst it belongs to settles.
+    void changed();
     bool save();
+    int saves() const { return m_saves; }
     void follow(Scheduler& scheduler);
 
 private:
@@ -210,6 +208,10 @@ private:
     bool m_refused = false;
     bool m_dirty = false;
     bool m_failing = false;
+    int m_saves = 0;
+    Scheduler& m_scheduler;
+    TimerHandle m_quiet;
+    TimerHandle m_deadline;
     QString m_linkTarget;
     // The file as this process last read or wrote it: what an outside edit is told apart from.
     QJsonObject m_disk;
@@ -225,11 +227,23 @@ private:
     QObject m_teller;
 };
 
-DefaultsStore::File::File(const QString& filePath, DefaultsStore& owner)
+DefaultsStore::File::File(const QString& filePath, Scheduler& scheduler, DefaultsStore& owner)
     : path(filePath)
+    , m_scheduler(scheduler)
     , m_owner(owner)
 {
     load();
+}
+
+void DefaultsStore::File::changed()
+{
+    m_dirty = true;
+    // A slider's drag assigns many times a second: the whole file is written once it settles,
+    // and a burst that does not settle is written every so often all the same.
+    m_quiet.cancel();
+    m_quiet = m_scheduler.after(quiet, &m_teller, [this] { save(); });
+    if (!m_deadline.isActive())
+        m_deadline = m_scheduler.after(longest, &m_teller, [this] { save(); });
 }
 
 void DefaultsStore::File::load()
@@ -350,6 +364,8 @@ std::optional<QString> DefaultsStore::File::writablePath()
 
 bool DefaultsStore::File::save()
 {
+    m_quiet.cancel();
+    m_deadline.cancel();
     if (m_refused || !m_dirty)
         return !m_dirty;
     const std::optional<QString> target = writablePath();
@@ -387,6 +403,7 @@ bool DefaultsStore::File::save()
         return false;
     }
     m_dirty = false;
+    ++m_saves;
     m_disk = object;
     m_diskStamp = stampOf(*target);
     m_diskHash = hashOf(data);
@@ -517,9 +534,9 @@ void DefaultsStore::File::outsideChanged()
         tell(keys);
 }
 
-DefaultsStore::DefaultsStore(const QString& filePath, QObject* parent)
+DefaultsStore::DefaultsStore(const QString& filePath, Scheduler& scheduler, QObject* parent)
     : QObject(parent)
-    , m_file(std::make_unique<File>(filePath, *this))
+    , m_file(std::make_unique<File>(filePath, scheduler, *this))
 { }
 
 DefaultsStore::~DefaultsStore()
@@ -655,6 +672,11 @@ void DefaultsStore::store(const QString& key, const QVariant& v)
 bool DefaultsStore::sync()
 {
     return m_file->save();
+}
+
+int DefaultsStore::saveCount() const
+{
+    return m_file->saves();
 }
 
 void DefaultsStore::followOutsideEdits(Scheduler& scheduler)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scheduler.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -11,15 +13,16 @@
 
 namespace kerplin {
 
-class Scheduler;
-
 // The settings store: a flat map of keys to typed values in one JSON file a person can read
 // and edit (by default ~/.config/Kerplin/Kerplin.json, following XDG_CONFIG_HOME).
 //
 // Types survive a restart: a bool stays a bool, numbers stay numbers, a list of texts stays a
 // list, bytes stay bytes. The typed readers answer nothing for a missing key and for a value of
-// another type, so callers fall back to their defaults. Every assignment is written through
-// at once.
+// another type, so callers fall back to their defaults. Every assignment is in the store at
+// once; the file is written once a burst of assignments settles (a drag of a slider is one
+// write, not one per step), at the latest `longest` after the burst's first, and by sync(),
+// which the application calls at quit and before a sign-out empties the stored state. A crash
+// loses at most the last moments' assignments.
 //
 // Edits made to the file while the store is in use are taken in, never written over: a save
 // first reads the file when it changed since the store last read or wrote it, and takes every
@@ -39,8 +42,10 @@ class DefaultsStore : public QObject
 {
     Q_OBJECT
 public:
-    // The store in `filePath`; the folder is created on first write.
-    explicit DefaultsStore(const QString& filePath, QObject* parent = nullptr);
+    // The store in `filePath`; the folder is created on first write. The writes of the file wait
+    // on `scheduler`.
+    explicit DefaultsStore(
+        const QString& filePath, Scheduler& scheduler = Scheduler::main(), QObject* parent = nullptr);
     ~DefaultsStore() override;
 
     // The file of the user's store: $KERPLIN_SETTINGS when set, else the Kerplin folder of the
@@ -68,12 +73,18 @@ public:
     void setBytes(const QString& key, const QByteArray& v);
     void remove(const QString& key);
 
-    // Writes pending changes to disk: assignments already do, so this only tries again after a
-    // save that failed. True when everything is on disk.
+    // How long the file waits for the assignments of a burst to settle, and at most.
+    static constexpr Scheduler::Ms quiet {300};
+    static constexpr Scheduler::Ms longest {2000};
+
+    // Writes pending changes to disk now (and tries again after a save that failed). True when
+    // everything is on disk.
     bool sync();
 
     // Number of writes (assignments and removals) since this store was made.
     int writeCount() const { return m_writes; }
+    // Number of times the file was written since this store was made.
+    int saveCount() const;
 
     // Watches the file for edits made outside, and takes them in once they settle (see
     // FileWatch). Needs the application object; a second call changes nothing.

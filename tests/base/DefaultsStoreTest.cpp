@@ -85,7 +85,9 @@ private Q_SLOTS:
         store.setString(QStringLiteral("nickname"), QStringLiteral("콩"));
         QCOMPARE(store.writeCount(), 3);
         QCOMPARE(changed.count(), 3);
-        // Another reader sees the file as it is now, without waiting for the store to close.
+        QVERIFY(!store.contains(QStringLiteral("wander")));
+        // Another reader sees the file once it is synced, without waiting for the store to close.
+        QVERIFY(store.sync());
         DefaultsStore reader(path);
         QVERIFY(!reader.contains(QStringLiteral("wander")));
         QCOMPARE(
@@ -112,6 +114,7 @@ private Q_SLOTS:
         DefaultsStore store(path);
         QVERIFY(store.keys().isEmpty());
         store.setBool(QStringLiteral("showPet"), true);
+        QVERIFY(store.sync());
 
         const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("Kerplin.json.corrupt-*")});
         QCOMPARE(aside.size(), 1);
@@ -153,6 +156,7 @@ private Q_SLOTS:
         QVERIFY(!store.contains(QStringLiteral("future")));
         store.setBool(QStringLiteral("showPet"), false);
         store.remove(QStringLiteral("gone"));
+        QVERIFY(store.sync());
         QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(),
             QJsonObject({{"future", QJsonObject {{"a", QJsonArray {1, QJsonValue()}}}}, {"wander", true},
                 {"showPet", false}}));
@@ -334,6 +338,7 @@ private Q_SLOTS:
         QSignalSpy told(&store, &DefaultsStore::changedOnDisk);
         writeFile(path, R"({"soundVolume": 0.3, "petKind": "초코", "handAdded": [1, 2]})");
         store.setBool(QStringLiteral("showPet"), false);
+        QVERIFY(store.sync());
         QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(),
             QJsonObject({{"soundVolume", 0.3}, {"petKind", QStringLiteral("초코")},
                 {"handAdded", QJsonArray {1, 2}}, {"showPet", false}}));
@@ -344,6 +349,7 @@ private Q_SLOTS:
 
         // Later saves keep it too, and what the store itself set since.
         store.setString(QStringLiteral("petKind"), QStringLiteral("말랑"));
+        QVERIFY(store.sync());
         QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(),
             QJsonObject({{"soundVolume", 0.3}, {"petKind", QStringLiteral("말랑")},
                 {"handAdded", QJsonArray {1, 2}}, {"showPet", false}}));
@@ -406,6 +412,7 @@ private Q_SLOTS:
         QSignalSpy told(&store, &DefaultsStore::changedOnDisk);
         writeFile(path, "{\"KerplinAPIBaseURL\": \"http://127.0.0.1:2\", \"wander\": true}");
         store.setBool(QStringLiteral("showPet"), false);
+        QVERIFY(store.sync());
         QCOMPARE(store.stringValue(QStringLiteral("KerplinAPIBaseURL")),
             std::optional<QString>(QStringLiteral("http://127.0.0.1:1")));
         QCOMPARE(store.boolValue(QStringLiteral("KerplinSampleFriends")), std::optional<bool>(true));
@@ -413,6 +420,41 @@ private Q_SLOTS:
             QJsonObject({{"KerplinAPIBaseURL", "http://127.0.0.1:2"}, {"wander", true}, {"showPet", false}}));
         QTRY_COMPARE(told.size(), 1);
         QCOMPARE(told.first().first().toStringList(), QStringList({"wander"}));
+    }
+
+    // A drag of a slider is one write once it settles, every step in the store at once; a burst
+    // that does not settle is written every `longest` all the same, and sync() writes at once.
+    void aBurstOfAssignmentsIsWrittenOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        writeFile(path, R"({"soundVolume": 0.5})");
+        VirtualScheduler scheduler;
+        DefaultsStore store(path, scheduler);
+        const QString volume = QStringLiteral("soundVolume");
+        for (int step = 1; step <= 29; ++step) {
+            store.setDouble(volume, 0.5 + step / 58.0);
+            QCOMPARE(store.doubleValue(volume), std::optional<double>(0.5 + step / 58.0));
+            scheduler.advance(std::chrono::milliseconds(30));
+        }
+        QCOMPARE(store.saveCount(), 0);
+        QCOMPARE(readFile(path), QByteArray(R"({"soundVolume": 0.5})"));
+        scheduler.advance(DefaultsStore::quiet);
+        QCOMPARE(store.saveCount(), 1);
+        QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(), QJsonObject({{"soundVolume", 1.0}}));
+
+        for (int step = 0; step * 100 < DefaultsStore::longest.count(); ++step) {
+            store.setInteger(QStringLiteral("seconds-2026-01-05"), step);
+            scheduler.advance(std::chrono::milliseconds(100));
+        }
+        QCOMPARE(store.saveCount(), 2);
+
+        store.setBool(QStringLiteral("showPet"), false);
+        QVERIFY(store.sync());
+        QCOMPARE(store.saveCount(), 3);
+        QCOMPARE(QJsonDocument::fromJson(readFile(path)).object().value(QStringLiteral("showPet")), false);
+        scheduler.advance(DefaultsStore::longest);
+        QCOMPARE(store.saveCount(), 3);
     }
 
 private:
