@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,10 +28,11 @@ namespace kerplin {
 // Edits made to the file while the store is in use are taken in, never written over: a save
 // first reads the file when it changed since the store last read or wrote it, and takes every
 // key the edit changed, keeping the store's values of the keys it did not touch (keys the store
-// does not read included). followOutsideEdits() also watches the file, so an edit is taken in
-// moments after it is saved; the store then raises valueChanged() for each key the edit changed
-// and changedOnDisk() once. An edit that does not read (an editor's half-written
-// file, a typo) is left as it is and said once; nothing is saved over it until an edit reads.
+// does not read included); it looks again right before it renames its copy over the file, and
+// an edit made meanwhile is taken in and saved with it. followOutsideEdits() also watches the file, so an
+// edit is taken in moments after it is saved; the store then raises valueChanged() for each key the edit
+// changed and changedOnDisk() once. An edit that does not read (an editor's half-written file, a typo) is
+// left as it is and said once; nothing is saved over it until an edit reads.
 //
 // The file is never lost to a fault: an unreadable or garbled file is moved aside as
 // "<name>.corrupt-<date>" and the store starts from the defaults; a save that fails is logged
@@ -85,6 +87,11 @@ public:
     int writeCount() const { return m_writes; }
     // Number of times the file was written since this store was made.
     int saveCount() const;
+
+    // Makes a written copy durable before it replaces the file: fdatasync() unless a test slows
+    // it down. True when it succeeded.
+    using DiskSync = std::function<bool(int fd)>;
+    void setDiskSync(DiskSync sync);
 
     // Watches the file for edits made outside, and takes them in once they settle (see
     // FileWatch). Needs the application object; a second call changes nothing.

@@ -15,6 +15,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace kerplin;
 using kerplin::test::VirtualScheduler;
 
@@ -455,6 +458,167 @@ private Q_SLOTS:
         QCOMPARE(QJsonDocument::fromJson(readFile(path)).object().value(QStringLiteral("showPet")), false);
         scheduler.advance(DefaultsStore::longest);
         QCOMPARE(store.saveCount(), 3);
+    }
+
+    // An editor saving while a save's copy goes to disk is looked for right before the rename:
+    // its edit is taken in and saved with the store's, never renamed over, even by an editor
+    // that saves again at every attempt (the store then waits for a quiet moment).
+    void anEditDuringASaveIsKept_data()
+    {
+        QTest::addColumn<bool>("byRename");
+        QTest::addColumn<int>("edits");
+        QTest::newRow("written in place") << false << 1;
+        QTest::newRow("replaced by a rename") << true << 1;
+        QTest::newRow("written again at every attempt") << false << 1000;
+    }
+    void anEditDuringASaveIsKept()
+    {
+        QFETCH(bool, byRename);
+        QFETCH(int, edits);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        writeFile(path, R"({"soundVolume": 0.7, "showPet": true})");
+        VirtualScheduler scheduler;
+        DefaultsStore store(path, scheduler);
+        int syncs = 0;
+        QByteArray lastEdit;
+        // The disk takes its time, and the editor saves meanwhile: the volume and a key of its own.
+        store.setDiskSync([&](int fd) {
+            if (syncs++ < edits) {
+                lastEdit = QByteArray("{\"soundVolume\": 0.31, \"showPet\": true, \"handAdded\": ")
+                    + QByteArray::number(syncs) + "}";
+                if (byRename) {
+                    writeFile(path + QStringLiteral(".swp"), lastEdit);
+                    QFile::remove(path);
+                    QFile::rename(path + QStringLiteral(".swp"), path);
+                } else {
+                    writeFile(path, lastEdit);
+                }
+            }
+            return ::fdatasync(fd) == 0;
+        });
+        QSignalSpy told(&store, &DefaultsStore::changedOnDisk);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        store.setBool(QStringLiteral("showPet"), false);
+        if (edits > 1) {
+            QVERIFY(!store.sync());
+            QCOMPARE(readFile(path), lastEdit);
+            edits = 0;
+            scheduler.advance(DefaultsStore::quiet);
+            QCOMPARE(store.saveCount(), 1);
+        } else {
+            QVERIFY(store.sync());
+            QCOMPARE(syncs, 2);
+        }
+        QJsonObject expected = QJsonDocument::fromJson(lastEdit).object();
+        expected.insert(QStringLiteral("showPet"), false);
+        QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(), expected);
+        QCOMPARE(store.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(0.31));
+        QVERIFY(QDir(dir.path())
+                    .entryList({QStringLiteral("Kerplin.json.*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+        QTRY_VERIFY(!told.isEmpty());
+    }
+
+    // Whatever is put at the path while the store runs, reading it never blocks (a FIFO), never
+    // grows without bound (a device) and never takes in more than a settings file holds: it is
+    // named once and left as it is.
+    void aPathThatIsNoSettingsFileIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("it is not a regular file");
+        QTest::newRow("a link to a device")
+            << QStringLiteral("device") << QStringLiteral("it is not a regular file");
+        QTest::newRow("a file too large")
+            << QStringLiteral("large") << QStringLiteral("larger than \\d+ bytes");
+    }
+    void aPathThatIsNoSettingsFileIsLeftAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        writeFile(path, R"({"soundVolume": 0.7})");
+        VirtualScheduler scheduler;
+        DefaultsStore store(path, scheduler);
+        store.followOutsideEdits(scheduler);
+
+        QVERIFY(QFile::remove(path));
+        const QByteArray large
+            = "{\"soundVolume\": 0.3, \"padding\": \"" + QByteArray(9 * 1024 * 1024, 'x') + "\"}";
+        if (kind == QStringLiteral("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QStringLiteral("device"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else
+            writeFile(path, large);
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(
+                QStringLiteral("Kerplin\\.json was changed outside Kerplin and does not read \\(%1\\)")
+                    .arg(why)));
+        QTRY_VERIFY(scheduler.pendingCount() > 0);
+        scheduler.advance(FileWatch::quiet);
+        QCOMPARE(store.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(0.7));
+
+        if (kind != QStringLiteral("large"))
+            QTest::ignoreMessage(
+                QtWarningMsg, QRegularExpression(QStringLiteral("Could not save the settings")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        store.setBool(QStringLiteral("showPet"), false);
+        QVERIFY(!store.sync());
+        QVERIFY(!store.sync());
+        const QFileInfo info(path);
+        if (kind == QStringLiteral("fifo"))
+            QVERIFY(!info.isFile() && !info.isSymLink() && info.exists());
+        else if (kind == QStringLiteral("device"))
+            QCOMPARE(info.symLinkTarget(), QStringLiteral("/dev/zero"));
+        else
+            QCOMPARE(info.size(), large.size());
+    }
+
+    // A settings folder removed while the store runs is watched again once it comes back, made
+    // by an editor or by the store's own save; meanwhile the folder above it is watched.
+    void aFolderThatWentIsWatchedAgain_data()
+    {
+        QTest::addColumn<bool>("madeBySave");
+        QTest::newRow("made again by an editor") << false;
+        QTest::newRow("made again by a save") << true;
+    }
+    void aFolderThatWentIsWatchedAgain()
+    {
+        QFETCH(bool, madeBySave);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Kerplin"));
+        const QString path = folder + QStringLiteral("/Kerplin.json");
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(path, R"({"soundVolume": 0.7})");
+        VirtualScheduler scheduler;
+        DefaultsStore store(path, scheduler);
+        store.followOutsideEdits(scheduler);
+
+        QVERIFY(QDir(folder).removeRecursively());
+        QTRY_VERIFY(scheduler.pendingCount() > 0);
+        scheduler.advance(FileWatch::longest);
+        if (madeBySave) {
+            store.setBool(QStringLiteral("showPet"), false);
+            QVERIFY(store.sync());
+            // What the save itself stirred settles first.
+            QTest::qWait(100);
+            scheduler.advance(FileWatch::longest);
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            writeFile(path, R"({"soundVolume": 0.5})");
+            QTRY_VERIFY(scheduler.pendingCount() > 0);
+            scheduler.advance(FileWatch::longest);
+            QCOMPARE(store.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(0.5));
+        }
+        QCOMPARE(scheduler.pendingCount(), 0);
+
+        writeFile(path, R"({"soundVolume": 0.3})");
+        QTRY_VERIFY(scheduler.pendingCount() > 0);
+        scheduler.advance(FileWatch::quiet);
+        QCOMPARE(store.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(0.3));
     }
 
 private:
