@@ -262,7 +262,8 @@ public:
 
     // An assignment: the file is written once the burst it belongs to settles.
     void changed();
-    bool save();
+    // At quit a file left unreadable by an edit is moved aside (as at start) and written anew.
+    bool save(bool atQuit = false);
     int saves() const { return m_saves; }
     DiskSync diskSync = [](int fd) { return ::fdatasync(fd) == 0; };
     void follow(Scheduler& scheduler);
@@ -273,7 +274,11 @@ private:
 
     void load();
     void removeLeftovers(const QString& filePath) const;
-    void moveAside(const QString& why);
+    // Renames `file` to "<file>.corrupt-<date>": the name it went to, or why it could not.
+    std::optional<QString> moveAside(const QString& file, QString* error) const;
+    // An edit that still does not read at quit is no reason to lose the run's settings.
+    bool setAsideAtQuit(const QString& target);
+    void tellLater(const QStringList& keys);
     void refuse(const QString& why);
     // Where a save writes: the file itself, or the target of the link accepted at start.
     std::optional<QString> writablePath();
@@ -308,6 +313,7 @@ private:
     // The outside edit that does not read, left alone until another edit replaces it.
     Stamp m_unreadableStamp;
     bool m_unreadable = false;
+    QString m_unreadableWhy;
     std::unique_ptr<FileWatch> m_watch;
     // Told of the edits made outside.
     DefaultsStore& m_owner;
@@ -360,9 +366,17 @@ void DefaultsStore::File::load()
         if (readPath != path)
             return refuse(QStringLiteral("it is a link to %1, which is not a Kerplin settings file (%2)")
                               .arg(readPath, parsed.error));
-        moveAside(parsed.error);
-        if (!m_refused)
-            removeLeftovers(path);
+        QString error;
+        const std::optional<QString> aside = moveAside(path, &error);
+        if (!aside) {
+            return refuse(
+                QStringLiteral("it could not be read (%1) nor moved aside (%2)").arg(parsed.error, error));
+        }
+        qCWarning(lcSettings,
+            "Settings file %s could not be read (%s): moved it aside to %s and started from the default "
+            "settings",
+            qUtf8Printable(path), qUtf8Printable(parsed.error), qUtf8Printable(*aside));
+        removeLeftovers(path);
         return;
     }
     removeLeftovers(readPath);
@@ -400,21 +414,53 @@ void DefaultsStore::File::removeLeftovers(const QString& filePath) const
     }
 }
 
-void DefaultsStore::File::moveAside(const QString& why)
+std::optional<QString> DefaultsStore::File::moveAside(const QString& filePath, QString* error) const
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
-    QString aside = path + QStringLiteral(".corrupt-") + stamp;
+    QString aside = filePath + QStringLiteral(".corrupt-") + stamp;
     for (int n = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
-        aside = path + QStringLiteral(".corrupt-%1-%2").arg(stamp).arg(n);
-    QFile file(path);
+        aside = filePath + QStringLiteral(".corrupt-%1-%2").arg(stamp).arg(n);
+    QFile file(filePath);
     if (!file.rename(aside)) {
-        return refuse(
-            QStringLiteral("it could not be read (%1) nor moved aside (%2)").arg(why, file.errorString()));
+        *error = file.errorString();
+        return std::nullopt;
     }
-    qCWarning(lcSettings,
-        "Settings file %s could not be read (%s): moved it aside to %s and started from the default "
-        "settings",
-        qUtf8Printable(path), qUtf8Printable(why), qUtf8Printable(aside));
+    return aside;
+}
+
+bool DefaultsStore::File::setAsideAtQuit(const QString& target)
+{
+    // An emptied file holds nothing to keep: it goes, as a start reads it as empty.
+    if (QFileInfo(target).size() == 0) {
+        QFile emptied(target);
+        if (!emptied.remove()) {
+            saveFailed(
+                QStringLiteral("it is empty and could not be removed (%1)").arg(emptied.errorString()));
+            return false;
+        }
+    } else {
+        QString error;
+        const std::optional<QString> aside = moveAside(target, &error);
+        if (!aside) {
+            saveFailed(QStringLiteral("it does not read (%1) and could not be moved aside (%2)")
+                           .arg(m_unreadableWhy, error));
+            return false;
+        }
+        qCWarning(lcSettings,
+            "Settings file %s still did not read at quit (%s): moved it aside to %s and saved this run's "
+            "settings in its place",
+            qUtf8Printable(path), qUtf8Printable(m_unreadableWhy), qUtf8Printable(*aside));
+    }
+    m_unreadable = false;
+    return true;
+}
+
+void DefaultsStore::File::tellLater(const QStringList& keys)
+{
+    // Told once the save is over: the store may be in the middle of an assignment.
+    if (!keys.isEmpty())
+        QMetaObject::invokeMethod(
+            &m_teller, [this, keys] { tell(keys); }, Qt::QueuedConnection);
 }
 
 void DefaultsStore::File::refuse(const QString& why)
@@ -450,12 +496,21 @@ std::optional<QString> DefaultsStore::File::writablePath()
     return target;
 }
 
-bool DefaultsStore::File::save()
+bool DefaultsStore::File::save(bool atQuit)
 {
     m_quiet.cancel();
     m_deadline.cancel();
-    if (m_refused || !m_dirty)
+    if (m_refused)
         return !m_dirty;
+    if (!m_dirty) {
+        // Nothing pending: at quit, only a file an edit left unreadable is written anew.
+        QStringList taken;
+        if (!atQuit || takeOutsideEdits(&taken) != Outside::unreadable) {
+            tellLater(taken);
+            return true;
+        }
+        m_dirty = true;
+    }
     for (int attempt = 0; attempt < saveAttempts; ++attempt) {
         const std::optional<QString> target = writablePath();
         if (!target)
@@ -463,12 +518,9 @@ bool DefaultsStore::File::save()
         // Never an older copy over a newer file: what was edited outside since is taken in first.
         QStringList taken;
         const Outside outside = takeOutsideEdits(&taken);
-        if (!taken.isEmpty()) {
-            // Told once this save is over: the store may be in the middle of an assignment.
-            QMetaObject::invokeMethod(
-                &m_teller, [this, taken] { tell(taken); }, Qt::QueuedConnection);
-        }
-        if (outside == Outside::unreadable)
+        tellLater(taken);
+        // While running an edit that does not read is left alone until one reads.
+        if (outside == Outside::unreadable && !(atQuit && setAsideAtQuit(*target)))
             return false;
 
         const QJsonObject object = toWrite();
@@ -609,6 +661,7 @@ DefaultsStore::File::Outside DefaultsStore::File::takeOutsideEdits(QStringList* 
         }
         m_unreadable = true;
         m_unreadableStamp = stamp;
+        m_unreadableWhy = parsed.error;
         return Outside::unreadable;
     }
     if (m_unreadable) {
@@ -823,6 +876,11 @@ void DefaultsStore::store(const QString& key, const QVariant& v)
 bool DefaultsStore::sync()
 {
     return m_file->save();
+}
+
+bool DefaultsStore::syncAtQuit()
+{
+    return m_file->save(true);
 }
 
 int DefaultsStore::saveCount() const

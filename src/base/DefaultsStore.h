@@ -29,10 +29,11 @@ namespace kerplin {
 // first reads the file when it changed since the store last read or wrote it, and takes every
 // key the edit changed, keeping the store's values of the keys it did not touch (keys the store
 // does not read included); it looks again right before it renames its copy over the file, and
-// an edit made meanwhile is taken in and saved with it. followOutsideEdits() also watches the file, so an
-// edit is taken in moments after it is saved; the store then raises valueChanged() for each key the edit
-// changed and changedOnDisk() once. An edit that does not read (an editor's half-written file, a typo) is
-// left as it is and said once; nothing is saved over it until an edit reads.
+// an edit made meanwhile is taken in and saved with it. followOutsideEdits() also watches the
+// file, so an edit is taken in moments after it is saved; the store then raises valueChanged()
+// for each key the edit changed and changedOnDisk() once. An edit that does not read (an
+// editor's half-written file, a typo) is left as it is and said once; nothing is saved over it
+// until an edit reads, or until quit (syncAtQuit()), which moves it aside as a start does.
 //
 // The file is never lost to a fault: an unreadable or garbled file is moved aside as
 // "<name>.corrupt-<date>" and the store starts from the defaults; a save that fails is logged
@@ -82,6 +83,11 @@ public:
     // Writes pending changes to disk now (and tries again after a save that failed). True when
     // everything is on disk.
     bool sync();
+
+    // The last save of a run: as sync(), and a file an outside edit left unreadable (which a
+    // running store leaves alone) is moved aside as at start, with the store's values saved in
+    // its place, so the run's settings and counters reach the next start.
+    bool syncAtQuit();
 
     // Number of writes (assignments and removals) since this store was made.
     int writeCount() const { return m_writes; }

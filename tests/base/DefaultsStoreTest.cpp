@@ -621,6 +621,54 @@ private Q_SLOTS:
         QCOMPARE(store.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(0.3));
     }
 
+    // At quit, and only then, a file an edit left unreadable is moved aside as at start, and the
+    // run's settings and counters are saved in its place; an emptied file is written over.
+    void anUnreadableEditIsSetAsideAtQuit_data()
+    {
+        QTest::addColumn<QByteArray>("broken");
+        QTest::addColumn<bool>("pending");
+        const QByteArray cut = "{ \"soundVolume\": 0.5, \"nickname\": \"보존할 이름\", ";
+        QTest::newRow("cut short, changes pending") << cut << true;
+        QTest::newRow("cut short, nothing pending") << cut << false;
+        QTest::newRow("emptied") << QByteArray() << true;
+    }
+    void anUnreadableEditIsSetAsideAtQuit()
+    {
+        QFETCH(QByteArray, broken);
+        QFETCH(bool, pending);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        writeFile(path, "{\"soundVolume\": 0.5, \"nickname\": \"보존할 이름\", \"seconds-2026-01-05\": 30}");
+        VirtualScheduler scheduler;
+        DefaultsStore store(path, scheduler);
+        store.setInteger(QStringLiteral("seconds-2026-01-05"), 70);
+        if (!pending)
+            QVERIFY(store.sync());
+        writeFile(path, broken);
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("Kerplin\\.json .*does not read")));
+        if (pending) {
+            QVERIFY(!store.sync());
+            QCOMPARE(readFile(path), broken);
+        }
+        if (!broken.isEmpty()) {
+            QTest::ignoreMessage(QtWarningMsg,
+                QRegularExpression(
+                    QStringLiteral("Kerplin\\.json still did not read at quit .*moved it aside to "
+                                   ".*Kerplin\\.json\\.corrupt-\\d{4}-.*saved this run's settings")));
+        }
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+
+        QVERIFY(store.syncAtQuit());
+        QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(),
+            QJsonObject({{"soundVolume", 0.5}, {"nickname", QStringLiteral("보존할 이름")},
+                {"seconds-2026-01-05", 70}}));
+        const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("Kerplin.json.corrupt-*")});
+        QCOMPARE(aside.size(), broken.isEmpty() ? 0 : 1);
+        if (!broken.isEmpty())
+            QCOMPARE(readFile(dir.filePath(aside.first())), broken);
+    }
+
 private:
     static void writeFile(const QString& path, const QByteArray& content)
     {
