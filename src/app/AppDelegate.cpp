@@ -249,6 +249,10 @@ void AppDelegate::applicationWillTerminate()
     if (m_state && !m_services->api.storeUnsavedTokens())
         qWarning(
             "kerplin: the keyring did not take the renewed sign-in; the next start may ask to sign in again");
+    // The settings file is written once a burst of changes settles: the last burst goes now,
+    // over an edit left unreadable too, which would otherwise cost the run's settings.
+    if (m_services)
+        m_services->defaults.syncAtQuit();
 }
 
 void AppDelegate::openURLs(const QStringList& urls)

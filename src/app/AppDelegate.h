@@ -44,7 +44,7 @@ public:
     void applicationDidFinishLaunching();
     // A request to end: answered later, once the pending activity is flushed (at most about 3 s).
     void applicationShouldTerminate();
-    // Right before the process ends: today's seconds are written.
+    // Right before the process ends: today's seconds and the settings still waiting are written.
     void applicationWillTerminate();
     // Addresses the application was opened with, in their order: sign-in callbacks to the
     // sign-in session, anything else to the friends store.

@@ -8,19 +8,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QList>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,8 +92,11 @@ QJsonValue toJson(const QVariant& v)
     }
 }
 
-// No settings file we write comes near this; a larger one is not ours and is not read into memory.
-constexpr qint64 largestReadBytes = 64 * 1024 * 1024;
+// A settings file holds its 186 days of records and the work not yet sent, well under a few MB;
+// a larger one is not ours and is not read into memory.
+constexpr qint64 largestReadBytes = 8 * 1024 * 1024;
+// Saves that found the file changed under them before they give way to the editor for a moment.
+constexpr int saveAttempts = 3;
 
 // What a settings file holds, or why it can't be used.
 struct Parsed
@@ -113,17 +118,44 @@ Parsed parse(const QByteArray& data)
     return {doc.object(), {}};
 }
 
-// The whole of the regular file `path` (its bytes in `data`), or why it can't be read.
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The whole of the regular file `path` (its bytes in `data`), or why it can't be read. Whatever
+// is put at the path, reading never blocks (a FIFO) and never holds more than the largest
+// settings file (a device reports no size).
 Parsed readFile(const QString& path, QByteArray* data = nullptr)
 {
-    QFile file(path);
-    if (file.size() > largestReadBytes)
-        return {{}, QStringLiteral("larger than %1 bytes").arg(largestReadBytes)};
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, file.errorString()};
-    const QByteArray read = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {{}, file.errorString()};
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {{}, systemError(errno)};
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0)
+        return {{}, systemError(errno)};
+    if (!S_ISREG(st.st_mode))
+        return {{}, QStringLiteral("it is not a regular file")};
+    const QString tooLarge = QStringLiteral("larger than %1 bytes").arg(largestReadBytes);
+    if (st.st_size > largestReadBytes)
+        return {{}, tooLarge};
+    QByteArray read;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return {{}, systemError(errno)};
+        if (n == 0)
+            break;
+        if (read.size() + n > largestReadBytes)
+            return {{}, tooLarge};
+        read.append(buffer, n);
+    }
     if (data)
         *data = read;
     return parse(read);
@@ -146,6 +178,12 @@ struct Stamp
     bool operator==(const Stamp&) const = default;
 };
 
+Stamp stampOf(const struct stat& st)
+{
+    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
 Stamp stampOf(const QString& path)
 {
     struct stat st
@@ -153,11 +191,51 @@ Stamp stampOf(const QString& path)
     };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
-    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
-    return {true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+    return stampOf(st);
 }
 
-// QSaveFile names its temporary copy "<name>.XXXXXX"; older versions also left "<name>.lock".
+// A new file beside `target` named as a save's temporary copy ("<name>.XXXXXX"), open for
+// writing, with the permissions of the file it will replace (a new file: the umask's).
+int createBeside(const QString& target, QString* created)
+{
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    struct stat existing
+    {
+    };
+    const bool replaces = ::stat(QFile::encodeName(target).constData(), &existing) == 0;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        QString name = target + QLatin1Char('.');
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+        const int fd = ::open(QFile::encodeName(name).constData(),
+            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replaces ? 0600 : 0666);
+        if (fd >= 0) {
+            if (replaces)
+                ::fchmod(fd, existing.st_mode & 07777);
+            *created = name;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+bool writeAll(int fd, const QByteArray& data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// A save's temporary copy is named "<name>.XXXXXX"; older versions also left "<name>.lock".
 bool isLeftoverOf(const QString& name, const QString& candidate)
 {
     static const QRegularExpression temporary(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
@@ -169,14 +247,11 @@ bool isLeftoverOf(const QString& name, const QString& candidate)
 
 } // namespace
 
-// The values of one settings file, shared by every store on that path in this process.
+// The values of the settings file and what the store knows of the file on disk.
 class DefaultsStore::File
 {
 public:
-    explicit File(const QString& path);
-    ~File() { save(); }
-
-    static std::shared_ptr<File> open(const QString& path);
+    File(const QString& path, Scheduler& scheduler, DefaultsStore& owner);
 
     QString path;
     QVariantMap values;
@@ -184,27 +259,36 @@ public:
     QJsonObject foreign;
     // Read at start and never written: the file's version is what a save writes.
     QSet<QString> startOnly;
-    // The stores on this file, told of the edits made outside.
-    QList<QPointer<DefaultsStore>> stores;
 
-    void changed()
-    {
-        m_dirty = true;
-        save();
-    }
-    bool save();
+    // An assignment: the file is written once the burst it belongs to settles.
+    void changed();
+    // At quit a file left unreadable by an edit is moved aside (as at start) and written anew.
+    bool save(bool atQuit = false);
+    int saves() const { return m_saves; }
+    DiskSync diskSync = [](int fd) { return ::fdatasync(fd) == 0; };
     void follow(Scheduler& scheduler);
 
 private:
     enum class Outside { unchanged, taken, unreadable };
+    enum class Replaced { done, fileChanged, failed };
 
     void load();
     void removeLeftovers(const QString& filePath) const;
-    void moveAside(const QString& why);
+    // Renames `file` to "<file>.corrupt-<date>": the name it went to, or why it could not.
+    std::optional<QString> moveAside(const QString& file, QString* error) const;
+    // An edit that still does not read at quit is no reason to lose the run's settings.
+    bool setAsideAtQuit(const QString& target);
+    void tellLater(const QStringList& keys);
     void refuse(const QString& why);
     // Where a save writes: the file itself, or the target of the link accepted at start.
     std::optional<QString> writablePath();
     void saveFailed(const QString& why);
+    QJsonObject toWrite() const;
+    // Writes `data` beside `target`, makes it durable and renames it over `target`, unless the
+    // file changed since this process last read or wrote it.
+    Replaced replace(const QString& target, const QByteArray& data);
+    // The file is what this process last read or wrote, or gone: the look right before a rename.
+    bool unchangedOnDisk(const QString& target);
     // Reads the file when it changed since this process last read or wrote it and takes in
     // what the edit changed; the keys it changed go to `changedKeys`.
     Outside takeOutsideEdits(QStringList* changedKeys);
@@ -217,6 +301,10 @@ private:
     bool m_refused = false;
     bool m_dirty = false;
     bool m_failing = false;
+    int m_saves = 0;
+    Scheduler& m_scheduler;
+    TimerHandle m_quiet;
+    TimerHandle m_deadline;
     QString m_linkTarget;
     // The file as this process last read or wrote it: what an outside edit is told apart from.
     QJsonObject m_disk;
@@ -225,26 +313,31 @@ private:
     // The outside edit that does not read, left alone until another edit replaces it.
     Stamp m_unreadableStamp;
     bool m_unreadable = false;
+    QString m_unreadableWhy;
     std::unique_ptr<FileWatch> m_watch;
-    // Tells the stores of what a save took in, once the save is over.
+    // Told of the edits made outside.
+    DefaultsStore& m_owner;
+    // Tells the store of what a save took in, once the save is over.
     QObject m_teller;
 };
 
-DefaultsStore::File::File(const QString& filePath)
+DefaultsStore::File::File(const QString& filePath, Scheduler& scheduler, DefaultsStore& owner)
     : path(filePath)
+    , m_scheduler(scheduler)
+    , m_owner(owner)
 {
     load();
 }
 
-std::shared_ptr<DefaultsStore::File> DefaultsStore::File::open(const QString& path)
+void DefaultsStore::File::changed()
 {
-    static QHash<QString, std::weak_ptr<File>> files;
-    const QString key = QFileInfo(path).absoluteFilePath();
-    if (auto file = files.value(key).lock())
-        return file;
-    auto file = std::make_shared<File>(path);
-    files.insert(key, file);
-    return file;
+    m_dirty = true;
+    // A slider's drag assigns many times a second: the whole file is written once it settles,
+    // and a burst that does not settle is written every so often all the same.
+    m_quiet.cancel();
+    m_quiet = m_scheduler.after(quiet, &m_teller, [this] { save(); });
+    if (!m_deadline.isActive())
+        m_deadline = m_scheduler.after(longest, &m_teller, [this] { save(); });
 }
 
 void DefaultsStore::File::load()
@@ -273,9 +366,17 @@ void DefaultsStore::File::load()
         if (readPath != path)
             return refuse(QStringLiteral("it is a link to %1, which is not a Kerplin settings file (%2)")
                               .arg(readPath, parsed.error));
-        moveAside(parsed.error);
-        if (!m_refused)
-            removeLeftovers(path);
+        QString error;
+        const std::optional<QString> aside = moveAside(path, &error);
+        if (!aside) {
+            return refuse(
+                QStringLiteral("it could not be read (%1) nor moved aside (%2)").arg(parsed.error, error));
+        }
+        qCWarning(lcSettings,
+            "Settings file %s could not be read (%s): moved it aside to %s and started from the default "
+            "settings",
+            qUtf8Printable(path), qUtf8Printable(parsed.error), qUtf8Printable(*aside));
+        removeLeftovers(path);
         return;
     }
     removeLeftovers(readPath);
@@ -313,21 +414,53 @@ void DefaultsStore::File::removeLeftovers(const QString& filePath) const
     }
 }
 
-void DefaultsStore::File::moveAside(const QString& why)
+std::optional<QString> DefaultsStore::File::moveAside(const QString& filePath, QString* error) const
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
-    QString aside = path + QStringLiteral(".corrupt-") + stamp;
+    QString aside = filePath + QStringLiteral(".corrupt-") + stamp;
     for (int n = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
-        aside = path + QStringLiteral(".corrupt-%1-%2").arg(stamp).arg(n);
-    QFile file(path);
+        aside = filePath + QStringLiteral(".corrupt-%1-%2").arg(stamp).arg(n);
+    QFile file(filePath);
     if (!file.rename(aside)) {
-        return refuse(
-            QStringLiteral("it could not be read (%1) nor moved aside (%2)").arg(why, file.errorString()));
+        *error = file.errorString();
+        return std::nullopt;
     }
-    qCWarning(lcSettings,
-        "Settings file %s could not be read (%s): moved it aside to %s and started from the default "
-        "settings",
-        qUtf8Printable(path), qUtf8Printable(why), qUtf8Printable(aside));
+    return aside;
+}
+
+bool DefaultsStore::File::setAsideAtQuit(const QString& target)
+{
+    // An emptied file holds nothing to keep: it goes, as a start reads it as empty.
+    if (QFileInfo(target).size() == 0) {
+        QFile emptied(target);
+        if (!emptied.remove()) {
+            saveFailed(
+                QStringLiteral("it is empty and could not be removed (%1)").arg(emptied.errorString()));
+            return false;
+        }
+    } else {
+        QString error;
+        const std::optional<QString> aside = moveAside(target, &error);
+        if (!aside) {
+            saveFailed(QStringLiteral("it does not read (%1) and could not be moved aside (%2)")
+                           .arg(m_unreadableWhy, error));
+            return false;
+        }
+        qCWarning(lcSettings,
+            "Settings file %s still did not read at quit (%s): moved it aside to %s and saved this run's "
+            "settings in its place",
+            qUtf8Printable(path), qUtf8Printable(m_unreadableWhy), qUtf8Printable(*aside));
+    }
+    m_unreadable = false;
+    return true;
+}
+
+void DefaultsStore::File::tellLater(const QStringList& keys)
+{
+    // Told once the save is over: the store may be in the middle of an assignment.
+    if (!keys.isEmpty())
+        QMetaObject::invokeMethod(
+            &m_teller, [this, keys] { tell(keys); }, Qt::QueuedConnection);
 }
 
 void DefaultsStore::File::refuse(const QString& why)
@@ -363,23 +496,61 @@ std::optional<QString> DefaultsStore::File::writablePath()
     return target;
 }
 
-bool DefaultsStore::File::save()
+bool DefaultsStore::File::save(bool atQuit)
 {
-    if (m_refused || !m_dirty)
+    m_quiet.cancel();
+    m_deadline.cancel();
+    if (m_refused)
         return !m_dirty;
-    const std::optional<QString> target = writablePath();
-    if (!target)
-        return false;
-    // Never an older copy over a newer file: what was edited outside since is taken in first.
-    QStringList taken;
-    if (takeOutsideEdits(&taken) == Outside::unreadable)
-        return false;
-    if (!taken.isEmpty()) {
-        // Told once this save is over: the store may be in the middle of an assignment.
-        QMetaObject::invokeMethod(
-            &m_teller, [this, taken] { tell(taken); }, Qt::QueuedConnection);
+    if (!m_dirty) {
+        // Nothing pending: at quit, only a file an edit left unreadable is written anew.
+        QStringList taken;
+        if (!atQuit || takeOutsideEdits(&taken) != Outside::unreadable) {
+            tellLater(taken);
+            return true;
+        }
+        m_dirty = true;
     }
+    for (int attempt = 0; attempt < saveAttempts; ++attempt) {
+        const std::optional<QString> target = writablePath();
+        if (!target)
+            return false;
+        // Never an older copy over a newer file: what was edited outside since is taken in first.
+        QStringList taken;
+        const Outside outside = takeOutsideEdits(&taken);
+        tellLater(taken);
+        // While running an edit that does not read is left alone until one reads.
+        if (outside == Outside::unreadable && !(atQuit && setAsideAtQuit(*target)))
+            return false;
 
+        const QJsonObject object = toWrite();
+        const QByteArray data = QJsonDocument(object).toJson(QJsonDocument::Indented);
+        const Replaced replaced = replace(*target, data);
+        if (replaced == Replaced::failed)
+            return false;
+        if (replaced == Replaced::fileChanged)
+            continue;
+        m_dirty = false;
+        ++m_saves;
+        m_disk = object;
+        m_diskHash = hashOf(data);
+        if (m_watch)
+            m_watch->rewatch();
+        if (m_failing) {
+            m_failing = false;
+            qCInfo(lcSettings, "Settings saved to %s again", qUtf8Printable(path));
+        }
+        return true;
+    }
+    // Someone is writing the file as we save: tried again once it has been quiet a moment.
+    qCDebug(lcSettings, "Settings file %s kept changing while it was saved; trying again shortly",
+        qUtf8Printable(path));
+    changed();
+    return false;
+}
+
+QJsonObject DefaultsStore::File::toWrite() const
+{
     QJsonObject object = foreign;
     for (auto it = values.begin(); it != values.end(); ++it)
         object.insert(it.key(), toJson(it.value()));
@@ -388,30 +559,64 @@ bool DefaultsStore::File::save()
         if (m_disk.contains(key))
             object.insert(key, m_disk.value(key));
     }
-    const QByteArray data = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    return object;
+}
 
-    const QString folder = QFileInfo(*target).absolutePath();
+DefaultsStore::File::Replaced DefaultsStore::File::replace(const QString& target, const QByteArray& data)
+{
+    const QString folder = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(folder)) {
         saveFailed(QStringLiteral("the folder %1 could not be made").arg(folder));
-        return false;
+        return Replaced::failed;
     }
     // Written beside the file and renamed over it, so a crash leaves the old file or the new one.
-    QSaveFile file(*target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        saveFailed(file.errorString());
-        return false;
+    QString temporary;
+    const int fd = createBeside(target, &temporary);
+    if (fd < 0) {
+        saveFailed(QStringLiteral("a copy beside it could not be made: %1").arg(systemError(errno)));
+        return Replaced::failed;
     }
-    m_dirty = false;
-    m_disk = object;
-    m_diskStamp = stampOf(*target);
-    m_diskHash = hashOf(data);
-    if (m_watch)
-        m_watch->rewatch();
-    if (m_failing) {
-        m_failing = false;
-        qCInfo(lcSettings, "Settings saved to %s again", qUtf8Printable(path));
+    bool renamed = false;
+    const auto cleanUp = qScopeGuard([&] {
+        ::close(fd);
+        if (!renamed)
+            ::unlink(QFile::encodeName(temporary).constData());
+    });
+    if (!writeAll(fd, data) || !diskSync(fd)) {
+        saveFailed(systemError(errno));
+        return Replaced::failed;
     }
-    return true;
+    // The write and the sync take their time, in which an editor may have saved: looked at again
+    // right before the rename, and taken in (by the next attempt) instead of renamed over.
+    if (!unchangedOnDisk(target))
+        return Replaced::fileChanged;
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
+        saveFailed(systemError(errno));
+        return Replaced::failed;
+    }
+    renamed = true;
+    // The copy's own stamp: an edit right after the rename is not taken for this save.
+    struct stat st
+    {
+    };
+    m_diskStamp = ::fstat(fd, &st) == 0 ? stampOf(st) : stampOf(target);
+    return Replaced::done;
+}
+
+bool DefaultsStore::File::unchangedOnDisk(const QString& target)
+{
+    // A file removed meanwhile is written again from memory; a removal is not an edit of values.
+    if (!stampOf(target).exists)
+        return true;
+    // The content, not only the stamp: an edit in place within one tick of the clock keeps the
+    // size and the times.
+    QByteArray data;
+    readFile(target, &data);
+    if (hashOf(data) == m_diskHash)
+        return true;
+    // Read afresh by the next look, whatever its stamp says.
+    m_diskStamp = {};
+    return false;
 }
 
 void DefaultsStore::File::saveFailed(const QString& why)
@@ -456,6 +661,7 @@ DefaultsStore::File::Outside DefaultsStore::File::takeOutsideEdits(QStringList* 
         }
         m_unreadable = true;
         m_unreadableStamp = stamp;
+        m_unreadableWhy = parsed.error;
         return Outside::unreadable;
     }
     if (m_unreadable) {
@@ -503,15 +709,13 @@ QStringList DefaultsStore::File::merge(const QJsonObject& edited)
 
 void DefaultsStore::File::tell(const QStringList& keys) const
 {
-    const auto listeners = stores;
-    for (const QPointer<DefaultsStore>& store : listeners) {
-        if (!store)
-            continue;
-        for (const QString& key : keys)
-            Q_EMIT store->valueChanged(key);
+    const QPointer<DefaultsStore> store(&m_owner);
+    for (const QString& key : keys) {
         if (store)
-            Q_EMIT store->changedOnDisk(keys);
+            Q_EMIT store->valueChanged(key);
     }
+    if (store)
+        Q_EMIT store->changedOnDisk(keys);
 }
 
 void DefaultsStore::File::follow(Scheduler& scheduler)
@@ -534,13 +738,10 @@ void DefaultsStore::File::outsideChanged()
         tell(keys);
 }
 
-DefaultsStore::DefaultsStore(const QString& filePath, QObject* parent)
+DefaultsStore::DefaultsStore(const QString& filePath, Scheduler& scheduler, QObject* parent)
     : QObject(parent)
-    , m_file(File::open(filePath))
-{
-    m_file->stores.removeAll(nullptr);
-    m_file->stores.append(this);
-}
+    , m_file(std::make_unique<File>(filePath, scheduler, *this))
+{ }
 
 DefaultsStore::~DefaultsStore()
 {
@@ -675,6 +876,21 @@ void DefaultsStore::store(const QString& key, const QVariant& v)
 bool DefaultsStore::sync()
 {
     return m_file->save();
+}
+
+bool DefaultsStore::syncAtQuit()
+{
+    return m_file->save(true);
+}
+
+int DefaultsStore::saveCount() const
+{
+    return m_file->saves();
+}
+
+void DefaultsStore::setDiskSync(DiskSync sync)
+{
+    m_file->diskSync = std::move(sync);
 }
 
 void DefaultsStore::followOutsideEdits(Scheduler& scheduler)

@@ -1,45 +1,54 @@
 #pragma once
 
+#include "Scheduler.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace kerplin {
-
-class Scheduler;
 
 // The settings store: a flat map of keys to typed values in one JSON file a person can read
 // and edit (by default ~/.config/Kerplin/Kerplin.json, following XDG_CONFIG_HOME).
 //
 // Types survive a restart: a bool stays a bool, numbers stay numbers, a list of texts stays a
 // list, bytes stay bytes. The typed readers answer nothing for a missing key and for a value of
-// another type, so callers fall back to their defaults. Every assignment is written through
-// at once.
+// another type, so callers fall back to their defaults. Every assignment is in the store at
+// once; the file is written once a burst of assignments settles (a drag of a slider is one
+// write, not one per step), at the latest `longest` after the burst's first, and by sync(),
+// which the application calls at quit and before a sign-out empties the stored state. A crash
+// loses at most the last moments' assignments.
 //
 // Edits made to the file while the store is in use are taken in, never written over: a save
 // first reads the file when it changed since the store last read or wrote it, and takes every
 // key the edit changed, keeping the store's values of the keys it did not touch (keys the store
-// does not read included). followOutsideEdits() also watches the file, so an edit is taken in
-// moments after it is saved; each store on the file then raises valueChanged() for each key the
-// edit changed and changedOnDisk() once. An edit that does not read (an editor's half-written
-// file, a typo) is left as it is and said once; nothing is saved over it until an edit reads.
+// does not read included); it looks again right before it renames its copy over the file, and
+// an edit made meanwhile is taken in and saved with it. followOutsideEdits() also watches the
+// file, so an edit is taken in moments after it is saved; the store then raises valueChanged()
+// for each key the edit changed and changedOnDisk() once. An edit that does not read (an
+// editor's half-written file, a typo) is left as it is and said once; nothing is saved over it
+// until an edit reads, or until quit (syncAtQuit()), which moves it aside as a start does.
 //
 // The file is never lost to a fault: an unreadable or garbled file is moved aside as
 // "<name>.corrupt-<date>" and the store starts from the defaults; a save that fails is logged
 // once, the values stay in memory and the next assignment (or sync()) tries again; a path that
-// is a link to something that is not a settings file is never written. Stores made on the same
-// path in one process share their values.
+// is a link to something that is not a settings file is never written. The store is the file's
+// one owner in the process: a second store on the same path is another reader and writer of the
+// file, as another process would be.
 class DefaultsStore : public QObject
 {
     Q_OBJECT
 public:
-    // The store in `filePath`; the folder is created on first write.
-    explicit DefaultsStore(const QString& filePath, QObject* parent = nullptr);
+    // The store in `filePath`; the folder is created on first write. The writes of the file wait
+    // on `scheduler`.
+    explicit DefaultsStore(
+        const QString& filePath, Scheduler& scheduler = Scheduler::main(), QObject* parent = nullptr);
     ~DefaultsStore() override;
 
     // The file of the user's store: $KERPLIN_SETTINGS when set, else the Kerplin folder of the
@@ -67,12 +76,28 @@ public:
     void setBytes(const QString& key, const QByteArray& v);
     void remove(const QString& key);
 
-    // Writes pending changes to disk: assignments already do, so this only tries again after a
-    // save that failed. True when everything is on disk.
+    // How long the file waits for the assignments of a burst to settle, and at most.
+    static constexpr Scheduler::Ms quiet {300};
+    static constexpr Scheduler::Ms longest {2000};
+
+    // Writes pending changes to disk now (and tries again after a save that failed). True when
+    // everything is on disk.
     bool sync();
+
+    // The last save of a run: as sync(), and a file an outside edit left unreadable (which a
+    // running store leaves alone) is moved aside as at start, with the store's values saved in
+    // its place, so the run's settings and counters reach the next start.
+    bool syncAtQuit();
 
     // Number of writes (assignments and removals) since this store was made.
     int writeCount() const { return m_writes; }
+    // Number of times the file was written since this store was made.
+    int saveCount() const;
+
+    // Makes a written copy durable before it replaces the file: fdatasync() unless a test slows
+    // it down. True when it succeeded.
+    using DiskSync = std::function<bool(int fd)>;
+    void setDiskSync(DiskSync sync);
 
     // Watches the file for edits made outside, and takes them in once they settle (see
     // FileWatch). Needs the application object; a second call changes nothing.
@@ -92,7 +117,7 @@ private:
 
     void store(const QString& key, const QVariant& v);
 
-    std::shared_ptr<File> m_file;
+    std::unique_ptr<File> m_file;
     int m_writes = 0;
 };
 

@@ -14,6 +14,8 @@ namespace kerplin {
 // over the old one, which ends a watch on the file itself. They also write in several steps, so
 // changed() comes once the file has been quiet for a moment (and at the latest a few seconds
 // after the first change of a burst that does not end). A link is watched where it points too.
+// A folder that was removed is watched again once it comes back: meanwhile the nearest folder
+// above it is.
 class FileWatch final : public QObject
 {
     Q_OBJECT
@@ -21,7 +23,7 @@ public:
     FileWatch(const QString& path, Scheduler& scheduler, QObject* parent = nullptr);
 
     // Watches again what exists now: the file after it was made or replaced, its folder after
-    // it was made.
+    // it was made again, a link's new target.
     void rewatch();
 
     static constexpr Scheduler::Ms quiet {300};

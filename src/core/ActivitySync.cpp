@@ -117,7 +117,11 @@ void ActivitySync::observe(std::optional<double> idleSeconds, const QDateTime& n
 void ActivitySync::save()
 {
     m_unsavedSamples = 0;
-    m_services.state.defaults().setBytes(pendingSegmentsKey, m_queue.toJson());
+    DefaultsStore& defaults = m_services.state.defaults();
+    defaults.setBytes(pendingSegmentsKey, m_queue.toJson());
+    // Work not yet sent goes to disk at once, not with the settings' next settled burst: what
+    // goes up must be stored first, and a crash must not lose what was saved.
+    defaults.sync();
 }
 
 void ActivitySync::reset()
@@ -137,6 +141,7 @@ void ActivitySync::saveKept()
         defaults.remove(keptSegmentsKey);
     else
         defaults.setBytes(keptSegmentsKey, m_kept.toJson());
+    defaults.sync();
 }
 
 void ActivitySync::keepForNextSignIn()

@@ -177,6 +177,8 @@ QCoro::Task<> AuthSession::finishSignOut()
     co_await activity.flush(signOutFlushTimeout, true);
     if (!self)
         co_return;
+    // What the signed-in run left pending is on disk before its state is emptied.
+    m_services.defaults.sync();
     activity.reset();
     // The client drops the tokens before its first suspension: from here a sign-in may store
     // its own. The service's answer to the logout changes nothing, so nobody waits for it.

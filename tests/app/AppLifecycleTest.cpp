@@ -171,6 +171,30 @@ private Q_SLOTS:
         QCOMPARE(profile.savedSecondsKeys().size(), 1);
     }
 
+    // An edit left half written at quit costs nothing: the file is moved aside as a start would,
+    // and the run's seconds are saved in its place.
+    void aSettingsFileLeftHalfEditedIsSetAsideAtQuit()
+    {
+        AppProfile profile;
+        auto running = startRunning(profile);
+        QVERIFY(running);
+        const QString path = profile.settingsPath();
+        const QByteArray halfEdited = "{ \"soundVolume\": 0.5, \"nickname\": \"보존할 이름\", ";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(halfEdited);
+        file.close();
+        ::kill(static_cast<pid_t>(running->processId()), SIGTERM);
+        QVERIFY(endsNormally(*running, 10000));
+        QCOMPARE(profile.savedSecondsKeys().size(), 1);
+        const QDir folder = QFileInfo(path).absoluteDir();
+        const QStringList aside = folder.entryList({QStringLiteral("Kerplin.json.corrupt-*")});
+        QCOMPARE(aside.size(), 1);
+        QFile kept(folder.filePath(aside.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), halfEdited);
+    }
+
     void aFlushThatNeverReturnsHoldsTheEndUpOnlySoLong()
     {
         AppProfile profile;

@@ -15,6 +15,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace kerplin;
 using kerplin::test::VirtualScheduler;
 
@@ -85,7 +88,9 @@ private Q_SLOTS:
         store.setString(QStringLiteral("nickname"), QStringLiteral("콩"));
         QCOMPARE(store.writeCount(), 3);
         QCOMPARE(changed.count(), 3);
-        // Another reader sees the file as it is now, without waiting for the store to close.
+        QVERIFY(!store.contains(QStringLiteral("wander")));
+        // Another reader sees the file once it is synced, without waiting for the store to close.
+        QVERIFY(store.sync());
         DefaultsStore reader(path);
         QVERIFY(!reader.contains(QStringLiteral("wander")));
         QCOMPARE(
@@ -112,6 +117,7 @@ private Q_SLOTS:
         DefaultsStore store(path);
         QVERIFY(store.keys().isEmpty());
         store.setBool(QStringLiteral("showPet"), true);
+        QVERIFY(store.sync());
 
         const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("Kerplin.json.corrupt-*")});
         QCOMPARE(aside.size(), 1);
@@ -153,6 +159,7 @@ private Q_SLOTS:
         QVERIFY(!store.contains(QStringLiteral("future")));
         store.setBool(QStringLiteral("showPet"), false);
         store.remove(QStringLiteral("gone"));
+        QVERIFY(store.sync());
         QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(),
             QJsonObject({{"future", QJsonObject {{"a", QJsonArray {1, QJsonValue()}}}}, {"wander", true},
                 {"showPet", false}}));
@@ -277,8 +284,10 @@ private Q_SLOTS:
         writeFile(path, R"({"soundVolume": 0.7, "nickname": "콩", "wander": true})");
         VirtualScheduler scheduler;
         DefaultsStore store(path);
+        // Another process's store on the file: it takes the edit in on its own.
         DefaultsStore sameFile(path);
         store.followOutsideEdits(scheduler);
+        sameFile.followOutsideEdits(scheduler);
         QSignalSpy told(&store, &DefaultsStore::changedOnDisk);
         QSignalSpy toldToo(&sameFile, &DefaultsStore::changedOnDisk);
         QSignalSpy changed(&store, &DefaultsStore::valueChanged);
@@ -332,6 +341,7 @@ private Q_SLOTS:
         QSignalSpy told(&store, &DefaultsStore::changedOnDisk);
         writeFile(path, R"({"soundVolume": 0.3, "petKind": "초코", "handAdded": [1, 2]})");
         store.setBool(QStringLiteral("showPet"), false);
+        QVERIFY(store.sync());
         QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(),
             QJsonObject({{"soundVolume", 0.3}, {"petKind", QStringLiteral("초코")},
                 {"handAdded", QJsonArray {1, 2}}, {"showPet", false}}));
@@ -342,6 +352,7 @@ private Q_SLOTS:
 
         // Later saves keep it too, and what the store itself set since.
         store.setString(QStringLiteral("petKind"), QStringLiteral("말랑"));
+        QVERIFY(store.sync());
         QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(),
             QJsonObject({{"soundVolume", 0.3}, {"petKind", QStringLiteral("말랑")},
                 {"handAdded", QJsonArray {1, 2}}, {"showPet", false}}));
@@ -404,6 +415,7 @@ private Q_SLOTS:
         QSignalSpy told(&store, &DefaultsStore::changedOnDisk);
         writeFile(path, "{\"KerplinAPIBaseURL\": \"http://127.0.0.1:2\", \"wander\": true}");
         store.setBool(QStringLiteral("showPet"), false);
+        QVERIFY(store.sync());
         QCOMPARE(store.stringValue(QStringLiteral("KerplinAPIBaseURL")),
             std::optional<QString>(QStringLiteral("http://127.0.0.1:1")));
         QCOMPARE(store.boolValue(QStringLiteral("KerplinSampleFriends")), std::optional<bool>(true));
@@ -411,6 +423,250 @@ private Q_SLOTS:
             QJsonObject({{"KerplinAPIBaseURL", "http://127.0.0.1:2"}, {"wander", true}, {"showPet", false}}));
         QTRY_COMPARE(told.size(), 1);
         QCOMPARE(told.first().first().toStringList(), QStringList({"wander"}));
+    }
+
+    // A drag of a slider is one write once it settles, every step in the store at once; a burst
+    // that does not settle is written every `longest` all the same, and sync() writes at once.
+    void aBurstOfAssignmentsIsWrittenOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        writeFile(path, R"({"soundVolume": 0.5})");
+        VirtualScheduler scheduler;
+        DefaultsStore store(path, scheduler);
+        const QString volume = QStringLiteral("soundVolume");
+        for (int step = 1; step <= 29; ++step) {
+            store.setDouble(volume, 0.5 + step / 58.0);
+            QCOMPARE(store.doubleValue(volume), std::optional<double>(0.5 + step / 58.0));
+            scheduler.advance(std::chrono::milliseconds(30));
+        }
+        QCOMPARE(store.saveCount(), 0);
+        QCOMPARE(readFile(path), QByteArray(R"({"soundVolume": 0.5})"));
+        scheduler.advance(DefaultsStore::quiet);
+        QCOMPARE(store.saveCount(), 1);
+        QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(), QJsonObject({{"soundVolume", 1.0}}));
+
+        for (int step = 0; step * 100 < DefaultsStore::longest.count(); ++step) {
+            store.setInteger(QStringLiteral("seconds-2026-01-05"), step);
+            scheduler.advance(std::chrono::milliseconds(100));
+        }
+        QCOMPARE(store.saveCount(), 2);
+
+        store.setBool(QStringLiteral("showPet"), false);
+        QVERIFY(store.sync());
+        QCOMPARE(store.saveCount(), 3);
+        QCOMPARE(QJsonDocument::fromJson(readFile(path)).object().value(QStringLiteral("showPet")), false);
+        scheduler.advance(DefaultsStore::longest);
+        QCOMPARE(store.saveCount(), 3);
+    }
+
+    // An editor saving while a save's copy goes to disk is looked for right before the rename:
+    // its edit is taken in and saved with the store's, never renamed over, even by an editor
+    // that saves again at every attempt (the store then waits for a quiet moment).
+    void anEditDuringASaveIsKept_data()
+    {
+        QTest::addColumn<bool>("byRename");
+        QTest::addColumn<int>("edits");
+        QTest::newRow("written in place") << false << 1;
+        QTest::newRow("replaced by a rename") << true << 1;
+        QTest::newRow("written again at every attempt") << false << 1000;
+    }
+    void anEditDuringASaveIsKept()
+    {
+        QFETCH(bool, byRename);
+        QFETCH(int, edits);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        writeFile(path, R"({"soundVolume": 0.7, "showPet": true})");
+        VirtualScheduler scheduler;
+        DefaultsStore store(path, scheduler);
+        int syncs = 0;
+        QByteArray lastEdit;
+        // The disk takes its time, and the editor saves meanwhile: the volume and a key of its own.
+        store.setDiskSync([&](int fd) {
+            if (syncs++ < edits) {
+                lastEdit = QByteArray("{\"soundVolume\": 0.31, \"showPet\": true, \"handAdded\": ")
+                    + QByteArray::number(syncs) + "}";
+                if (byRename) {
+                    writeFile(path + QStringLiteral(".swp"), lastEdit);
+                    QFile::remove(path);
+                    QFile::rename(path + QStringLiteral(".swp"), path);
+                } else {
+                    writeFile(path, lastEdit);
+                }
+            }
+            return ::fdatasync(fd) == 0;
+        });
+        QSignalSpy told(&store, &DefaultsStore::changedOnDisk);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        store.setBool(QStringLiteral("showPet"), false);
+        if (edits > 1) {
+            QVERIFY(!store.sync());
+            QCOMPARE(readFile(path), lastEdit);
+            edits = 0;
+            scheduler.advance(DefaultsStore::quiet);
+            QCOMPARE(store.saveCount(), 1);
+        } else {
+            QVERIFY(store.sync());
+            QCOMPARE(syncs, 2);
+        }
+        QJsonObject expected = QJsonDocument::fromJson(lastEdit).object();
+        expected.insert(QStringLiteral("showPet"), false);
+        QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(), expected);
+        QCOMPARE(store.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(0.31));
+        QVERIFY(QDir(dir.path())
+                    .entryList({QStringLiteral("Kerplin.json.*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+        QTRY_VERIFY(!told.isEmpty());
+    }
+
+    // Whatever is put at the path while the store runs, reading it never blocks (a FIFO), never
+    // grows without bound (a device) and never takes in more than a settings file holds: it is
+    // named once and left as it is.
+    void aPathThatIsNoSettingsFileIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("it is not a regular file");
+        QTest::newRow("a link to a device")
+            << QStringLiteral("device") << QStringLiteral("it is not a regular file");
+        QTest::newRow("a file too large")
+            << QStringLiteral("large") << QStringLiteral("larger than \\d+ bytes");
+    }
+    void aPathThatIsNoSettingsFileIsLeftAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        writeFile(path, R"({"soundVolume": 0.7})");
+        VirtualScheduler scheduler;
+        DefaultsStore store(path, scheduler);
+        store.followOutsideEdits(scheduler);
+
+        QVERIFY(QFile::remove(path));
+        const QByteArray large
+            = "{\"soundVolume\": 0.3, \"padding\": \"" + QByteArray(9 * 1024 * 1024, 'x') + "\"}";
+        if (kind == QStringLiteral("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QStringLiteral("device"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else
+            writeFile(path, large);
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(
+                QStringLiteral("Kerplin\\.json was changed outside Kerplin and does not read \\(%1\\)")
+                    .arg(why)));
+        QTRY_VERIFY(scheduler.pendingCount() > 0);
+        scheduler.advance(FileWatch::quiet);
+        QCOMPARE(store.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(0.7));
+
+        if (kind != QStringLiteral("large"))
+            QTest::ignoreMessage(
+                QtWarningMsg, QRegularExpression(QStringLiteral("Could not save the settings")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        store.setBool(QStringLiteral("showPet"), false);
+        QVERIFY(!store.sync());
+        QVERIFY(!store.sync());
+        const QFileInfo info(path);
+        if (kind == QStringLiteral("fifo"))
+            QVERIFY(!info.isFile() && !info.isSymLink() && info.exists());
+        else if (kind == QStringLiteral("device"))
+            QCOMPARE(info.symLinkTarget(), QStringLiteral("/dev/zero"));
+        else
+            QCOMPARE(info.size(), large.size());
+    }
+
+    // A settings folder removed while the store runs is watched again once it comes back, made
+    // by an editor or by the store's own save; meanwhile the folder above it is watched.
+    void aFolderThatWentIsWatchedAgain_data()
+    {
+        QTest::addColumn<bool>("madeBySave");
+        QTest::newRow("made again by an editor") << false;
+        QTest::newRow("made again by a save") << true;
+    }
+    void aFolderThatWentIsWatchedAgain()
+    {
+        QFETCH(bool, madeBySave);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Kerplin"));
+        const QString path = folder + QStringLiteral("/Kerplin.json");
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(path, R"({"soundVolume": 0.7})");
+        VirtualScheduler scheduler;
+        DefaultsStore store(path, scheduler);
+        store.followOutsideEdits(scheduler);
+
+        QVERIFY(QDir(folder).removeRecursively());
+        QTRY_VERIFY(scheduler.pendingCount() > 0);
+        scheduler.advance(FileWatch::longest);
+        if (madeBySave) {
+            store.setBool(QStringLiteral("showPet"), false);
+            QVERIFY(store.sync());
+            // What the save itself stirred settles first.
+            QTest::qWait(100);
+            scheduler.advance(FileWatch::longest);
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            writeFile(path, R"({"soundVolume": 0.5})");
+            QTRY_VERIFY(scheduler.pendingCount() > 0);
+            scheduler.advance(FileWatch::longest);
+            QCOMPARE(store.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(0.5));
+        }
+        QCOMPARE(scheduler.pendingCount(), 0);
+
+        writeFile(path, R"({"soundVolume": 0.3})");
+        QTRY_VERIFY(scheduler.pendingCount() > 0);
+        scheduler.advance(FileWatch::quiet);
+        QCOMPARE(store.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(0.3));
+    }
+
+    // At quit, and only then, a file an edit left unreadable is moved aside as at start, and the
+    // run's settings and counters are saved in its place; an emptied file is written over.
+    void anUnreadableEditIsSetAsideAtQuit_data()
+    {
+        QTest::addColumn<QByteArray>("broken");
+        QTest::addColumn<bool>("pending");
+        const QByteArray cut = "{ \"soundVolume\": 0.5, \"nickname\": \"보존할 이름\", ";
+        QTest::newRow("cut short, changes pending") << cut << true;
+        QTest::newRow("cut short, nothing pending") << cut << false;
+        QTest::newRow("emptied") << QByteArray() << true;
+    }
+    void anUnreadableEditIsSetAsideAtQuit()
+    {
+        QFETCH(QByteArray, broken);
+        QFETCH(bool, pending);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        writeFile(path, "{\"soundVolume\": 0.5, \"nickname\": \"보존할 이름\", \"seconds-2026-01-05\": 30}");
+        VirtualScheduler scheduler;
+        DefaultsStore store(path, scheduler);
+        store.setInteger(QStringLiteral("seconds-2026-01-05"), 70);
+        if (!pending)
+            QVERIFY(store.sync());
+        writeFile(path, broken);
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("Kerplin\\.json .*does not read")));
+        if (pending) {
+            QVERIFY(!store.sync());
+            QCOMPARE(readFile(path), broken);
+        }
+        if (!broken.isEmpty()) {
+            QTest::ignoreMessage(QtWarningMsg,
+                QRegularExpression(
+                    QStringLiteral("Kerplin\\.json still did not read at quit .*moved it aside to "
+                                   ".*Kerplin\\.json\\.corrupt-\\d{4}-.*saved this run's settings")));
+        }
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+
+        QVERIFY(store.syncAtQuit());
+        QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(),
+            QJsonObject({{"soundVolume", 0.5}, {"nickname", QStringLiteral("보존할 이름")},
+                {"seconds-2026-01-05", 70}}));
+        const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("Kerplin.json.corrupt-*")});
+        QCOMPARE(aside.size(), broken.isEmpty() ? 0 : 1);
+        if (!broken.isEmpty())
+            QCOMPARE(readFile(dir.filePath(aside.first())), broken);
     }
 
 private:

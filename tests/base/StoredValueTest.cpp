@@ -157,6 +157,7 @@ private Q_SLOTS:
         QCOMPARE(store.writeCount(), 0);
 
         probe.assign(store);
+        QVERIFY(store.sync());
         const QJsonObject json = QJsonDocument::fromJson(readFile(path)).object();
         if (written.isEmpty())
             QVERIFY(!json.contains(key));
@@ -221,6 +222,7 @@ private Q_SLOTS:
         QCOMPARE(shows, QList<bool> {});
         QCOMPARE(loud(), true);
         QCOMPARE(store.writeCount(), 1);
+        QVERIFY(store.sync());
         const QJsonObject json = QJsonDocument::fromJson(readFile(path)).object();
         QCOMPARE(json,
             (QJsonObject {{QStringLiteral("volume"), 0.9}, {QStringLiteral("shown"), true},

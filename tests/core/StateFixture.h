@@ -43,6 +43,7 @@ struct StateFixture
     // The settings file as written, so tests see the stored JSON types.
     QJsonObject storedJson() const
     {
+        defaults->sync();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return {};

@@ -181,10 +181,14 @@ int main(int argc, char** argv)
     SaveLog log(option("log"));
     // What the last run stored, in case it was killed before it could log it.
     log.record(defaults);
-    QObject::connect(&defaults, &DefaultsStore::valueChanged, &app, [&](const QString& key) {
-        if (key == ActivitySync::pendingSegmentsKey)
-            log.record(defaults);
-    });
+    // Logged once the save is over: the queue is on disk by then.
+    QObject::connect(
+        &defaults, &DefaultsStore::valueChanged, &app,
+        [&](const QString& key) {
+            if (key == ActivitySync::pendingSegmentsKey)
+                log.record(defaults);
+        },
+        Qt::QueuedConnection);
 
     FastClock clock(option("origin").toLongLong(), startMs, speed);
     FastScheduler scheduler(speed);
