@@ -1,5 +1,6 @@
 #include "ui/FocusRing.h"
 
+#include "BundleFonts.h"
 #include "KeptPicture.h"
 #include "TestMain.h"
 #include "UiFixture.h"
@@ -55,6 +56,9 @@ class FocusRingTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The buttons' height, and so the length of the ring's edge, comes from the app's own font.
+    void initTestCase() { registerBundleFonts(); }
+
     void tabShowsTheRingAroundTheFocusedControlInInk_data()
     {
         QTest::addColumn<Appearance>("appearance");
