@@ -5,6 +5,7 @@
 #include "platform/desktop/X11BoundingShape.h"
 #include "platform/desktop/X11WindowHints.h"
 #include "ui/FocusRing.h"
+#include "ui/WindowToolTips.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,6 +28,8 @@ PopoverPanel::PopoverPanel(QWidget* content)
     m_content->move(0, 0);
     // Every control of every page shows where the keyboard is.
     FocusRing::install(this);
+    // The panel floats by the screen's edge: its tooltips stay inside it.
+    WindowToolTips::install(this);
 }
 
 void PopoverPanel::showAt(const QRect& frame)

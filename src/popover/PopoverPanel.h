@@ -10,7 +10,7 @@ namespace kerplin {
 // its rounded shape instead. With one, the window's shape on X11 is every pixel the rounded
 // outline touches, and the compositor is asked not to add its own shadow, which many draw from
 // the window's whole rectangle and so would darken the corners. The focused control wears the
-// keyboard's focus ring, and Return presses a focused button as Space does.
+// keyboard's focus ring, tooltips stay inside the panel, and Return presses a focused button as Space does.
 class PopoverPanel final : public QWidget
 {
     Q_OBJECT

@@ -4,9 +4,11 @@
 #include "ui/Palette.h"
 #include "ui/RoundedField.h"
 #include "ui/ToolTipColours.h"
+#include "ui/WindowToolTips.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -33,15 +35,6 @@ struct KeyCounter : QObject
 QString nameOf(Appearance appearance)
 {
     return appearance == Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
-}
-
-// The tooltip window on screen, or null.
-QWidget* shownTip()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->inherits("QTipLabel") && w->isVisible())
-            return w;
-    return nullptr;
 }
 } // namespace
 
@@ -122,10 +115,10 @@ private Q_SLOTS:
         for (Appearance appearance : {Appearance::dark, Appearance::light}) {
             colours.set(appearance);
             QToolTip::hideText();
-            QTRY_VERIFY(!shownTip());
+            QTRY_VERIFY(!WindowToolTips::shownTip());
             QToolTip::showText(window.mapToGlobal(QPoint(20, 20)), QStringLiteral("닉네임 수정"), &window);
-            QTRY_VERIFY(shownTip());
-            QWidget* tip = shownTip();
+            QTRY_VERIFY(WindowToolTips::shownTip());
+            QWidget* tip = WindowToolTips::shownTip();
             const QImage image = tip->grab().toImage();
             keepPicture(image, QStringLiteral("tooltip-%1").arg(nameOf(appearance)));
             const QColor ground = Palette::background().resolved(appearance);
