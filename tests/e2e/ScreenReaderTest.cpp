@@ -146,10 +146,13 @@ private Q_SLOTS:
     }
 
     // Every Tab stop of the home page is a focused element a screen reader announces: the pill
-    // after a friend's row and the one after a hidden friend's row included; Shift+Tab reaches the
-    // same stops in the other order.
+    // after a friend's row and the one after a hidden friend's row included, and today's mate
+    // below the unfolded hidden friends; Shift+Tab reaches the same stops in the other order.
     void eachTabStopIsAnnounced()
     {
+        // Today's mate is asked for after the friends list: the page is whole once its row shows.
+        QVERIFY2(m_a11y->waitFor(button, QStringLiteral("오늘의 글리머비 보라"), stepMs),
+            qPrintable(m_a11y->dump()));
         // The hidden friends, unfolded.
         QVERIFY(pressButton(QStringLiteral("숨긴 친구 1 펼치기 ▾")));
         QVERIFY(m_a11y->waitFor(QString(), QStringLiteral("숨긴 친구 모찌")));
@@ -162,7 +165,11 @@ private Q_SLOTS:
         QVERIFY2(!forward.contains(QStringLiteral("(nothing focused)")), qPrintable(forward.join(u'\n')));
         QVERIFY2(forward.contains(QStringLiteral("push button 보라에게 꾹 보내기 [Press,SetFocus]")),
             qPrintable(forward.join(u'\n')));
-        QVERIFY2(forward.contains(QStringLiteral("push button 모찌 다시 보기 [Press,SetFocus]")),
+        const auto stop = [&](const QString& name) {
+            return forward.indexOf(QStringLiteral("push button %1 [Press,SetFocus]").arg(name));
+        };
+        QVERIFY2(stop(QStringLiteral("모찌 다시 보기")) >= 0, qPrintable(forward.join(u'\n')));
+        QVERIFY2(stop(QStringLiteral("오늘의 글리머비 보라")) > stop(QStringLiteral("모찌 다시 보기")),
             qPrintable(forward.join(u'\n')));
         QStringList backward = tabStops(*start, QStringLiteral("shift+Tab"));
         std::reverse(backward.begin(), backward.end());

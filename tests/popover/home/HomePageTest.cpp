@@ -10,9 +10,11 @@
 #include "base/DefaultsStore.h"
 #include "customize/GlimmerbyEntry.h"
 #include "friends/views/EmptyFriendsCard.h"
+#include "friends/views/FoldToggle.h"
 #include "friends/views/FriendRow.h"
 #include "friends/views/FriendsInviteButton.h"
 #include "friends/views/FriendsSection.h"
+#include "friends/views/HiddenFriendRow.h"
 #include "friends/views/InviteActions.h"
 #include "pet/PetSpriteView.h"
 #include "popover/AvatarButton.h"
@@ -103,6 +105,15 @@ class HomePageTest : public QObject
         QCoreApplication::processEvents();
         root->resize(PopoverView::frameWidth, root->idealHeight());
         return root;
+    }
+
+    // A new home page in `root`, its friends list reaching beyond the column as in the popover.
+    static HomePage* bleedingHomeIn(HomePageFixture& f, PopoverView* root)
+    {
+        auto* page = new HomePage(f.services(), f.navigation());
+        PopoverView::setBleed(page, FriendsSection::bleed);
+        root->setPage(PopoverPage::home, page);
+        return page;
     }
 
 private Q_SLOTS:
@@ -692,9 +703,7 @@ private Q_SLOTS:
         popover.appearance.setMode(
             appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
         PopoverView* root = popover.makeRoot();
-        auto* page = new HomePage(f.services(), f.navigation());
-        PopoverView::setBleed(page, FriendsSection::bleed);
-        root->setPage(PopoverPage::home, page);
+        HomePage* page = bleedingHomeIn(f, root);
         PopoverPanel panel(root);
         QVERIFY(showActive(panel, *root));
         QVERIFY(page->mateRow());
@@ -742,6 +751,62 @@ private Q_SLOTS:
         QTRY_VERIFY(!page->isTrayOpen());
         QCOMPARE(f.state().statusIcon(), std::optional<StatusIcon>(StatusIcon::music));
         QCOMPARE(QApplication::focusWidget(), page->badgeButton());
+    }
+
+    // With the hidden friends unfolded the page grows by their rows and keeps today's mate below
+    // the list, shown and between the hidden friend and the settings in Tab order, also when the
+    // mate arrives after the unfolding (it is asked for after the friends list).
+    void unfoldingTheHiddenFriendsKeepsTheMateOnThePage_data()
+    {
+        QTest::addColumn<bool>("mateFirst");
+        QTest::newRow("mate before") << true;
+        QTest::newRow("mate after") << false;
+    }
+    void unfoldingTheHiddenFriendsKeepsTheMateOnThePage()
+    {
+        QFETCH(bool, mateFirst);
+        HomePageFixture f;
+        const Friend bora = homeFriend(QStringLiteral("7"), QStringLiteral("보라"), true);
+        f.store->friends = QList<Friend> {bora};
+        f.store->hiddenCount = 1;
+        if (mateFirst)
+            f.store->mate = bora;
+        PopoverFixture popover(true);
+        PopoverView* root = popover.makeRoot();
+        HomePage* page = bleedingHomeIn(f, root);
+        PopoverPanel panel(root);
+        QVERIFY(showActive(panel, *root));
+        const int folded = root->idealHeight();
+
+        page->friendsSection()->hiddenToggle()->click();
+        f.store->hiddenFriends
+            = QList<Friend> {homeFriend(QStringLiteral("9"), QStringLiteral("모찌"), false)};
+        f.signIn.scheduler.advanceSeconds(FriendsSection::foldSeconds + 0.1);
+        if (!mateFirst)
+            f.store->mate = bora;
+        QCoreApplication::processEvents();
+        panel.resize(PopoverView::frameWidth, root->idealHeight());
+        QCoreApplication::processEvents();
+        QVERIFY(page->friendsSection()->isHiddenOpen());
+        HiddenFriendRow* hidden = page->friendsSection()->hiddenRow(QStringLiteral("9"));
+        GlimmerbyEntry* mate = page->mateRow();
+        QVERIFY(hidden && hidden->isVisible() && mate && mate->isVisible());
+        QVERIFY(root->idealHeight() >= folded + FriendsListLook::rowHeight - (mateFirst ? 0 : 1));
+        const QRect row = placeIn(mate, page);
+        QVERIFY2(row.top() > placeIn(hidden, page).bottom() && row.bottom() < page->height(),
+            qPrintable(
+                QStringLiteral("row %1..%2, page %3").arg(row.top()).arg(row.bottom()).arg(page->height())));
+        keepShot(
+            panel.grab().toImage(), QStringLiteral("home-unfolded-mate-") + (mateFirst ? "before" : "after"));
+
+        page->header()->avatar()->setFocus(Qt::TabFocusReason);
+        // The ring shows once the keyboard is used.
+        QTest::keyClick(page->header()->avatar(), Qt::Key_Shift);
+        const QList<QWidget*> reached = walkTab(panel, page, Appearance::light);
+        const QStringList names = namesOf(reached);
+        const auto at = [&](QWidget* w) { return reached.indexOf(w); };
+        QVERIFY2(at(mate) > at(hidden) && at(hidden) >= 0, qPrintable(names.join(u',')));
+        QVERIFY2(at(mate) < at(page->settings()->showPetSwitch()), qPrintable(names.join(u',')));
     }
 
     // The appearance chosen carries a filled dot in ink, the others none, beside pictures at their
