@@ -24,7 +24,7 @@ AppServices::AppServices(std::unique_ptr<DefaultsStore> settings, AppResources b
     , defaults(*settingsFile)
     , resources(std::move(bundle))
     , decorations(DecorationCatalog::load(resources.folderURL(u"Decorations")))
-    , backdrops(glimmerby::loadBackdrops(resources.folderURL(u"Backgrounds")))
+    , backdrops(resources.folderURL(u"Backgrounds"))
     , tokenStore(keyring, TokenStore::accountFor(defaults), APIConfig::originOf(APIConfig::baseURL(defaults)))
     , api(APIConfig::baseURL(defaults), tokenStore)
     , state(defaults, Clock::system(), UserCalendar::system())

@@ -10,7 +10,7 @@
 #include "core/PresenceSync.h"
 #include "core/ProfileSync.h"
 #include "core/SeasonGoals.h"
-#include "customize/GlimmerbySeason.h"
+#include "customize/BackdropShelf.h"
 #include "friends/FriendStore.h"
 #include "friends/RealtimeClient.h"
 #include "friends/ServerSquishInbox.h"
@@ -49,7 +49,8 @@ public:
     DefaultsStore& defaults; // the user's settings file, outside edits followed
     const AppResources resources; // the resource bundle beside the executable
     const QList<Decoration> decorations; // the bundle's decoration catalog, read once
-    const glimmerby::Backdrops backdrops; // the bundle's pictures of the together stage, read once
+    const glimmerby::BackdropShelf
+        backdrops; // the bundle's pictures of the together stage, read when first shown
     SecretServiceBackend keyring; // the desktop's keyring
     TokenStore tokenStore; // the sign-in's tokens, in the keyring item the settings name
     APIClient api; // every request to the service, with the stored tokens

@@ -32,7 +32,7 @@ QString caption(GlimmerbySeason season);
 using Backdrops = QHash<GlimmerbySeason, QImage>;
 
 // The decoded pictures of a "Backgrounds" folder; a season whose file is missing or does not
-// decode has none. The application reads the bundle's once at launch.
+// decode has none. The application reads the bundle's through a `BackdropShelf`.
 Backdrops loadBackdrops(const std::optional<QUrl>& folder);
 
 // The season's picture of `backdrops` stretched to `width` × `height` points at

@@ -35,7 +35,7 @@ PopoverPages::Factories pageFactories(PageServices services)
     const std::function<void(PetKind)> playSound = std::move(services.playSound);
     const std::function<void()> quit = std::move(services.quit);
     const QList<Decoration> decorations = services.decorations;
-    const glimmerby::Backdrops backdrops = services.backdrops;
+    const glimmerby::BackdropShelf* backdrops = &services.backdrops;
     PopoverPages::Factories pages;
     // The sign-in buttons' marks, read from the bundle when the page is first built and kept as
     // long as the pages can be built.
@@ -58,7 +58,7 @@ PopoverPages::Factories pageFactories(PageServices services)
         GlimmerbyView::Environment environment;
         environment.playSound = playSound;
         environment.decorations = decorations;
-        environment.backdrops = backdrops;
+        environment.backdrops = backdrops->backdrops();
         auto* page = new GlimmerbyView(
             state, friends, *mate, [&nav] { nav.setGlimmerby(false); }, anchor, nullptr, environment);
         anchor->setParent(page);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "customize/GlimmerbySeason.h"
+#include "customize/BackdropShelf.h"
 #include "model/Decoration.h"
 #include "model/PetKind.h"
 #include "popover/PopoverPages.h"
@@ -31,7 +31,7 @@ struct PageServices
     // The resource bundle (the sign-in logos) and what was read from it at launch.
     const AppResources& resources;
     const QList<Decoration>& decorations;
-    const glimmerby::Backdrops& backdrops;
+    const glimmerby::BackdropShelf& backdrops;
 };
 
 // Every page of the popover, built over `services` each time it comes on screen.
