@@ -542,9 +542,15 @@ bool DefaultsStore::File::save(bool atQuit)
         }
         return true;
     }
-    // Someone is writing the file as we save: tried again once it has been quiet a moment.
-    qCDebug(lcSettings, "Settings file %s kept changing while it was saved; trying again shortly",
-        qUtf8Printable(path));
+    // Someone is writing the file as we save: tried again once it has been quiet a moment. At
+    // quit there is no later moment, and what this run changed stays unsaved: said as a warning.
+    if (atQuit)
+        qCWarning(lcSettings,
+            "Settings file %s kept changing while it was saved at quit; this run's changes are not saved",
+            qUtf8Printable(path));
+    else
+        qCDebug(lcSettings, "Settings file %s kept changing while it was saved; trying again shortly",
+            qUtf8Printable(path));
     changed();
     return false;
 }
