@@ -2,9 +2,11 @@
 
 #include "pixel/Pixel.h"
 
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QTest>
+#include <QWidget>
 
 #include <optional>
 #include <utility>
@@ -56,6 +58,15 @@ inline QList<int> span(int from, int to)
     for (int x = from; x <= to; ++x)
         xs.append(x);
     return xs;
+}
+
+// The widget as drawn, on a transparent image, without any window background.
+inline QImage grabCells(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
 }
 
 // Positions held by more than one cell.
