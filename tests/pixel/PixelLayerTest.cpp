@@ -1,6 +1,6 @@
 #include "pixel/PixelLayer.h"
 
-#include "../pixel/PixelTestTools.h"
+#include "PixelTestTools.h"
 #include "TestMain.h"
 
 #include <QImage>
