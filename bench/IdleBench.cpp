@@ -14,8 +14,8 @@
 // Run it in the test desktop, where a tray host runs and a keyring answers:
 //   scripts/with-test-env build/bench/idle [--seconds 60] [--starts 5] [--tray-rounds 3] [--tray-only]
 // It plays the desktop portal itself, so the reduced motion setting is its to change.
-#include "../tests/platform/FakeBusService.h"
-#include "../tests/platform/FakeSettingsPortal.h"
+#include "FakeBusService.h"
+#include "FakeSettingsPortal.h"
 #include "ScreenProbe.h"
 #include "SignedInApp.h"
 #include "TestService.h"

@@ -12,7 +12,7 @@ function(kerplin_add_test)
     # Tests of the layers below the widgets run on a QGuiApplication and never link Qt Widgets.
     set(support kerplin_test_support)
     foreach(lib IN LISTS T_LIBS)
-        if(lib MATCHES "^(kerplin_(desktop|pixel|pet|ui|friends_views|customize|popover|app)|Qt6::Widgets)$")
+        if(lib MATCHES "^(kerplin_(test_)?(desktop|pixel|pet|ui|friends_views|customize|popover|app)|Qt6::Widgets)$")
             set(support kerplin_test_support_widgets)
         endif()
     endforeach()
@@ -75,4 +75,24 @@ function(kerplin_include_rules name)
         string(APPEND lines "file\t${path}\t${R_LIBS}\n")
     endforeach()
     file(WRITE ${CMAKE_BINARY_DIR}/include-rules/${name}.txt "${lines}")
+endfunction()
+
+# kerplin_add_test_fixtures(<layer> LIBS <targets...>)
+#
+# The fixtures the tests of several folders share for one layer live in tests/support/<the layer's
+# folder>, behind the header-only target kerplin_test_<layer>: a test lists it among its LIBS and
+# includes a fixture by its name. LIBS are what the fixtures need, the layer first; the headers
+# reach their users as sources too, so that a fixture with Q_OBJECT is moc'ed in each.
+# scripts/check-includes checks the fixtures' own includes against LIBS.
+function(kerplin_add_test_fixtures layer)
+    cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    set(target kerplin_test_${layer})
+    add_library(${target} INTERFACE)
+    target_sources(${target} INTERFACE ${headers})
+    target_include_directories(${target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${F_LIBS})
+    string(JOIN ";" libs ${F_LIBS})
+    file(WRITE ${CMAKE_BINARY_DIR}/include-rules/${target}.txt
+        "dir\t${CMAKE_CURRENT_SOURCE_DIR}\t${libs}\ntarget\t${target}\t${libs}\n")
 endfunction()

@@ -1,6 +1,6 @@
 #include "pet/FallingLayer.h"
 
-#include "../pixel/PixelTestTools.h"
+#include "PixelTestTools.h"
 #include "ScriptedRandom.h"
 #include "TestMain.h"
 #include "VirtualScheduler.h"

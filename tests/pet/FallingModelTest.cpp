@@ -1,6 +1,6 @@
 #include "pet/FallingModel.h"
 
-#include "../pixel/PixelTestTools.h"
+#include "PixelTestTools.h"
 #include "ScriptedRandom.h"
 #include "TestMain.h"
 #include "VirtualScheduler.h"

@@ -1,6 +1,6 @@
 #include "pet/PetSpriteLook.h"
 
-#include "../pixel/PixelTestTools.h"
+#include "PixelTestTools.h"
 #include "TestMain.h"
 #include "pixel/SpriteTables.h"
 

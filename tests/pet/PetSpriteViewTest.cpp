@@ -1,6 +1,6 @@
 #include "pet/PetSpriteView.h"
 
-#include "../pixel/PixelTestTools.h"
+#include "PixelTestTools.h"
 #include "TestMain.h"
 #include "model/HexColor.h"
 

@@ -1,6 +1,6 @@
-#include "../../core/StateFixture.h"
 #include "OwnCompositor.h"
 #include "PetOnScreen.h"
+#include "StateFixture.h"
 #include "TestMain.h"
 #include "pet/PetView.h"
 #include "pet/PetWindowController.h"

@@ -1,7 +1,7 @@
-#include "../../core/StateFixture.h"
 #include "FakeDesktop.h"
 #include "PetPicture.h"
 #include "ScriptedRandom.h"
+#include "StateFixture.h"
 #include "TestMain.h"
 #include "VirtualScheduler.h"
 #include "pet/FallingModel.h"

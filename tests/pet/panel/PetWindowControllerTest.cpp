@@ -1,8 +1,8 @@
 #include "pet/PetWindowController.h"
 
-#include "../../core/StateFixture.h"
 #include "FakeDesktop.h"
 #include "ScriptedRandom.h"
+#include "StateFixture.h"
 #include "TestMain.h"
 #include "VirtualScheduler.h"
 #include "pet/PetDisplaySize.h"

@@ -1,4 +1,4 @@
-#include "../../../pet/panel/FakeDesktop.h"
+#include "FakeDesktop.h"
 #include "FakeSecretBackend.h"
 #include "ScriptedRandom.h"
 #include "TestMain.h"
