@@ -32,6 +32,32 @@ endfunction()
 # Each configure writes the include records afresh.
 file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/include-rules)
 
+# Once the whole tree is configured, every target's links as the build will have them, wherever
+# they were added (kerplin_add_layer or any target_link_libraries): scripts/check-includes reads
+# the layers' links, and their cycles, from <build>/include-rules/links.txt.
+function(kerplin_write_links)
+    set(lines "")
+    set(dirs ${CMAKE_SOURCE_DIR})
+    while(dirs)
+        list(POP_FRONT dirs dir)
+        get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+        get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+        list(APPEND dirs ${subdirs})
+        foreach(target IN LISTS targets)
+            set(links "")
+            foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+                get_target_property(values ${target} ${property})
+                if(values)
+                    list(APPEND links ${values})
+                endif()
+            endforeach()
+            string(APPEND lines "${target}\t${links}\n")
+        endforeach()
+    endwhile()
+    file(WRITE ${CMAKE_BINARY_DIR}/include-rules/links.txt "${lines}")
+endfunction()
+cmake_language(DEFER CALL kerplin_write_links)
+
 # kerplin_add_layer(<name> [DEPS <targets...>] [PRIVATE <targets...>])
 #
 # A layer is every .cpp/.h directly in its folder, built as the static library kerplin_<name>.
@@ -41,10 +67,10 @@ function(kerplin_add_layer name)
     cmake_parse_arguments(L "" "" "DEPS;PRIVATE" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     set(target kerplin_${name})
-    # scripts/check-includes reads the layers from here: a layer may include what it links.
+    # scripts/check-includes reads the layers' folders from here; a layer may include what it links
+    # (kerplin_write_links).
     file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
-    string(JOIN ";" links ${L_DEPS} ${L_PRIVATE})
-    file(APPEND ${CMAKE_BINARY_DIR}/include-rules/layers.txt "${name}\t${folder}\t${links}\n")
+    file(APPEND ${CMAKE_BINARY_DIR}/include-rules/layers.txt "${name}\t${folder}\n")
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
     set(has_cpp FALSE)
     foreach(s IN LISTS sources)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layer check passes on the tree, and fails on a copy of it with what it is there to catch
-# planted: an angle-bracket include that points the wrong way, and two layers linking each other.
+# planted: an angle-bracket include and a relative quoted include that point the wrong way, and
+# two layers linking each other through a link added outside kerplin_add_layer.
 set -euo pipefail
 check=$1
 root=$2
@@ -36,8 +37,19 @@ echo '#include <friends/FriendStore.h>' >"$work/src/api/PlantedInclude.cpp"
 must_fail "an angle include of friends in api" "src/api/PlantedInclude.cpp:1: includes <friends/FriendStore.h> (friends)"
 rm "$work/src/api/PlantedInclude.cpp"
 
-rules="$work/build/include-rules/layers.txt"
-awk -F '\t' 'BEGIN { OFS = "\t" } $1 == "core" { $3 = $3 ";kerplin_ui" } { print }' "$rules" >"$rules.new"
-mv "$rules.new" "$rules"
-must_fail "core linking ui" "the layers link in a cycle"
-echo "include-rules: the tree passes; the planted include and cycle fail"
+echo '#include "../friends/FriendStore.h"' >"$work/src/api/PlantedInclude.cpp"
+must_fail "a relative include of friends in api" \
+    'src/api/PlantedInclude.cpp:1: includes "../friends/FriendStore.h" (friends)'
+rm "$work/src/api/PlantedInclude.cpp"
+
+# The copy's own configure, with core linking ui by a plain target_link_libraries: the tests and
+# benches are left out, as the layers' links are all this needs.
+cp -r "$root/CMakeLists.txt" "$root/cmake" "$work/"
+ln -s "$root/resources" "$work/resources"
+sed -i '/^add_subdirectory(\(tests\|bench\))$/d' "$work/CMakeLists.txt"
+echo 'target_link_libraries(kerplin_core PRIVATE kerplin_ui)' >>"$work/src/core/CMakeLists.txt"
+rm -rf "$work/build"
+cmake -S "$work" -B "$work/build" -G Ninja >"$work/configure.log" 2>&1 \
+    || { echo "FAIL: the planted copy does not configure" >&2; cat "$work/configure.log" >&2; exit 1; }
+must_fail "core linking ui outside the macro" "the layers link in a cycle: "
+echo "include-rules: the tree passes; the planted includes and the link outside the macro fail"
