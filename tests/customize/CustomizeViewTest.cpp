@@ -1,15 +1,16 @@
 #include "customize/CustomizeView.h"
 
+#include "BundleFonts.h"
 #include "CustomizeFixture.h"
 #include "PopoverFixture.h"
 #include "TestMain.h"
+#include "UiFixture.h"
 #include "core/DecorationCatalog.h"
 #include "customize/CustomizeTabBar.h"
 #include "customize/CustomizeTabButton.h"
 #include "customize/DecorationCarousel.h"
 #include "customize/PetChooser.h"
 #include "popover/PopoverView.h"
-#include "ui/AppFont.h"
 #include "ui/BackButton.h"
 #include "ui/BackHeader.h"
 #include "ui/Palette.h"
@@ -26,21 +27,6 @@ Q_DECLARE_METATYPE(Appearance)
 Q_DECLARE_METATYPE(CustomizeTab)
 
 namespace {
-bool near(const QColor& a, const QColor& b, int tolerance = 2)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-int count(const QImage& image, const QRect& area, const QColor& color)
-{
-    int n = 0;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            n += near(image.pixelColor(x, y), color);
-    return n;
-}
 
 QList<Decoration> shippedCatalog()
 {
@@ -70,8 +56,7 @@ class CustomizeViewTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        AppFont::registerFonts(QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Fonts")),
-            AppFont::registerApplicationFont);
+        registerBundleFonts();
         QVERIFY(!shippedCatalog().isEmpty());
     }
 

@@ -1,3 +1,4 @@
+#include "BundleFonts.h"
 #include "GlimmerbyFixture.h"
 #include "TestMain.h"
 #include "UiFixture.h"
@@ -36,7 +37,7 @@ class GlimmerbyCardTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { useSourceFonts(); }
+    void initTestCase() { registerBundleFonts(); }
 
     // Made while the app is dark, the card is still the light paper with its rule in place.
     void cardIsLightInDarkMode()

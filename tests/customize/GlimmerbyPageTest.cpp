@@ -1,3 +1,4 @@
+#include "BundleFonts.h"
 #include "GlimmerbyFixture.h"
 #include "RecordingFriendStore.h"
 #include "ScriptedRandom.h"
@@ -157,7 +158,7 @@ class GlimmerbyPageTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { useSourceFonts(); }
+    void initTestCase() { registerBundleFonts(); }
 
     void pressingTheMatesPetSendsASquish_data()
     {

@@ -1,10 +1,10 @@
 #include "ui/BackHeader.h"
 
+#include "BundleFonts.h"
 #include "TestMain.h"
 #include "UiFixture.h"
 #include "VirtualClock.h"
 #include "VirtualScheduler.h"
-#include "ui/AppFont.h"
 #include "ui/BackButton.h"
 #include "ui/Font.h"
 #include "ui/LineText.h"
@@ -65,11 +65,7 @@ class BackHeaderTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        AppFont::registerFonts(QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Fonts")),
-            AppFont::registerApplicationFont);
-    }
+    void initTestCase() { registerBundleFonts(); }
 
     void theWholeSquareGoesBack_data()
     {

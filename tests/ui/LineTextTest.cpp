@@ -1,12 +1,11 @@
 #include "ui/LineText.h"
 
+#include "BundleFonts.h"
 #include "TestMain.h"
-#include "ui/AppFont.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 
 #include <QTest>
-#include <QUrl>
 
 #include <utility>
 
@@ -19,11 +18,7 @@ class LineTextTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        AppFont::registerFonts(QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Fonts")),
-            AppFont::registerApplicationFont);
-    }
+    void initTestCase() { test::registerBundleFonts(); }
 
     void atItsOwnSizeTheTextShowsWhole_data()
     {

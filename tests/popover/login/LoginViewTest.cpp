@@ -1,14 +1,15 @@
 #include "popover/LoginView.h"
 
+#include "BundleFonts.h"
 #include "FakeSecretBackend.h"
 #include "LoginPageFixture.h"
 #include "PopoverFixture.h"
 #include "SignInFixture.h"
 #include "TestMain.h"
+#include "UiFixture.h"
 #include "pet/PetSpriteView.h"
 #include "popover/LoginStage.h"
 #include "popover/ProviderButton.h"
-#include "ui/AppFont.h"
 #include "ui/Palette.h"
 #include "ui/PlainTextButton.h"
 #include "ui/ProgressSpinner.h"
@@ -52,21 +53,6 @@ std::pair<int, int> inkedColumns(const QImage& image, int top, int bottom)
     return {left, right};
 }
 
-bool near(QColor a, QColor b, int tolerance = 3)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-// How many pixels of `area` in `image` are `color`.
-int count(const QImage& image, const QRect& area, const QColor& color)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += near(image.pixelColor(x, y), color);
-    return n;
-}
 } // namespace
 
 // The sign-in page: what it shows idle and while a sign-in waits on the browser, what its clicks
@@ -75,11 +61,7 @@ class LoginViewTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        AppFont::registerFonts(QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Fonts")),
-            AppFont::registerApplicationFont);
-    }
+    void initTestCase() { registerBundleFonts(); }
 
     void eachStateShowsItsTextsButtonsAndOpacities_data()
     {

@@ -1,8 +1,11 @@
+#include "ActivePanel.h"
+#include "BundleFonts.h"
 #include "FocusWalk.h"
 #include "FriendStoreFixture.h"
 #include "PopoverFixture.h"
 #include "PopoverPictures.h"
 #include "TestMain.h"
+#include "UiFixture.h"
 #include "core/ActivitySync.h"
 #include "core/AppState.h"
 #include "core/ProfileSync.h"
@@ -13,7 +16,6 @@
 #include "popover/NicknameField.h"
 #include "popover/PopoverPanel.h"
 #include "popover/WeekSummary.h"
-#include "ui/AppFont.h"
 #include "ui/BackButton.h"
 #include "ui/BackHeader.h"
 #include "ui/FocusRing.h"
@@ -49,21 +51,6 @@ namespace {
 const QString mePath = QStringLiteral("/api/v1/me");
 const QString daysPath = QStringLiteral("/api/v1/me/days");
 const QString regeneratePath = QStringLiteral("/api/v1/me/invite-code/regenerate");
-
-bool near(QColor a, QColor b, int tolerance = 3)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-int count(const QImage& image, const QRect& area, const QColor& color, int tolerance = 3)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += near(image.pixelColor(x, y), color, tolerance);
-    return n;
-}
 
 // How far the most strongly drawn pixel of `area` lies from `ground`, summed over the channels.
 int strongest(const QImage& image, const QRect& area, QColor ground)
@@ -158,16 +145,14 @@ struct ProfileInPanel
         root->setPage(PopoverPage::profile, page);
         root->setSignedInPage(PopoverPage::profile, false);
         panel = std::make_unique<PopoverPanel>(root);
-        panel->showAt(QRect(100, 100, PopoverView::frameWidth, root->idealHeight()));
-        QCoreApplication::processEvents();
-        panel->resize(PopoverView::frameWidth, root->idealHeight());
-        panel->activateWindow();
+        active = showActive(*panel, *root);
     }
 
     PopoverFixture popover {true};
     PopoverView* root = nullptr;
     MyProfileView* page = nullptr;
     std::unique_ptr<PopoverPanel> panel;
+    bool active = false;
 };
 
 void compose(QWidget* field, const QString& preedit, const QString& commit = {})
@@ -186,11 +171,7 @@ class MyProfilePageTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        AppFont::registerFonts(QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Fonts")),
-            AppFont::registerApplicationFont);
-    }
+    void initTestCase() { registerBundleFonts(); }
 
     void theEditorOpensWithTheNameAndTheFocus()
     {
@@ -577,7 +558,7 @@ private Q_SLOTS:
         ProfileInPanel shown(f, appearance);
         PopoverPanel& panel = *shown.panel;
         MyProfileView* page = shown.page;
-        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        QVERIFY(shown.active);
         QCOMPARE(QApplication::focusWidget(), page->header()->backButton());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
 
@@ -654,7 +635,7 @@ private Q_SLOTS:
         PopoverPanel& panel = *shown.panel;
         PopoverView* root = shown.root;
         MyProfileView* page = shown.page;
-        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        QVERIFY(shown.active);
         FocusRing* ring = FocusRing::of(&panel);
 
         // To the editor by keyboard, and a new name typed.

@@ -1,3 +1,4 @@
+#include "BundleFonts.h"
 #include "FocusWalk.h"
 #include "KeptPicture.h"
 #include "LoginPageFixture.h"
@@ -27,7 +28,6 @@
 #include "popover/PopoverPanel.h"
 #include "popover/PopoverView.h"
 #include "popover/ProviderButton.h"
-#include "ui/AppFont.h"
 #include "ui/FocusChain.h"
 #include "ui/FocusRing.h"
 #include "ui/LineText.h"
@@ -221,11 +221,7 @@ class RealPagesTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        AppFont::registerFonts(QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Fonts")),
-            AppFont::registerApplicationFont);
-    }
+    void initTestCase() { registerBundleFonts(); }
 
     void everyPageSitsInTheFrame_data()
     {

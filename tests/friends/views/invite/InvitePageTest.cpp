@@ -1,7 +1,9 @@
+#include "BundleFonts.h"
 #include "FriendStoreFixture.h"
 #include "PopoverFixture.h"
 #include "PopoverPictures.h"
 #include "TestMain.h"
+#include "UiFixture.h"
 #include "core/AppInfo.h"
 #include "friends/views/EmptyFriendsCard.h"
 #include "friends/views/InviteActions.h"
@@ -9,7 +11,6 @@
 #include "friends/views/InviteView.h"
 #include "friends/views/PetTrio.h"
 #include "pixel/PixelLayer.h"
-#include "ui/AppFont.h"
 #include "ui/Palette.h"
 #include "ui/RoundedTextButton.h"
 #include "ui/WrappedText.h"
@@ -40,21 +41,6 @@ void fit(QWidget& widget)
 {
     widget.resize(pageWidth, widget.heightForWidth(pageWidth));
     widget.layout()->activate();
-}
-
-bool near(QColor a, QColor b, int tolerance = 3)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-int count(const QImage& image, const QRect& area, const QColor& color, int tolerance = 3)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += near(image.pixelColor(x, y), color, tolerance);
-    return n;
 }
 
 // The store on the local service, signed in, with a friend-to-be whose code is known.
@@ -111,11 +97,7 @@ class InvitePageTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        AppFont::registerFonts(QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Fonts")),
-            AppFont::registerApplicationFont);
-    }
+    void initTestCase() { registerBundleFonts(); }
 
     void aBlankFieldOrALinkWithoutACodeJoinsNothing_data()
     {

@@ -1,5 +1,6 @@
 #include "friends/views/FriendProfileView.h"
 
+#include "BundleFonts.h"
 #include "FriendStoreFixture.h"
 #include "TestMain.h"
 #include "UiFixture.h"
@@ -9,7 +10,6 @@
 #include "friends/views/ProfilePresenceLine.h"
 #include "friends/views/TogetherGrassCanvas.h"
 #include "friends/views/TogetherGrassView.h"
-#include "ui/AppFont.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"
 #include "ui/PlainTextButton.h"
@@ -61,11 +61,7 @@ class FriendProfileViewTest : public QObject
     static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        AppFont::registerFonts(QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Fonts")),
-            AppFont::registerApplicationFont);
-    }
+    void initTestCase() { registerBundleFonts(); }
     void init()
     {
         f = std::make_unique<FriendStoreFixture>();

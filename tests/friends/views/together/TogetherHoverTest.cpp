@@ -1,3 +1,4 @@
+#include "BundleFonts.h"
 #include "TestMain.h"
 #include "UiFixture.h"
 #include "VirtualCalendar.h"
@@ -5,7 +6,6 @@
 #include "friends/views/TogetherGrassCanvas.h"
 #include "friends/views/TogetherGrassView.h"
 #include "friends/views/TogetherTooltip.h"
-#include "ui/AppFont.h"
 #include "ui/Palette.h"
 
 #include <QProcess>
@@ -41,11 +41,7 @@ class TogetherHoverTest : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        AppFont::registerFonts(QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Fonts")),
-            AppFont::registerApplicationFont);
-    }
+    void initTestCase() { registerBundleFonts(); }
 
     void theTooltipFollowsThePointer()
     {
