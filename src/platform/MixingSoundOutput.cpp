@@ -107,7 +107,7 @@ void MixingSoundOutput::play(std::shared_ptr<const PcmClip> clip, float volume, 
     // replaced. It is kept, stopped, until the output goes: a stream deleted while the sound
     // server may still answer for it is not safe.
     if (m_sink && m_sink->state() == QAudio::StoppedState
-        && (m_sink->error() != QAudio::NoError || m_device != device)) {
+        && (m_sink->error() != QAudio::NoError || m_deviceId != device.id())) {
         m_sink->disconnect(this);
         m_retired.append(std::exchange(m_sink, nullptr));
     }
@@ -131,7 +131,7 @@ void MixingSoundOutput::makeSink(const QAudioDevice& device)
     format.setSampleFormat(QAudioFormat::Int16);
     format.setSampleRate(streamRate);
     format.setChannelCount(1);
-    m_device = device;
+    m_deviceId = device.id();
     m_sink = new QAudioSink(device, format, this);
     connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
         const bool failed = state == QAudio::StoppedState && m_sink->error() != QAudio::NoError;

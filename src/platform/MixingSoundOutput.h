@@ -3,12 +3,13 @@
 #include "ClipMixer.h"
 #include "SoundOutput.h"
 
-#include <QAudioDevice>
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 
 #include <optional>
 
+class QAudioDevice;
 class QAudioSink;
 class QIODevice;
 
@@ -51,7 +52,7 @@ private:
     ClipMixer m_mixer;
     QIODevice* m_source;
     QAudioSink* m_sink = nullptr; // one stream, stopped while there is nothing to play
-    QAudioDevice m_device;
+    QByteArray m_deviceId; // the output m_sink plays on
     QList<QAudioSink*> m_retired; // replaced streams, stopped
     bool m_silent = false; // no device at the last press, and said so
 };
