@@ -9,7 +9,6 @@
 #include "base/NotificationNames.h"
 #include "base/UserCalendar.h"
 #include "core/AppState.h"
-#include "core/AuthSession.h"
 #include "core/CoreLogging.h"
 
 #include <QHash>

@@ -81,7 +81,11 @@ QAccessibleInterface* carouselFactory(const QString&, QObject* object)
 }
 
 // Installed as the program loads, before any widget exists, as AccessibleControl's factory is.
-[[maybe_unused]] const bool factoryInstalled = (QAccessible::installFactory(carouselFactory), true);
+void installFactory()
+{
+    QAccessible::installFactory(carouselFactory);
+}
+Q_CONSTRUCTOR_FUNCTION(installFactory)
 
 } // namespace
 

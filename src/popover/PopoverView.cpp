@@ -22,7 +22,6 @@ constexpr auto frameInterval = 16ms;
 // While pages slide, their pictures are drawn in their place and the live pages wait this far to
 // the left, where the root never draws, still shown and running.
 constexpr int parkedOffset = -4 * PopoverView::frameWidth;
-// After the panel closes, once the pages it let go are deleted.
 } // namespace
 
 PopoverView::PopoverView(Published<bool>& signedIn, AppearanceController& appearance, Clock& clock,

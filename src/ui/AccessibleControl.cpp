@@ -92,7 +92,11 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object)
 // is there (accessibility on from the start asks as soon as widgets announce themselves) caches
 // Qt's stock interface, and the control would keep it. Qt's own widget factory, installed with
 // the application object, is asked first, but it does not know the controls' own class names.
-[[maybe_unused]] const bool factoryInstalled = (QAccessible::installFactory(controlFactory), true);
+void installFactory()
+{
+    QAccessible::installFactory(controlFactory);
+}
+Q_CONSTRUCTOR_FUNCTION(installFactory)
 
 } // namespace
 

@@ -51,7 +51,11 @@ QAccessibleInterface* accessibleFactory(const QString& className, QObject* objec
 }
 
 // Installed as the program loads, before any widget exists, as AccessibleControl's factory is.
-[[maybe_unused]] const bool factoryInstalled = (QAccessible::installFactory(accessibleFactory), true);
+void installFactory()
+{
+    QAccessible::installFactory(accessibleFactory);
+}
+Q_CONSTRUCTOR_FUNCTION(installFactory)
 } // namespace
 
 StatusTrayButton::StatusTrayButton(std::optional<StatusIcon> icon, QWidget* parent)

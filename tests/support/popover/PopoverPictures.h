@@ -12,8 +12,8 @@
 
 namespace kerplin::test {
 
-// Pictures of a popover root's pages in one appearance, for tests that have the popover fixture
-// (tests/popover/panel): the appearance is set when it is made, each picture is taken once the
+// Pictures of a popover root's pages in one appearance, over the popover fixture
+// (PopoverFixture.h): the appearance is set when it is made, each picture is taken once the
 // page has settled and kept (with KERPLIN_SCREENSHOT_DIR) as "<prefix>-<what>-<light|dark>", and
 // a widget of the page is found in the picture.
 class PopoverPictures
