@@ -1,6 +1,6 @@
 #include "friends/FriendsListLook.h"
 
-#include "FriendsListFixture.h"
+#include "ListFriends.h"
 #include "TestMain.h"
 
 using namespace kerplin;
