@@ -37,7 +37,7 @@ echo '#include <friends/FriendStore.h>' >"$work/src/api/PlantedInclude.cpp"
 must_fail "an angle include of friends in api" "src/api/PlantedInclude.cpp:1: includes <friends/FriendStore.h> (friends)"
 rm "$work/src/api/PlantedInclude.cpp"
 
-echo '#include "../friends/FriendStore.h"' >"$work/src/api/PlantedInclude.cpp"
+printf '#include "%s"\n' ../friends/FriendStore.h >"$work/src/api/PlantedInclude.cpp"
 must_fail "a relative include of friends in api" \
     'src/api/PlantedInclude.cpp:1: includes "../friends/FriendStore.h" (friends)'
 rm "$work/src/api/PlantedInclude.cpp"
