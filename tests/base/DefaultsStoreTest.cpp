@@ -588,14 +588,11 @@ private Q_SLOTS:
     void aFolderThatWentIsWatchedAgain()
     {
         QFETCH(bool, madeBySave);
-        QTemporaryDir dir;
-        const QString folder = dir.filePath(QStringLiteral("Kerplin"));
-        const QString path = folder + QStringLiteral("/Kerplin.json");
-        QVERIFY(QDir().mkpath(folder));
-        writeFile(path, R"({"soundVolume": 0.7})");
-        VirtualScheduler scheduler;
-        DefaultsStore store(path, scheduler);
-        store.followOutsideEdits(scheduler);
+        FollowedFolder followed;
+        const QString& folder = followed.folder;
+        const QString& path = followed.path;
+        VirtualScheduler& scheduler = followed.scheduler;
+        DefaultsStore& store = *followed.store;
 
         QVERIFY(QDir(folder).removeRecursively());
         QTRY_VERIFY(scheduler.pendingCount() > 0);
@@ -619,6 +616,45 @@ private Q_SLOTS:
         QTRY_VERIFY(scheduler.pendingCount() > 0);
         scheduler.advance(FileWatch::quiet);
         QCOMPARE(store.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(0.3));
+    }
+
+    // A backup or sync tool moves the settings folder aside and makes a new one in its place: the
+    // watch follows the path, so an edit in the new folder is taken in within a second, and so is
+    // one after a later removal and re-creation of that folder.
+    void aFolderMovedAsideIsWatchedAtItsPath()
+    {
+        FollowedFolder followed;
+        const QString& folder = followed.folder;
+        const QString& path = followed.path;
+        VirtualScheduler& scheduler = followed.scheduler;
+        DefaultsStore& store = *followed.store;
+        const auto takenWithinASecond = [&](double volume) {
+            for (qint64 waited = 0; waited <= 1000; waited += 50) {
+                QCoreApplication::processEvents();
+                if (store.doubleValue(QStringLiteral("soundVolume")) == volume)
+                    return true;
+                scheduler.advance(std::chrono::milliseconds(50));
+            }
+            return false;
+        };
+
+        // What the folder's move and removal stirred settles before the edits.
+        const auto settle = [&] {
+            QCoreApplication::processEvents();
+            scheduler.advance(FileWatch::longest);
+        };
+
+        QVERIFY(QDir(followed.dir.path()).rename(QStringLiteral("Kerplin"), QStringLiteral("Kerplin.bak")));
+        QVERIFY(QDir().mkpath(folder));
+        settle();
+        writeFile(path, R"({"soundVolume": 0.5})");
+        QVERIFY(takenWithinASecond(0.5));
+
+        QVERIFY(QDir(folder).removeRecursively());
+        settle();
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(path, R"({"soundVolume": 0.3})");
+        QVERIFY(takenWithinASecond(0.3));
     }
 
     // At quit, and only then, a file an edit left unreadable is moved aside as at start, and the
@@ -670,6 +706,23 @@ private Q_SLOTS:
     }
 
 private:
+    // A settings file in a folder of its own, its edits followed in virtual time.
+    struct FollowedFolder
+    {
+        FollowedFolder()
+        {
+            QDir().mkpath(folder);
+            writeFile(path, R"({"soundVolume": 0.7})");
+            store = std::make_unique<DefaultsStore>(path, scheduler);
+            store->followOutsideEdits(scheduler);
+        }
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Kerplin"));
+        const QString path = folder + QStringLiteral("/Kerplin.json");
+        VirtualScheduler scheduler;
+        std::unique_ptr<DefaultsStore> store;
+    };
+
     static void writeFile(const QString& path, const QByteArray& content)
     {
         QFile f(path);
