@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -123,42 +124,64 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The whole of the regular file `path` (its bytes in `data`), or why it can't be read. Whatever
-// is put at the path, reading never blocks (a FIFO) and never holds more than the largest
-// settings file (a device reports no size).
-Parsed readFile(const QString& path, QByteArray* data = nullptr)
+// The whole of the regular file `path`, or why it can't be read (in `error`). Whatever is put at
+// the path, reading never blocks (a FIFO) and never holds more than the largest settings file (a
+// device reports no size).
+std::optional<QByteArray> readRegular(const QString& path, QString* error)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return {{}, systemError(errno)};
+    if (fd < 0) {
+        *error = systemError(errno);
+        return std::nullopt;
+    }
     const auto closing = qScopeGuard([fd] { ::close(fd); });
     struct stat st
     {
     };
-    if (::fstat(fd, &st) != 0)
-        return {{}, systemError(errno)};
-    if (!S_ISREG(st.st_mode))
-        return {{}, QStringLiteral("it is not a regular file")};
+    if (::fstat(fd, &st) != 0) {
+        *error = systemError(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *error = QStringLiteral("it is not a regular file");
+        return std::nullopt;
+    }
     const QString tooLarge = QStringLiteral("larger than %1 bytes").arg(largestReadBytes);
-    if (st.st_size > largestReadBytes)
-        return {{}, tooLarge};
+    if (st.st_size > largestReadBytes) {
+        *error = tooLarge;
+        return std::nullopt;
+    }
     QByteArray read;
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
-            return {{}, systemError(errno)};
+        if (n < 0) {
+            *error = systemError(errno);
+            return std::nullopt;
+        }
         if (n == 0)
             break;
-        if (read.size() + n > largestReadBytes)
-            return {{}, tooLarge};
+        if (read.size() + n > largestReadBytes) {
+            *error = tooLarge;
+            return std::nullopt;
+        }
         read.append(buffer, n);
     }
+    return read;
+}
+
+// What the regular file `path` holds (its bytes in `data`), or why it can't be used.
+Parsed readFile(const QString& path, QByteArray* data = nullptr)
+{
+    QString error;
+    const std::optional<QByteArray> read = readRegular(path, &error);
+    if (!read)
+        return {{}, error};
     if (data)
-        *data = read;
-    return parse(read);
+        *data = *read;
+    return parse(*read);
 }
 
 QByteArray hashOf(const QByteArray& data)
@@ -266,6 +289,10 @@ public:
     bool save(bool atQuit = false);
     int saves() const { return m_saves; }
     DiskSync diskSync = [](int fd) { return ::fdatasync(fd) == 0; };
+    Rename rename = [](const QString& from, const QString& to, unsigned flags) {
+        return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
+            QFile::encodeName(to).constData(), flags);
+    };
     void follow(Scheduler& scheduler);
 
 private:
@@ -284,10 +311,12 @@ private:
     std::optional<QString> writablePath();
     void saveFailed(const QString& why);
     QJsonObject toWrite() const;
-    // Writes `data` beside `target`, makes it durable and renames it over `target`, unless the
+    // Writes `data` beside `target`, makes it durable and swaps it in for `target`, unless the
     // file changed since this process last read or wrote it.
     Replaced replace(const QString& target, const QByteArray& data);
-    // The file is what this process last read or wrote, or gone: the look right before a rename.
+    // Puts the written `copy` in the file's place, where nothing changed it since the look.
+    Replaced swapIn(const QString& copy, const QString& target);
+    // The file is what this process last read or wrote, or gone: the look right before the swap.
     bool unchangedOnDisk(const QString& target);
     // Reads the file when it changed since this process last read or wrote it and takes in
     // what the edit changed; the keys it changed go to `changedKeys`.
@@ -575,17 +604,18 @@ DefaultsStore::File::Replaced DefaultsStore::File::replace(const QString& target
         saveFailed(QStringLiteral("the folder %1 could not be made").arg(folder));
         return Replaced::failed;
     }
-    // Written beside the file and renamed over it, so a crash leaves the old file or the new one.
+    // Written beside the file and swapped in for it, so a crash leaves the old file or the new one.
     QString temporary;
     const int fd = createBeside(target, &temporary);
     if (fd < 0) {
         saveFailed(QStringLiteral("a copy beside it could not be made: %1").arg(systemError(errno)));
         return Replaced::failed;
     }
-    bool renamed = false;
+    // Until the swap, which takes care of the copy's name.
+    bool handedOver = false;
     const auto cleanUp = qScopeGuard([&] {
         ::close(fd);
-        if (!renamed)
+        if (!handedOver)
             ::unlink(QFile::encodeName(temporary).constData());
     });
     if (!writeAll(fd, data) || !diskSync(fd)) {
@@ -593,19 +623,62 @@ DefaultsStore::File::Replaced DefaultsStore::File::replace(const QString& target
         return Replaced::failed;
     }
     // The write and the sync take their time, in which an editor may have saved: looked at again
-    // right before the rename, and taken in (by the next attempt) instead of renamed over.
+    // right before the swap, and taken in (by the next attempt) instead of swapped out.
     if (!unchangedOnDisk(target))
         return Replaced::fileChanged;
-    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
-        saveFailed(systemError(errno));
-        return Replaced::failed;
-    }
-    renamed = true;
-    // The copy's own stamp: an edit right after the rename is not taken for this save.
+    handedOver = true;
+    const Replaced swapped = swapIn(temporary, target);
+    if (swapped != Replaced::done)
+        return swapped;
+    // The copy's own stamp: an edit right after the swap is not taken for this save.
     struct stat st
     {
     };
     m_diskStamp = ::fstat(fd, &st) == 0 ? stampOf(st) : stampOf(target);
+    return Replaced::done;
+}
+
+DefaultsStore::File::Replaced DefaultsStore::File::swapIn(const QString& copy, const QString& target)
+{
+    const auto removeCopy = [&copy] { ::unlink(QFile::encodeName(copy).constData()); };
+    // An editor woken by the look (it closed the file) can still save before the swap: the
+    // exchange hands back what it replaced, at the copy's name, to compare with what this process
+    // last read or wrote.
+    if (rename(copy, target, RENAME_EXCHANGE) == 0) {
+        QString unread;
+        const std::optional<QByteArray> swappedOut = readRegular(copy, &unread);
+        if (swappedOut && hashOf(*swappedOut) == m_diskHash) {
+            removeCopy();
+            return Replaced::done;
+        }
+        // The edit goes back in place (an editor still writing in place writes there again) and is
+        // taken in by the next attempt.
+        if (rename(copy, target, RENAME_EXCHANGE) == 0) {
+            removeCopy();
+            m_diskStamp = {};
+            return Replaced::fileChanged;
+        }
+        saveFailed(QStringLiteral("an edit made as it was saved could not be put back (%1); it is kept as %2")
+                       .arg(systemError(errno), copy));
+        return Replaced::failed;
+    }
+    // No file to swap with (the first save, or one removed meanwhile): made only if none appeared.
+    if (errno == ENOENT) {
+        if (rename(copy, target, RENAME_NOREPLACE) == 0)
+            return Replaced::done;
+        if (errno == EEXIST) {
+            removeCopy();
+            m_diskStamp = {};
+            return Replaced::fileChanged;
+        }
+    }
+    // A file system without the exchange: renamed over the file, as the look before it allows.
+    const bool unsupported = errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EXDEV;
+    if (!unsupported || rename(copy, target, 0) != 0) {
+        saveFailed(systemError(errno));
+        removeCopy();
+        return Replaced::failed;
+    }
     return Replaced::done;
 }
 
@@ -897,6 +970,11 @@ int DefaultsStore::saveCount() const
 void DefaultsStore::setDiskSync(DiskSync sync)
 {
     m_file->diskSync = std::move(sync);
+}
+
+void DefaultsStore::setRename(Rename rename)
+{
+    m_file->rename = std::move(rename);
 }
 
 void DefaultsStore::followOutsideEdits(Scheduler& scheduler)

@@ -15,6 +15,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -518,6 +521,91 @@ private Q_SLOTS:
                     .entryList({QStringLiteral("Kerplin.json.*")}, QDir::Files | QDir::Hidden)
                     .isEmpty());
         QTRY_VERIFY(!told.isEmpty());
+    }
+
+    // An editor woken by the save's last look at the file saves before the copy is swapped in: what
+    // the swap hands back shows its edit, which is put back, taken in and saved with the store's.
+    // A hundred saves in a row, each with its edit, lose none; nor does a file made while the save
+    // found none.
+    void anEditBetweenTheLookAndTheSwapIsKept_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("written in place") << QStringLiteral("in place");
+        QTest::newRow("replaced by a rename") << QStringLiteral("rename");
+        QTest::newRow("made where the file was gone") << QStringLiteral("made");
+    }
+    void anEditBetweenTheLookAndTheSwapIsKept()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        writeFile(path, R"({"soundVolume": 0.7})");
+        VirtualScheduler scheduler;
+        DefaultsStore store(path, scheduler);
+        store.setDiskSync([](int) { return true; });
+        // The editor's edit of the file as it finds it: the volume and a key of its own.
+        int editing = -1;
+        QByteArray removed;
+        store.setRename([&](const QString& from, const QString& to, unsigned flags) {
+            if (editing >= 0) {
+                QJsonObject edited
+                    = QJsonDocument::fromJson(QFile::exists(to) ? readFile(to) : removed).object();
+                edited.insert(QStringLiteral("soundVolume"), 0.31);
+                edited.insert(QStringLiteral("handAdded"), editing);
+                const QByteArray edit = QJsonDocument(edited).toJson();
+                if (how == QStringLiteral("in place")) {
+                    writeFile(to, edit);
+                } else {
+                    writeFile(to + QStringLiteral(".swp"), edit);
+                    ::rename(QFile::encodeName(to + QStringLiteral(".swp")).constData(),
+                        QFile::encodeName(to).constData());
+                }
+                editing = -1;
+            }
+            return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
+                QFile::encodeName(to).constData(), flags);
+        });
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        for (int run = 0; run < 100; ++run) {
+            if (how == QStringLiteral("made")) {
+                removed = readFile(path);
+                QVERIFY(QFile::remove(path));
+            }
+            editing = run;
+            store.setInteger(QStringLiteral("toggles"), run);
+            QVERIFY(store.sync());
+            QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(),
+                QJsonObject({{"soundVolume", 0.31}, {"handAdded", run}, {"toggles", run}}));
+        }
+        QCOMPARE(store.integerValue(QStringLiteral("handAdded")), std::optional<qint64>(99));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Kerplin.json"}));
+    }
+
+    // Where the file system has no exchange (nor a rename that refuses to replace), the copy is
+    // renamed over the file as before.
+    void savesRenameWhereThereIsNoExchange()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        DefaultsStore store(path);
+        QList<unsigned> asked;
+        store.setRename([&](const QString& from, const QString& to, unsigned flags) {
+            asked << flags;
+            if (flags != 0) {
+                errno = EINVAL;
+                return -1;
+            }
+            return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+        });
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        store.setBool(QStringLiteral("showPet"), false);
+        QVERIFY(store.sync());
+        store.setBool(QStringLiteral("wander"), true);
+        QVERIFY(store.sync());
+        QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(),
+            QJsonObject({{"showPet", false}, {"wander", true}}));
+        QCOMPARE(asked, QList<unsigned>({RENAME_EXCHANGE, 0, RENAME_EXCHANGE, 0}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Kerplin.json"}));
     }
 
     // Whatever is put at the path while the store runs, reading it never blocks (a FIFO), never
