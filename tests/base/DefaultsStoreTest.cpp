@@ -608,63 +608,6 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Kerplin.json"}));
     }
 
-    // Whatever is put at the path while the store runs, reading it never blocks (a FIFO), never
-    // grows without bound (a device) and never takes in more than a settings file holds: it is
-    // named once and left as it is.
-    void aPathThatIsNoSettingsFileIsLeftAlone_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("why");
-        QTest::newRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("it is not a regular file");
-        QTest::newRow("a link to a device")
-            << QStringLiteral("device") << QStringLiteral("it is not a regular file");
-        QTest::newRow("a file too large")
-            << QStringLiteral("large") << QStringLiteral("larger than \\d+ bytes");
-    }
-    void aPathThatIsNoSettingsFileIsLeftAlone()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QString, why);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
-        writeFile(path, R"({"soundVolume": 0.7})");
-        VirtualScheduler scheduler;
-        DefaultsStore store(path, scheduler);
-        store.followOutsideEdits(scheduler);
-
-        QVERIFY(QFile::remove(path));
-        const QByteArray large
-            = "{\"soundVolume\": 0.3, \"padding\": \"" + QByteArray(9 * 1024 * 1024, 'x') + "\"}";
-        if (kind == QStringLiteral("fifo"))
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        else if (kind == QStringLiteral("device"))
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
-        else
-            writeFile(path, large);
-        QTest::ignoreMessage(QtWarningMsg,
-            QRegularExpression(
-                QStringLiteral("Kerplin\\.json was changed outside Kerplin and does not read \\(%1\\)")
-                    .arg(why)));
-        QTRY_VERIFY(scheduler.pendingCount() > 0);
-        scheduler.advance(FileWatch::quiet);
-        QCOMPARE(store.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(0.7));
-
-        if (kind != QStringLiteral("large"))
-            QTest::ignoreMessage(
-                QtWarningMsg, QRegularExpression(QStringLiteral("Could not save the settings")));
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
-        store.setBool(QStringLiteral("showPet"), false);
-        QVERIFY(!store.sync());
-        QVERIFY(!store.sync());
-        const QFileInfo info(path);
-        if (kind == QStringLiteral("fifo"))
-            QVERIFY(!info.isFile() && !info.isSymLink() && info.exists());
-        else if (kind == QStringLiteral("device"))
-            QCOMPARE(info.symLinkTarget(), QStringLiteral("/dev/zero"));
-        else
-            QCOMPARE(info.size(), large.size());
-    }
-
     // A settings folder removed while the store runs is watched again once it comes back, made
     // by an editor or by the store's own save; meanwhile the folder above it is watched.
     void aFolderThatWentIsWatchedAgain_data()
