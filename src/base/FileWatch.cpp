@@ -20,19 +20,22 @@ FileWatch::FileWatch(const QString& path, Scheduler& scheduler, QObject* parent)
 
 namespace {
 
-// The folder, or while it is missing the nearest folder above it: a change there tells when the
-// folder comes back. A folder that is there is watched with the one above it, which alone sees it
-// moved away (a moved folder tells its watch nothing) and a new one made in its place.
+// The folder with the one above it, which alone sees the folder moved away (a moved folder tells
+// its watch nothing) and a new one made in its place. While the folder is missing, the nearest
+// folder above it: a change there tells when the folder comes back.
 QStringList foldersToWatch(QString folder)
 {
+    if (QFileInfo(folder).isDir()) {
+        const QString above = QFileInfo(folder).absolutePath();
+        return above == folder ? QStringList {folder} : QStringList {folder, above};
+    }
     while (!QFileInfo(folder).isDir()) {
         const QString parent = QFileInfo(folder).absolutePath();
         if (parent == folder)
-            return {folder};
+            break;
         folder = parent;
     }
-    const QString above = QFileInfo(folder).absolutePath();
-    return above == folder ? QStringList {folder} : QStringList {folder, above};
+    return {folder};
 }
 
 } // namespace
