@@ -8,6 +8,11 @@
 //     A switch is toggled while an editor rewrites the file in place: the editor writes 0-50 ms
 //     after the store's save has started syncing its copy to disk, and the sync is slowed by
 //     --sync-ms. Prints how many runs lost the editor's edit or the toggle.
+//   build/bench/settings-file after-look [--runs 100] [--by-rename] [--no-exchange]
+//     A switch is toggled and saved while an editor, woken by inotify when the save's last look
+//     at the file closes it, writes its edit at once (in place, or by a rename with --by-rename).
+//     --no-exchange makes renameat2's RENAME_EXCHANGE fail as on a file system without it. Prints
+//     how many runs lost the editor's edit (the toggle may lose to an edit that came after it).
 //
 // The disk calls are counted (and slowed) by this program's own fdatasync, fsync and rename,
 // which stand in front of the C library's for the whole process.
@@ -26,12 +31,15 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <thread>
 #include <unistd.h>
 
@@ -42,6 +50,7 @@ namespace {
 std::atomic<int> syncs {0};
 std::atomic<int> renamesOntoSettings {0};
 std::atomic<int> syncDelayMs {0};
+std::atomic<bool> refuseExchange {false};
 // Runs (on the syncing thread) when a sync starts; the race's editor starts from it.
 std::function<void()> onSync;
 
@@ -99,6 +108,10 @@ int renameat(int fromDir, const char* from, int toDir, const char* to)
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags)
 {
     static const auto next = real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    if (refuseExchange && (flags & RENAME_EXCHANGE)) {
+        errno = EINVAL;
+        return -1;
+    }
     if (isSettings(to))
         ++renamesOntoSettings;
     return next(fromDir, from, toDir, to, flags);
@@ -231,13 +244,63 @@ int race(int runs, int slowSyncMs)
     return lostEdits + lostToggles > 0 ? 1 : 0;
 }
 
+// The editor waits for the file to be closed unwritten (a reader is done with it), at most two
+// seconds, and writes its edit at once.
+void editAfterLook(int inotifyFd, const QString& path, const QByteArray& edit, bool byRename)
+{
+    pollfd ready {inotifyFd, POLLIN, 0};
+    if (::poll(&ready, 1, 2000) != 1)
+        return;
+    if (byRename) {
+        const QString written = path + QStringLiteral(".edit");
+        if (seed(written, edit))
+            ::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData());
+    } else {
+        writeInPlace(path, edit);
+    }
+}
+
+int afterLook(int runs, bool byRename, bool noExchange)
+{
+    int lostEdits = 0;
+    refuseExchange = noExchange;
+    for (int run = 0; run < runs; ++run) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        if (!seed(path, R"({"soundVolume": 0.7, "showPet": true})"))
+            return 1;
+        const QByteArray edit
+            = QStringLiteral(R"({"soundVolume": 0.31, "showPet": true, "handAdded": %1})").arg(run).toUtf8();
+        {
+            DefaultsStore store(path);
+            // Armed after the store has read the file at start: the save's look is the next reader.
+            const int inotifyFd = ::inotify_init1(IN_CLOEXEC);
+            if (inotifyFd < 0
+                || ::inotify_add_watch(inotifyFd, QFile::encodeName(path).constData(), IN_CLOSE_NOWRITE) < 0)
+                return 1;
+            std::thread editor(editAfterLook, inotifyFd, path, edit, byRename);
+            store.setBool(QStringLiteral("showPet"), false);
+            store.sync();
+            editor.join();
+            ::close(inotifyFd);
+        }
+        const QJsonObject json = readJson(path);
+        const bool editKept = json.value(QStringLiteral("soundVolume")).toDouble() == 0.31
+            && json.value(QStringLiteral("handAdded")).toInt(-1) == run;
+        lostEdits += editKept ? 0 : 1;
+    }
+    std::printf("%d runs, the editor writing %s right after the save's look%s: the edit lost in %d\n", runs,
+        byRename ? "by a rename" : "in place", noExchange ? ", no exchange" : "", lostEdits);
+    return lostEdits > 0 ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("what"), QStringLiteral("drag or race"));
+    parser.addPositionalArgument(QStringLiteral("what"), QStringLiteral("drag, race or after-look"));
     parser.addOption({QStringLiteral("drags"), QStringLiteral("Drags to average."), QStringLiteral("n"),
         QStringLiteral("5")});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Races to run."), QStringLiteral("n"),
@@ -245,6 +308,8 @@ int main(int argc, char* argv[])
     parser.addOption(
         {QStringLiteral("sync-ms"), QStringLiteral("How much each disk sync is slowed in a race."),
             QStringLiteral("ms"), QStringLiteral("300")});
+    parser.addOption({QStringLiteral("by-rename"), QStringLiteral("The editor saves by a rename.")});
+    parser.addOption({QStringLiteral("no-exchange"), QStringLiteral("renameat2 refuses RENAME_EXCHANGE.")});
     parser.addHelpOption();
     parser.process(app);
     const QString what = parser.positionalArguments().value(0, QStringLiteral("drag"));
@@ -253,5 +318,8 @@ int main(int argc, char* argv[])
     if (what == QStringLiteral("race"))
         return race(
             parser.value(QStringLiteral("runs")).toInt(), parser.value(QStringLiteral("sync-ms")).toInt());
+    if (what == QStringLiteral("after-look"))
+        return afterLook(parser.value(QStringLiteral("runs")).toInt(),
+            parser.isSet(QStringLiteral("by-rename")), parser.isSet(QStringLiteral("no-exchange")));
     parser.showHelp(2);
 }

@@ -28,10 +28,12 @@ namespace kerplin {
 // Edits made to the file while the store is in use are taken in, never written over: a save
 // first reads the file when it changed since the store last read or wrote it, and takes every
 // key the edit changed, keeping the store's values of the keys it did not touch (keys the store
-// does not read included); it looks again right before it renames its copy over the file, and
-// an edit made meanwhile is taken in and saved with it. followOutsideEdits() also watches the
-// file, so an edit is taken in moments after it is saved; the store then raises valueChanged()
-// for each key the edit changed and changedOnDisk() once. An edit that does not read (an
+// does not read included); it looks again right before it swaps its copy in for the file, and
+// compares what the swap handed back with what it last read: an edit made meanwhile, even in the
+// moment between the look and the swap, is put back, taken in and saved with it (where the file
+// system has no exchange, the copy is renamed over the file after the look). followOutsideEdits()
+// also watches the file, so an edit is taken in moments after it is saved; the store then raises
+// valueChanged() for each key the edit changed and changedOnDisk() once. An edit that does not read (an
 // editor's half-written file, a typo) is left as it is and said once; nothing is saved over it
 // until an edit reads, or until quit (syncAtQuit()), which moves it aside as a start does.
 //
@@ -98,6 +100,11 @@ public:
     // it down. True when it succeeded.
     using DiskSync = std::function<bool(int fd)>;
     void setDiskSync(DiskSync sync);
+    // Puts a written copy in the file's place: renameat2() with `flags` (0, RENAME_EXCHANGE or
+    // RENAME_NOREPLACE), 0 or -1 and errno as it answers, unless a test steps in (an editor that
+    // saves right before the swap, a file system without an exchange).
+    using Rename = std::function<int(const QString& from, const QString& to, unsigned flags)>;
+    void setRename(Rename rename);
 
     // Watches the file for edits made outside, and takes them in once they settle (see
     // FileWatch). Needs the application object; a second call changes nothing.

@@ -1,7 +1,10 @@
 #include "FileWatch.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 namespace kerplin {
 
@@ -17,38 +20,59 @@ FileWatch::FileWatch(const QString& path, Scheduler& scheduler, QObject* parent)
 
 namespace {
 
-// The folder, or while it is missing the nearest folder above it: a change there tells when the
-// folder comes back.
-QString nearestFolder(QString folder)
+// The folder with the one above it, which alone sees the folder moved away (a moved folder tells
+// its watch nothing) and a new one made in its place. While the folder is missing, the nearest
+// folder above it: a change there tells when the folder comes back.
+QStringList foldersToWatch(QString folder)
 {
+    if (QFileInfo(folder).isDir()) {
+        const QString above = QFileInfo(folder).absolutePath();
+        return above == folder ? QStringList {folder} : QStringList {folder, above};
+    }
     while (!QFileInfo(folder).isDir()) {
         const QString parent = QFileInfo(folder).absolutePath();
         if (parent == folder)
             break;
         folder = parent;
     }
-    return folder;
+    return {folder};
 }
 
 } // namespace
 
+FileWatch::Identity FileWatch::identityOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true, quint64(st.st_dev), quint64(st.st_ino)};
+}
+
 void FileWatch::rewatch()
 {
     const QFileInfo info(m_path);
-    QStringList wanted {m_path, nearestFolder(info.absolutePath())};
+    QStringList wanted = QStringList {m_path} + foldersToWatch(info.absolutePath());
     if (info.isSymLink()) {
         const QFileInfo target(info.symLinkTarget());
-        wanted << target.absoluteFilePath() << nearestFolder(target.absolutePath());
+        wanted << target.absoluteFilePath() << foldersToWatch(target.absolutePath());
+    }
+    wanted.removeDuplicates();
+    // What is no longer wanted (a folder above the one that came back, a link's old target), and
+    // what was moved away or replaced under its name: the watch stays with the moved one.
+    for (const QString& path : m_watcher.files() + m_watcher.directories()) {
+        if (!wanted.contains(path) || identityOf(path) != m_watched.value(path)) {
+            m_watcher.removePath(path);
+            m_watched.remove(path);
+        }
     }
     const QStringList watched = m_watcher.files() + m_watcher.directories();
-    // What is no longer wanted: a folder above the one that came back, a link's old target.
-    for (const QString& path : watched) {
-        if (!wanted.contains(path))
-            m_watcher.removePath(path);
-    }
     for (const QString& path : wanted) {
-        if (!watched.contains(path) && QFileInfo::exists(path))
-            m_watcher.addPath(path);
+        // Looked at before the watch begins: a replacement in between is caught by the next look.
+        const Identity identity = identityOf(path);
+        if (!watched.contains(path) && identity.exists && m_watcher.addPath(path))
+            m_watched.insert(path, identity);
     }
 }
 

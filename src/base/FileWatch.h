@@ -3,6 +3,7 @@
 #include "Scheduler.h"
 
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -14,8 +15,9 @@ namespace kerplin {
 // over the old one, which ends a watch on the file itself. They also write in several steps, so
 // changed() comes once the file has been quiet for a moment (and at the latest a few seconds
 // after the first change of a burst that does not end). A link is watched where it points too.
-// A folder that was removed is watched again once it comes back: meanwhile the nearest folder
-// above it is.
+// The watch follows the path, not what it named: a folder that was removed or moved away is
+// watched again once one is back at its path (meanwhile the nearest folder above it is), and the
+// folder above the file's is watched too, as only it sees the file's folder moved away.
 class FileWatch final : public QObject
 {
     Q_OBJECT
@@ -23,7 +25,7 @@ public:
     FileWatch(const QString& path, Scheduler& scheduler, QObject* parent = nullptr);
 
     // Watches again what exists now: the file after it was made or replaced, its folder after
-    // it was made again, a link's new target.
+    // it was made again or another was put in its place, a link's new target.
     void rewatch();
 
     static constexpr Scheduler::Ms quiet {300};
@@ -33,12 +35,23 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The file or folder a path names (device and inode): a watch stays with the one it began on.
+    struct Identity
+    {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    static Identity identityOf(const QString& path);
+
     void noticed();
     void settled();
 
     QString m_path;
     Scheduler& m_scheduler;
     QFileSystemWatcher m_watcher;
+    QHash<QString, Identity> m_watched;
     TimerHandle m_quiet;
     TimerHandle m_deadline;
 };

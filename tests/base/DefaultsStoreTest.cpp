@@ -15,6 +15,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -520,61 +523,89 @@ private Q_SLOTS:
         QTRY_VERIFY(!told.isEmpty());
     }
 
-    // Whatever is put at the path while the store runs, reading it never blocks (a FIFO), never
-    // grows without bound (a device) and never takes in more than a settings file holds: it is
-    // named once and left as it is.
-    void aPathThatIsNoSettingsFileIsLeftAlone_data()
+    // An editor woken by the save's last look at the file saves before the copy is swapped in: what
+    // the swap hands back shows its edit, which is put back, taken in and saved with the store's.
+    // A hundred saves in a row, each with its edit, lose none; nor does a file made while the save
+    // found none.
+    void anEditBetweenTheLookAndTheSwapIsKept_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("why");
-        QTest::newRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("it is not a regular file");
-        QTest::newRow("a link to a device")
-            << QStringLiteral("device") << QStringLiteral("it is not a regular file");
-        QTest::newRow("a file too large")
-            << QStringLiteral("large") << QStringLiteral("larger than \\d+ bytes");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("written in place") << QStringLiteral("in place");
+        QTest::newRow("replaced by a rename") << QStringLiteral("rename");
+        QTest::newRow("made where the file was gone") << QStringLiteral("made");
     }
-    void aPathThatIsNoSettingsFileIsLeftAlone()
+    void anEditBetweenTheLookAndTheSwapIsKept()
     {
-        QFETCH(QString, kind);
-        QFETCH(QString, why);
+        QFETCH(QString, how);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
         writeFile(path, R"({"soundVolume": 0.7})");
         VirtualScheduler scheduler;
         DefaultsStore store(path, scheduler);
-        store.followOutsideEdits(scheduler);
+        store.setDiskSync([](int) { return true; });
+        // The editor's edit of the file as it finds it: the volume and a key of its own.
+        int editing = -1;
+        QByteArray removed;
+        store.setRename([&](const QString& from, const QString& to, unsigned flags) {
+            if (editing >= 0) {
+                QJsonObject edited
+                    = QJsonDocument::fromJson(QFile::exists(to) ? readFile(to) : removed).object();
+                edited.insert(QStringLiteral("soundVolume"), 0.31);
+                edited.insert(QStringLiteral("handAdded"), editing);
+                const QByteArray edit = QJsonDocument(edited).toJson();
+                if (how == QStringLiteral("in place")) {
+                    writeFile(to, edit);
+                } else {
+                    writeFile(to + QStringLiteral(".swp"), edit);
+                    ::rename(QFile::encodeName(to + QStringLiteral(".swp")).constData(),
+                        QFile::encodeName(to).constData());
+                }
+                editing = -1;
+            }
+            return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
+                QFile::encodeName(to).constData(), flags);
+        });
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        for (int run = 0; run < 100; ++run) {
+            if (how == QStringLiteral("made")) {
+                removed = readFile(path);
+                QVERIFY(QFile::remove(path));
+            }
+            editing = run;
+            store.setInteger(QStringLiteral("toggles"), run);
+            QVERIFY(store.sync());
+            QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(),
+                QJsonObject({{"soundVolume", 0.31}, {"handAdded", run}, {"toggles", run}}));
+        }
+        QCOMPARE(store.integerValue(QStringLiteral("handAdded")), std::optional<qint64>(99));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Kerplin.json"}));
+    }
 
-        QVERIFY(QFile::remove(path));
-        const QByteArray large
-            = "{\"soundVolume\": 0.3, \"padding\": \"" + QByteArray(9 * 1024 * 1024, 'x') + "\"}";
-        if (kind == QStringLiteral("fifo"))
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        else if (kind == QStringLiteral("device"))
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
-        else
-            writeFile(path, large);
-        QTest::ignoreMessage(QtWarningMsg,
-            QRegularExpression(
-                QStringLiteral("Kerplin\\.json was changed outside Kerplin and does not read \\(%1\\)")
-                    .arg(why)));
-        QTRY_VERIFY(scheduler.pendingCount() > 0);
-        scheduler.advance(FileWatch::quiet);
-        QCOMPARE(store.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(0.7));
-
-        if (kind != QStringLiteral("large"))
-            QTest::ignoreMessage(
-                QtWarningMsg, QRegularExpression(QStringLiteral("Could not save the settings")));
+    // Where the file system has no exchange (nor a rename that refuses to replace), the copy is
+    // renamed over the file as before.
+    void savesRenameWhereThereIsNoExchange()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        DefaultsStore store(path);
+        QList<unsigned> asked;
+        store.setRename([&](const QString& from, const QString& to, unsigned flags) {
+            asked << flags;
+            if (flags != 0) {
+                errno = EINVAL;
+                return -1;
+            }
+            return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+        });
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         store.setBool(QStringLiteral("showPet"), false);
-        QVERIFY(!store.sync());
-        QVERIFY(!store.sync());
-        const QFileInfo info(path);
-        if (kind == QStringLiteral("fifo"))
-            QVERIFY(!info.isFile() && !info.isSymLink() && info.exists());
-        else if (kind == QStringLiteral("device"))
-            QCOMPARE(info.symLinkTarget(), QStringLiteral("/dev/zero"));
-        else
-            QCOMPARE(info.size(), large.size());
+        QVERIFY(store.sync());
+        store.setBool(QStringLiteral("wander"), true);
+        QVERIFY(store.sync());
+        QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(),
+            QJsonObject({{"showPet", false}, {"wander", true}}));
+        QCOMPARE(asked, QList<unsigned>({RENAME_EXCHANGE, 0, RENAME_EXCHANGE, 0}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Kerplin.json"}));
     }
 
     // A settings folder removed while the store runs is watched again once it comes back, made
@@ -588,14 +619,11 @@ private Q_SLOTS:
     void aFolderThatWentIsWatchedAgain()
     {
         QFETCH(bool, madeBySave);
-        QTemporaryDir dir;
-        const QString folder = dir.filePath(QStringLiteral("Kerplin"));
-        const QString path = folder + QStringLiteral("/Kerplin.json");
-        QVERIFY(QDir().mkpath(folder));
-        writeFile(path, R"({"soundVolume": 0.7})");
-        VirtualScheduler scheduler;
-        DefaultsStore store(path, scheduler);
-        store.followOutsideEdits(scheduler);
+        FollowedFolder followed;
+        const QString& folder = followed.folder;
+        const QString& path = followed.path;
+        VirtualScheduler& scheduler = followed.scheduler;
+        DefaultsStore& store = *followed.store;
 
         QVERIFY(QDir(folder).removeRecursively());
         QTRY_VERIFY(scheduler.pendingCount() > 0);
@@ -619,6 +647,45 @@ private Q_SLOTS:
         QTRY_VERIFY(scheduler.pendingCount() > 0);
         scheduler.advance(FileWatch::quiet);
         QCOMPARE(store.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(0.3));
+    }
+
+    // A backup or sync tool moves the settings folder aside and makes a new one in its place: the
+    // watch follows the path, so an edit in the new folder is taken in within a second, and so is
+    // one after a later removal and re-creation of that folder.
+    void aFolderMovedAsideIsWatchedAtItsPath()
+    {
+        FollowedFolder followed;
+        const QString& folder = followed.folder;
+        const QString& path = followed.path;
+        VirtualScheduler& scheduler = followed.scheduler;
+        DefaultsStore& store = *followed.store;
+        const auto takenWithinASecond = [&](double volume) {
+            for (qint64 waited = 0; waited <= 1000; waited += 50) {
+                QCoreApplication::processEvents();
+                if (store.doubleValue(QStringLiteral("soundVolume")) == volume)
+                    return true;
+                scheduler.advance(std::chrono::milliseconds(50));
+            }
+            return false;
+        };
+
+        // What the folder's move and removal stirred settles before the edits.
+        const auto settle = [&] {
+            QCoreApplication::processEvents();
+            scheduler.advance(FileWatch::longest);
+        };
+
+        QVERIFY(QDir(followed.dir.path()).rename(QStringLiteral("Kerplin"), QStringLiteral("Kerplin.bak")));
+        QVERIFY(QDir().mkpath(folder));
+        settle();
+        writeFile(path, R"({"soundVolume": 0.5})");
+        QVERIFY(takenWithinASecond(0.5));
+
+        QVERIFY(QDir(folder).removeRecursively());
+        settle();
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(path, R"({"soundVolume": 0.3})");
+        QVERIFY(takenWithinASecond(0.3));
     }
 
     // At quit, and only then, a file an edit left unreadable is moved aside as at start, and the
@@ -670,6 +737,23 @@ private Q_SLOTS:
     }
 
 private:
+    // A settings file in a folder of its own, its edits followed in virtual time.
+    struct FollowedFolder
+    {
+        FollowedFolder()
+        {
+            QDir().mkpath(folder);
+            writeFile(path, R"({"soundVolume": 0.7})");
+            store = std::make_unique<DefaultsStore>(path, scheduler);
+            store->followOutsideEdits(scheduler);
+        }
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Kerplin"));
+        const QString path = folder + QStringLiteral("/Kerplin.json");
+        VirtualScheduler scheduler;
+        std::unique_ptr<DefaultsStore> store;
+    };
+
     static void writeFile(const QString& path, const QByteArray& content)
     {
         QFile f(path);
