@@ -124,6 +124,12 @@ void Orca::stop()
         m_process->kill();
         m_process->waitForFinished(2000);
     }
+    // Kept for a look afterwards where asked: the folder goes with this object.
+    const QString keep = qEnvironmentVariable("KERPLIN_ORCA_LOG");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(logPath(), keep);
+    }
 }
 
 void Orca::read()

@@ -40,7 +40,7 @@ public:
     // Starts Orca with the accessibility bus up and waits until it has said it is on.
     bool start(int timeoutMs);
     bool isRunning() const;
-    // Ends it, if it runs.
+    // Ends it, if it runs; with KERPLIN_ORCA_LOG set, its log is kept in that file.
     void stop();
     QString logPath() const;
 
