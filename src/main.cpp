@@ -6,6 +6,7 @@
 #include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
 #include "ui/AppFont.h"
+#include "ui/ScreenReaderEvents.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -67,6 +68,8 @@ int main(int argc, char* argv[])
 
     DisplayPlatform::applyBeforeStart();
     QApplication app(argc, argv);
+    // Before the first widget, so that each event it sends reaches a screen reader as it should.
+    ScreenReaderEvents::install();
     // Found once, beside the executable; the services own it from the launch on.
     const AppResources resources = AppResources::located();
     // Fonts need the application object and must be known before the first window.

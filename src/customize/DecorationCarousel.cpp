@@ -165,6 +165,10 @@ void DecorationCarousel::applyTexts()
     m_badge->setVisible(m_model.isWorn(shown));
     m_status->setText(status);
     m_row->setAccessibleName(CarouselRules::slotAccessibilityLabel(shown, look, 0, status));
+    // Where in the row it is: decorations not yet known share one name, and a move between two
+    // of them would otherwise change nothing a screen reader says.
+    m_row->setAccessibleDescription(
+        QStringLiteral("%1 / %2").arg(m_model.shownIndex() + 1).arg(m_model.count()));
 
     const bool owned = look == DecorationLook::owned;
     m_action->setVisible(owned);

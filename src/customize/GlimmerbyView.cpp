@@ -10,6 +10,7 @@
 #include "customize/GlimmerbyShareCard.h"
 #include "customize/GlimmerbyStage.h"
 #include "customize/ShareFolder.h"
+#include "friends/FriendProfileLook.h"
 #include "friends/FriendStore.h"
 #include "pet/SquishyPet.h"
 #include "ui/AccessibleElement.h"
@@ -109,8 +110,19 @@ GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, s
     m_error->hide();
     m_note = new WrappedText(GlimmerbyLook::noteText, Font::chosunSmall(), Palette::caption(), this);
 
-    // The page shows nothing else of the store, but follows it as the other pages do.
-    connect(&m_store, &FriendStore::changed, this, [this] { update(); });
+    // The page shows nothing else of the store, but follows it as the other pages do. A squish
+    // sent shows nowhere on the page but the pet's squash: a screen reader hears it as the pet's
+    // description while the next one waits, as the profile's button says it.
+    const auto followCooling = [this, matePet] {
+        matePet->setAccessibleDescription(
+            m_store.isCooling(m_mate.id) ? FriendProfileLook::coolingText : QString());
+    };
+    connect(&m_store, &FriendStore::changed, this, [this, followCooling] {
+        update();
+        // Told before the store holds the new value.
+        QMetaObject::invokeMethod(this, followCooling, Qt::QueuedConnection);
+    });
+    followCooling();
     // Published values are delivered before they are stored: look after the assignment. The
     // date also follows the turn of the day the ledger sees.
     subscribeEach(

@@ -218,6 +218,9 @@ void PetChooser::applyTexts()
     for (LineupButton* button : m_lineup) {
         button->setCurrent(button->kind() == m_services.state.petKind());
         button->setShown(button->kind() == shown);
+        // The pressed kind keeps the focus while the stage changes above it: what the stage now
+        // says is its description, which a screen reader says as it changes.
+        button->setAccessibleDescription(button->kind() == shown ? description(shown) : QString());
     }
     m_confirm->setVisible(!current);
     m_currentRow->setVisible(current);

@@ -80,6 +80,12 @@ void DayBox::apply()
     m_band->setCells(m_look.cells);
     if (m_band->accessibleName() != m_look.bandAccessibleName)
         m_band->setAccessibleName(m_look.bandAccessibleName);
+    // The arrow keeps the focus while the day under it changes: the day shown is its
+    // description, which a screen reader says as it changes.
+    const QString shownDay
+        = m_look.timeText.isEmpty() ? m_look.title : m_look.title + QStringLiteral(", ") + m_look.timeText;
+    for (SymbolButton* arrow : {m_back, m_forward})
+        arrow->setAccessibleDescription(shownDay);
     // An arrow that reaches the end hands the keyboard's focus to the other one, which the user
     // goes on with, rather than to whatever follows the box.
     const auto enable = [](SymbolButton* arrow, bool on, SymbolButton* other) {

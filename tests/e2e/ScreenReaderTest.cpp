@@ -154,7 +154,7 @@ private Q_SLOTS:
         QVERIFY2(m_a11y->waitFor(button, QStringLiteral("오늘의 글리머비 보라"), stepMs),
             qPrintable(m_a11y->dump()));
         // The hidden friends, unfolded.
-        QVERIFY(pressButton(QStringLiteral("숨긴 친구 1 펼치기 ▾")));
+        QVERIFY(pressButton(QStringLiteral("숨긴 친구 1")));
         QVERIFY(m_a11y->waitFor(QString(), QStringLiteral("숨긴 친구 모찌")));
         const auto start = m_a11y->waitFor(button, QStringLiteral("내 프로필"));
         QVERIFY(start);

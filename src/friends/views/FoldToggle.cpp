@@ -5,6 +5,7 @@
 #include "ui/Font.h"
 #include "ui/Palette.h"
 
+#include <QAccessibleActionInterface>
 #include <QPainter>
 
 namespace kerplin {
@@ -16,7 +17,7 @@ FoldToggle::FoldToggle(QWidget* parent)
     setFixedHeight(FriendsListLook::titleHeight);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    updateAccessibleName();
+    adoptAccessible(this);
 }
 
 void FoldToggle::setTitle(const QString& title)
@@ -24,7 +25,7 @@ void FoldToggle::setTitle(const QString& title)
     if (title == m_title)
         return;
     m_title = title;
-    updateAccessibleName();
+    setAccessibleName(m_title);
     update();
 }
 
@@ -33,8 +34,14 @@ void FoldToggle::setOpen(bool open)
     if (open == m_open)
         return;
     m_open = open;
-    updateAccessibleName();
     update();
+    if (!QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 QString FoldToggle::foldText() const
@@ -42,9 +49,21 @@ QString FoldToggle::foldText() const
     return FriendsListLook::foldLabel(m_open);
 }
 
-void FoldToggle::updateAccessibleName()
+void FoldToggle::addAccessibleState(QAccessible::State& state) const
 {
-    setAccessibleName(m_title + QLatin1Char(' ') + foldText());
+    state.expandable = true;
+    state.expanded = m_open;
+    state.collapsed = !m_open;
+}
+
+QStringList FoldToggle::accessibleActionNames() const
+{
+    return {QAccessibleActionInterface::pressAction()};
+}
+
+void FoldToggle::doAccessibleAction(const QString&)
+{
+    click();
 }
 
 QSize FoldToggle::sizeHint() const

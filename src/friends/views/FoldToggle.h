@@ -1,13 +1,17 @@
 #pragma once
 
+#include "ui/AccessibleControl.h"
+
 #include <QAbstractButton>
 
 namespace kerplin {
 
 // The title line of a group that folds (resting friends, hidden friends): the group's title
 // and count at the leading edge, "접기 ▴" or "펼치기 ▾" at the trailing edge. The whole line
-// takes clicks; the owner decides what a click folds.
-class FoldToggle final : public QAbstractButton
+// takes clicks; the owner decides what a click folds. Assistive technology meets a button named
+// by the title alone that is expandable and, while the group shows, expanded: a screen reader
+// says the change of that state, where the trailing text's change would go unheard.
+class FoldToggle final : public QAbstractButton, public AccessibleControl
 {
     Q_OBJECT
 public:
@@ -22,12 +26,15 @@ public:
 
     QSize sizeHint() const override;
 
+    QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
+    void addAccessibleState(QAccessible::State& state) const override;
+    QStringList accessibleActionNames() const override;
+    void doAccessibleAction(const QString& name) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void updateAccessibleName();
-
     QString m_title;
     bool m_open = false;
 };

@@ -13,12 +13,15 @@
 #include "ui/LineText.h"
 #include "ui/Palette.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <qcoro/qcorotask.h>
+
+#include <utility>
 
 namespace kerplin {
 
@@ -241,6 +244,36 @@ void FriendsSection::apply()
     m_hiddenToggle->setOpen(m_look.hiddenOpen);
     syncRows();
     placeList();
+    followShownAgain();
+}
+
+void FriendsSection::followShownAgain()
+{
+    // The store may list the friend again only after it stops listing them as hidden: the focus
+    // waits on the group's title until their row shows.
+    if (!m_awaitedID.isEmpty() && m_restingToggle->hasFocus()) {
+        if (FriendRow* row = m_rows.value(m_awaitedID); row && row->isVisible()) {
+            row->setFocus(Qt::OtherFocusReason);
+            m_awaitedID.clear();
+        }
+    } else {
+        m_awaitedID.clear();
+    }
+    const QString id = std::exchange(m_shownAgainID, QString());
+    HiddenFriendRow* gone = m_shownAgainRow.data();
+    m_shownAgainRow = nullptr;
+    if (id.isEmpty() || !gone)
+        return;
+    FriendRow* row = m_rows.value(id);
+    if (row && row->isVisible()) {
+        row->setFocus(Qt::OtherFocusReason);
+    } else if (m_restingToggle->isVisible()) {
+        m_restingToggle->setFocus(Qt::OtherFocusReason);
+        m_awaitedID = id;
+    }
+    gone->hide();
+    // A screen reader still asks about the control it leaves as it speaks the new one.
+    m_scheduler.after(std::chrono::seconds(1), gone, [gone] { gone->deleteLater(); });
 }
 
 FriendRow* FriendsSection::makeRow(const FriendRowLook& look)
@@ -310,9 +343,18 @@ void FriendsSection::syncRows()
         if (hidden.contains(it.key())) {
             ++it;
         } else {
-            // Later: it may be the row whose pill is being clicked.
-            it.value()->hide();
-            it.value()->deleteLater();
+            HiddenFriendRow* gone = it.value();
+            const QWidget* focused = QApplication::focusWidget();
+            if (focused && (focused == gone || gone->isAncestorOf(focused))) {
+                // Stays until the focus is on the friend's new place: hidden first, it would
+                // hand the focus to whatever follows it.
+                m_shownAgainID = it.key();
+                m_shownAgainRow = gone;
+            } else {
+                // Later: it may be the row whose pill is being clicked.
+                gone->hide();
+                gone->deleteLater();
+            }
             it = m_hiddenRows.erase(it);
         }
     }

@@ -106,6 +106,9 @@ private:
     int revealedContentHeight() const;
     void syncRows();
     void placeList();
+    // A hidden friend shown again by a key on their hidden row: the focus follows the friend to
+    // where the list now shows them, or to their group's title while it is folded.
+    void followShownAgain();
     int placeHidden(QWidget* container, int y, int width);
     FriendRow* makeRow(const FriendRowLook& look);
 
@@ -140,6 +143,12 @@ private:
     QWidget* m_emptyHidden;
     QHash<QString, FriendRow*> m_rows;
     QHash<QString, HiddenFriendRow*> m_hiddenRows;
+    // The hidden row that held the focus as its friend was shown again, by friend id; it goes once
+    // the focus has moved on.
+    QString m_shownAgainID;
+    QPointer<HiddenFriendRow> m_shownAgainRow;
+    // That friend, while the focus waits on the group's title for their row.
+    QString m_awaitedID;
     int m_rowsMade = 0;
 };
 

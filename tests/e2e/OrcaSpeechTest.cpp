@@ -1,0 +1,422 @@
+#include "AppProcess.h"
+#include "AtSpi.h"
+#include "Orca.h"
+#include "ScreenProbe.h"
+#include "TestMain.h"
+#include "TestService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <algorithm>
+
+using namespace kerplin;
+using namespace kerplin::test;
+using testservice::TestService;
+
+namespace {
+
+constexpr int stepMs = 15'000;
+const QString button = QStringLiteral("push button");
+
+QString said(const QStringList& utterances)
+{
+    return u'[' + utterances.join(QStringLiteral("] [")) + u']';
+}
+
+bool anyContains(const QStringList& utterances, const QString& text)
+{
+    return std::any_of(
+        utterances.begin(), utterances.end(), [&](const QString& s) { return s.contains(text); });
+}
+
+} // namespace
+
+// The real application as a user of the distribution's screen reader hears it: Orca runs in the
+// session, keys go to the open panel, and what Orca says after each key is the evidence.
+class OrcaSpeechTest : public QObject
+{
+    Q_OBJECT
+
+    TestService m_service;
+    ScreenProbe m_screen;
+    Orca m_orca;
+    AppProcess m_app {m_screen, QStringLiteral("orca")};
+    std::unique_ptr<AtSpi> m_a11y;
+
+    const QByteArray& log() { return m_app.log(); }
+
+    QString focusedName() const
+    {
+        const auto element = m_a11y->focused();
+        return element ? m_a11y->name(*element) : QString();
+    }
+    bool pressButton(const QString& name)
+    {
+        const auto found = m_a11y->waitFor(button, name);
+        return found && m_a11y->doAction(*found, QStringLiteral("Press"));
+    }
+    // Gives the focus to the showing element of `role` named `name`, as the user's Tab would, and
+    // lets Orca say it; what follows is the answer to the next key.
+    std::optional<AtSpi::Element> focus(const QString& role, const QString& name)
+    {
+        const auto element = m_a11y->waitFor(role, name);
+        if (!element || !m_a11y->doAction(*element, QStringLiteral("SetFocus")))
+            return std::nullopt;
+        if (!QTest::qWaitFor([&] { return m_a11y->focused() == element; }, stepMs))
+            return std::nullopt;
+        m_orca.listen(m_orca.mark(), 800, 3000);
+        return element;
+    }
+    // The showing focusable element whose name starts with `prefix` (a friend's row, whose name
+    // goes on with the friend's state).
+    std::optional<AtSpi::Element> findStartingWith(const QString& prefix) const
+    {
+        const auto found = m_a11y->findAll([&](const AtSpi::Element& e) {
+            return m_a11y->name(e).startsWith(prefix)
+                && m_a11y->states(e).contains(QStringLiteral("focusable"));
+        });
+        return found.isEmpty() ? std::nullopt : std::optional(found.first());
+    }
+    // Focuses the row named from `row` on, then Tabs on to its pill named `pill`, which shows
+    // only while its row has the focus.
+    bool focusPill(const QString& row, const QString& pill)
+    {
+        const auto element = findStartingWith(row);
+        if (!element || !focus(m_a11y->role(*element), m_a11y->name(*element)))
+            return false;
+        for (int i = 0; i < 3 && focusedName() != pill; ++i) {
+            ScreenProbe::key(QStringLiteral("Tab"));
+            (void)QTest::qWaitFor([&] { return focusedName() == pill; }, 1000);
+        }
+        m_orca.listen(m_orca.mark(), 800, 3000);
+        return focusedName() == pill;
+    }
+    void unfoldHidden()
+    {
+        if (!m_a11y->find(QString(), QStringLiteral("숨긴 친구 모찌")))
+            QVERIFY(pressButton(QStringLiteral("숨긴 친구 1")));
+        QVERIFY(m_a11y->waitFor(QString(), QStringLiteral("숨긴 친구 모찌")));
+    }
+    // Back to home, whichever page shows.
+    void goHome()
+    {
+        for (int i = 0; i < 3 && !m_a11y->find(button, QStringLiteral("내 프로필")); ++i) {
+            if (const auto back = m_a11y->find(button, QStringLiteral("뒤로")))
+                m_a11y->doAction(*back, QStringLiteral("Press"));
+            (void)QTest::qWaitFor(
+                [&] { return m_a11y->find(button, QStringLiteral("내 프로필")).has_value(); }, 3000);
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_screen.isOpen(), "needs an X display");
+        QVERIFY(m_service.start());
+        const TestService::SignedInUser me = m_service.createSignedInUser();
+        // 보라 worked beside the user today: at work now and today's mate. Two friends rest, one
+        // is hidden.
+        const qint64 mate = m_service.createUser({QStringLiteral("보라")});
+        QVERIFY(m_service.makeFriends(me.userId, mate));
+        for (const QString& name : {QStringLiteral("두부"), QStringLiteral("콩이")})
+            QVERIFY(m_service.makeFriends(me.userId, m_service.createUser({name})));
+        const qint64 hidden = m_service.createUser({QStringLiteral("모찌")});
+        QVERIFY(m_service.makeFriends(me.userId, hidden));
+        QVERIFY(m_service.state().setHidden(me.userId, hidden, true));
+        m_service.startWorking(me.userId);
+        m_service.startWorking(mate);
+        m_service.advance(180);
+        QVERIFY(m_app.writeSettings(m_service.baseUrl(), {{QStringLiteral("hasSeenPetPicker"), true}}));
+        QVERIFY(m_app.storeTokens(me.tokens.accessToken, me.tokens.refreshToken, me.tokens.accessExpiresAt));
+        QVERIFY2(m_orca.start(stepMs), qPrintable(m_orca.logPath()));
+        m_app.setEnvironment(QLatin1String(AtSpi::alwaysOnVariable), QStringLiteral("1"));
+        QVERIFY(m_app.start(stepMs));
+        QVERIFY2(QTest::qWaitFor([&] { return m_app.petPanel().has_value(); }, stepMs), log().constData());
+        QVERIFY(m_app.setPopoverOpen(true));
+        m_a11y = std::make_unique<AtSpi>(m_app.process()->processId());
+        QVERIFY2(m_a11y->waitForApplication(stepMs), log().constData());
+        QVERIFY2(m_a11y->waitFor(button, QStringLiteral("오늘의 글리머비 보라"), stepMs),
+            qPrintable(m_a11y->dump()));
+    }
+
+    void cleanup() { goHome(); }
+
+    void cleanupTestCase()
+    {
+        m_app.kill();
+        m_app.clearKeyring();
+    }
+
+    // Each Tab on home is spoken: the control that took the focus, by its name.
+    void tabOnHomeIsSpoken()
+    {
+        QVERIFY(focus(button, QStringLiteral("내 프로필")));
+        QStringList names;
+        for (int i = 0; i < 4; ++i) {
+            const QStringList utterances = m_orca.press(QStringLiteral("Tab"));
+            QVERIFY2(!utterances.isEmpty(), qPrintable(m_orca.logPath()));
+            const QString name = focusedName();
+            QVERIFY2(anyContains(utterances, name), qPrintable(name + u' ' + said(utterances)));
+            names << name;
+        }
+        names.removeDuplicates();
+        QVERIFY2(names.size() > 1, qPrintable(names.join(u',')));
+    }
+
+    // Orca brings GStreamer into the system; the application still loads no media framework.
+    void theApplicationLoadsNoMediaFramework()
+    {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(m_app.process()->processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(!mapped.isEmpty());
+        for (const char* library : {"gst", "libavcodec", "libflite"})
+            QVERIFY2(!mapped.contains(library), library);
+    }
+
+    // A change on the focused control is spoken as it happens: a confirmation in place of the
+    // title, a group folded or unfolded, a slider's value as its text.
+    void aChangeOnTheFocusedControlIsSpoken_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("copied") << QStringLiteral("내 프로필") << button << QStringLiteral("복사")
+                                << QStringLiteral("space") << QStringLiteral("복사했어요");
+        QTest::newRow("unfolded") << QString() << button << QStringLiteral("쉬는 중 2")
+                                  << QStringLiteral("space") << QStringLiteral("expanded");
+        QTest::newRow("folded") << QString() << button << QStringLiteral("쉬는 중 2")
+                                << QStringLiteral("space") << QStringLiteral("collapsed");
+        QTest::newRow("sound volume") << QString() << QStringLiteral("slider") << QStringLiteral("소리 크기")
+                                      << QStringLiteral("Right") << QStringLiteral("71%");
+        QTest::newRow("pet size") << QString() << QStringLiteral("slider") << QStringLiteral("펫 크기")
+                                  << QStringLiteral("Right") << QStringLiteral("크게");
+    }
+    void aChangeOnTheFocusedControlIsSpoken()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, role);
+        QFETCH(QString, control);
+        QFETCH(QString, key);
+        QFETCH(QString, spoken);
+        if (!page.isEmpty())
+            QVERIFY(pressButton(page));
+        const auto element = focus(role, control);
+        QVERIFY2(element, qPrintable(m_a11y->dump()));
+        // The copy button is available once the invite code is known.
+        QTRY_VERIFY_WITH_TIMEOUT(m_a11y->states(*element).contains(QStringLiteral("sensitive")), stepMs);
+        const QStringList utterances = m_orca.press(key);
+        QVERIFY2(anyContains(utterances, spoken), qPrintable(said(utterances)));
+    }
+
+    // Paging the day history keeps the focus on the arrow; the day it now shows is spoken.
+    void aPagedDayIsSpoken()
+    {
+        QVERIFY(pressButton(QStringLiteral("내 프로필")));
+        const auto back = focus(button, QStringLiteral("전날"));
+        QVERIFY2(back, qPrintable(m_a11y->dump()));
+        const QString before = m_a11y->description(*back);
+        const QStringList utterances = m_orca.press(QStringLiteral("space"));
+        const QString after = m_a11y->description(*back);
+        QVERIFY2(after != before && !after.isEmpty(), qPrintable(after));
+        QVERIFY2(anyContains(utterances, after), qPrintable(after + u' ' + said(utterances)));
+    }
+
+    // Each move of the decoration carousel speaks the decoration it now shows.
+    void eachCarouselMoveIsSpoken()
+    {
+        QVERIFY(pressButton(QStringLiteral("꾸미기")));
+        const auto tab = m_a11y->waitFor(QStringLiteral("page tab"), QStringLiteral("장식"));
+        QVERIFY2(tab && m_a11y->doAction(*tab, QStringLiteral("Press")), qPrintable(m_a11y->dump()));
+        // The carousel is the focusable group among the page's panels.
+        QList<AtSpi::Element> carousel;
+        QTRY_VERIFY2_WITH_TIMEOUT(!(carousel = m_a11y->findAll([&](const AtSpi::Element& e) {
+            return m_a11y->role(e) == QLatin1String("panel")
+                && m_a11y->states(e).contains(QStringLiteral("focusable"));
+        })).isEmpty(),
+            qPrintable(m_a11y->dump()), stepMs);
+        QVERIFY(m_a11y->doAction(carousel.first(), QStringLiteral("SetFocus")));
+        m_orca.listen(m_orca.mark(), 800, 3000);
+        for (const QString& key :
+            {QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Left")}) {
+            const QString before = m_a11y->name(carousel.first());
+            const QStringList utterances = m_orca.press(key);
+            const QString after = m_a11y->name(carousel.first());
+            // Where in the row it now is, and the decoration's name when it is another.
+            const QString position = m_a11y->description(carousel.first());
+            QVERIFY2(anyContains(utterances, position)
+                    && (after == before || anyContains(utterances, after.section(u',', 0, 0))),
+                qPrintable(after + u' ' + position + u' ' + said(utterances)));
+        }
+    }
+
+    // Shift+Tab from the stop after a row reaches the row's pill: the pill is what Orca says last,
+    // not the row around it.
+    void aBacktabOntoAPillSpeaksThePill_data()
+    {
+        QTest::addColumn<QString>("pill");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("squish") << QStringLiteral("보라에게 꾹 보내기") << QStringLiteral("보라, ");
+        QTest::newRow("show again") << QStringLiteral("모찌 다시 보기") << QStringLiteral("숨긴 친구 모찌");
+    }
+    void aBacktabOntoAPillSpeaksThePill()
+    {
+        QFETCH(QString, pill);
+        QFETCH(QString, row);
+        unfoldHidden();
+        QVERIFY2(focusPill(row, pill), qPrintable(m_a11y->dump()));
+        QVERIFY(ScreenProbe::key(QStringLiteral("Tab")));
+        QTRY_VERIFY_WITH_TIMEOUT(focusedName() != pill, stepMs);
+        m_orca.listen(m_orca.mark(), 800, 3000);
+        const QStringList utterances = m_orca.press(QStringLiteral("shift+Tab"));
+        QCOMPARE(focusedName(), pill);
+        // The last control named is the pill (its description may follow it).
+        const auto lastNaming = [&](const QString& name) {
+            for (qsizetype i = utterances.size() - 1; i >= 0; --i) {
+                if (utterances[i].contains(name))
+                    return i;
+            }
+            return qsizetype(-1);
+        };
+        QVERIFY2(lastNaming(pill) >= 0 && lastNaming(pill) > lastNaming(row), qPrintable(said(utterances)));
+    }
+
+    // A name set again to what it was is no change: while a key is held down the panel's links
+    // send none (they once sent one a second, for the focused control too).
+    void aHeldKeySendsNoNameChange()
+    {
+        QVERIFY(focus(button, QStringLiteral("꾸미기")));
+        const QByteArray nameChange = "object:property-change:accessible-name";
+        const int before = m_orca.logLinesContaining(nameChange);
+        QVERIFY(
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("shift")})
+            == 0);
+        // Held for three of the seconds in which the old names came again.
+        QTest::qWait(3500);
+        QVERIFY(
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("shift")})
+            == 0);
+        QTest::qWait(1000);
+        const int sent = m_orca.logLinesContaining(nameChange) - before;
+        QVERIFY2(sent == 0, qPrintable(QString::number(sent)));
+    }
+
+    // A walk by keys through home, a friend's profile (with "친구 끊기" and its cancel), customize
+    // (both tabs) and today's mate, with what Orca said after each key: every key is answered.
+    // With KERPLIN_ORCA_WALK set, the walk is written to that file.
+    void aWalkByKeysIsSpoken()
+    {
+        QStringList walk;
+        int silent = 0;
+        const auto key = [&](const QString& keys) {
+            const QStringList utterances = m_orca.press(keys, 900, 3000);
+            walk << QStringLiteral("%1 -> %2")
+                        .arg(keys, utterances.isEmpty() ? QStringLiteral("(nothing)") : said(utterances));
+            silent += utterances.isEmpty() ? 1 : 0;
+        };
+        // Tab until the focus is back where it started, or `limit` keys.
+        const auto tabThrough = [&](int limit) {
+            const QString start = focusedName();
+            for (int i = 0; i < limit; ++i) {
+                key(QStringLiteral("Tab"));
+                if (focusedName() == start)
+                    break;
+            }
+        };
+        const auto section
+            = [&](const QString& title) { walk << QString() << QStringLiteral("## ") + title; };
+
+        section(QStringLiteral("home"));
+        QVERIFY(focus(button, QStringLiteral("내 프로필")));
+        tabThrough(30);
+
+        section(QStringLiteral("a friend's profile"));
+        const auto row = findStartingWith(QStringLiteral("보라, "));
+        QVERIFY(row && focus(button, m_a11y->name(*row)));
+        key(QStringLiteral("space"));
+        QVERIFY2(m_a11y->waitFor(button, QStringLiteral("친구 끊기")), qPrintable(m_a11y->dump()));
+        tabThrough(12);
+        QVERIFY(focus(button, QStringLiteral("친구 끊기")));
+        key(QStringLiteral("space"));
+        for (int i = 0; i < 4 && focusedName() != QStringLiteral("취소"); ++i)
+            key(QStringLiteral("Tab"));
+        if (focusedName() == QStringLiteral("취소"))
+            key(QStringLiteral("space"));
+        goHome();
+
+        section(QStringLiteral("customize, pet"));
+        QVERIFY(focus(button, QStringLiteral("꾸미기")));
+        key(QStringLiteral("space"));
+        QVERIFY2(m_a11y->waitFor(button, QStringLiteral("뒤로")), qPrintable(m_a11y->dump()));
+        tabThrough(14);
+        section(QStringLiteral("customize, decorations"));
+        for (int i = 0; i < 14 && !focusedName().startsWith(QStringLiteral("장식")); ++i)
+            key(QStringLiteral("Tab"));
+        key(QStringLiteral("space"));
+        tabThrough(10);
+        for (int i = 0; i < 6 && m_a11y->role(*m_a11y->focused()) != QLatin1String("panel"); ++i)
+            key(QStringLiteral("Tab"));
+        for (const QString& arrow :
+            {QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Left")})
+            key(arrow);
+        goHome();
+
+        section(QStringLiteral("today's mate"));
+        QVERIFY(focus(button, QStringLiteral("오늘의 글리머비 보라")));
+        key(QStringLiteral("space"));
+        QVERIFY2(m_a11y->waitFor(button, QStringLiteral("공유하기")), qPrintable(m_a11y->dump()));
+        tabThrough(8);
+
+        qInfo().noquote() << walk.join(u'\n');
+        const QString file = qEnvironmentVariable("KERPLIN_ORCA_WALK");
+        if (!file.isEmpty()) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(walk.join(u'\n').toUtf8() + '\n');
+        }
+        QVERIFY2(silent == 0, qPrintable(walk.join(u'\n')));
+    }
+
+    // A kind pressed in the pet chooser's lineup keeps the focus while the stage shows it; what
+    // the stage now says about the kind is spoken.
+    void aKindLookedAtIsSpoken()
+    {
+        QVERIFY(pressButton(QStringLiteral("꾸미기")));
+        QVERIFY2(m_a11y->waitFor(button, QStringLiteral("초코 눌러 보기")), qPrintable(m_a11y->dump()));
+        const auto others = m_a11y->findAll([&](const AtSpi::Element& e) {
+            const QString name = m_a11y->name(e);
+            return m_a11y->role(e) == button && name.endsWith(QStringLiteral(" 보기"))
+                && !name.contains(QStringLiteral("눌러"))
+                && !m_a11y->states(e).contains(QStringLiteral("selected"));
+        });
+        QVERIFY2(!others.isEmpty(), qPrintable(m_a11y->dump()));
+        QVERIFY(focus(button, m_a11y->name(others.first())));
+        const QStringList utterances = m_orca.press(QStringLiteral("space"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_a11y->states(others.first()).contains(QStringLiteral("selected")), stepMs);
+        const QString shown = m_a11y->description(others.first());
+        QVERIFY2(
+            !shown.isEmpty() && anyContains(utterances, shown), qPrintable(shown + u' ' + said(utterances)));
+    }
+
+    // A hidden friend shown again by the pill's Space: the friend is spoken where the list now
+    // shows them.
+    void aFriendShownAgainIsSpoken()
+    {
+        // The group the friend comes back to shows.
+        if (!findStartingWith(QStringLiteral("두부, ")))
+            QVERIFY(pressButton(QStringLiteral("쉬는 중 2")));
+        unfoldHidden();
+        QVERIFY2(focusPill(QStringLiteral("숨긴 친구 모찌"), QStringLiteral("모찌 다시 보기")),
+            qPrintable(m_a11y->dump()));
+        const QStringList utterances = m_orca.press(QStringLiteral("space"), 1500);
+        QVERIFY2(focusedName().startsWith(QStringLiteral("모찌, ")), qPrintable(focusedName()));
+        QVERIFY2(anyContains(utterances, focusedName()), qPrintable(said(utterances)));
+    }
+};
+
+KERPLIN_TEST(OrcaSpeechTest)
+#include "OrcaSpeechTest.moc"
