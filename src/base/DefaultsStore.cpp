@@ -343,21 +343,9 @@ void DefaultsStore::File::changed()
 void DefaultsStore::File::load()
 {
     const QFileInfo info(path);
-    QString readPath = path;
-    if (info.isSymLink()) {
-        // A link is followed only to a file of ours: a regular file of this user holding
-        // settings. Anything else (a dotfile, a device, a missing target) is never written.
-        const QFileInfo target(info.symLinkTarget());
-        if (!target.exists() || !target.isFile())
-            return refuse(
-                QStringLiteral("it is a link to %1, which is not a regular file").arg(info.symLinkTarget()));
-        if (target.ownerId() != ::getuid())
-            return refuse(
-                QStringLiteral("it is a link to %1, which belongs to another user").arg(target.filePath()));
-        readPath = target.filePath();
-    } else if (info.exists() && !info.isFile()) {
-        return refuse(QStringLiteral("it is not a regular file"));
-    }
+    if (const QString refusal = refusalOf(path); !refusal.isEmpty())
+        return refuse(refusal);
+    const QString readPath = info.isSymLink() ? info.symLinkTarget() : path;
     if (!QFileInfo::exists(readPath))
         return removeLeftovers(readPath);
     QByteArray data;
@@ -761,6 +749,24 @@ QString DefaultsStore::defaultPath()
         return overridePath;
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/Kerplin/Kerplin.json");
+}
+
+QString DefaultsStore::refusalOf(const QString& filePath)
+{
+    const QFileInfo info(filePath);
+    if (info.isSymLink()) {
+        // A link is followed only to a file of ours: a regular file of this user holding
+        // settings. Anything else (a dotfile, a device, a missing target) is never written.
+        const QFileInfo target(info.symLinkTarget());
+        if (!target.exists() || !target.isFile())
+            return QStringLiteral("it is a link to %1, which is not a regular file")
+                .arg(info.symLinkTarget());
+        if (target.ownerId() != ::getuid())
+            return QStringLiteral("it is a link to %1, which belongs to another user").arg(target.filePath());
+    } else if (info.exists() && !info.isFile()) {
+        return QStringLiteral("it is not a regular file");
+    }
+    return QString();
 }
 
 QString DefaultsStore::filePath() const
