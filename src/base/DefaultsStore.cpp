@@ -2,9 +2,12 @@
 
 #include "DefaultsStoreFile.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cmath>
+
+#include <unistd.h>
 
 namespace kerplin {
 
@@ -25,6 +28,24 @@ QString DefaultsStore::defaultPath()
         return overridePath;
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/Kerplin/Kerplin.json");
+}
+
+QString DefaultsStore::refusalOf(const QString& filePath)
+{
+    const QFileInfo info(filePath);
+    if (info.isSymLink()) {
+        // A link is followed only to a file of ours: a regular file of this user holding
+        // settings. Anything else (a dotfile, a device, a missing target) is never written.
+        const QFileInfo target(info.symLinkTarget());
+        if (!target.exists() || !target.isFile())
+            return QStringLiteral("it is a link to %1, which is not a regular file")
+                .arg(info.symLinkTarget());
+        if (target.ownerId() != ::getuid())
+            return QStringLiteral("it is a link to %1, which belongs to another user").arg(target.filePath());
+    } else if (info.exists() && !info.isFile()) {
+        return QStringLiteral("it is not a regular file");
+    }
+    return QString();
 }
 
 QString DefaultsStore::filePath() const

@@ -56,6 +56,10 @@ public:
     // The file of the user's store: $KERPLIN_SETTINGS when set, else the Kerplin folder of the
     // user's configuration directory.
     static QString defaultPath();
+    // Why a store on `filePath` would never read nor write it, whatever it holds: it is a link
+    // to anything but a regular file of this user's (a device, a folder, a missing target), or
+    // is there and no regular file. Empty where a store may use it.
+    static QString refusalOf(const QString& filePath);
 
     QString filePath() const;
 

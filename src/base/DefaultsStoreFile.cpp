@@ -44,21 +44,9 @@ void DefaultsStore::File::changed()
 void DefaultsStore::File::load()
 {
     const QFileInfo info(path);
-    QString readPath = path;
-    if (info.isSymLink()) {
-        // A link is followed only to a file of ours: a regular file of this user holding
-        // settings. Anything else (a dotfile, a device, a missing target) is never written.
-        const QFileInfo target(info.symLinkTarget());
-        if (!target.exists() || !target.isFile())
-            return refuse(
-                QStringLiteral("it is a link to %1, which is not a regular file").arg(info.symLinkTarget()));
-        if (target.ownerId() != ::getuid())
-            return refuse(
-                QStringLiteral("it is a link to %1, which belongs to another user").arg(target.filePath()));
-        readPath = target.filePath();
-    } else if (info.exists() && !info.isFile()) {
-        return refuse(QStringLiteral("it is not a regular file"));
-    }
+    if (const QString refusal = DefaultsStore::refusalOf(path); !refusal.isEmpty())
+        return refuse(refusal);
+    const QString readPath = info.isSymLink() ? info.symLinkTarget() : path;
     if (!QFileInfo::exists(readPath))
         return removeLeftovers(readPath);
     QByteArray data;

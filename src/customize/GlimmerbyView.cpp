@@ -19,7 +19,6 @@
 #include "ui/Font.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"
-#include "ui/PressedButtonStyle.h"
 #include "ui/RoundedTextButton.h"
 #include "ui/WrappedText.h"
 
@@ -100,7 +99,6 @@ GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, s
     m_mateName->setAlignment(Qt::AlignHCenter);
     m_line = new WrappedText(GlimmerbyLook::lineText, Font::chosun(), Palette::subtext(), this);
     m_share = new RoundedTextButton(shareStyle(true), GlimmerbyLook::shareText, this);
-    new PressedButtonStyle(m_share, *m_env.clock, *m_env.scheduler);
     connect(m_share, &QAbstractButton::clicked, this, &GlimmerbyView::share);
     if (m_anchor) {
         m_anchor->setView(m_share);

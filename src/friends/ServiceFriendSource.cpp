@@ -350,10 +350,11 @@ QCoro::Task<std::optional<QString>> ServiceFriendSource::join(QString code)
         APIRequest<FriendAPI::Added> request = FriendAPI::add(code);
         added = (co_await m_services->api.send(std::move(request))).id;
     } catch (const APIError& error) {
-        qCInfo(lcFriends) << "Not joined:" << describe(error);
+        // The invite page shows why: nothing for the log beyond debugging.
+        qCDebug(lcFriends) << "Not joined:" << describe(error);
         co_return error.errorDescription();
     } catch (...) {
-        qCWarning(lcFriends) << "Not joined: the request could not be made";
+        qCDebug(lcFriends) << "Not joined: the request could not be made";
         co_return retryLaterMessage;
     }
     if (!self)

@@ -10,8 +10,10 @@ namespace kerplin {
 
 // What a second start sends to the running instance: its URLs (none asks it to show itself),
 // the moment it sent them and how long it waits for them to be taken. On the wire, a 4-byte
-// big-endian length, then that many bytes of a JSON object {"sent": milliseconds since the
-// epoch, "wait": milliseconds, "urls": [strings]}; one message per connection.
+// big-endian length, then that many bytes of a JSON object {"sent": milliseconds on the clock
+// both processes read (the time since boot), "wait": milliseconds, "urls": [strings]}; one
+// message per connection. The instance answers one byte when it took it, and the start one byte
+// more to confirm it still waits.
 class InstanceMessage
 {
 public:

@@ -3,6 +3,7 @@
 #include "InstanceLock.h"
 #include "InstanceMessage.h"
 #include "RuntimeFolder.h"
+#include "base/DefaultsStore.h"
 #include "platform/PlatformLogging.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,10 @@ namespace kerplin {
 
 namespace {
 
+// The running instance's answer that it took a hand-over, and the later start's word that it
+// still waits for it.
 constexpr char acknowledgement = 'k';
+constexpr char confirmation = 'y';
 // A running instance holds its lock a moment before it listens: try again this often.
 constexpr int retryMs = 100;
 
@@ -115,6 +119,7 @@ SingleInstance::SingleInstance(
     , m_scheduler(scheduler)
     , m_clock(clock)
     , m_settingsPath(canonicalPath(settingsPath))
+    , m_besideSettings(DefaultsStore::refusalOf(settingsPath).isEmpty())
 {
     // Any path is a safe file name once hashed.
     const QByteArray digest
@@ -142,8 +147,8 @@ void SingleInstance::stopListening()
 
 QString SingleInstance::lockPath() const
 {
-    if (!m_lock && m_runtimeLock)
-        return m_runtimeLock->path();
+    if ((!m_lock && m_runtimeLock) || (!m_besideSettings && !m_fallbackLockPath.isEmpty()))
+        return m_fallbackLockPath;
     return m_settingsPath + QStringLiteral(".instance-lock");
 }
 
@@ -168,16 +173,19 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& urls)
     const bool fits = !InstanceMessage::encode(urls, m_clock.now(), handOverTimeout).isEmpty();
     const QDeadlineTimer deadline(handOverTimeout);
     // The lock lives beside the settings file, whose folder may not be made yet.
-    QDir().mkpath(QFileInfo(m_settingsPath).absolutePath());
+    if (m_besideSettings)
+        QDir().mkpath(QFileInfo(m_settingsPath).absolutePath());
     QString lastHolder;
     for (;;) {
         // The lock beside the settings file decides. The one in the runtime folder is held too,
         // so a start that can't use the first one (for good, or for a moment: out of memory,
         // out of descriptors) still meets the running instance there instead of taking its
         // place.
-        auto own = std::make_unique<InstanceLock>(m_settingsPath + QStringLiteral(".instance-lock"));
-        const InstanceLock::State ownState = own->tryLock();
-        QString holderPath = own->path();
+        auto own = m_besideSettings
+            ? std::make_unique<InstanceLock>(m_settingsPath + QStringLiteral(".instance-lock"))
+            : nullptr;
+        const InstanceLock::State ownState = own ? own->tryLock() : InstanceLock::State::unusable;
+        QString holderPath = own ? own->path() : QString();
         if (ownState != InstanceLock::State::held) {
             if (ownState == InstanceLock::State::unusable)
                 own.reset();
@@ -190,7 +198,7 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& urls)
                 // this start could not look: either way, it is the running instance.
                 holderPath = runtime->path();
             } else if (own || runtimeState == InstanceLock::State::locked) {
-                if (!own)
+                if (!own && m_besideSettings)
                     qCWarning(lcInstance) << "can't lock" << lockPath() << "; locking in the runtime folder";
                 if (runtimeState != InstanceLock::State::locked)
                     runtime.reset();
@@ -287,8 +295,19 @@ SingleInstance::HandOver SingleInstance::handOver(
     for (;;) {
         char answer = 0;
         const ssize_t n = ::recv(socket.fd, &answer, 1, 0);
-        if (n == 1)
-            return answer == acknowledgement ? HandOver::taken : HandOver::notYet;
+        if (n == 1) {
+            // Taken, and acted on only once confirmed: a start that already gave up leaves it
+            // unconfirmed, as it told its caller it failed.
+            if (answer != acknowledgement || deadline.hasExpired())
+                return HandOver::notYet;
+            for (;;) {
+                const ssize_t m = ::send(socket.fd, &confirmation, 1, MSG_NOSIGNAL);
+                if (m == 1)
+                    return HandOver::taken;
+                if (!(m < 0 && errno == EINTR))
+                    return HandOver::notYet;
+            }
+        }
         if (n < 0 && errno == EINTR)
             continue;
         // Closed without an answer (the instance was ending, say), or no answer in time.
@@ -319,6 +338,14 @@ bool SingleInstance::listen()
     return true;
 }
 
+struct SingleInstance::Incoming
+{
+    QByteArray received;
+    // Taken and answered: acted on once the later start confirms.
+    std::optional<QStringList> taken;
+    bool settled = false;
+};
+
 void SingleInstance::accept()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
@@ -329,20 +356,49 @@ void SingleInstance::accept()
             socket->deleteLater();
             continue;
         }
-        // A peer that never finishes its message is cut off.
-        m_scheduler.after(receiveTimeout, socket, [socket] {
+        auto incoming = std::make_shared<Incoming>();
+        // A peer that never finishes its message, or never confirms, is cut off. A confirmation
+        // that came while this instance was held up still counts.
+        m_scheduler.after(receiveTimeout, socket, [this, socket, incoming] {
+            if (incoming->taken && !incoming->settled && socket->waitForReadyRead(0))
+                receive(socket, *incoming);
+            if (incoming->settled)
+                return;
+            if (incoming->taken)
+                qCDebug(lcInstance) << "dropped a hand-over its start did not confirm";
             socket->abort();
             socket->deleteLater();
         });
-        auto received = std::make_shared<QByteArray>();
         connect(
-            socket, &QLocalSocket::readyRead, this, [this, socket, received] { receive(socket, *received); });
-        receive(socket, *received);
+            socket, &QLocalSocket::readyRead, this, [this, socket, incoming] { receive(socket, *incoming); });
+        receive(socket, *incoming);
     }
 }
 
-void SingleInstance::receive(QLocalSocket* socket, QByteArray& received)
+void SingleInstance::receive(QLocalSocket* socket, Incoming& incoming)
 {
+    if (incoming.settled)
+        return;
+    if (incoming.taken) {
+        char word = 0;
+        if (socket->read(&word, 1) != 1)
+            return;
+        incoming.settled = true;
+        if (word != confirmation) {
+            qCWarning(lcInstance) << "dropped a hand-over confirmed with a wrong word";
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        socket->disconnectFromServer();
+        const QStringList urls = *incoming.taken;
+        if (urls.isEmpty())
+            Q_EMIT activationRequested();
+        else
+            Q_EMIT urlsReceived(urls);
+        return;
+    }
+    QByteArray& received = incoming.received;
     // Never hold more than one message could need.
     received += socket->read(InstanceMessage::headerSize + InstanceMessage::maxPayload + 1 - received.size());
     const InstanceMessage::Decoded message = InstanceMessage::decode(received);
@@ -364,13 +420,9 @@ void SingleInstance::receive(QLocalSocket* socket, QByteArray& received)
         socket->deleteLater();
         return;
     }
-    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    incoming.taken = message.urls;
     socket->write(QByteArray(1, acknowledgement));
-    socket->disconnectFromServer();
-    if (message.urls.isEmpty())
-        Q_EMIT activationRequested();
-    else
-        Q_EMIT urlsReceived(message.urls);
+    socket->flush();
 }
 
 } // namespace kerplin

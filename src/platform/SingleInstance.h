@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/Clock.h"
 #include "base/Scheduler.h"
+#include "platform/BootClock.h"
 
 #include <QObject>
 #include <QStringList>
@@ -22,7 +22,13 @@ class InstanceLock;
 // listens on a local socket in the user's runtime folder, whose path it writes into the lock
 // files; a later start reads it there, hands its URLs over that socket and its
 // caller exits. Only processes of the same user are heard, and the running instance is only
-// told anything by a process of the same user.
+// told anything by a process of the same user. Where the settings store refuses the file (a link
+// to a device, say), nothing is made beside it: the runtime folder's lock alone decides.
+//
+// A hand-over is acted on only when the later start stands behind it to the end: the running
+// instance answers that it took the URLs, and acts once the later start, still waiting, confirms;
+// a start that gave up (its running instance held up past its wait) confirms nothing, so what it
+// reported as failed never happens.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -37,9 +43,10 @@ public:
     };
 
     // `settingsPath`: the profile's settings file; it need not exist yet. `clock` stamps what is
-    // handed over and judges how late what arrives is.
+    // handed over and judges how late what arrives is: both processes read it, so it is one
+    // they share and that never steps.
     explicit SingleInstance(const QString& settingsPath, Scheduler& scheduler = Scheduler::main(),
-        Clock& clock = Clock::system(), QObject* parent = nullptr);
+        Clock& clock = BootClock::shared(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // Becomes the running instance, or hands `urls` to it (none asks it to show itself). Only
@@ -75,13 +82,18 @@ Q_SIGNALS:
 
 private:
     enum class HandOver { taken, notYet, never };
+    // What one connection from a later start has brought so far.
+    struct Incoming;
     HandOver handOver(const QByteArray& holderText, const QStringList& urls, const QDeadlineTimer& deadline);
     void accept();
-    void receive(QLocalSocket* socket, QByteArray& received);
+    void receive(QLocalSocket* socket, Incoming& incoming);
 
     Scheduler& m_scheduler;
     Clock& m_clock;
     QString m_settingsPath;
+    // Whether the lock may be made beside the settings file: not beside a file the settings
+    // store refuses.
+    bool m_besideSettings = true;
     QString m_socketPath;
     // The second lock, in the runtime folder: the only one when the settings file's folder takes
     // none.

@@ -652,21 +652,16 @@ private Q_SLOTS:
         const QRect stage = f.page->stage()->geometry();
         QVERIFY(near(image.pixelColor(stage.center().x(), stage.top()), Palette::line().current(), 40));
 
-        // Held, the share button shrinks about its centre on screen (its title moves); let go off
-        // it (no share), it grows back. (This window keeps no see-through pixels offscreen, so the
-        // band the slab leaves is not checked here.)
-        // Inside its rounded corners, which blend over what the window kept.
-        const QRect inside = button.adjusted(12, 0, -12, 0);
+        // A plain button: held, it is drawn as at rest (the press scale is the friend profile's
+        // squish button's alone); let go off it, nothing is shared.
         const QImage rest = onScreen(*f.page);
         QTest::mousePress(f.page->shareButton(), Qt::LeftButton);
         f.scheduler.advance(std::chrono::milliseconds(100));
         const QImage held = onScreen(*f.page);
         keepShot(onGround(held, Palette::background().current(), 18), name + QStringLiteral("-held"));
-        QVERIFY(held.copy(inside) != rest.copy(inside));
+        QCOMPARE(held.copy(button), rest.copy(button));
         QTest::mouseRelease(f.page->shareButton(), Qt::LeftButton, {}, QPoint(-8, -8));
         QCoreApplication::processEvents();
-        f.scheduler.advance(std::chrono::milliseconds(100));
-        QCOMPARE(onScreen(*f.page).copy(inside), rest.copy(inside));
         QVERIFY(f.opened.isEmpty());
     }
 

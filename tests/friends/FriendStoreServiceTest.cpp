@@ -7,6 +7,7 @@
 #include "platform/SleepWatcher.h"
 
 #include <QJsonObject>
+#include <QLoggingCategory>
 
 using namespace kerplin;
 using namespace kerplin::test;
@@ -17,6 +18,38 @@ QCoro::Task<> keep(QCoro::Task<std::optional<QString>> task, std::optional<QStri
 {
     *answer = co_await std::move(task);
 }
+
+// What the friends' logging category says while it lives, with its debug level on.
+class FriendsLog
+{
+public:
+    FriendsLog()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("kerplin.friends.debug=true"));
+        s_previous = qInstallMessageHandler(record);
+    }
+    ~FriendsLog()
+    {
+        qInstallMessageHandler(s_previous);
+        QLoggingCategory::setFilterRules(QString());
+        s_seen.clear();
+    }
+    // The messages at `type`.
+    static QStringList at(QtMsgType type) { return s_seen.value(type); }
+    // The messages that reach stderr by default: information and above.
+    static QStringList loud() { return at(QtInfoMsg) + at(QtWarningMsg) + at(QtCriticalMsg); }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (QLatin1String(context.category) == QLatin1String("kerplin.friends"))
+            s_seen[type] << message;
+        else
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QHash<QtMsgType, QStringList> s_seen;
+};
 } // namespace
 
 // The friends list against the local service: loads and today's mate, what sign-out forgets,
@@ -373,8 +406,13 @@ private Q_SLOTS:
         FriendStore& store = f->makeStore();
         const QString code = ownCode ? f->service.user(f->me)->inviteCode : QStringLiteral("NOPE42");
         std::optional<QString> message;
+        const FriendsLog log;
         QVERIFY(finish(keep(store.join(code), &message)));
         QTEST(message.value_or(QString()), "message");
+        // The page shows it: logged for debugging only, nothing on stderr.
+        QCOMPARE(log.loud(), QStringList());
+        QCOMPARE(log.at(QtDebugMsg).size(), 1);
+        QVERIFY(log.at(QtDebugMsg).first().startsWith(QLatin1String("Not joined")));
         // Nothing else was asked, and the list stayed as it was.
         QCOMPARE(f->service.requests().size(), 1);
         QVERIFY(store.friends().isEmpty());

@@ -3,10 +3,11 @@
 //
 //   platform_auth_helper secret copy|update|add|remove SERVICE ACCOUNT LABEL DATA TIMEOUT_MS
 //   platform_auth_helper secret-locked SERVICE ACCOUNT
-//   platform_auth_helper instance SETTINGS_PATH [URL...]
+//   platform_auth_helper instance SETTINGS_PATH [URL...]   (KERPLIN_TEST_HANDLER_MS: a slow handler)
 //   platform_auth_helper send SOCKET_PATH [URL...]
 //   platform_auth_helper device-name
 
+#include "platform/BootClock.h"
 #include "platform/DeviceName.h"
 #include "platform/InstanceMessage.h"
 #include "platform/SecretServiceBackend.h"
@@ -18,6 +19,7 @@
 #include <QDBusObjectPath>
 #include <QLocalSocket>
 #include <QStringList>
+#include <QThread>
 
 #include <cstdio>
 
@@ -117,8 +119,12 @@ int instance(QCoreApplication& app, const QStringList& args)
     case SingleInstance::Outcome::primary:
         break;
     }
-    QObject::connect(&single, &SingleInstance::urlsReceived, &app,
-        [](const QStringList& urls) { say(QStringLiteral("urls ") + urls.join(QLatin1Char(' '))); });
+    // As long as the application's own handler may take (joining an invite, opening the panel).
+    const int handlerMs = qEnvironmentVariableIntValue("KERPLIN_TEST_HANDLER_MS");
+    QObject::connect(&single, &SingleInstance::urlsReceived, &app, [handlerMs](const QStringList& urls) {
+        say(QStringLiteral("urls ") + urls.join(QLatin1Char(' ')));
+        QThread::msleep(handlerMs);
+    });
     QObject::connect(
         &single, &SingleInstance::activationRequested, &app, [] { say(QStringLiteral("activate")); });
     say(QStringLiteral("primary ") + single.socketPath());
@@ -136,8 +142,8 @@ int send(const QStringList& args)
         say(QStringLiteral("cannot connect"));
         return 0;
     }
-    socket.write(InstanceMessage::encode(
-        args.mid(1), QDateTime::currentDateTimeUtc(), SingleInstance::handOverTimeout));
+    socket.write(
+        InstanceMessage::encode(args.mid(1), BootClock::shared().now(), SingleInstance::handOverTimeout));
     socket.waitForBytesWritten(3000);
     const bool answered = socket.waitForReadyRead(3000) && !socket.readAll().isEmpty();
     say(answered ? QStringLiteral("acknowledged") : QStringLiteral("no answer"));

@@ -4,19 +4,23 @@
 #include "TestMain.h"
 #include "VirtualClock.h"
 #include "VirtualScheduler.h"
+#include "platform/BootClock.h"
 #include "platform/InstanceMessage.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kerplin;
@@ -53,6 +57,19 @@ QProcessEnvironment withRuntimeFolder(const QString& folder)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
     return env;
+}
+
+// A connection to `running` that hands over `urls` stamped `sentAgo` ms before its clock's now.
+std::unique_ptr<QLocalSocket> handOverTo(
+    const SingleInstance& running, const Clock& clock, const QStringList& urls, qint64 sentAgo = 0)
+{
+    auto peer = std::make_unique<QLocalSocket>();
+    peer->connectToServer(running.socketPath());
+    [&] { QVERIFY(peer->waitForConnected(3000)); }();
+    peer->write(
+        InstanceMessage::encode(urls, clock.now().addMSecs(-sentAgo), SingleInstance::handOverTimeout));
+    peer->flush();
+    return peer;
 }
 
 // The helper's own instance, once it runs: its socket's path, or empty.
@@ -164,20 +181,142 @@ private Q_SLOTS:
         QSignalSpy urls(&running, &SingleInstance::urlsReceived);
         QCOMPARE(running.start({}), Outcome::primary);
 
-        QLocalSocket peer;
-        peer.connectToServer(running.socketPath());
-        QVERIFY(peer.waitForConnected(3000));
-        peer.write(InstanceMessage::encode({QStringLiteral("kerplin://invite/abc")},
-            clock.now().addMSecs(-sentAgo), SingleInstance::handOverTimeout));
-        QTRY_COMPARE(peer.state(), QLocalSocket::UnconnectedState);
-        QCOMPARE(!peer.readAll().isEmpty(), taken);
+        const auto peer = handOverTo(running, clock, {QStringLiteral("kerplin://invite/abc")}, sentAgo);
+        if (taken) {
+            QTRY_COMPARE(peer->bytesAvailable(), 1);
+            peer->write("y");
+        }
+        QTRY_COMPARE(peer->state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(!peer->readAll().isEmpty(), taken);
         QCOMPARE(urls.size(), taken ? 1 : 0);
     }
 
-    // A real later start stamps its hand-over with the moment it sends it.
+    // Taken, a hand-over waits for its start's confirmation: a start that gave up (its instance
+    // held up past its wait) reported failure, and what it does not confirm never happens.
+    void aHandOverIsActedOnOnlyOnceItsStartConfirms_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("heldUp");
+        QTest::addColumn<bool>("acted");
+        QTest::newRow("confirmed") << QByteArray("y") << false << false << true;
+        QTest::newRow("confirmed while the instance was held up") << QByteArray("y") << false << true << true;
+        QTest::newRow("given up: closed") << QByteArray() << true << false << false;
+        QTest::newRow("given up: left open") << QByteArray() << false << true << false;
+        QTest::newRow("a wrong word") << QByteArray("n") << false << false << false;
+    }
+    void aHandOverIsActedOnOnlyOnceItsStartConfirms()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, closes);
+        QFETCH(bool, heldUp);
+        QFETCH(bool, acted);
+        VirtualClock clock;
+        VirtualScheduler scheduler;
+        SingleInstance running(freshKey(), scheduler, clock);
+        QSignalSpy urls(&running, &SingleInstance::urlsReceived);
+        QCOMPARE(running.start({}), Outcome::primary);
+
+        const auto peer = handOverTo(running, clock, {QStringLiteral("kerplin://invite/abc")});
+        QTRY_COMPARE(peer->bytesAvailable(), 1);
+        QCOMPARE(peer->read(1), QByteArray("k"));
+        QCOMPARE(urls.size(), 0);
+        if (!answer.isEmpty()) {
+            peer->write(answer);
+            peer->flush();
+        }
+        if (closes)
+            peer->disconnectFromServer();
+        // Held up, the instance's cut-off is due before it has looked at the socket again.
+        if (heldUp)
+            scheduler.advance(SingleInstance::receiveTimeout);
+        else
+            QTest::qWait(50);
+        scheduler.advance(SingleInstance::receiveTimeout);
+        QTRY_COMPARE(peer->state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(urls.size(), acted ? 1 : 0);
+    }
+
+    // However the running instance is held up while a later start hands over (stopped before the
+    // start connects, at moments spread over the hand-over, or as its handler, as slow as the
+    // application's, runs), what the start reports is what happened: forwarded exactly when the
+    // instance acted.
+    void aFrozenInstanceActsExactlyOnWhatItsStartReported()
+    {
+        constexpr int rounds = 12;
+        constexpr int timed = 10;
+        struct Round
+        {
+            QString key;
+            std::unique_ptr<QProcess> instance;
+            std::unique_ptr<QProcess> start;
+            bool stopped = false;
+            bool resumed = false;
+        };
+        QProcessEnvironment slow = QProcessEnvironment::systemEnvironment();
+        slow.insert(QStringLiteral("KERPLIN_TEST_HANDLER_MS"), QStringLiteral("300"));
+        std::vector<Round> all(rounds);
+        for (Round& round : all) {
+            round.key = freshKey();
+            round.instance = startHelper({QStringLiteral("instance"), round.key}, slow);
+            QVERIFY(!awaitPrimary(*round.instance).isEmpty());
+        }
+        const auto stop = [](Round& round) {
+            ::kill(static_cast<pid_t>(round.instance->processId()), SIGSTOP);
+            round.stopped = true;
+        };
+        stop(all[0]);
+        for (int i = 0; i < rounds; ++i) {
+            Round& round = all[size_t(i)];
+            round.start = startHelper(
+                {QStringLiteral("instance"), round.key, QStringLiteral("kerplin://invite/round%1").arg(i)});
+            if (i > 0 && i < timed)
+                QTimer::singleShot((i - 1) * 40, round.instance.get(), [&round, stop] { stop(round); });
+        }
+        // The last ones stop as their handler runs; each runs on once its start has reported.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                bool allResumed = true;
+                for (int i = 0; i < rounds; ++i) {
+                    Round& round = all[size_t(i)];
+                    if (i >= timed && !round.stopped && round.instance->canReadLine())
+                        stop(round);
+                    if (round.stopped && !round.resumed && round.start->state() == QProcess::NotRunning) {
+                        ::kill(static_cast<pid_t>(round.instance->processId()), SIGCONT);
+                        round.resumed = true;
+                    }
+                    allResumed = allResumed && round.resumed;
+                }
+                return allResumed;
+            },
+            30000));
+
+        int givenUp = 0;
+        for (int i = 0; i < rounds; ++i) {
+            Round& round = all[size_t(i)];
+            const QString url = QStringLiteral("kerplin://invite/round%1").arg(i);
+            const bool reported = round.start->exitCode() == 0;
+            givenUp += reported ? 0 : 1;
+            // A hand-over after it shows what the instance did with this one.
+            QCOMPARE(secondStart({round.key, QStringLiteral("kerplin://invite/after")}), forwarded);
+            QStringList acted;
+            for (QString line = nextLine(*round.instance);
+                 !line.isEmpty() && line != QLatin1String("urls kerplin://invite/after");
+                 line = nextLine(*round.instance))
+                acted << line;
+            QCOMPARE(acted, reported ? QStringList {QStringLiteral("urls ") + url} : QStringList());
+            round.instance->kill();
+            round.instance->waitForFinished();
+        }
+        // Stopped before the start connected, an instance can only leave it waiting in vain.
+        QVERIFY(givenUp > 0);
+    }
+
+    // A real later start stamps its hand-over with the moment it sends it, on the clock both
+    // processes share (the time since boot), which no change of the date steps.
     void aLaterStartsHandOverCarriesItsMoment()
     {
-        VirtualClock clock(QDateTime::currentDateTimeUtc());
+        VirtualClock clock(BootClock::shared().now());
         const QString key = freshKey();
         SingleInstance running(key, Scheduler::main(), clock);
         QSignalSpy urls(&running, &SingleInstance::urlsReceived);
@@ -368,6 +507,64 @@ private Q_SLOTS:
         QVERIFY2(
             run.lines.value(1).contains(QLatin1String("does not answer")), qPrintable(run.lines.join(u'|')));
         QVERIFY(run.lines.value(1).contains(QString::number(pid)));
+    }
+
+    // A settings path the store refuses (a link to a device, a folder, a missing file or another
+    // user's file; a device itself) gets no lock beside it, nor a folder made for one: the
+    // runtime folder's lock serves, and a later start through the same path meets the instance.
+    void aSettingsPathTheStoreRefusesGetsNoLockBesideIt_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("a link to a device") << QStringLiteral("/dev/zero") << true;
+        QTest::newRow("a device") << QStringLiteral("/dev/zero") << false;
+        QTest::newRow("a link to a folder") << QStringLiteral("folder") << true;
+        QTest::newRow("a link to a FIFO") << QStringLiteral("fifo") << true;
+        QTest::newRow("a link into a missing folder") << QStringLiteral("missing/Kerplin.json") << true;
+        if (::geteuid() == 0)
+            QTest::newRow("a link to another user's file") << QStringLiteral("theirs.json") << true;
+    }
+    void aSettingsPathTheStoreRefusesGetsNoLockBesideIt()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, linked);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600) == 0);
+        QFile theirs(dir.filePath(QStringLiteral("theirs.json")));
+        QVERIFY(theirs.open(QIODevice::WriteOnly));
+        theirs.write("{}");
+        theirs.close();
+        if (const passwd* nobody = ::getpwnam("nobody"); nobody && ::geteuid() == 0)
+            QVERIFY(::chown(QFile::encodeName(theirs.fileName()).constData(), nobody->pw_uid, nobody->pw_gid)
+                == 0);
+
+        const QString targetPath = QDir(dir.path()).absoluteFilePath(target);
+        const QString beside = targetPath + QStringLiteral(".instance-lock");
+        const bool wasThere = QFileInfo::exists(beside);
+        // What a fault here would leave outside the test's folder goes with the test.
+        const auto removeLeft = qScopeGuard([&] {
+            if (!wasThere)
+                QFile::remove(beside);
+        });
+        QString settings = targetPath;
+        if (linked) {
+            settings = dir.filePath(QStringLiteral("Kerplin.json"));
+            QVERIFY(QFile::link(targetPath, settings));
+        }
+
+        SingleInstance running(settings);
+        QSignalSpy urls(&running, &SingleInstance::urlsReceived);
+        QCOMPARE(running.start({}), Outcome::primary);
+        QCOMPARE(
+            QFileInfo(running.lockPath()).absolutePath(), QFileInfo(running.socketPath()).absolutePath());
+        QVERIFY(QFileInfo::exists(running.lockPath()));
+        QCOMPARE(QFileInfo::exists(beside), wasThere);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+
+        QCOMPARE(secondStart({settings, QStringLiteral("kerplin://invite/abc")}), forwarded);
+        QCOMPARE(urls.size(), 1);
+        QCOMPARE(QFileInfo::exists(beside), wasThere);
     }
 
     // Both ways: another user can neither reach our instance nor be heard by theirs.
