@@ -1,7 +1,9 @@
 #include "AccessibleControl.h"
 
+#include "ui/AccessibleAvailability.h"
 #include "ui/ListedChildren.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QWidget>
 
@@ -46,18 +48,23 @@ public:
         return nullptr;
     }
 
+    // An unavailable control, a confirmation in place of a button included, offers nothing.
     QStringList actionNames() const override
     {
-        QStringList names = QAccessibleWidget::actionNames();
         const AccessibleControl* c = control();
-        if (c && widget()->isEnabled())
+        if (!AccessibleAvailability::isAvailable(*this))
+            return {};
+        QStringList names = QAccessibleWidget::actionNames();
+        if (c)
             names = c->accessibleActionNames() + names;
         return names;
     }
     void doAction(const QString& name) override
     {
         AccessibleControl* c = control();
-        if (c && widget()->isEnabled() && c->accessibleActionNames().contains(name))
+        if (!AccessibleAvailability::isAvailable(*this))
+            return;
+        if (c && c->accessibleActionNames().contains(name))
             c->doAccessibleAction(name);
         else
             QAccessibleWidget::doAction(name);

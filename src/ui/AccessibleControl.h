@@ -22,8 +22,9 @@ public:
 
     virtual QAccessible::Role accessibleRole() const = 0;
     virtual void addAccessibleState(QAccessible::State& state) const { Q_UNUSED(state); }
+    // Asked only while the control is available (enabled, and not disabled by its own state).
     virtual QStringList accessibleActionNames() const = 0;
-    // Only called with one of accessibleActionNames() while the widget is enabled.
+    // Only called with one of accessibleActionNames() while the control is available.
     virtual void doAccessibleAction(const QString& name) = 0;
     // Child widgets that are elements of their own, listed while they show.
     virtual QList<QWidget*> accessibleParts() const { return {}; }

@@ -206,15 +206,12 @@ void RoundedTextButton::addAccessibleState(QAccessible::State& state) const
 
 QStringList RoundedTextButton::accessibleActionNames() const
 {
-    if (m_confirming)
-        return {};
     return {QAccessibleActionInterface::pressAction()};
 }
 
 void RoundedTextButton::doAccessibleAction(const QString&)
 {
-    if (!m_confirming)
-        click();
+    click();
 }
 
 void RoundedTextButton::setFillOpacity(double opacity)
