@@ -31,6 +31,17 @@ public:
         return state;
     }
 
+    // Without a name of its own, a button is named by the title it shows, as Qt's own buttons are.
+    QString text(QAccessible::Text t) const override
+    {
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty()) {
+            if (const auto* button = qobject_cast<const QAbstractButton*>(widget()))
+                text = button->text();
+        }
+        return text;
+    }
+
     // One element: the children are spoken for by the element's name and description, but for
     // the parts that stand on their own.
     int childCount() const override { return int(parts().size()); }

@@ -178,10 +178,9 @@ void RoundedTextButton::applyStyle()
 
 void RoundedTextButton::setTitle(const QString& title)
 {
-    if (title == text() && title == accessibleName())
+    if (title == text())
         return;
     setText(title);
-    setAccessibleName(title);
     updateGeometry();
     update();
 }

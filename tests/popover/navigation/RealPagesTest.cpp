@@ -397,7 +397,8 @@ private Q_SLOTS:
         QVERIFY(actions);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("초대 코드 입력"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(QApplication::focusWidget())->text(QAccessible::Name),
+            QStringLiteral("초대 코드 입력"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_COMPARE(QApplication::focusWidget(), actions->codeField());
         QTest::keyClicks(actions->codeField(), QStringLiteral("K7PQ2M"));
