@@ -83,6 +83,8 @@ GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, s
     SquishyPet* matePet = makePet(m_mate.petKind, m_mate.decoration);
     matePet->setToolTip(m_mate.squishActionName());
     matePet->setAccessibleName(m_mate.squishActionName());
+    // The page's one action: a Tab stop where it stands, pressed by Space as by a click.
+    matePet->setFocusPolicy(Qt::TabFocus);
     connect(matePet, &SquishyPet::pressBegan, this, [this] {
         if (m_state.soundOn.value())
             m_env.playSound(m_mate.petKind);

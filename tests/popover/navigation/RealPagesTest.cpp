@@ -43,6 +43,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 
 using namespace kerplin;
@@ -390,6 +391,16 @@ private Q_SLOTS:
         } else {
             QCOMPARE(names.first(), QStringLiteral("뒤로"));
         }
+        // The pet a press acts on is a stop of its own, where it stands on the page.
+        const auto pet = [&](const QString& ending) {
+            return std::find_if(names.cbegin(), names.cend(), [&](const QString& n) {
+                return n.endsWith(ending);
+            }) != names.cend();
+        };
+        if (page == PopoverPage::glimmerby)
+            QVERIFY2(pet(QStringLiteral("에게 꾹 보내기")), qPrintable(names.join(u',')));
+        if (page == PopoverPage::customize)
+            QVERIFY2(pet(QStringLiteral(" 눌러 보기")), qPrintable(names.join(u',')));
         if (page != PopoverPage::invite)
             return;
         // The field and its button come in where they stand, under the two buttons.
