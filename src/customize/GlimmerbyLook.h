@@ -16,7 +16,6 @@ struct GlimmerbyLook
     static inline const QString shareText = QStringLiteral("공유하기");
     static inline const QString noteText
         = QStringLiteral("이 화면은 나만 봐요. 말랑이를 누르면 꾹이 전해져요.");
-    static inline const QString squishSuffix = QStringLiteral("에게 꾹 보내기");
     static inline const QString ownNameFallback = QStringLiteral("나");
     // Shown on the share button for a moment after a menu item worked, and as the error line
     // when it did not.

@@ -81,8 +81,10 @@ GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, s
     m_date = new LineText(m_look.dateText, Font::chosunSmall(), Palette::caption(), m_header);
 
     SquishyPet* matePet = makePet(m_mate.petKind, m_mate.decoration);
-    matePet->setToolTip(m_mate.name + GlimmerbyLook::squishSuffix);
-    matePet->setAccessibleName(m_mate.name + GlimmerbyLook::squishSuffix);
+    matePet->setToolTip(m_mate.squishActionName());
+    matePet->setAccessibleName(m_mate.squishActionName());
+    // The page's one action: a Tab stop where it stands, pressed by Space as by a click.
+    matePet->setFocusPolicy(Qt::TabFocus);
     connect(matePet, &SquishyPet::pressBegan, this, [this] {
         if (m_state.soundOn.value())
             m_env.playSound(m_mate.petKind);

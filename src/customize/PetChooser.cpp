@@ -165,6 +165,8 @@ SquishyPet* PetChooser::makePet(PetKind kind)
     inputs.breathes = false;
     auto* pet = new SquishyPet(inputs, m_stage, m_services.scheduler, m_services.clock);
     pet->setAccessibleName(name(kind) + QStringLiteral(" 눌러 보기"));
+    // A Tab stop where it stands on the page, pressed by Space as by a click.
+    pet->setFocusPolicy(Qt::TabFocus);
     connect(pet, &SquishyPet::pressBegan, this, [this] { m_model.pressPet(); });
     return pet;
 }
@@ -182,6 +184,7 @@ void PetChooser::showKind(bool animated)
             m_leaving.opacity = m_entering.opacity;
             m_leaving.opacity.animate(0.0, AnimationCurve::easeInOut(fadeSeconds), now);
             m_leaving.pet->setAttribute(Qt::WA_TransparentForMouseEvents);
+            m_leaving.pet->setFocusPolicy(Qt::NoFocus);
         } else {
             delete m_pet;
         }

@@ -101,6 +101,13 @@ ShareAnchor::~ShareAnchor()
         postEnd();
 }
 
+void ShareAnchor::setView(QWidget* view)
+{
+    m_view = view;
+    if (view)
+        MenuFocus::watchOpener(view);
+}
+
 void ShareAnchor::share(const QString& path)
 {
     if (!m_view || m_acting)
@@ -131,7 +138,7 @@ void ShareAnchor::share(const QString& path)
     m_picker = menu;
     m_sharing = true;
     NotificationCenter::shared().post(notifications::sharePickerWillShow);
-    menu->popup(m_view->mapToGlobal(QPoint(0, m_view->height())));
+    MenuFocus::popup(*menu, m_view, m_view->mapToGlobal(QPoint(0, m_view->height())));
 }
 
 void ShareAnchor::choose(std::function<void()> action)

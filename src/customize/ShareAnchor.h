@@ -58,7 +58,7 @@ public:
     static bool saveCopy(const QString& source, const QString& target);
 
     QWidget* view() const { return m_view; }
-    void setView(QWidget* view) { m_view = view; }
+    void setView(QWidget* view);
 
     // Shows the menu for the card at `path` (a file this application wrote). Without a view,
     // nothing happens and nothing is posted.

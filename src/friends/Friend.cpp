@@ -73,6 +73,11 @@ std::optional<StatusIcon> Friend::statusIconFromServer(const std::optional<QStri
     return fromRawValue<StatusIcon>(*text);
 }
 
+QString Friend::squishActionName() const
+{
+    return name + QStringLiteral("에게 꾹 보내기");
+}
+
 QString Friend::statusText(const QDateTime& now) const
 {
     const qint64 seconds = secondsSince(presence.at, now);

@@ -68,6 +68,10 @@ struct Friend
     // "작업 중 · 1시간 2분", "쉬는 중 · 5분 전". An instant after `now` counts as now.
     QString statusText(const QDateTime& now) const;
 
+    // What sends this friend a squish is called wherever it stands (the list's pill, the
+    // profile's button, today's mate's pet, the pet on the desktop): "<name>에게 꾹 보내기".
+    QString squishActionName() const;
+
     // The id as the service's number: an optional sign and decimal digits within 64 bits.
     static std::optional<qint64> numericID(QStringView id);
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "friends/Friend.h"
 #include "model/Decoration.h"
 #include "model/PetKind.h"
 #include "model/PetSize.h"
@@ -43,8 +44,8 @@ public:
         = 0;
     // True starts roaming (ending a walk); false ends it, settling the pet on its base line.
     virtual void setRoaming(bool roaming) = 0;
-    // Shows the friend's current kind and decoration.
-    virtual void update(PetKind kind, std::optional<Decoration> decoration) = 0;
+    // Shows the friend's current kind and decoration, and names the pet after the friend.
+    virtual void update(const Friend& friend_) = 0;
     // Ends roaming and walking (without running `arrived`) and takes the panel off the screen
     // for good.
     virtual void close() = 0;

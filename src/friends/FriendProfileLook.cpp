@@ -23,7 +23,7 @@ FriendProfileLook FriendProfileLook::make(
     look.squishButtonText = cooling ? coolingText : squishText;
     look.squishEnabled = !cooling;
     look.squishOpacity = cooling ? coolingOpacity : 1.0;
-    look.squishAccessibleName = shown.name + QStringLiteral("에게 꾹 보내기");
+    look.squishAccessibleName = shown.squishActionName();
     look.explanation = shown.name + QStringLiteral(" 화면의 펫이 소리 없이 살짝 출렁여요");
     look.confirmingUnfriend = confirmingUnfriend;
     look.unfriendQuestion

@@ -20,7 +20,7 @@ FriendRowLook FriendRowLook::make(const Friend& shown, bool cooling, const QDate
     look.cooling = cooling;
     look.pillText = cooling ? sentText : squishText;
     look.pillOpacity = cooling ? coolingPillOpacity : 1.0;
-    look.squishName = shown.name + QStringLiteral("에게 꾹 보내기");
+    look.squishName = shown.squishActionName();
     return look;
 }
 

@@ -5,6 +5,8 @@
 #include "model/PetKind.h"
 #include "model/PetSize.h"
 
+#include <QString>
+
 #include <optional>
 
 namespace kerplin {
@@ -22,6 +24,8 @@ public:
     Published<PetKind> kind;
     Published<std::optional<Decoration>> decoration;
     Published<PetSize> size;
+    // What the pet is called for assistive technology: what its press does.
+    Published<QString> accessibleName;
 };
 
 } // namespace kerplin

@@ -28,6 +28,8 @@ FriendPetView::FriendPetView(
         {.dropRepeats = true});
     model.decoration.subscribe(
         this, [this](const std::optional<Decoration>& decoration) { pet()->setDecoration(decoration); });
+    model.accessibleName.subscribe(
+        this, [this](const QString& name) { pet()->setAccessibleName(name); }, {.dropRepeats = true});
 }
 
 void FriendPetView::rebuild()
@@ -41,6 +43,7 @@ void FriendPetView::rebuild()
     inputs.breathes = true;
     inputs.receivedPulse = 0;
     replacePet(inputs, m_size, [this](SquishyPet& pet) {
+        pet.setAccessibleName(m_model.accessibleName());
         connect(&pet, &SquishyPet::pressBegan, this, [this] {
             if (m_onPress)
                 m_onPress();

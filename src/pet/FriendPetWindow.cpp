@@ -185,6 +185,12 @@ void FriendPetWindow::update(PetKind kind, std::optional<Decoration> decoration)
         m_model->decoration = std::move(decoration);
 }
 
+void FriendPetWindow::setAccessibleName(const QString& name)
+{
+    if (name != m_model->accessibleName())
+        m_model->accessibleName = name;
+}
+
 void FriendPetWindow::close()
 {
     stopRoaming();

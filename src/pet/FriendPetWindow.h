@@ -96,6 +96,8 @@ public:
     void setRoaming(bool roaming);
     // Shows another kind or decoration; decorations are told apart by id only.
     void update(PetKind kind, std::optional<Decoration> decoration);
+    // Names the pet for assistive technology by what its press does.
+    void setAccessibleName(const QString& name);
     // Ends roaming and walking (a walk's `arrived` is dropped) and takes the panel off the
     // screen for good.
     void close();

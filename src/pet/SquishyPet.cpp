@@ -10,6 +10,7 @@
 #include "pixel/SpriteTables.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -48,6 +49,8 @@ SquishyPet::SquishyPet(
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(m_geometry.side(), m_geometry.side());
+    // The focus ring goes round the pet, not round the room its particles spill into.
+    setProperty("kerplinFocusInset", m_geometry.square().left());
     m_particles->move(
         SquishParticleLayer::canvasOrigin(m_geometry.square().topLeft().toPoint(), m_inputs.scale));
 
@@ -262,12 +265,40 @@ QStringList SquishyPet::accessibleActionNames() const
 
 void SquishyPet::doAccessibleAction(const QString&)
 {
+    const QPointer<SquishyPet> alive(this);
+    pressMiddle();
+    if (alive)
+        finishPress();
+}
+
+void SquishyPet::pressMiddle()
+{
     finishPress();
     const QRectF square = m_geometry.square();
     m_timeline->press(SquishyPetGeometry::pressedCell(square.center() - square.topLeft(), m_inputs.scale));
-    const QPointer<SquishyPet> alive(this);
     Q_EMIT pressBegan();
-    if (alive)
+}
+
+// Space holds the pet down at its middle until it is let go, as a button is held.
+void SquishyPet::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat())
+        pressMiddle();
+}
+
+void SquishyPet::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat())
         finishPress();
 }
 
@@ -333,6 +364,11 @@ bool SquishyPet::event(QEvent* event)
     switch (event->type()) {
     case QEvent::Enter:
     case QEvent::Leave:
+        if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
+            finishPress();
+        break;
+    case QEvent::FocusOut:
+        // A Space held down has no release to come here.
         if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
             finishPress();
         break;

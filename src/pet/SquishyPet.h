@@ -33,7 +33,9 @@ class SquishTimeline;
 // scale of its own makes another pet, which starts afresh.
 //
 // For accessibility it is one button, named by its owner, whose Press is a press and its release
-// at the middle of the pet: the same squash and the same signals as a click there.
+// at the middle of the pet: the same squash and the same signals as a click there. Where its owner
+// makes it a Tab stop (a focus policy), Space holds it down at the middle until released, and the
+// focus ring goes round the pet's square.
 class SquishyPet : public QWidget, public AccessibleControl
 {
     Q_OBJECT
@@ -100,6 +102,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -124,6 +128,8 @@ private:
     void updateLook();
     void applyDecoration();
     void startBreathing();
+    // Presses the pet at the middle of its square, as a click there does.
+    void pressMiddle();
     // Ends a press whose release may never come, as if the pointer went up.
     void finishPress();
 

@@ -21,10 +21,11 @@ SettingsMenuButton::SettingsMenuButton(QMenu* menu, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
     // Closed, the menu gives the keyboard back to the button.
     MenuFocus::returnTo(*m_menu, this);
+    MenuFocus::watchOpener(this);
     // Opens on the press, as a menu button does; the menu takes the release.
     connect(this, &QAbstractButton::pressed, this, [this] {
         setDown(false);
-        m_menu->popup(mapToGlobal(QPoint(width() - m_menu->sizeHint().width(), height())));
+        MenuFocus::popup(*m_menu, this, mapToGlobal(QPoint(width() - m_menu->sizeHint().width(), height())));
     });
 }
 

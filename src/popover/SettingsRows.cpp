@@ -83,6 +83,8 @@ SettingsRows::SettingsRows(
     rows->addWidget(switchRow(m_wander->text(), m_wander));
     m_keepFriendsRow = switchRow(m_keepFriends->text(), m_keepFriends);
     m_keepFriendsRow->setToolTip(keepFriendsHelp);
+    // The row shows it on hover; the switch, where the keyboard stops, tells it to a screen reader.
+    m_keepFriends->setAccessibleDescription(keepFriendsHelp);
     rows->addWidget(m_keepFriendsRow);
 
     // Sound: the title, the volume between two speakers, and the switch.

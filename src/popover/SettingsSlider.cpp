@@ -1,5 +1,6 @@
 #include "SettingsSlider.h"
 
+#include "ui/AccessibleAvailability.h"
 #include "ui/Palette.h"
 
 #include <QAccessible>
@@ -42,10 +43,13 @@ public:
     { }
     SettingsSlider* slider() const { return static_cast<SettingsSlider*>(widget()); }
 
+    // Unavailable, it has no value to step or set: the bridge offers Increase and Decrease on
+    // every value, and its description still reads the value's text.
     void* interface_cast(QAccessible::InterfaceType type) override
     {
         if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
+            return AccessibleAvailability::isAvailable(*this) ? static_cast<QAccessibleValueInterface*>(this)
+                                                              : nullptr;
         return QAccessibleWidget::interface_cast(type);
     }
     // The AT-SPI bridge hands screen readers only the number of the value interface, never the
@@ -58,7 +62,11 @@ public:
         return QAccessibleWidget::text(t);
     }
     QVariant currentValue() const override { return slider()->value(); }
-    void setCurrentValue(const QVariant& value) override { slider()->setValue(value.toInt()); }
+    void setCurrentValue(const QVariant& value) override
+    {
+        if (AccessibleAvailability::isAvailable(*this))
+            slider()->setValue(value.toInt());
+    }
     QVariant maximumValue() const override { return slider()->maximum(); }
     QVariant minimumValue() const override { return slider()->minimum(); }
     QVariant minimumStepSize() const override { return slider()->singleStep(); }

@@ -1,7 +1,9 @@
 #include "AccessibleControl.h"
 
+#include "ui/AccessibleAvailability.h"
 #include "ui/ListedChildren.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QWidget>
 
@@ -29,6 +31,17 @@ public:
         return state;
     }
 
+    // Without a name of its own, a button is named by the title it shows, as Qt's own buttons are.
+    QString text(QAccessible::Text t) const override
+    {
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty()) {
+            if (const auto* button = qobject_cast<const QAbstractButton*>(widget()))
+                text = button->text();
+        }
+        return text;
+    }
+
     // One element: the children are spoken for by the element's name and description, but for
     // the parts that stand on their own.
     int childCount() const override { return int(parts().size()); }
@@ -46,18 +59,23 @@ public:
         return nullptr;
     }
 
+    // An unavailable control, a confirmation in place of a button included, offers nothing.
     QStringList actionNames() const override
     {
-        QStringList names = QAccessibleWidget::actionNames();
         const AccessibleControl* c = control();
-        if (c && widget()->isEnabled())
+        if (!AccessibleAvailability::isAvailable(*this))
+            return {};
+        QStringList names = QAccessibleWidget::actionNames();
+        if (c)
             names = c->accessibleActionNames() + names;
         return names;
     }
     void doAction(const QString& name) override
     {
         AccessibleControl* c = control();
-        if (c && widget()->isEnabled() && c->accessibleActionNames().contains(name))
+        if (!AccessibleAvailability::isAvailable(*this))
+            return;
+        if (c && c->accessibleActionNames().contains(name))
             c->doAccessibleAction(name);
         else
             QAccessibleWidget::doAction(name);

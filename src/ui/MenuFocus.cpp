@@ -1,11 +1,73 @@
 #include "MenuFocus.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 namespace kerplin {
+
+namespace {
+
+constexpr char pointerProperty[] = "kerplinPressedByPointer";
+
+// Marks its widget as pressed by a pointer for as long as the pointer's press or release is being
+// handled: a menu opened on the press or the click that follows knows where it came from. A
+// key, or assistive technology pressing the control, leaves no mark.
+class PointerWatch final : public QObject
+{
+public:
+    explicit PointerWatch(QWidget* widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (!watched->property(pointerProperty).toBool()) {
+                watched->setProperty(pointerProperty, true);
+                QPointer<QObject> marked(watched);
+                QTimer::singleShot(0, this, [marked] {
+                    if (marked)
+                        marked->setProperty(pointerProperty, false);
+                });
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+QString nameOf(QWidget* widget)
+{
+    if (!widget->accessibleName().isEmpty())
+        return widget->accessibleName();
+    if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget))
+        return accessible->text(QAccessible::Name);
+    return {};
+}
+
+QAction* firstChoice(const QMenu& menu)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->isVisible() && action->isEnabled() && !action->isSeparator())
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 void MenuFocus::returnTo(QMenu& menu, QWidget* opener)
 {
@@ -17,6 +79,27 @@ void MenuFocus::returnTo(QMenu& menu, QWidget* opener)
                 control->setFocus(Qt::PopupFocusReason);
         });
     });
+}
+
+void MenuFocus::watchOpener(QWidget* opener)
+{
+    if (!opener->findChild<PointerWatch*>(QString(), Qt::FindDirectChildrenOnly))
+        new PointerWatch(opener);
+}
+
+void MenuFocus::popup(QMenu& menu, QWidget* opener, const QPoint& at)
+{
+    popup(menu, opener, at, opener->property(pointerProperty).toBool());
+}
+
+void MenuFocus::popup(QMenu& menu, QWidget* opener, const QPoint& at, bool byPointer)
+{
+    menu.setAccessibleName(nameOf(opener));
+    menu.popup(at);
+    if (!byPointer) {
+        if (QAction* first = firstChoice(menu))
+            menu.setActiveAction(first);
+    }
 }
 
 } // namespace kerplin

@@ -50,7 +50,7 @@ void RoundedField::contextMenuEvent(QContextMenuEvent* event)
     menu->setFont(Font::chosun());
     MenuColours::follow(*menu);
     MenuFocus::returnTo(*menu, this);
-    menu->popup(event->globalPos());
+    MenuFocus::popup(*menu, this, event->globalPos(), event->reason() == QContextMenuEvent::Mouse);
 }
 
 void RoundedField::applyColors()

@@ -178,10 +178,9 @@ void RoundedTextButton::applyStyle()
 
 void RoundedTextButton::setTitle(const QString& title)
 {
-    if (title == text() && title == accessibleName())
+    if (title == text())
         return;
     setText(title);
-    setAccessibleName(title);
     updateGeometry();
     update();
 }
@@ -206,15 +205,12 @@ void RoundedTextButton::addAccessibleState(QAccessible::State& state) const
 
 QStringList RoundedTextButton::accessibleActionNames() const
 {
-    if (m_confirming)
-        return {};
     return {QAccessibleActionInterface::pressAction()};
 }
 
 void RoundedTextButton::doAccessibleAction(const QString&)
 {
-    if (!m_confirming)
-        click();
+    click();
 }
 
 void RoundedTextButton::setFillOpacity(double opacity)

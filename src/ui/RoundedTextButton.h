@@ -76,7 +76,7 @@ public:
 
     const Style& style() const { return m_style; }
     void setStyle(const Style& style);
-    // The title and the accessible name together.
+    // The title; it names the button for accessibility too, unless an accessible name is set.
     void setTitle(const QString& title);
 
     void setConfirming(bool confirming);

@@ -7,7 +7,6 @@
 #include "ui/SymbolShapes.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -16,46 +15,6 @@ namespace kerplin {
 namespace {
 const QString noIconLabel = QStringLiteral("선택 안 함");
 
-// A push button to assistive technology that also tells whether its icon is the selected one.
-class StatusTrayButtonAccessible final : public QAccessibleWidget
-{
-public:
-    explicit StatusTrayButtonAccessible(StatusTrayButton* button)
-        : QAccessibleWidget(button, QAccessible::Button)
-    { }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        const auto* button = static_cast<const StatusTrayButton*>(widget());
-        if (button->icon()) {
-            state.selectable = true;
-            state.selected = button->isSelected();
-        }
-        state.pressed = button->isDown();
-        return state;
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& name) override
-    {
-        if (name == pressAction())
-            static_cast<QAbstractButton*>(widget())->click();
-    }
-};
-
-QAccessibleInterface* accessibleFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(StatusTrayButton::staticMetaObject.className()) && object->isWidgetType())
-        return new StatusTrayButtonAccessible(static_cast<StatusTrayButton*>(object));
-    return nullptr;
-}
-
-// Installed as the program loads, before any widget exists, as AccessibleControl's factory is.
-void installFactory()
-{
-    QAccessible::installFactory(accessibleFactory);
-}
-Q_CONSTRUCTOR_FUNCTION(installFactory)
 } // namespace
 
 StatusTrayButton::StatusTrayButton(std::optional<StatusIcon> icon, QWidget* parent)
@@ -68,6 +27,16 @@ StatusTrayButton::StatusTrayButton(std::optional<StatusIcon> icon, QWidget* pare
     setToolTip(text);
     setAccessibleName(text);
     setFixedSize(sizeHint());
+    adoptAccessible(this);
+}
+
+void StatusTrayButton::addAccessibleState(QAccessible::State& state) const
+{
+    if (m_icon) {
+        state.selectable = true;
+        state.selected = m_selected;
+    }
+    state.pressed = isDown();
 }
 
 QSize StatusTrayButton::sizeHint() const

@@ -2,6 +2,7 @@
 
 #include "model/StatusIcon.h"
 #include "pixel/Pixel.h"
+#include "ui/AccessibleControl.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -15,7 +16,7 @@ namespace kerplin {
 // that chooses none, which never looks selected. The whole rectangle takes clicks. Its tooltip
 // and accessible name are the icon's label (or "선택 안 함"), and an icon button reports itself
 // selected to assistive technology while it is.
-class StatusTrayButton final : public QAbstractButton
+class StatusTrayButton final : public QAbstractButton, public AccessibleControl
 {
     Q_OBJECT
 public:
@@ -30,6 +31,11 @@ public:
     QRect spriteRect() const;
 
     QSize sizeHint() const override;
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
+    void addAccessibleState(QAccessible::State& state) const override;
+    QStringList accessibleActionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAccessibleAction(const QString&) override { click(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

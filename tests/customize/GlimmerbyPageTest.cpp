@@ -19,6 +19,7 @@
 #include "ui/WrappedText.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -412,7 +413,8 @@ private Q_SLOTS:
         QTRY_COMPARE(f.notices.size(), 2);
         if (works) {
             QCOMPARE(f.page->shareButtonText(), confirmation);
-            QCOMPARE(f.page->shareButton()->accessibleName(), confirmation);
+            QCOMPARE(QAccessible::queryAccessibleInterface(f.page->shareButton())->text(QAccessible::Name),
+                confirmation);
             QVERIFY(f.page->errorLine()->isHidden());
             if (item == ShareAnchor::copyText)
                 QCOMPARE(copied.value(0).size(), QSize(1080, 1080));

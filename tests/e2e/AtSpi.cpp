@@ -8,6 +8,24 @@
 
 namespace kerplin::test {
 
+// The application's state-change signals on the accessibility bus, as they arrive.
+class AtSpiEvents final : public QObject
+{
+    Q_OBJECT
+public:
+    QString service;
+    QList<std::pair<QString, AtSpi::Element>> cameOn;
+
+public Q_SLOTS:
+    void stateChanged(const QDBusMessage& message)
+    {
+        const QList<QVariant> args = message.arguments();
+        if (message.service() != service || args.size() < 2 || args.at(1).toInt() != 1)
+            return;
+        cameOn.append({args.at(0).toString(), AtSpi::Element {message.service(), message.path()}});
+    }
+};
+
 namespace {
 
 const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
@@ -51,6 +69,8 @@ AtSpi::AtSpi(qint64 pid)
     : m_pid(pid)
     , m_bus(QStringLiteral("kerplin-atspi-unconnected"))
 { }
+
+AtSpi::~AtSpi() = default;
 
 bool AtSpi::waitForApplication(int timeoutMs)
 {
@@ -176,6 +196,55 @@ std::optional<double> AtSpi::value(const Element& e) const
     if (!v.isValid())
         return std::nullopt;
     return v.toDouble();
+}
+
+bool AtSpi::setValue(const Element& e, double value) const
+{
+    const QDBusMessage reply
+        = call(e, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+            {QStringLiteral("org.a11y.atspi.Value"), QStringLiteral("CurrentValue"),
+                QVariant::fromValue(QDBusVariant(value))});
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+bool AtSpi::listenForState(const QString& state)
+{
+    if (!isConnected())
+        return false;
+    if (!m_events) {
+        m_events = std::make_unique<AtSpiEvents>();
+        m_events->service = m_app.service;
+        if (!m_bus.connect(m_app.service, QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                QStringLiteral("StateChanged"), m_events.get(), SLOT(stateChanged(QDBusMessage))))
+            return false;
+    }
+    // The application sends only the events some listener asked the registry for.
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"),
+        QStringLiteral("/org/a11y/atspi/registry"), QStringLiteral("org.a11y.atspi.Registry"),
+        QStringLiteral("RegisterEvent"));
+    ask.setArguments({QStringLiteral("object:state-changed:") + state});
+    if (m_bus.call(ask, QDBus::Block, callTimeoutMs).type() == QDBusMessage::ReplyMessage)
+        return true;
+    ask.setArguments({QStringLiteral("object:state-changed:") + state, QStringList(), QString()});
+    return m_bus.call(ask, QDBus::Block, callTimeoutMs).type() == QDBusMessage::ReplyMessage;
+}
+
+QList<AtSpi::Element> AtSpi::stateCameOn(const QString& state) const
+{
+    QList<Element> list;
+    if (m_events) {
+        for (const auto& [name, element] : std::as_const(m_events->cameOn)) {
+            if (name == state)
+                list.append(element);
+        }
+    }
+    return list;
+}
+
+void AtSpi::forgetEvents()
+{
+    if (m_events)
+        m_events->cameOn.clear();
 }
 
 QList<AtSpi::Element> AtSpi::children(const Element& e) const
@@ -323,3 +392,5 @@ QString AtSpi::dump() const
 }
 
 } // namespace kerplin::test
+
+#include "AtSpi.moc"

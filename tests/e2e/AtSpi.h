@@ -6,9 +6,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kerplin::test {
+
+class AtSpiEvents;
 
 // A running application as a screen reader meets it: over the accessibility bus (AT-SPI), with
 // nothing but what the application publishes there. Blocking D-Bus calls to the other process;
@@ -51,6 +54,7 @@ public:
 
     // The application of process `pid`; nothing is asked before waitForApplication.
     explicit AtSpi(qint64 pid);
+    ~AtSpi();
 
     // Waits until the application is on the accessibility bus and shows a window there.
     bool waitForApplication(int timeoutMs);
@@ -76,6 +80,16 @@ public:
     bool doAction(const Element& e, const QString& action) const;
     // A slider's or a progress bar's current number (the Value interface).
     std::optional<double> value(const Element& e) const;
+    // Sets it as a screen reader may; false when the element has no value or refuses.
+    bool setValue(const Element& e, double value) const;
+
+    // From now on, records the elements of the application that tell that `state` ("showing",
+    // "focused") came on (object:state-changed:<state>), also those outside the tree, as a
+    // popup menu is. The test's event loop must run (QTRY_..., qWaitFor) for them to arrive.
+    bool listenForState(const QString& state);
+    // The elements recorded since, oldest first.
+    QList<Element> stateCameOn(const QString& state) const;
+    void forgetEvents();
     QList<Element> children(const Element& e) const;
     // Where the element is on the screen, in screen pixels.
     QRect extents(const Element& e) const;
@@ -95,6 +109,7 @@ private:
     qint64 m_pid;
     QDBusConnection m_bus;
     Element m_app;
+    std::unique_ptr<AtSpiEvents> m_events;
 };
 
 } // namespace kerplin::test

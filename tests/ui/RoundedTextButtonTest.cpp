@@ -50,7 +50,8 @@ private Q_SLOTS:
         QFETCH(Style, style);
         RoundedTextButton button(style, QStringLiteral("초대 링크 복사"));
         QCOMPARE(button.sizeHint().height(), style.height);
-        QCOMPARE(button.accessibleName(), QStringLiteral("초대 링크 복사"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(&button)->text(QAccessible::Name),
+            QStringLiteral("초대 링크 복사"));
         QCOMPARE(button.focusPolicy(), style.focusPolicy);
         QCOMPARE(button.sizePolicy().horizontalPolicy(), style.widthPolicy);
         if (style.preferredWidth > 0) {
@@ -87,6 +88,23 @@ private Q_SLOTS:
         // A capsule's corner lies outside it; any other shape takes its whole rectangle.
         QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(1, 1));
         QCOMPARE(clicked.size(), style.capsule ? 3 : 4);
+    }
+
+    // Without a name of its own it is named by the title it shows, however the title was set;
+    // a name of its own wins.
+    void itIsNamedByItsTitle()
+    {
+        RoundedTextButton button(Style::action(true), QString());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&button);
+        button.setText(QStringLiteral("착용하기"));
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("착용하기"));
+        button.setTitle(QStringLiteral("해제하기"));
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("해제하기"));
+        button.setText(QStringLiteral("착용하기"));
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("착용하기"));
+        button.setAccessibleName(QStringLiteral("보라에게 꾹 보내기"));
+        button.setTitle(QStringLiteral("꾹"));
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("보라에게 꾹 보내기"));
     }
 
     void whileConfirmingItTakesNoPressAtFullStrength()

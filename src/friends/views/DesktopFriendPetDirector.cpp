@@ -117,7 +117,7 @@ void DesktopFriendPetDirector::sync(const QList<Friend>& friends)
         if (listed == friends.cend())
             gone << id;
         else
-            window->update(listed->petKind, listed->decoration);
+            window->update(*listed);
     }
     for (const QString& id : gone)
         closePet(id);

@@ -8,7 +8,15 @@ FriendPetWindowOnScreen::FriendPetWindowOnScreen(const Friend& friend_, PetSize 
     std::function<void()> onSquish, FriendPetWindow::Environment environment)
     : m_window(
         friend_.id, friend_.petKind, friend_.decoration, size, std::move(onSquish), std::move(environment))
-{ }
+{
+    m_window.setAccessibleName(friend_.squishActionName());
+}
+
+void FriendPetWindowOnScreen::update(const Friend& friend_)
+{
+    m_window.update(friend_.petKind, friend_.decoration);
+    m_window.setAccessibleName(friend_.squishActionName());
+}
 
 DesktopFriendPetDirector::WindowFactory FriendPetWindowOnScreen::factory(
     std::function<FriendPetWindow::Environment()> environment)

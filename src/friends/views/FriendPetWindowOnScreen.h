@@ -30,10 +30,7 @@ public:
         m_window.resize(size, x, baseY);
     }
     void setRoaming(bool roaming) override { m_window.setRoaming(roaming); }
-    void update(PetKind kind, std::optional<Decoration> decoration) override
-    {
-        m_window.update(kind, std::move(decoration));
-    }
+    void update(const Friend& friend_) override;
     void close() override { m_window.close(); }
 
 private:

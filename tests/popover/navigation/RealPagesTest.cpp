@@ -43,6 +43,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 
 using namespace kerplin;
@@ -386,6 +387,16 @@ private Q_SLOTS:
         } else {
             QCOMPARE(names.first(), QStringLiteral("뒤로"));
         }
+        // The pet a press acts on is a stop of its own, where it stands on the page.
+        const auto pet = [&](const QString& ending) {
+            return std::find_if(names.cbegin(), names.cend(), [&](const QString& n) {
+                return n.endsWith(ending);
+            }) != names.cend();
+        };
+        if (page == PopoverPage::glimmerby)
+            QVERIFY2(pet(QStringLiteral("에게 꾹 보내기")), qPrintable(names.join(u',')));
+        if (page == PopoverPage::customize)
+            QVERIFY2(pet(QStringLiteral(" 눌러 보기")), qPrintable(names.join(u',')));
         if (page != PopoverPage::invite)
             return;
         // The field and its button come in where they stand, under the two buttons.
@@ -393,7 +404,8 @@ private Q_SLOTS:
         QVERIFY(actions);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("초대 코드 입력"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(QApplication::focusWidget())->text(QAccessible::Name),
+            QStringLiteral("초대 코드 입력"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_COMPARE(QApplication::focusWidget(), actions->codeField());
         QTest::keyClicks(actions->codeField(), QStringLiteral("K7PQ2M"));

@@ -7,6 +7,7 @@
 #include "ui/Palette.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -116,9 +117,12 @@ inline QList<QWidget*> walkTab(
 inline QStringList namesOf(const QList<QWidget*>& controls)
 {
     QStringList names;
-    for (const QWidget* w : controls)
-        names << (w->accessibleName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                : w->accessibleName());
+    for (QWidget* w : controls) {
+        // As assistive technology reads it: a button without a name of its own by its title.
+        const QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
+        const QString name = accessible ? accessible->text(QAccessible::Name) : QString();
+        names << (name.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : name);
+    }
     return names;
 }
 

@@ -97,10 +97,10 @@ public:
         }
         roaming = on;
     }
-    void update(PetKind kind, std::optional<Decoration> decoration) override
+    void update(const Friend& shown) override
     {
         log(QStringLiteral("look %1 %2")
-                .arg(rawValue(kind), decoration ? decoration->id : QStringLiteral("-")));
+                .arg(rawValue(shown.petKind), shown.decoration ? shown.decoration->id : QStringLiteral("-")));
     }
     void close() override
     {
