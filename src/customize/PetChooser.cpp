@@ -7,6 +7,7 @@
 #include "customize/LineupButton.h"
 #include "customize/StageEffect.h"
 #include "pet/SquishyPet.h"
+#include "ui/FocusHandOver.h"
 #include "ui/Font.h"
 #include "ui/InUseBadge.h"
 #include "ui/LineText.h"
@@ -225,8 +226,12 @@ void PetChooser::applyTexts()
         // says is its description, which a screen reader says as it changes.
         button->setAccessibleDescription(button->kind() == shown ? description(shown) : QString());
     }
-    m_confirm->setVisible(!current);
-    m_currentRow->setVisible(current);
+    // Chosen, the button gives way to a row that is no control: the keyboard goes to the chosen
+    // pet in the lineup, not round to the page's last control.
+    if (current)
+        FocusHandOver::replace({m_confirm}, {m_currentRow}, lineupButton(shown));
+    else
+        FocusHandOver::replace({m_currentRow}, {m_confirm}, nullptr);
     m_confirm->setAccessibleName(nameWithRo(shown) + QStringLiteral(" 바꾸기"));
 }
 

@@ -5,6 +5,7 @@
 #include "core/AppState.h"
 #include "core/DecorationCatalog.h"
 #include "friends/FriendStore.h"
+#include "ui/FocusHandOver.h"
 #include "ui/Font.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"
@@ -29,6 +30,10 @@ HomeHeader::HomeHeader(AppState& state, FriendStore& friends, QList<Decoration> 
     , m_week(new LineText({}, Font::chosunSmall(), Palette::caption()))
 {
     m_chooseNickname->setCursor(Qt::PointingHandCursor);
+    // Each opens a page; the focus comes back to it with the home page.
+    FocusHandOver::setReturnKey(m_avatar, QStringLiteral("profile"));
+    FocusHandOver::setReturnKey(m_chooseNickname, QStringLiteral("nickname"));
+    FocusHandOver::setReturnKey(m_customize, QStringLiteral("customize"));
     connect(m_avatar, &QAbstractButton::clicked, this, [openProfile] {
         if (openProfile)
             openProfile();

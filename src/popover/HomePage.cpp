@@ -17,6 +17,7 @@
 #include "friends/views/EmptyFriendsCard.h"
 #include "friends/views/FriendsSection.h"
 #include "ui/FocusChain.h"
+#include "ui/FocusHandOver.h"
 #include "ui/StatusTray.h"
 #include "ui/StatusTrayButton.h"
 #include "ui/StatusTrayGeometry.h"
@@ -197,6 +198,7 @@ void HomePage::applyMate()
     if (mate) {
         m_mateRow = new GlimmerbyEntry(myPet, DecorationCatalog::find(m_services.decorations, decorationID),
             *mate, [this] { call(m_navigation.openGlimmerby); });
+        FocusHandOver::setReturnKey(m_mateRow, QStringLiteral("glimmerby"));
         m_mateRowPet = myPet;
         m_mateRowDecoration = decorationID;
         m_mateBox->layout()->addWidget(m_mateRow);

@@ -4,6 +4,7 @@
 #include "ProviderButton.h"
 #include "core/AuthSession.h"
 #include "ui/AuthProviderLogos.h"
+#include "ui/FocusHandOver.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 #include "ui/PlainTextButton.h"
@@ -63,8 +64,8 @@ LoginView::LoginView(Session session, Published<PetKind>& myPet, AuthProviderLog
     // Delivered before the fields store them: the page keeps the values it was given.
     m_session.pendingProvider.subscribe(this,
         [this](const std::optional<AuthProvider>& pending) {
-            m_pending = pending;
-            apply();
+            const std::optional<AuthProvider> was = std::exchange(m_pending, pending);
+            apply(was);
         },
         {.currentFirst = true});
     m_session.message.subscribe(this,
@@ -76,7 +77,7 @@ LoginView::LoginView(Session session, Published<PetKind>& myPet, AuthProviderLog
     myPet.subscribe(this, [this](PetKind kind) { m_stage->setPet(kind); });
 }
 
-void LoginView::apply()
+void LoginView::apply(std::optional<AuthProvider> wasPending)
 {
     m_look = LoginLook::make(m_pending, m_sessionMessage);
     const LoginLook& look = m_look;
@@ -85,9 +86,13 @@ void LoginView::apply()
         providerButton(provider)->apply(look.buttons[std::size_t(provider)]);
     m_message->setText(look.message.value_or(QString()));
     m_message->setVisible(look.message.has_value());
-    m_privacyLine->setVisible(!look.pending);
-    m_quit->setVisible(!look.pending);
-    m_cancel->setVisible(look.pending);
+    // A sign-in that ends (cancelled, failed) gives the keyboard back to the button that started
+    // it: the control in "취소"'s place, "포르미 종료", would quit at the next Space.
+    const QList<QWidget*> idle {m_privacyLine, m_quit};
+    if (look.pending)
+        FocusHandOver::replace(idle, {m_cancel}, m_cancel);
+    else
+        FocusHandOver::replace({m_cancel}, idle, wasPending ? providerButton(*wasPending) : nullptr);
     updateGeometry();
 }
 

@@ -62,7 +62,8 @@ public:
     PlainTextButton* cancelButton() const { return m_cancel; }
 
 private:
-    void apply();
+    // `wasPending`: the sign-in that waited before this change, if any.
+    void apply(std::optional<AuthProvider> wasPending = std::nullopt);
 
     Session m_session;
     std::optional<AuthProvider> m_pending;

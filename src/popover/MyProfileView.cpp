@@ -13,7 +13,9 @@
 #include "popover/MyProfileDays.h"
 #include "popover/NicknameField.h"
 #include "popover/WeekSummary.h"
+#include "ui/AccessibleElement.h"
 #include "ui/BackHeader.h"
+#include "ui/FocusHandOver.h"
 #include "ui/Font.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"
@@ -150,6 +152,11 @@ MyProfileView::MyProfileView(
     codeRow->addWidget(m_regenerate, 0, Qt::AlignVCenter);
     codeRow->addWidget(m_copy, 0, Qt::AlignVCenter);
 
+    // One group named by the question, said as the focus comes into it, and with each answer.
+    AccessibleElement::setGroup(m_confirmRow);
+    m_confirmRow->setAccessibleName(MyProfileLook::confirmQuestion);
+    m_cancel->setAccessibleDescription(MyProfileLook::confirmQuestion);
+    m_confirm->setAccessibleDescription(MyProfileLook::confirmQuestion);
     auto* confirmLayout = new QHBoxLayout(m_confirmRow);
     confirmLayout->setContentsMargins(0, 0, 0, 0);
     confirmLayout->setSpacing(inviteSpacing);
@@ -177,6 +184,7 @@ MyProfileView::MyProfileView(
     connect(m_edit, &QAbstractButton::clicked, this, &MyProfileView::startEditing);
     connect(m_field, &QLineEdit::returnPressed, this, &MyProfileView::saveName);
     connect(m_save, &QAbstractButton::clicked, this, &MyProfileView::saveName);
+    FocusHandOver::setReturnKey(m_changePet, QStringLiteral("customize"));
     connect(m_changePet, &QAbstractButton::clicked, this, [this] {
         if (m_onChangePet)
             m_onChangePet();
@@ -240,14 +248,11 @@ QCoro::Task<> MyProfileView::save(QString typed)
     m_state.nameError = error;
     if (!error)
         m_state.editingName = false;
-    const bool typing = m_field->hasFocus();
+    // Saved, the editor gives the focus it had to the name's edit button, which takes its place.
     apply();
-    // The field was off while saving; the user goes on correcting the name. Saved, the editor
-    // gives the focus it had to the name's edit button, which takes its place.
+    // The field was off while saving; the user goes on correcting the name.
     if (error)
         m_field->setFocus(Qt::OtherFocusReason);
-    else if (typing && m_edit->isVisible())
-        m_edit->setFocus(Qt::OtherFocusReason);
 }
 
 void MyProfileView::move(int days)
@@ -294,7 +299,12 @@ void MyProfileView::toggleRegenerate()
 {
     m_state.confirmingRegenerate = !m_state.confirmingRegenerate;
     m_state.inviteError.reset();
+    const bool keyboard = FocusHandOver::holds(m_regenerate);
     apply();
+    // The question comes in with its safe answer focused, so a screen reader says it and a second
+    // Space renews nothing.
+    if (keyboard && m_state.confirmingRegenerate)
+        FocusHandOver::give(m_cancel);
 }
 
 void MyProfileView::confirmRegenerate()
@@ -354,13 +364,16 @@ void MyProfileView::apply()
         badge->setAccessibleName(look.badgeAccessibleName);
     badge->setVisible(look.badge.has_value());
 
-    m_nameRow->setVisible(!look.editingName);
     m_name->setText(look.nameText);
     m_name->setVisible(!look.namePrompt);
     m_namePrompt->setVisible(look.namePrompt);
-    m_editorRow->setVisible(look.editingName);
     m_field->setEnabled(look.fieldEnabled);
     m_save->setEnabled(look.saveEnabled);
+    // The editor and the name row take each other's place, and the keyboard goes with them.
+    if (look.editingName)
+        FocusHandOver::replace({m_nameRow}, {m_editorRow}, m_field);
+    else
+        FocusHandOver::replace({m_editorRow}, {m_nameRow}, m_edit);
     m_nameError->setText(look.nameError.value_or(QString()));
     m_nameError->setVisible(look.nameError.has_value());
     m_petLine->setText(look.petLine);
@@ -378,9 +391,13 @@ void MyProfileView::apply()
     // The confirmation is no disabled control: it keeps its strength and the keyboard's focus.
     m_copy->setConfirming(look.copyConfirming);
     m_copy->setEnabled(look.copyEnabled || look.copyConfirming);
-    m_confirmRow->setVisible(look.confirmingRegenerate);
     m_confirm->setTitle(look.confirmButtonText);
     m_confirm->setEnabled(look.confirmEnabled);
+    // Answered or done, the question gives the keyboard back to the button that asked for it.
+    if (look.confirmingRegenerate)
+        m_confirmRow->show();
+    else
+        FocusHandOver::replace({m_confirmRow}, {}, m_regenerate);
     m_inviteError->setText(look.inviteError.value_or(QString()));
     m_inviteError->setVisible(look.inviteError.has_value());
 }

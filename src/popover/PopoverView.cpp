@@ -4,6 +4,7 @@
 #include "PageFadeLayer.h"
 #include "core/AppearanceController.h"
 #include "ui/FocusChain.h"
+#include "ui/FocusHandOver.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace kerplin {
 
@@ -150,6 +152,8 @@ void PopoverView::choosePage(bool animated)
         return;
     finishSliding();
     const PopoverPage previous = m_current;
+    // The control that opened the next page, to come back to with this one.
+    m_returnKeys[index(previous)] = FocusHandOver::returnKeyIn(page(previous));
     m_current = next;
     if (m_factories[index(next)])
         build(next);
@@ -289,8 +293,13 @@ void PopoverView::focusPage()
     const QWidget* focused = window()->focusWidget();
     if (focused && shown->isAncestorOf(focused))
         return;
-    if (QWidget* first = FocusChain::first(shown))
-        first->setFocus(Qt::OtherFocusReason);
+    // A page coming back gives the focus to the control that opened the page that leaves (the
+    // friend's row, "친구 초대"), as a desktop does when a view closes; else to its first control.
+    QWidget* opener = FocusHandOver::withReturnKey(shown, std::exchange(m_returnKeys[index(m_current)], {}));
+    if (!FocusHandOver::give(opener)) {
+        if (QWidget* first = FocusChain::first(shown))
+            first->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void PopoverView::scheduleHeightCheck()

@@ -32,7 +32,8 @@ class PageFadeLayer;
 // screen take memory, and each starts afresh as it would when first shown.
 //
 // Tab goes through the shown page's controls in reading order. A page that comes on screen, or
-// the panel opening, puts the focus on the page's first control (a sub-page's "뒤로").
+// the panel opening, puts the focus on the page's first control (a sub-page's "뒤로"); a page
+// coming back, on the control that opened the page that left.
 class PopoverView final : public QWidget
 {
     Q_OBJECT
@@ -112,6 +113,8 @@ private:
     QPixmap m_leavingPicture;
     std::array<QWidget*, popoverPageCount> m_pages {};
     std::array<std::function<QWidget*()>, popoverPageCount> m_factories {};
+    // Per page, the key of the control that had the focus when it last left (see FocusHandOver).
+    std::array<QString, popoverPageCount> m_returnKeys {};
     bool m_signedIn = false;
     PopoverPage m_signedInPage = PopoverPage::home;
     PopoverPage m_current = PopoverPage::signIn;

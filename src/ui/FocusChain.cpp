@@ -181,12 +181,17 @@ bool FocusChain::move(const QWidget* scope, bool next)
         target = at - 1;
     QWidget* control = chain.at(target);
     control->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    scrollTo(control, scope);
+    return true;
+}
+
+void FocusChain::scrollTo(QWidget* control, const QWidget* scope)
+{
     for (QWidget* w = control->parentWidget(); w && w != scope; w = w->parentWidget()) {
         if (auto* area = qobject_cast<QScrollArea*>(w);
             area && area->widget() && area->widget()->isAncestorOf(control))
             area->ensureWidgetVisible(control, 0, 0);
     }
-    return true;
 }
 
 QList<int> FocusChain::readingOrder(const QList<QRectF>& boxes)

@@ -27,6 +27,8 @@ public:
     // just hidden hands it to the control after the place where it stood (before it, when it was
     // the last), never back round to the first.
     static bool move(const QWidget* scope, bool next);
+    // Scrolls each list between `scope` and `control` to show `control`.
+    static void scrollTo(QWidget* control, const QWidget* scope);
 
     // The reading order of `boxes`: indexes, line by line from the top, each line from the left.
     // Boxes share a line when each one's middle lies within the other's height.

@@ -1,6 +1,7 @@
 #include "ui/FocusChain.h"
 
 #include "TestMain.h"
+#include "ui/FocusHandOver.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -21,6 +22,29 @@ QPushButton* button(const QString& name, const QRect& place, QWidget* parent)
     b->setGeometry(place);
     return b;
 }
+
+// Records the widgets that take the focus.
+class FocusIns final : public QObject
+{
+public:
+    explicit FocusIns(QList<QWidget*>& into)
+        : m_into(into)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType()
+            && !static_cast<QWidget*>(watched)->isWindow())
+            m_into << static_cast<QWidget*>(watched);
+        return false;
+    }
+
+private:
+    QList<QWidget*>& m_into;
+};
 
 // A page that walks Tab by the chain, as the popover's root does.
 class Page final : public QWidget
@@ -157,6 +181,65 @@ private Q_SLOTS:
         QVERIFY(last->isHidden());
         // The control before it, past the one that is off.
         QCOMPARE(QApplication::focusWidget(), top);
+    }
+
+    // A button that a question replaces: the question's answer takes the focus straight from it,
+    // with no focus event for the control after the button on the way; the answer gives it back
+    // to the button. Without the focus, a replacement moves none.
+    void aReplacementHandsTheFocusStraightOn()
+    {
+        Page page;
+        page.setFixedSize(200, 200);
+        QWidget* ask = button(QStringLiteral("끊기"), {10, 10, 80, 24}, &page);
+        QWidget* after = button(QStringLiteral("다음"), {10, 90, 80, 24}, &page);
+        QWidget* answer = button(QStringLiteral("취소"), {100, 10, 80, 24}, &page);
+        answer->hide();
+        connect(static_cast<QPushButton*>(ask), &QPushButton::clicked, ask,
+            [=] { FocusHandOver::replace({ask}, {answer}, answer); });
+        connect(static_cast<QPushButton*>(answer), &QPushButton::clicked, answer,
+            [=] { FocusHandOver::replace({answer}, {ask}, ask); });
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QList<QWidget*> focusedIn;
+        FocusIns log(focusedIn);
+
+        ask->setFocus(Qt::TabFocusReason);
+        focusedIn.clear();
+        QTest::keyClick(ask, Qt::Key_Space);
+        QVERIFY(ask->isHidden() && answer->isVisible());
+        QCOMPARE(focusedIn, QList<QWidget*> {answer});
+        QTest::keyClick(answer, Qt::Key_Space);
+        QCOMPARE(focusedIn, (QList<QWidget*> {answer, ask}));
+
+        after->setFocus(Qt::TabFocusReason);
+        focusedIn.clear();
+        FocusHandOver::replace({ask}, {answer}, answer);
+        QCOMPARE(QApplication::focusWidget(), after);
+        QVERIFY(focusedIn.isEmpty());
+    }
+
+    // A page built anew finds the control that carries the key the focused one had.
+    void aReturnKeyFindsTheControlInAPageBuiltAnew()
+    {
+        const auto build = [](QWidget& page) {
+            button(QStringLiteral("위"), {10, 10, 80, 24}, &page);
+            QWidget* row = button(QStringLiteral("보라"), {10, 50, 80, 24}, &page);
+            FocusHandOver::setReturnKey(row, QStringLiteral("friend:7"));
+            return row;
+        };
+        Page before;
+        QWidget* opener = build(before);
+        before.show();
+        opener->setFocus(Qt::TabFocusReason);
+        const QString key = FocusHandOver::returnKeyIn(&before);
+        QCOMPARE(key, QStringLiteral("friend:7"));
+        Page after;
+        QWidget* again = build(after);
+        after.show();
+        QCOMPARE(FocusHandOver::withReturnKey(&after, key), again);
+        again->hide();
+        QCOMPARE(FocusHandOver::withReturnKey(&after, key), nullptr);
     }
 };
 

@@ -6,7 +6,9 @@
 #include "base/Clock.h"
 #include "base/UserCalendar.h"
 #include "friends/FriendStore.h"
+#include "ui/AccessibleElement.h"
 #include "ui/BackHeader.h"
+#include "ui/FocusHandOver.h"
 #include "ui/Font.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"
@@ -51,6 +53,7 @@ FriendProfileView::FriendProfileView(FriendStore& store, QString friendID, std::
     , m_hide(new PlainTextButton(FriendProfileLook::hideText, Font::chosunSmall(), Palette::caption()))
     , m_unfriend(
           new PlainTextButton(FriendProfileLook::unfriendText, Font::chosunSmall(), Palette::caption()))
+    , m_confirmation(new QWidget)
     , m_question(new LineText({}, Font::chosunSmall(), Palette::subtext()))
     , m_confirm(new PlainTextButton(FriendProfileLook::confirmText, Font::chosunSmall(), Palette::ink()))
     , m_cancel(new PlainTextButton(FriendProfileLook::cancelText, Font::chosunSmall(), Palette::caption()))
@@ -80,11 +83,18 @@ FriendProfileView::FriendProfileView(FriendStore& store, QString friendID, std::
     footer->setContentsMargins(0, 0, 0, footerPaddingBelow);
     footer->setSpacing(footerSpacing);
     footer->addStretch(1);
-    for (QWidget* item :
-        {static_cast<QWidget*>(m_hide), static_cast<QWidget*>(m_unfriend), static_cast<QWidget*>(m_question),
-            static_cast<QWidget*>(m_confirm), static_cast<QWidget*>(m_cancel)})
+    for (QWidget* item : {static_cast<QWidget*>(m_hide), static_cast<QWidget*>(m_unfriend), m_confirmation})
         footer->addWidget(item, 0, Qt::AlignVCenter);
     footer->addStretch(1);
+    // The question and its answers, one group named by the question: a screen reader says it as
+    // the focus comes into it.
+    auto* confirmation = new QHBoxLayout(m_confirmation);
+    confirmation->setContentsMargins(0, 0, 0, 0);
+    confirmation->setSpacing(footerSpacing);
+    for (QWidget* item : {static_cast<QWidget*>(m_question), static_cast<QWidget*>(m_confirm),
+             static_cast<QWidget*>(m_cancel)})
+        confirmation->addWidget(item, 0, Qt::AlignVCenter);
+    AccessibleElement::setGroup(m_confirmation);
     m_question->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     // No margins of its own: the popover frames every page.
@@ -171,12 +181,19 @@ void FriendProfileView::apply()
     m_grass->setFriendName(look.name);
     m_grass->setDays(m_store.together().value(m_friend.id));
 
-    m_hide->setVisible(!look.confirmingUnfriend);
-    m_unfriend->setVisible(!look.confirmingUnfriend);
     m_question->setText(look.unfriendQuestion);
-    m_question->setVisible(look.confirmingUnfriend);
-    m_confirm->setVisible(look.confirmingUnfriend);
-    m_cancel->setVisible(look.confirmingUnfriend);
+    if (m_confirmation->accessibleName() != look.unfriendQuestion) {
+        m_confirmation->setAccessibleName(look.unfriendQuestion);
+        // Said with whichever answer has the focus.
+        m_confirm->setAccessibleDescription(look.unfriendQuestion);
+        m_cancel->setAccessibleDescription(look.unfriendQuestion);
+    }
+    // The question takes the buttons' place, and the keyboard goes to its safe answer, "취소":
+    // a second Space never ends a friendship. Answered, it goes back to "친구 끊기".
+    if (look.confirmingUnfriend)
+        FocusHandOver::replace({m_hide, m_unfriend}, {m_confirmation}, m_cancel);
+    else
+        FocusHandOver::replace({m_confirmation}, {m_hide, m_unfriend}, m_unfriend);
     updateGeometry();
 }
 

@@ -108,6 +108,7 @@ private:
     QWidget* m_divider;
     PlainTextButton* m_hide;
     PlainTextButton* m_unfriend;
+    QWidget* m_confirmation;
     LineText* m_question;
     PlainTextButton* m_confirm;
     PlainTextButton* m_cancel;

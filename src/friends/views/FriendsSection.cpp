@@ -9,6 +9,7 @@
 #include "friends/views/HiddenFriendRow.h"
 #include "friends/views/ScrollIndicator.h"
 #include "friends/views/SectionTitle.h"
+#include "ui/FocusHandOver.h"
 #include "ui/Font.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"
@@ -70,6 +71,7 @@ FriendsSection::FriendsSection(
     header->addWidget(m_count, 0, Qt::AlignBottom);
     header->addStretch(1);
     m_invite = new FriendsInviteButton(this);
+    FocusHandOver::setReturnKey(m_invite, QStringLiteral("invite"));
     header->addWidget(m_invite, 0, Qt::AlignVCenter);
     connect(m_invite, &QAbstractButton::clicked, this, [this] {
         if (m_callbacks.onInvite)
@@ -234,9 +236,11 @@ void FriendsSection::apply()
     // The count is never cut: the spacer gives way instead. One more point because the hint
     // rounds the text's fractional width down, and the ellipsis would take the last glyph.
     m_count->setMinimumWidth(m_count->sizeHint().width() + 1);
-    m_invite->setVisible(m_look.showsList);
-    m_scroll->setVisible(m_look.showsList);
-    m_emptyBox->setVisible(!m_look.showsList);
+    // A first friend replaces the invite card: the keyboard in it goes to "친구 초대".
+    if (m_look.showsList)
+        FocusHandOver::replace({m_emptyBox}, {m_invite, m_scroll}, m_invite);
+    else
+        FocusHandOver::replace({m_invite, m_scroll}, {m_emptyBox}, nullptr);
     m_workingTitle->setText(m_look.workingTitle);
     m_restingToggle->setTitle(m_look.restingTitle);
     m_restingToggle->setOpen(m_look.restingOpen);
@@ -291,6 +295,8 @@ FriendRow* FriendsSection::makeRow(const FriendRowLook& look)
                 m_callbacks.onOpenFriend(*opened);
         },
         m_clock, m_scheduler, m_content);
+    // The friend's profile gives the focus back to the friend's row, in the home page built anew.
+    FocusHandOver::setReturnKey(row, QStringLiteral("friend:") + id);
     ++m_rowsMade;
     return row;
 }

@@ -2,6 +2,7 @@
 
 #include "friends/FriendStore.h"
 #include "friends/InviteLinks.h"
+#include "ui/FocusHandOver.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 #include "ui/RoundedField.h"
@@ -205,7 +206,11 @@ void InviteActions::apply()
     m_confirm->setEnabled(look.confirmEnabled);
     m_message->setText(look.message.value_or(QString()));
     m_message->setVisible(look.message.has_value());
-    m_fieldBlock->setVisible(look.fieldShown);
+    // Closed after a join, the field gives the keyboard back to the button that opened it.
+    if (look.fieldShown)
+        m_fieldBlock->show();
+    else
+        FocusHandOver::replace({m_fieldBlock}, {}, m_enterCode);
     updateGeometry();
 }
 

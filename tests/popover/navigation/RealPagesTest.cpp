@@ -1,29 +1,50 @@
 #include "BundleFonts.h"
+#include "FakeSecretBackend.h"
+#include "FixedDeviceName.h"
 #include "FocusWalk.h"
 #include "KeptPicture.h"
 #include "LoginPageFixture.h"
 #include "PlaceholderPage.h"
 #include "PopoverFixture.h"
+#include "RecordingBrowser.h"
 #include "RecordingFriendStore.h"
 #include "TestMain.h"
 #include "VirtualCalendar.h"
+#include "api/APIClient.h"
+#include "api/TokenStore.h"
 #include "base/DefaultsStore.h"
+#include "core/ActivitySync.h"
 #include "core/AppState.h"
+#include "core/AuthSession.h"
 #include "core/DecorationCatalog.h"
+#include "core/ProfileSync.h"
 #include "core/SampleFriendsSwitch.h"
 #include "customize/CustomizeTabBar.h"
 #include "customize/CustomizeTabButton.h"
 #include "customize/CustomizeView.h"
+#include "customize/GlimmerbyEntry.h"
 #include "customize/GlimmerbyStage.h"
 #include "customize/GlimmerbyView.h"
+#include "customize/LineupButton.h"
+#include "customize/PetChooser.h"
 #include "customize/ShareAnchor.h"
 #include "friends/TogetherCalendar.h"
 #include "friends/views/FriendProfileView.h"
+#include "friends/views/FriendRow.h"
+#include "friends/views/FriendsInviteButton.h"
+#include "friends/views/FriendsSection.h"
 #include "friends/views/InviteActions.h"
 #include "friends/views/InviteView.h"
 #include "friends/views/PetTrio.h"
 #include "friends/views/TogetherGrassView.h"
 #include "pet/PetSpriteView.h"
+#include "platform/SecureRandom.h"
+#include "popover/AvatarButton.h"
+#include "popover/CustomizeLink.h"
+#include "popover/HomeHeader.h"
+#include "popover/HomePage.h"
+#include "popover/MyProfileView.h"
+#include "popover/NicknameField.h"
 #include "popover/PopoverPages.h"
 #include "popover/PopoverPanel.h"
 #include "popover/PopoverView.h"
@@ -31,7 +52,9 @@
 #include "ui/FocusChain.h"
 #include "ui/FocusRing.h"
 #include "ui/LineText.h"
+#include "ui/PlainTextButton.h"
 #include "ui/RoundedTextButton.h"
+#include "ui/SymbolButton.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -53,9 +76,11 @@ using namespace std::chrono_literals;
 namespace {
 
 // Every real page in the real root, over the sample friends (which bring a mate), in virtual time.
+// The home page and the own profile stand in, unless `realHomeAndProfile` (they speak to no
+// service: its address answers nothing).
 struct RealPagesFixture : PopoverFixture
 {
-    RealPagesFixture()
+    explicit RealPagesFixture(bool realHomeAndProfile = false)
     {
         state.hasSeenPetPicker = true;
         store.start();
@@ -95,6 +120,29 @@ struct RealPagesFixture : PopoverFixture
         };
         pages.home
             = [](PopoverNavigation& nav) -> QWidget* { return new PlaceholderPage(PopoverPage::home, nav); };
+        if (realHomeAndProfile) {
+            store.inviteCode = QStringLiteral("K7PQ2M");
+            state.nickname = QStringLiteral("모찌");
+            pages.profile = [this](PopoverNavigation& nav) -> QWidget* {
+                return new MyProfileView(
+                    {state, store, profile, activity, clock, calendar, scheduler,
+                        DecorationCatalog::load(decorations())},
+                    [&nav] { nav.setProfile(false); }, [&nav] { nav.setCustomize(true); });
+            };
+            pages.home = [this](PopoverNavigation& nav) -> QWidget* {
+                HomePage::Navigation open;
+                open.openProfile = [&nav] { nav.setProfile(true); };
+                open.openCustomize = [&nav] { nav.setCustomize(true); };
+                open.openInvite = [&nav] { nav.setInvite(true); };
+                open.openGlimmerby = [&nav] { nav.setGlimmerby(true); };
+                open.openFriendProfile = [&nav](const QString& id) { nav.setFriendProfile(id); };
+                auto* home = new HomePage({state, store, session, clock, scheduler}, std::move(open));
+                PopoverView::setBleed(home, FriendsSection::bleed);
+                nav.followTray(home, [home](bool on, bool animated) { home->setTrayOpen(on, animated); });
+                QObject::connect(home, &HomePage::trayOpenChanged, &nav, &PopoverNavigation::setTray);
+                return home;
+            };
+        }
         root.reset(makeRoot());
         popoverPages = new PopoverPages(*root, store, state.hasSeenPetPicker, pages);
     }
@@ -111,6 +159,17 @@ struct RealPagesFixture : PopoverFixture
     VirtualCalendar calendar;
     AppState state {defaults, clock, calendar};
     RecordingFriendStore store {defaults, signedIn};
+    // What the real home page and own profile speak to.
+    FakeSecretBackend keyring;
+    TokenStore tokens {keyring};
+    APIClient api {QUrl(QStringLiteral("http://127.0.0.1:9")), tokens, clock};
+    ActivitySync activity {{state, api, tokens, scheduler}};
+    ProfileSync profile {
+        state, [this](const std::optional<QString>& code) { store.takeInviteCode(code); }, signedIn, api};
+    RecordingBrowser browser;
+    FixedDeviceName deviceName {QStringLiteral("작업실 노트북")};
+    AuthSession session {
+        {api, tokens, state, defaults, browser, SecureRandom::system(), deviceName, activity}};
     LoginPageFixture login;
     std::unique_ptr<PopoverView> root;
     PopoverPages* popoverPages = nullptr;
@@ -147,6 +206,9 @@ struct RealPagesFixture : PopoverFixture
             break;
         case PopoverPage::invite:
             nav.setInvite(true);
+            break;
+        case PopoverPage::profile:
+            nav.setProfile(true);
             break;
         default:
             break;
@@ -210,10 +272,65 @@ double changedShare(const QImage& a, const QImage& b)
 // The controls that turn themselves off or away after their own press.
 enum class Pressed { customizeTab, squish, inviteCopy, shareMenu };
 
+// The controls whose press puts others in their place or changes the page.
+enum class Replaced {
+    unfriend,
+    signInCancel,
+    choosePet,
+    renewCodeCancel,
+    nicknameEditor,
+    friendRow,
+    mateCard,
+    inviteButton,
+    avatar,
+    customizeLink,
+    profileCustomizeLink,
+};
+
+// The widgets that took the keyboard's focus while it lives, in order.
+class FocusLog final : public QObject
+{
+public:
+    FocusLog() { qApp->installEventFilter(this); }
+    QList<QWidget*> take()
+    {
+        QList<QWidget*> seen;
+        for (const QPointer<QWidget>& w : std::exchange(m_seen, {}))
+            seen << w.data();
+        return seen;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::FocusIn && widget && !widget->isWindow())
+            m_seen << widget;
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_seen;
+};
+
+// The page on screen as what it is, or null.
+template <typename Page>
+Page* pageOf(const PopoverView& root, PopoverPage which)
+{
+    return qobject_cast<Page*>(root.page(which));
+}
+
+QString spokenName(QWidget* widget)
+{
+    QAccessibleInterface* element = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    return element ? element->text(QAccessible::Name) : QStringLiteral("(none)");
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(kerplin::PopoverPage)
 Q_DECLARE_METATYPE(Pressed)
+Q_DECLARE_METATYPE(Replaced)
 
 // Each real page reached through the navigation sits in the shared frame: the page width and
 // padding, a height that follows the page, the glass with its rounded corners behind it. With
@@ -630,6 +747,161 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), after);
             QVERIFY(after != back);
+        }
+    }
+
+    // A control whose press puts others in its place, or another page, hands the keyboard on by
+    // the one rule: what comes in its place takes it (the confirmation's safe answer, the editor's
+    // field, the chosen pet), what closes gives it back to the control that opened it, and a page
+    // coming back puts it on the control that opened the page that left. Each press by key moves
+    // the focus once, straight to its target: no focus event for a control on the way, which a
+    // screen reader would name. Pictures: handover-<case>-<appearance>-<step>.png.
+    void aReplacedControlHandsTheFocusOn_data()
+    {
+        QTest::addColumn<Replaced>("replaced");
+        QTest::addColumn<PopoverPage>("page");
+        QTest::addColumn<Appearance>("appearance");
+        for (const auto& [replaced, page, name] :
+            {std::tuple {Replaced::unfriend, PopoverPage::friendProfile, "friend-unfriend"},
+                {Replaced::signInCancel, PopoverPage::signIn, "signin-cancel"},
+                {Replaced::choosePet, PopoverPage::customize, "customize-choose"},
+                {Replaced::renewCodeCancel, PopoverPage::profile, "profile-renew-cancel"},
+                {Replaced::nicknameEditor, PopoverPage::profile, "profile-nickname"},
+                {Replaced::friendRow, PopoverPage::home, "home-friend-row"},
+                {Replaced::mateCard, PopoverPage::home, "home-mate-card"},
+                {Replaced::inviteButton, PopoverPage::home, "home-invite"},
+                {Replaced::avatar, PopoverPage::home, "home-profile"},
+                {Replaced::customizeLink, PopoverPage::home, "home-customize"},
+                {Replaced::profileCustomizeLink, PopoverPage::profile, "profile-customize"}}) {
+            QTest::addRow("%s-light", name) << replaced << page << Appearance::light;
+            QTest::addRow("%s-dark", name) << replaced << page << Appearance::dark;
+        }
+    }
+    void aReplacedControlHandsTheFocusOn()
+    {
+        QFETCH(Replaced, replaced);
+        QFETCH(PopoverPage, page);
+        QFETCH(Appearance, appearance);
+        RealPagesFixture f(true);
+        f.show(page, appearance);
+        f.panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.panel.get()));
+        PopoverView& root = *f.shownRoot;
+        const auto home = [&] { return pageOf<HomePage>(root, PopoverPage::home); };
+        const auto profile = [&] { return pageOf<MyProfileView>(root, PopoverPage::profile); };
+        const auto back = [&root] { return FocusChain::first(root.page(root.currentPage())); };
+        const QString friendID = f.store.friends().at(1).id;
+        const PetKind other = f.state.petKind() == PetKind::peanut ? PetKind::choco : PetKind::peanut;
+
+        // Tab to `reach` (none: the focused control), press `key`: the page is `lands`' and the
+        // focus is on `lands`.
+        struct Step
+        {
+            std::function<QWidget*()> reach;
+            Qt::Key key;
+            PopoverPage page;
+            std::function<QWidget*()> lands;
+        };
+        // What the steps reach, found on the page on screen when asked.
+        const auto friendView = [&] { return pageOf<FriendProfileView>(root, PopoverPage::friendProfile); };
+        const auto login = [&] { return pageOf<LoginView>(root, PopoverPage::signIn); };
+        const auto chooser
+            = [&] { return pageOf<CustomizeView>(root, PopoverPage::customize)->petChooser(); };
+        const auto google = [&]() -> QWidget* { return login()->providerButton(AuthProvider::google); };
+        const auto lineup = [&]() -> QWidget* { return chooser()->lineupButton(other); };
+        const auto row = [&]() -> QWidget* { return home()->friendsSection()->row(friendID); };
+        const auto card = [&]() -> QWidget* { return home()->mateRow(); };
+        const auto invite = [&]() -> QWidget* { return home()->friendsSection()->inviteButton(); };
+        const auto avatar = [&]() -> QWidget* { return home()->header()->avatar(); };
+        const auto link = [&]() -> QWidget* { return home()->header()->customize(); };
+        const auto changePet = [&]() -> QWidget* { return profile()->changePetButton(); };
+        QList<Step> steps;
+        switch (replaced) {
+        case Replaced::unfriend:
+            steps = {{[&] { return friendView()->unfriendButton(); }, Qt::Key_Space, page,
+                         [&] { return friendView()->cancelButton(); }},
+                {{}, Qt::Key_Space, page, [&] { return friendView()->unfriendButton(); }}};
+            break;
+        case Replaced::signInCancel:
+            steps = {{google, Qt::Key_Space, page, google},
+                {[&] { return login()->cancelButton(); }, Qt::Key_Space, page, google}};
+            break;
+        case Replaced::choosePet:
+            steps = {{lineup, Qt::Key_Space, page, lineup},
+                {[&] { return chooser()->confirmButton(); }, Qt::Key_Space, page, lineup}};
+            break;
+        case Replaced::renewCodeCancel:
+            steps = {{[&] { return profile()->regenerateButton(); }, Qt::Key_Space, page,
+                         [&] { return profile()->cancelButton(); }},
+                {{}, Qt::Key_Space, page, [&] { return profile()->regenerateButton(); }}};
+            break;
+        case Replaced::nicknameEditor:
+            steps = {{[&] { return profile()->editButton(); }, Qt::Key_Space, page,
+                         [&] { return profile()->nameField(); }},
+                {{}, Qt::Key_Return, page, [&] { return profile()->editButton(); }}};
+            break;
+        case Replaced::friendRow:
+            steps = {{row, Qt::Key_Space, PopoverPage::friendProfile, back}, {{}, Qt::Key_Space, page, row}};
+            break;
+        case Replaced::mateCard:
+            steps = {{card, Qt::Key_Space, PopoverPage::glimmerby, back}, {{}, Qt::Key_Space, page, card}};
+            break;
+        case Replaced::inviteButton:
+            steps = {{invite, Qt::Key_Space, PopoverPage::invite, back}, {{}, Qt::Key_Space, page, invite}};
+            break;
+        case Replaced::avatar:
+            steps = {{avatar, Qt::Key_Space, PopoverPage::profile, back}, {{}, Qt::Key_Space, page, avatar}};
+            break;
+        case Replaced::customizeLink:
+            steps = {{link, Qt::Key_Space, PopoverPage::customize, back}, {{}, Qt::Key_Space, page, link}};
+            break;
+        case Replaced::profileCustomizeLink:
+            steps = {{changePet, Qt::Key_Space, PopoverPage::customize, back},
+                {{}, Qt::Key_Space, page, changePet}};
+            break;
+        }
+
+        FocusLog log;
+        for (qsizetype at = 0; at < steps.size(); ++at) {
+            const Step& step = steps.at(at);
+            if (step.reach) {
+                QWidget* target = step.reach();
+                QVERIFY(target);
+                for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCOMPARE(spokenName(QApplication::focusWidget()), spokenName(target));
+            }
+            QWidget* pressed = QApplication::focusWidget();
+            log.take();
+            QTest::keyClick(pressed, step.key);
+            f.settle();
+            QCOMPARE(root.currentPage(), step.page);
+            QWidget* lands = step.lands();
+            QVERIFY(lands);
+            const QString where
+                = QStringLiteral("step %1: %2").arg(at).arg(spokenName(QApplication::focusWidget()));
+            QVERIFY2(QApplication::focusWidget() == lands,
+                qPrintable(where + QStringLiteral(", not ") + spokenName(lands)));
+            QStringList passed;
+            for (QWidget* w : log.take())
+                passed << spokenName(w);
+            const QStringList once = pressed == lands ? QStringList() : QStringList {spokenName(lands)};
+            QCOMPARE(passed, once);
+            QVERIFY(FocusRing::of(f.panel.get())->target() == lands);
+            kerplin::test::keepPicture(f.panel->grab().toImage(),
+                QStringLiteral("handover-%1-%2").arg(QLatin1String(QTest::currentDataTag())).arg(at));
+
+            // A question that takes the focus is said with it: the answer is in a group named by
+            // the question, and carries it as its description.
+            if (at == 0 && (replaced == Replaced::unfriend || replaced == Replaced::renewCodeCancel)) {
+                QAccessibleInterface* answer = QAccessible::queryAccessibleInterface(lands);
+                const QString question = answer->text(QAccessible::Description);
+                QVERIFY(question.endsWith(replaced == Replaced::unfriend ? QStringLiteral("끊을까요?")
+                                                                         : QStringLiteral("쓸 수 없어요")));
+                QAccessibleInterface* group = answer->parent();
+                QCOMPARE(group->role(), QAccessible::Grouping);
+                QCOMPARE(group->text(QAccessible::Name), question);
+            }
         }
     }
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace kerplin {
+
+// Where the keyboard goes when the control the user pressed gives way to others: a question that
+// takes a button's place, a row that closes again, a page that another replaces. Left to Qt, a
+// control that hides hands the focus on as Tab would, and a page built anew starts on its first
+// control: a screen reader names a control the user never reached, and the next key acts on it.
+//
+// The rule: what takes the pressed control's place takes the focus (the first control of a
+// question, the chosen item); what closes gives it back to the control that opened it, on the
+// page or on the page that comes back.
+class FocusHandOver final
+{
+public:
+    // Shows `arriving`, then, when the keyboard's focus is on or in one of `leaving`, gives it to
+    // `target`, and hides `leaving` last: the focus goes straight to `target`, through no
+    // control on the way. Without a `target` that can take it, Qt moves the focus on as before.
+    static void replace(const QList<QWidget*>& leaving, const QList<QWidget*>& arriving, QWidget* target);
+    // Whether the focus of `widget`'s window is on `widget` or inside it (the window need not be
+    // active).
+    static bool holds(const QWidget* widget);
+    // Gives `target` the focus when it is shown and enabled; false when it can't take it.
+    static bool give(QWidget* target);
+
+    // A control that opens another page carries a key, the same each time its page is built: when
+    // the page comes back, the focus returns to the control with the key it had when it left.
+    static void setReturnKey(QWidget* control, const QString& key);
+    // The key of the control with the focus in `page`, or of its nearest ancestor with one; empty
+    // when none.
+    static QString returnKeyIn(const QWidget* page);
+    // The shown, enabled control in `page` with `key`, or null.
+    static QWidget* withReturnKey(const QWidget* page, const QString& key);
+};
+
+} // namespace kerplin
