@@ -155,19 +155,13 @@ QString ringFaults(const QImage& with, const QImage& without, const QRect& contr
                     return faults.join(QStringLiteral("; "));
                 }
             }
-            // The gap: nothing the control draws within the ring's gap of its line (its
-            // softened edge aside).
-            if (differ(with.pixel(x, y), without.pixel(x, y)) < 96)
-                continue;
+            // The gap: nothing the control draws within the ring's gap of it.
             for (int dy = -2; dy <= 2; ++dy)
                 for (int dx = -2; dx <= 2; ++dx) {
                     const QPoint p(x + dx, y + dy);
                     if (!control.contains(p) || !with.rect().contains(p) || added(p.x(), p.y()))
                         continue;
-                    // Next to anything it draws, or two pixels from its strong lines (its ink).
-                    const int reach = dx * dx + dy * dy;
-                    const int strength = differ(without.pixel(p.x(), p.y()), ground);
-                    if ((reach <= 2 && strength > 24) || (reach <= 4 && strength > 64)) {
+                    if (dx * dx + dy * dy <= 4 && differ(without.pixel(p.x(), p.y()), ground) > 24) {
                         faults << QStringLiteral("touching the control's drawing at %1,%2 (%3 from %4,%5)")
                                       .arg(p.x())
                                       .arg(p.y())
