@@ -8,6 +8,7 @@
 #include "pet/PetSpriteLook.h"
 #include "pixel/PixelLayer.h"
 #include "ui/AppFont.h"
+#include "ui/Font.h"
 #include "ui/Palette.h"
 
 #include <QBuffer>
@@ -34,7 +35,7 @@ QFont cardFont(const QString& family, int pixels)
     QFont font(family);
     // Pixels, not points: the card is one pixel per point whatever the image's resolution.
     font.setPixelSize(pixels);
-    return font;
+    return family == AppFont::mulmaruFamily ? Font::onWholePixels(font) : font;
 }
 
 QFont mulmaru(int pixels)
@@ -76,9 +77,10 @@ GlimmerbyShareCard::Layout GlimmerbyShareCard::layout() const
     l.stage = QRect(left + (column - stageWidth) / 2, l.topRow.bottom() + 1 + 140, stageWidth,
         GlimmerbyStage::heightFor(stageWidth));
 
-    // One line, shrunk down to half its size before it is cut.
+    // One line, shrunk down to half its size before it is cut, by whole multiples of the pixel
+    // font's own pixel so that its pixels stay whole.
     l.namesFont = mulmaru(72);
-    for (int size = 72; size >= 36; --size) {
+    for (int size = 72; size >= 36; size -= 12) {
         l.namesFont = mulmaru(size);
         if (QFontMetrics(l.namesFont).horizontalAdvance(namesLine()) <= column)
             break;

@@ -14,6 +14,8 @@ CustomizeLink::CustomizeLink(QWidget* parent)
     setFont(Font::chosunSmall());
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // Its shape is its text's rectangle: the ring keeps its gap at the corners too.
+    setProperty("kerplinFocusRadius", 0);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setShowsDot(false);
 }

@@ -97,6 +97,11 @@ void AccessibleElement::setDecorative(QWidget* widget)
     widget->setProperty(decorativeProperty, true);
 }
 
+bool AccessibleElement::isStaticText(const QWidget* widget)
+{
+    return widget && widget->property(roleProperty).toInt() == int(QAccessible::StaticText);
+}
+
 bool AccessibleElement::isDecorative(const QWidget* widget)
 {
     return widget && widget->property(decorativeProperty).toBool();

@@ -24,6 +24,7 @@ public:
     // `widget` is decoration: the widget it sits in does not list it.
     static void setDecorative(QWidget* widget);
 
+    static bool isStaticText(const QWidget* widget);
     static bool isDecorative(const QWidget* widget);
     static bool isSingle(const QWidget* widget);
 };

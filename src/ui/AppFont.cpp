@@ -1,11 +1,13 @@
 #include "AppFont.h"
 
 #include "core/AppResources.h"
+#include "ui/Font.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QToolTip>
 #include <QtDebug>
 
 namespace kerplin {
@@ -29,6 +31,9 @@ void AppFont::registerFonts(const AppResources& resources)
 void AppFont::registerFonts(const std::optional<QUrl>& folder, const Registrar& registrar)
 {
     mapFamilies();
+    // Where the desktop's font has no Hangul, Qt draws a tooltip's Hangul in the pixel font: on
+    // whole pixels too.
+    QToolTip::setFont(Font::onWholePixels(QToolTip::font()));
     if (!folder) {
         qWarning().noquote() << QStringLiteral("Kerplin: 폰트 리소스를 찾지 못해 시스템 글꼴을 써요");
         return;

@@ -11,7 +11,8 @@ namespace kerplin {
 class AppResources;
 
 // Makes the bundle's fonts known to this process and maps the family names the views ask for
-// ("Mulmaru", "ChosunGu") onto the families the shipped files declare. Runs once, right after
+// ("Mulmaru", "ChosunGu") onto the families the shipped files declare, and puts tooltips, whose
+// Hangul the pixel font may draw, on whole pixels. Runs once, right after
 // the application object exists and before any window.
 class AppFont
 {

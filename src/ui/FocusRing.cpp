@@ -12,7 +12,54 @@ namespace kerplin {
 
 namespace {
 constexpr char ringProperty[] = "kerplinFocusRing";
-constexpr double margin = FocusRing::gap + FocusRing::width;
+
+// The part of `window` the scrolled lists `widget` sits in show.
+QRect listRoom(const QWidget* widget, const QWidget* window)
+{
+    QRect room = window->rect();
+    for (const QWidget* w = widget->parentWidget(); w && w != window; w = w->parentWidget()) {
+        if (qobject_cast<const QAbstractScrollArea*>(w->parentWidget()))
+            room &= QRect(w->mapTo(window, QPoint()), w->size());
+    }
+    return room;
+}
+
+// Where `widget` shows in `window`.
+QRect visibleIn(const QWidget* widget, const QWidget* window)
+{
+    return QRect(widget->mapTo(window, QPoint()), widget->size()) & listRoom(widget, window);
+}
+
+// What a ring keeps off: a control or a text the user sees, other than the focused control and
+// what holds it or lies in it.
+bool keptOff(const QWidget* w, const QWidget* target)
+{
+    if (w == target || w->window() != target->window() || !w->isVisible() || w->isAncestorOf(target)
+        || target->isAncestorOf(w) || AccessibleElement::isDecorative(w))
+        return false;
+    return (w->focusPolicy() & Qt::TabFocus) || AccessibleElement::isStaticText(w);
+}
+
+// Whether `w` is painted after `target`, and so over it where they meet.
+bool paintedOver(const QWidget* w, const QWidget* target)
+{
+    const QWidget* mine = w;
+    while (mine->parentWidget() && !mine->parentWidget()->isAncestorOf(target))
+        mine = mine->parentWidget();
+    const QWidget* common = mine->parentWidget();
+    if (!common)
+        return false;
+    const QWidget* theirs = target;
+    while (theirs->parentWidget() != common)
+        theirs = theirs->parentWidget();
+    const QObjectList& order = common->children();
+    return order.indexOf(mine) > order.indexOf(theirs);
+}
+
+double radiusOf(const QWidget* w)
+{
+    return w->property("kerplinFocusRadius").toDouble();
+}
 } // namespace
 
 FocusRing* FocusRing::install(QWidget* window)
@@ -110,21 +157,58 @@ void FocusRing::place()
         hide();
         return;
     }
-    // The ring stays a child of the window (a page that goes takes no ring with it), drawn on top,
-    // cut to the visible part of a scrolled list the target sits in.
-    QRect ring = ringRect(target)
-                     .toAlignedRect()
-                     .adjusted(-1, -1, 1, 1)
-                     .translated(target->mapTo(m_window, QPoint()));
-    for (QWidget* w = target->parentWidget(); w && w != m_window; w = w->parentWidget()) {
-        if (qobject_cast<QAbstractScrollArea*>(w->parentWidget()))
-            ring &= QRect(w->mapTo(m_window, QPoint()), w->size());
-    }
-    if (ring.isEmpty()) {
+    // The ring stays a child of the window (a page that goes takes no ring with it), drawn on top.
+    const QPoint origin = target->mapTo(m_window, QPoint());
+    const QRect control(origin, target->size());
+    const QRectF wanted
+        = ringRect(target).translated(origin).adjusted(-width / 2, -width / 2, width / 2, width / 2);
+    const QRect room = listRoom(target, m_window);
+    if (!room.intersects(control)) {
         hide();
         return;
     }
-    setGeometry(ring);
+    double left = std::max(wanted.left(), double(room.left()));
+    double top = std::max(wanted.top(), double(room.top()));
+    double right = std::min(wanted.right(), double(room.right() + 1));
+    double bottom = std::min(wanted.bottom(), double(room.bottom() + 1));
+    QPainterPath keepOff;
+    const QRect reach = wanted.toAlignedRect();
+    for (QWidget* w : m_window->findChildren<QWidget*>()) {
+        if (w == this || !keptOff(w, target))
+            continue;
+        const QRect other = visibleIn(w, m_window);
+        if (!other.intersects(reach) || other.contains(control))
+            continue;
+        if (other.intersects(control)) {
+            // Laid over the control (a badge on its corner): the ring goes round it, a gap away.
+            if (paintedOver(w, target)) {
+                const double radius = radiusOf(w) > 0 ? radiusOf(w) + gap : 0;
+                keepOff.addRoundedRect(QRectF(other).adjusted(-gap, -gap, gap, gap), radius, radius);
+            }
+            continue;
+        }
+        // Beside it: that side of the ring stays short of it.
+        if (other.bottom() < control.top())
+            top = std::max(top, double(other.bottom() + 1));
+        else if (other.top() > control.bottom())
+            bottom = std::min(bottom, double(other.top()));
+        else if (other.right() < control.left())
+            left = std::max(left, double(other.right() + 1));
+        else
+            right = std::min(right, double(other.left()));
+    }
+    const QRectF outer(QPointF(left, top), QPointF(right, bottom));
+    if (outer.width() < 2 * width || outer.height() < 2 * width) {
+        hide();
+        return;
+    }
+    // Pulled in, the corners follow the line inwards.
+    const double pulled = std::max({outer.left() - wanted.left(), outer.top() - wanted.top(),
+        wanted.right() - outer.right(), wanted.bottom() - outer.bottom()});
+    m_line = outer.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+    m_radius = std::max(0.0, ringRadius(target) - pulled);
+    m_keepOff = keepOff;
+    setGeometry(outer.toAlignedRect());
     raise();
     show();
     update();
@@ -135,13 +219,16 @@ void FocusRing::paintEvent(QPaintEvent*)
     if (!m_target || !m_window)
         return;
     QPainter painter(this);
+    painter.translate(-pos());
+    if (!m_keepOff.isEmpty()) {
+        QPainterPath shown;
+        shown.addRect(QRectF(geometry()));
+        painter.setClipPath(shown.subtracted(m_keepOff));
+    }
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(Palette::ink().current(), width);
-    painter.setPen(pen);
+    painter.setPen(QPen(Palette::ink().current(), width));
     painter.setBrush(Qt::NoBrush);
-    const QRectF ring = ringRect(m_target).translated(m_target->mapTo(m_window, QPoint()) - pos());
-    const double radius = ringRadius(m_target);
-    painter.drawRoundedRect(ring, radius, radius);
+    painter.drawRoundedRect(m_line, m_radius, m_radius);
 }
 
 } // namespace kerplin

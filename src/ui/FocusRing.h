@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
@@ -10,6 +11,10 @@ namespace kerplin {
 // alike and no control has to paint it or leave room for it. It sits on top of the focused
 // control's parent, follows it as it moves, and shows only while the keyboard is in use (the
 // last input was a key, as a browser's focus-visible): a click hides it until the next key.
+//
+// The ring is drawn whole inside the room its control owns: within the scrolled lists the
+// control sits in, short of the controls and texts beside it (pulled in over the control's own
+// edge where there is no room outside it) and around a control laid over it, never across one.
 //
 // A control sets the property "kerplinFocusRadius" (a number) where its shape is not a capsule
 // or an 8-point rounded rectangle, and "kerplinFocusInset" (a number) where its drawn shape
@@ -43,6 +48,10 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_target;
     bool m_keyboard = false;
+    // Where the ring's line runs and the shapes it keeps off, in the window's coordinates.
+    QRectF m_line;
+    double m_radius = 0;
+    QPainterPath m_keepOff;
 };
 
 } // namespace kerplin

@@ -10,6 +10,12 @@ QFont Font::make(const QString& family, qreal pixels)
     // Qt sizes fractional fonts in points of 1/72 inch on a 96-dpi logical screen; high-density
     // screens scale logical pixels themselves.
     font.setPointSizeF(pixels * 72.0 / 96.0);
+    return family == AppFont::mulmaruFamily ? onWholePixels(font) : font;
+}
+
+QFont Font::onWholePixels(QFont font)
+{
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 

@@ -14,8 +14,13 @@ public:
     static const QFont& chosunSmall(); // 11.5 px
     static const QFont& chosunTiny(); // 10.5 px
 
-    // A font of `family` that is `pixels` logical pixels tall.
+    // A font of `family` that is `pixels` logical pixels tall; the pixel font's glyphs land on
+    // whole pixels (see onWholePixels).
     static QFont make(const QString& family, qreal pixels);
+    // `font` made to draw every glyph on a whole device pixel: fully hinted, FreeType gives whole
+    // advances and Qt no longer places glyphs at fractions of a pixel, which blurs a pixel font's
+    // columns into half-tones.
+    static QFont onWholePixels(QFont font);
 };
 
 } // namespace kerplin

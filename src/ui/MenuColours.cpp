@@ -16,8 +16,10 @@ QPalette MenuColours::palette(const QPalette& base, Appearance appearance)
         colours.setColor(group, QPalette::Base, ground);
         for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             colours.setColor(group, role, ink);
-        colours.setColor(group, QPalette::Highlight, Palette::stage().resolved(appearance));
-        colours.setColor(group, QPalette::HighlightedText, ink);
+        // The item the keyboard is on stands out from the ground (3:1 at least, in both
+        // appearances), its text in the ground's colour.
+        colours.setColor(group, QPalette::Highlight, Palette::filled().resolved(appearance));
+        colours.setColor(group, QPalette::HighlightedText, ground);
     }
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         colours.setColor(QPalette::Disabled, role, Palette::caption().resolved(appearance));

@@ -9,7 +9,8 @@ class QMenu;
 namespace kerplin {
 
 // The popover's colours for a menu opened from it: a menu is a window of its own, so it does not
-// inherit them. Ground, ink and hover from the palette, caption for what is disabled.
+// inherit them. Ground and ink from the palette, the accent under the current item, caption for
+// what is disabled.
 class MenuColours
 {
 public:

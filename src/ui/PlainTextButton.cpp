@@ -13,6 +13,8 @@ PlainTextButton::PlainTextButton(
     setFont(font);
     setAccessibleName(text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Its shape is its text's rectangle: the ring keeps its gap at the corners too.
+    setProperty("kerplinFocusRadius", 0);
 }
 
 void PlainTextButton::setOpacity(double opacity)

@@ -1,5 +1,6 @@
 #include "BundleFonts.h"
 #include "GlimmerbyFixture.h"
+#include "PixelText.h"
 #include "TestMain.h"
 #include "UiFixture.h"
 #include "customize/GlimmerbyShareCard.h"
@@ -89,8 +90,25 @@ private Q_SLOTS:
         const auto l = card(longName, longName).layout();
         QVERIFY(l.namesFont.pixelSize() < 72);
         QVERIFY(l.namesFont.pixelSize() >= 36);
+        // A whole number of the pixel font's pixels: its pixels stay whole.
+        QCOMPARE(l.namesFont.pixelSize() % 12, 0);
         QCOMPARE(card().layout().namesFont.pixelSize(), 72);
         QCOMPARE(card(QString(), QStringLiteral("몽실")).namesLine(), QStringLiteral(" × 몽실"));
+    }
+
+    // The card's pixel text, the product's name and the names line, lands on whole pixels.
+    void pixelTextLandsOnWholePixels()
+    {
+        const GlimmerbyShareCard c = card(QStringLiteral("말랑이"), QStringLiteral("테스터"));
+        const QImage image = c.render().convertToFormat(QImage::Format_ARGB32);
+        const auto l = c.layout();
+        QFont product(AppFont::mulmaruFamily);
+        product.setPixelSize(36);
+        QVERIFY(pixeltext::showsWhole(
+            image, l.topRow, pixeltext::wholePixelMask(GlimmerbyShareCard::productName, product)));
+        qInfo().noquote() << c.namesLine() << "half-tones:"
+                          << QString::number(pixeltext::halfToneShare(image, l.names) * 100, 'f', 0) << "%";
+        QVERIFY(pixeltext::showsWhole(image, l.names, pixeltext::wholePixelMask(c.namesLine(), l.namesFont)));
     }
 
     // Sharing twice on a day leaves that day's one file, holding the later card.

@@ -1,4 +1,7 @@
+#include "BundleFonts.h"
 #include "KeptPicture.h"
+#include "MenuHighlight.h"
+#include "PixelText.h"
 #include "TestMain.h"
 #include "UiFixture.h"
 #include "ui/Palette.h"
@@ -8,8 +11,10 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QMenu>
+#include <QRawFont>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -83,6 +88,15 @@ private Q_SLOTS:
         QVERIFY(count(image, menu->actionGeometry(menu->actions().first()), caption, 40) > 10);
         if (appearance == Appearance::dark)
             QCOMPARE(count(image, image.rect(), Qt::white, 8), 0);
+        // The item the keyboard is on stands out from the ground.
+        QAction* choosable = nullptr;
+        for (QAction* action : menu->actions())
+            if (!choosable && action->isEnabled() && !action->isSeparator())
+                choosable = action;
+        QVERIFY(choosable);
+        const double contrast = keyboardHighlightContrast(
+            *menu, choosable, QStringLiteral("field-menu-current-%1").arg(nameOf(appearance)));
+        QVERIFY2(contrast >= 3, qPrintable(QString::number(contrast)));
         menu->close();
     }
 
@@ -103,9 +117,19 @@ private Q_SLOTS:
         QCOMPARE(reachingWindow.count, 1);
     }
 
-    // Each change of appearance gives the next tooltip its colours.
+    // Each change of appearance gives the next tooltip its colours. Its text (the tray face's
+    // "포르미" here) lands on whole pixels: where the desktop's font has no Hangul, the pixel font
+    // draws it.
     void tooltipsWearThePanelsColours()
     {
+        registerBundleFonts();
+        const QString text = QStringLiteral("포르미");
+        QTextLayout probe(text, QToolTip::font());
+        probe.beginLayout();
+        probe.createLine();
+        probe.endLayout();
+        const bool pixelFont
+            = probe.glyphRuns().first().rawFont().familyName() == QFont::substitute(AppFont::mulmaruFamily);
         AppearanceFixture colours(Appearance::light);
         ToolTipColours::follow(colours.controller);
         QWidget window;
@@ -116,9 +140,9 @@ private Q_SLOTS:
             colours.set(appearance);
             QToolTip::hideText();
             QTRY_VERIFY(!WindowToolTips::shownTip());
-            QToolTip::showText(window.mapToGlobal(QPoint(20, 20)), QStringLiteral("닉네임 수정"), &window);
+            QToolTip::showText(window.mapToGlobal(QPoint(20, 20)), text, &window);
             QTRY_VERIFY(WindowToolTips::shownTip());
-            QWidget* tip = WindowToolTips::shownTip();
+            QLabel* tip = WindowToolTips::shownTip();
             const QImage image = tip->grab().toImage();
             keepPicture(image, QStringLiteral("tooltip-%1").arg(nameOf(appearance)));
             const QColor ground = Palette::background().resolved(appearance);
@@ -126,6 +150,14 @@ private Q_SLOTS:
                 qPrintable(image.pixelColor(2, 2).name()));
             // Its text and edge in ink, not the desktop's black.
             QVERIFY(count(image, image.rect(), Palette::ink().resolved(appearance), 40) > 20);
+            if (pixelFont) {
+                qInfo().noquote() << text << "half-tones:"
+                                  << QString::number(
+                                         pixeltext::halfToneShare(image, tip->contentsRect()) * 100, 'f', 0)
+                                  << "%";
+                QVERIFY(pixeltext::showsWhole(
+                    image, tip->contentsRect(), pixeltext::wholePixelMask(text, tip->font())));
+            }
         }
         QToolTip::hideText();
     }

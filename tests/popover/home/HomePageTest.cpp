@@ -4,6 +4,8 @@
 #include "FocusWalk.h"
 #include "HomePageFixture.h"
 #include "KeptPicture.h"
+#include "MenuHighlight.h"
+#include "PixelText.h"
 #include "PopoverFixture.h"
 #include "TestMain.h"
 #include "UiFixture.h"
@@ -16,6 +18,7 @@
 #include "friends/views/FriendsSection.h"
 #include "friends/views/HiddenFriendRow.h"
 #include "friends/views/InviteActions.h"
+#include "friends/views/SectionTitle.h"
 #include "pet/PetSpriteView.h"
 #include "popover/AvatarButton.h"
 #include "popover/CustomizeLink.h"
@@ -27,6 +30,8 @@
 #include "popover/SettingsSlider.h"
 #include "popover/StatusBadgeButton.h"
 #include "popover/StatusTrayOverlay.h"
+#include "ui/FocusRing.h"
+#include "ui/Font.h"
 #include "ui/LineText.h"
 #include "ui/MenuMarkStyle.h"
 #include "ui/Palette.h"
@@ -42,6 +47,7 @@
 #include <QActionGroup>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -84,6 +90,92 @@ double shareOfTheWay(const QImage& from, const QImage& to, const QImage& at, con
     return n > 0 ? sum / n : -1;
 }
 
+// The focused control wears the ring whole: a line on each of its four sides, what the ring
+// adds to `with` (over `without`) lying on none of `others` (in the window's coordinates, each
+// with its shape's corner radius) and at least the ring's gap away from the control's own drawing.
+// Says what went wrong, or nothing.
+QString ringFaults(const QImage& with, const QImage& without, const QRect& control, const QRect& ring,
+    const QList<std::pair<QRect, double>>& others)
+{
+    QStringList faults;
+    // The ground the control stands on: the commonest colour around it under the ring (or, for a
+    // ring inside it, under the ring).
+    QHash<QRgb, int> around;
+    int aroundCount = 0;
+    for (int y = ring.top(); y <= ring.bottom(); ++y)
+        for (int x = ring.left(); x <= ring.right(); ++x)
+            if (!control.contains(x, y) && without.rect().contains(x, y))
+                ++around[without.pixel(x, y)], ++aroundCount;
+    QRgb ground = mostCommon(without, ring).rgb();
+    if (aroundCount >= 4 * (ring.width() + ring.height()))
+        for (auto it = around.cbegin(); it != around.cend(); ++it)
+            if (it.value() >= around.value(ground))
+                ground = it.key();
+    const auto differ = [](QRgb p, QRgb q) {
+        return std::max(
+            {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+    };
+    const auto added = [&](int x, int y) { return differ(with.pixel(x, y), without.pixel(x, y)) > 24; };
+    // Each side: a run of the ring's line along a quarter of it at least.
+    const QRect area = ring.intersected(with.rect());
+    const auto side = [&](const char* name, QPoint from, QPoint step, int length, QPoint across) {
+        int longest = 0;
+        int run = 0;
+        for (int i = 0; i < length; ++i) {
+            bool any = false;
+            for (int d = 0; d < 4 && !any; ++d) {
+                const QPoint p = from + step * i + across * d;
+                any = area.contains(p) && added(p.x(), p.y());
+            }
+            run = any ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        if (longest < length / 4)
+            faults << QStringLiteral("no %1 side").arg(QLatin1String(name));
+    };
+    side("top", area.topLeft(), {1, 0}, area.width(), {0, 1});
+    side("bottom", area.bottomLeft(), {1, 0}, area.width(), {0, -1});
+    side("left", area.topLeft(), {0, 1}, area.height(), {1, 0});
+    side("right", area.topRight(), {0, 1}, area.height(), {-1, 0});
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!added(x, y))
+                continue;
+            for (const auto& [other, radius] : others) {
+                QPainterPath shape;
+                shape.addRoundedRect(QRectF(other), radius, radius);
+                if (shape.contains(QPointF(x + 0.5, y + 0.5))) {
+                    faults << QStringLiteral("over %1,%2 %3x%4 at %5,%6")
+                                  .arg(other.x())
+                                  .arg(other.y())
+                                  .arg(other.width())
+                                  .arg(other.height())
+                                  .arg(x)
+                                  .arg(y);
+                    return faults.join(QStringLiteral("; "));
+                }
+            }
+            // The gap: nothing the control draws within the ring's gap of it.
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const QPoint p(x + dx, y + dy);
+                    if (!control.contains(p) || !with.rect().contains(p) || added(p.x(), p.y()))
+                        continue;
+                    if (dx * dx + dy * dy <= 4 && differ(without.pixel(p.x(), p.y()), ground) > 24) {
+                        faults << QStringLiteral("touching the control's drawing at %1,%2 (%3 from %4,%5)")
+                                      .arg(p.x())
+                                      .arg(p.y())
+                                      .arg(QColor(without.pixel(p.x(), p.y())).name())
+                                      .arg(x)
+                                      .arg(y);
+                        return faults.join(QStringLiteral("; "));
+                    }
+                }
+        }
+    }
+    return faults.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 // The home page with real clicks in virtual time: the header, the badge and its tray, the
@@ -115,6 +207,29 @@ class HomePageTest : public QObject
         root->setPage(PopoverPage::home, page);
         return page;
     }
+
+    // A home page with its name, friends, a mate and a status, its list bleeding as in the
+    // popover, in the panel the application shows, active, in `appearance`.
+    struct HomeInPanel
+    {
+        explicit HomeInPanel(Appearance appearance)
+        {
+            f.state().nickname = QStringLiteral("말랑이");
+            f.state().statusIcon = StatusIcon::code;
+            f.store->mate = f.store->friends().at(1);
+            popover.appearance.setMode(
+                appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
+            PopoverView* root = popover.makeRoot();
+            page = bleedingHomeIn(f, root);
+            panel = std::make_unique<PopoverPanel>(root);
+            active = showActive(*panel, *root);
+        }
+        HomePageFixture f {true};
+        PopoverFixture popover {true};
+        HomePage* page = nullptr;
+        std::unique_ptr<PopoverPanel> panel;
+        bool active = false;
+    };
 
 private Q_SLOTS:
     void theHeaderShowsTheUserAndToday()
@@ -605,7 +720,34 @@ private Q_SLOTS:
             = appearance == Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
         kerplin::test::keepPicture(image, QStringLiteral("home-%1").arg(name));
         keepShot(image, QStringLiteral("home-%1").arg(name));
-        const auto inRoot = [&](QWidget* w) { return QRect(w->mapTo(root.get(), QPoint(0, 0)), w->size()); };
+        const auto inRoot
+            = [&](const QWidget* w) { return QRect(w->mapTo(root.get(), QPoint(0, 0)), w->size()); };
+        // Every text in the pixel font lands on whole pixels: the name in the header, the list's
+        // title, the friends' names, each as drawn with every glyph on a whole pixel.
+        QList<std::pair<QWidget*, QString>> texts = pixeltext::pixelTexts(page);
+        QStringList lines;
+        for (const auto& [widget, text] : texts)
+            lines << text;
+        QVERIFY2(lines.contains(QStringLiteral("말랑이")), qPrintable(lines.join(u',')));
+        // The friends' rows the list shows whole.
+        const QWidget* viewport = page->friendsSection()->findChild<QScrollArea*>()->viewport();
+        for (const Friend& shown : f.store->friends()) {
+            const FriendRow* row = page->friendsSection()->row(shown.id);
+            const QRect list = inRoot(viewport);
+            if (row && row->isVisible() && inRoot(row).top() >= list.top()
+                && inRoot(row).bottom() <= list.bottom())
+                texts.append({const_cast<FriendRow*>(row), row->shownName()});
+        }
+        QVERIFY(texts.size() > 4);
+        for (const auto& [widget, text] : texts) {
+            const QRect area
+                = inRoot(widget).intersected(inRoot(page)).intersected(inRoot(widget->parentWidget()));
+            qInfo().noquote() << text << "half-tones:"
+                              << QString::number(pixeltext::halfToneShare(image, area) * 100, 'f', 0) << "%";
+            QVERIFY2(pixeltext::showsWhole(image, area, pixeltext::wholePixelMask(text, Font::mulmaru())),
+                qPrintable(text));
+        }
+
         // The pet's stage and the switches take this appearance's colours.
         const QRect avatar = inRoot(page->header()->avatar());
         QVERIFY(count(image, avatar.adjusted(2, 2, -2, -2), Palette::stage().resolved(appearance)) > 400);
@@ -630,6 +772,10 @@ private Q_SLOTS:
         kerplin::test::keepPicture(menu, QStringLiteral("home-menu-%1").arg(name));
         QCOMPARE(page->menu()->palette().color(QPalette::Window), Palette::background().resolved(appearance));
         QCOMPARE(page->menu()->palette().color(QPalette::Text), Palette::ink().resolved(appearance));
+        // The item the keyboard is on stands out from the ground.
+        const double contrast = keyboardHighlightContrast(
+            *page->menu(), page->menu()->actions().at(1), QStringLiteral("home-menu-current-%1").arg(name));
+        QVERIFY2(contrast >= 3, qPrintable(QString::number(contrast)));
         page->menu()->close();
     }
 
@@ -683,6 +829,79 @@ private Q_SLOTS:
         QVERIFY(shareOfTheWay(closed, open, after(1s, QStringLiteral("closed")), frame()) < 0.03);
     }
 
+    // The ring is drawn whole in the room its control owns: a friend's row in the scrolled list
+    // inside the list and clear of the title above it, the avatar's clear of the badge laid over
+    // its corner, the link's clear of its first letter.
+    void eachRingIsWholeAndClearOfItsNeighbours_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<Appearance>("appearance");
+        for (const char* control : {"friend", "avatar", "customize"}) {
+            QTest::addRow("%s-light", control) << QString::fromLatin1(control) << Appearance::light;
+            QTest::addRow("%s-dark", control) << QString::fromLatin1(control) << Appearance::dark;
+        }
+    }
+    void eachRingIsWholeAndClearOfItsNeighbours()
+    {
+        QFETCH(QString, control);
+        QFETCH(Appearance, appearance);
+        HomeInPanel shown(appearance);
+        HomePage* page = shown.page;
+        PopoverPanel& panel = *shown.panel;
+        QVERIFY(shown.active);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
+        FocusRing* ring = FocusRing::of(&panel);
+
+        QWidget* target = nullptr;
+        if (control == u"avatar") {
+            target = page->header()->avatar();
+        } else if (control == u"customize") {
+            target = page->header()->customize();
+        } else {
+            // Reached by Tab, as the list scrolls along.
+            for (int i = 0; i < 10 && !qobject_cast<FriendRow*>(QApplication::focusWidget()); ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            target = QApplication::focusWidget();
+            QVERIFY(qobject_cast<FriendRow*>(target));
+        }
+        target->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(ring->target(), target);
+        QVERIFY(ring->isVisible());
+        const QImage with = panel.grab().toImage();
+        ring->hide();
+        const QImage without = panel.grab().toImage();
+        ring->show();
+        const QString name = QStringLiteral("ring-%1").arg(QLatin1String(QTest::currentDataTag()));
+        keepShot(with, name);
+
+        const auto inPanel = [&](const QWidget* w) { return QRect(w->mapTo(&panel, QPoint()), w->size()); };
+        // What the ring must keep off: the other controls and texts it comes near, in their shapes.
+        QList<std::pair<QRect, double>> others;
+        const QRect near = ring->geometry().adjusted(-2, -2, 2, 2);
+        for (QWidget* w : panel.findChildren<QWidget*>()) {
+            const bool control = w->focusPolicy() & Qt::TabFocus;
+            const bool text = qobject_cast<LineText*>(w) || qobject_cast<SectionTitle*>(w);
+            if (!w->isVisible() || w == target || w->isAncestorOf(target) || target->isAncestorOf(w)
+                || (!control && !text) || !inPanel(w).intersects(near))
+                continue;
+            others.append({inPanel(w), w->property("kerplinFocusRadius").toDouble()});
+        }
+        if (control == u"friend") {
+            // Inside the list's viewport, and clear of the title above the rows.
+            auto* scroll = page->friendsSection()->findChild<QScrollArea*>();
+            QVERIFY(inPanel(scroll->viewport()).contains(ring->geometry()));
+            bool titled = false;
+            for (SectionTitle* title : page->friendsSection()->findChildren<SectionTitle*>())
+                titled |= title->isVisible() && others.contains({inPanel(title), 0.0});
+            QVERIFY2(titled, "the row's title is not near the ring");
+        }
+        if (control == u"avatar")
+            QVERIFY(others.contains({inPanel(page->badgeButton()), StatusBadgeButton::side / 2.0}));
+        const QString faults = ringFaults(with, without, inPanel(target), ring->geometry(), others);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    }
+
     // Tab goes through the page as it reads: the avatar, the link beside it, the badge on the
     // avatar's corner, the invite button, the friends (the list scrolling along), the mate, the
     // settings and the gear last; never into the list itself; each control wearing the ring.
@@ -695,17 +914,11 @@ private Q_SLOTS:
     void tabFollowsTheLayoutWithTheRing()
     {
         QFETCH(Appearance, appearance);
-        HomePageFixture f(true);
-        f.state().nickname = QStringLiteral("말랑이");
-        f.state().statusIcon = StatusIcon::code;
-        f.store->mate = f.store->friends().at(1);
-        PopoverFixture popover(true);
-        popover.appearance.setMode(
-            appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
-        PopoverView* root = popover.makeRoot();
-        HomePage* page = bleedingHomeIn(f, root);
-        PopoverPanel panel(root);
-        QVERIFY(showActive(panel, *root));
+        HomeInPanel shown(appearance);
+        HomePageFixture& f = shown.f;
+        HomePage* page = shown.page;
+        PopoverPanel& panel = *shown.panel;
+        QVERIFY(shown.active);
         QVERIFY(page->mateRow());
         QCOMPARE(QApplication::focusWidget(), page->header()->avatar());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);

@@ -2,6 +2,7 @@
 #include "BundleFonts.h"
 #include "FocusWalk.h"
 #include "FriendStoreFixture.h"
+#include "PixelText.h"
 #include "PopoverFixture.h"
 #include "PopoverPictures.h"
 #include "TestMain.h"
@@ -539,6 +540,43 @@ private Q_SLOTS:
         QTRY_COMPARE(page.week()->togetherText(), std::optional<QString>(QStringLiteral("친구와 0일")));
         f.state.petKind = PetKind::butter;
         QTRY_COMPARE(page.petLine()->text(), QStringLiteral("버터와 함께 ·"));
+    }
+
+    // The page's pixel text lands on whole pixels: the saved name (whose last syllable once
+    // smeared), the back header's title, the day's time.
+    void pixelTextLandsOnWholePixels_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Appearance>("appearance");
+        for (const char* name : {"말랑이", "테스터"}) {
+            QTest::addRow("%s-light", name) << QString::fromUtf8(name) << Appearance::light;
+            QTest::addRow("%s-dark", name) << QString::fromUtf8(name) << Appearance::dark;
+        }
+    }
+    void pixelTextLandsOnWholePixels()
+    {
+        QFETCH(QString, name);
+        QFETCH(Appearance, appearance);
+        ProfileFixture f;
+        f.state.nickname = name;
+        ProfileInPanel shown(f, appearance);
+        QCoreApplication::processEvents();
+        const QImage image = PopoverFixture::grabSettled(*shown.root);
+        keepPicture(
+            image, QStringLiteral("pixel-text-profile-%1").arg(QLatin1String(QTest::currentDataTag())));
+        const auto inRoot = [&](QWidget* w) { return QRect(w->mapTo(shown.root, QPoint()), w->size()); };
+        const QList<std::pair<QWidget*, QString>> texts = pixeltext::pixelTexts(shown.page);
+        QStringList lines;
+        for (const auto& [widget, text] : texts)
+            lines << text;
+        QVERIFY2(lines.contains(name), qPrintable(lines.join(u',')));
+        for (const auto& [widget, text] : texts) {
+            const QRect area = inRoot(widget);
+            qInfo().noquote() << text << "half-tones:"
+                              << QString::number(pixeltext::halfToneShare(image, area) * 100, 'f', 0) << "%";
+            QVERIFY2(pixeltext::showsWhole(image, area, pixeltext::wholePixelMask(text, widget->font())),
+                qPrintable(text));
+        }
     }
 
     // Every button of the page takes the keyboard in the order the page reads, with the ring:

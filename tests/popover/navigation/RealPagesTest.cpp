@@ -4,6 +4,8 @@
 #include "FocusWalk.h"
 #include "KeptPicture.h"
 #include "LoginPageFixture.h"
+#include "MenuHighlight.h"
+#include "PixelText.h"
 #include "PlaceholderPage.h"
 #include "PopoverFixture.h"
 #include "RecordingBrowser.h"
@@ -389,6 +391,16 @@ private Q_SLOTS:
                                 qEnvironmentVariable("KERPLIN_SHOT_SUFFIX", "screen"))));
             }
         }
+        // Every line of pixel text lands on whole pixels.
+        const QRect pageArea(shown->mapTo(&panel, QPoint()), shown->size());
+        for (const auto& [widget, text] : kerplin::test::pixeltext::pixelTexts(shown)) {
+            const QRect area(widget->mapTo(&panel, QPoint()), widget->size());
+            if (!pageArea.contains(area))
+                continue;
+            QVERIFY2(kerplin::test::pixeltext::showsWhole(
+                         image, area, kerplin::test::pixeltext::wholePixelMask(text, widget->font())),
+                qPrintable(text));
+        }
         // The rounded glass: clear outside its corners, drawn along its edges.
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
         QCOMPARE(qAlpha(image.pixel(image.width() - 1, image.height() - 1)), 0);
@@ -713,6 +725,11 @@ private Q_SLOTS:
             auto* anchor = shown->findChild<ShareAnchor*>();
             QVERIFY(anchor);
             QTRY_VERIFY(anchor->picker() && anchor->picker()->isVisible());
+            // The item the keyboard is on stands out from the menu's ground.
+            const double contrast = kerplin::test::keyboardHighlightContrast(*anchor->picker(),
+                anchor->picker()->actions().at(1),
+                QStringLiteral("share-menu-current-%1").arg(QTest::currentDataTag()));
+            QVERIFY2(contrast >= 3, qPrintable(QString::number(contrast)));
             QTest::keyClick(anchor->picker(), Qt::Key_Escape);
             QTRY_VERIFY(!anchor->picker() || !anchor->picker()->isVisible());
             // The panel's own focus is back on the button. (The offscreen platform, unlike a
