@@ -655,13 +655,15 @@ private Q_SLOTS:
         QVERIFY(near(image.pixelColor(stage.center().x(), stage.top()), Palette::line().current(), 40));
 
         // A plain button: held, it is drawn as at rest (the press scale is the friend profile's
-        // squish button's alone); let go off it, nothing is shared.
+        // squish button's alone); let go off it, nothing is shared. Compared inside its rounded
+        // corners, which blend over what the window kept.
+        const QRect inside = button.adjusted(12, 0, -12, 0);
         const QImage rest = onScreen(*f.page);
         QTest::mousePress(f.page->shareButton(), Qt::LeftButton);
         f.scheduler.advance(std::chrono::milliseconds(100));
         const QImage held = onScreen(*f.page);
         keepShot(onGround(held, Palette::background().current(), 18), name + QStringLiteral("-held"));
-        QCOMPARE(held.copy(button), rest.copy(button));
+        QCOMPARE(held.copy(inside), rest.copy(inside));
         QTest::mouseRelease(f.page->shareButton(), Qt::LeftButton, {}, QPoint(-8, -8));
         QCoreApplication::processEvents();
         QVERIFY(f.opened.isEmpty());
