@@ -77,8 +77,9 @@ inline QList<QWidget*> walkTab(
         if (previous && now != FocusChain::first(page)) {
             const QRect before = shapeIn(previous, page);
             const QRect here = shapeIn(now, page);
+            // One line, as the reading order has it: each one's middle within the other's height.
             const bool level = (here.center().y() >= before.top() && here.center().y() <= before.bottom())
-                || (before.center().y() >= here.top() && before.center().y() <= here.bottom());
+                && (before.center().y() >= here.top() && before.center().y() <= here.bottom());
             const bool follows
                 = here.center().y() >= before.top() && (!level || here.center().x() > before.center().x());
             if (!follows) {
