@@ -87,7 +87,11 @@ void collect(
             continue;
         }
         Entry entry;
-        entry.box = QRectF(widget->mapTo(origin, QPoint()), widget->size());
+        // Where its shape is drawn, not the room around it (a pet's square, not the room its
+        // particles spill into).
+        const double inset = widget->property("kerplinFocusInset").toDouble();
+        entry.box
+            = QRectF(widget->mapTo(origin, QPoint()), widget->size()).adjusted(inset, inset, -inset, -inset);
         if (control)
             entry.control = widget;
         // A list keeps its own order, however far it is scrolled.

@@ -98,6 +98,23 @@ private:
         return stops;
     }
 
+    // Whether Space on the focused pet of `kind` squashes it wider on the screen, as a press does.
+    bool spaceSquashesTheFocusedPet(PetKind kind)
+    {
+        const auto pet = m_a11y->focused();
+        if (!pet)
+            return false;
+        const QRect rect = m_a11y->extents(*pet);
+        const int resting = petpixels::widest(m_screen, rect, kind, 300);
+        ScreenProbe::key(QStringLiteral("space"));
+        const int pressed = petpixels::widest(m_screen, rect, kind, 1000);
+        qInfo().noquote() << QStringLiteral("%1: %2 px at rest, %3 px pressed")
+                                 .arg(m_a11y->name(*pet))
+                                 .arg(resting)
+                                 .arg(pressed);
+        return resting > 0 && pressed > resting;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -259,13 +276,7 @@ private Q_SLOTS:
             keepShot(m_screen.grab(popover->rect), QStringLiteral("mate-pet-focused"));
         // Space squashes it as a press does (the squish itself waits out the cooldown of the one
         // the desktop pet sent).
-        const QRect rect = m_a11y->extents(*m_a11y->focused());
-        const int resting = petpixels::widest(m_screen, rect, PetKind::sherbet, 300);
-        QVERIFY(resting > 0);
-        QVERIFY(ScreenProbe::key(QStringLiteral("space")));
-        const int pressed = petpixels::widest(m_screen, rect, PetKind::sherbet, 1000);
-        QVERIFY2(pressed > resting,
-            qPrintable(QStringLiteral("%1 px at rest, %2 px pressed").arg(resting).arg(pressed)));
+        QVERIFY(spaceSquashesTheFocusedPet(PetKind::sherbet));
         QVERIFY(back());
     }
 
@@ -283,13 +294,7 @@ private Q_SLOTS:
         const int at = int(stops.indexOf(pet));
         QVERIFY2(at >= 0, qPrintable(stops.join(u'\n')));
         QCOMPARE(tabsFrom(QStringLiteral("뒤로"), at + 1).last(), pet);
-        const QRect rect = m_a11y->extents(*m_a11y->focused());
-        const int resting = petpixels::widest(m_screen, rect, PetKind::choco, 300);
-        QVERIFY(resting > 0);
-        QVERIFY(ScreenProbe::key(QStringLiteral("space")));
-        const int pressed = petpixels::widest(m_screen, rect, PetKind::choco, 1000);
-        QVERIFY2(pressed > resting,
-            qPrintable(QStringLiteral("%1 px at rest, %2 px pressed").arg(resting).arg(pressed)));
+        QVERIFY(spaceSquashesTheFocusedPet(PetKind::choco));
         QVERIFY(back());
     }
 

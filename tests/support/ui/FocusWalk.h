@@ -22,6 +22,14 @@ inline QRect placeIn(const QWidget* widget, const QWidget* page)
     return QRect(widget->mapTo(page, QPoint()), widget->size());
 }
 
+// Where `widget` draws its shape in `page` now: its place less the room it keeps around its shape
+// (the property "kerplinFocusInset"), which is where its focus ring goes and how it reads.
+inline QRect shapeIn(const QWidget* widget, const QWidget* page)
+{
+    const int inset = int(widget->property("kerplinFocusInset").toDouble());
+    return placeIn(widget, page).adjusted(inset, inset, -inset, -inset);
+}
+
 // How many pixels of `image` in `area` are within `tolerance` of `color` on every channel.
 inline int inkPixels(const QImage& image, const QRect& area, const QColor& color, int tolerance = 60)
 {
@@ -67,10 +75,11 @@ inline QList<QWidget*> walkTab(
         }
         // From the last control Tab wraps to the first.
         if (previous && now != FocusChain::first(page)) {
-            const QRect before = placeIn(previous, page);
-            const QRect here = placeIn(now, page);
+            const QRect before = shapeIn(previous, page);
+            const QRect here = shapeIn(now, page);
+            // One line, as the reading order has it: each one's middle within the other's height.
             const bool level = (here.center().y() >= before.top() && here.center().y() <= before.bottom())
-                || (before.center().y() >= here.top() && before.center().y() <= here.bottom());
+                && (before.center().y() >= here.top() && before.center().y() <= here.bottom());
             const bool follows
                 = here.center().y() >= before.top() && (!level || here.center().x() > before.center().x());
             if (!follows) {
