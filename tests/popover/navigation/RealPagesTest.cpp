@@ -880,6 +880,9 @@ private Q_SLOTS:
             const QStringList once = pressed == lands ? QStringList() : QStringList {spokenName(lands)};
             QCOMPARE(passed, once);
             QVERIFY(FocusRing::of(f.panel.get())->target() == lands);
+            // At the height the page asks for now, as the panel follows it.
+            f.panel->resize(PopoverView::frameWidth, root.idealHeight());
+            QCoreApplication::processEvents();
             kerplin::test::keepPicture(f.panel->grab().toImage(),
                 QStringLiteral("handover-%1-%2").arg(QLatin1String(QTest::currentDataTag())).arg(at));
 

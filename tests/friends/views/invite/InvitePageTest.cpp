@@ -14,6 +14,7 @@
 #include "ui/RoundedTextButton.h"
 #include "ui/WrappedText.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QGraphicsOpacityEffect>
@@ -184,6 +185,42 @@ private Q_SLOTS:
         QVERIFY(!actions.fieldBlock()->isVisible());
         QCOMPARE(actions.codeField()->text(), QString());
         QCOMPARE(page->footnote()->text(), QStringLiteral("지금 친구 1명 · 초대는 몇 명이든 할 수 있어요"));
+    }
+
+    // A join typed and sent by keys closes the field and gives the keyboard back to the button
+    // that opened it, straight from the field: it takes no other control on the way.
+    void aJoinByKeysGivesTheFocusBackToItsButton()
+    {
+        InviteFixture f;
+        const auto page = f.makePage();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        InviteActions& actions = *page->actions();
+        actions.enterCodeButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(actions.enterCodeButton(), Qt::Key_Space);
+        QTRY_COMPARE(QApplication::focusWidget(), actions.codeField());
+        QTest::keyClicks(actions.codeField(), QStringLiteral("abc"));
+        QList<QWidget*> focusedIn;
+        struct Log : QObject
+        {
+            QList<QWidget*>& into;
+            explicit Log(QList<QWidget*>& list)
+                : into(list)
+            {
+                qApp->installEventFilter(this);
+            }
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+                    into << static_cast<QWidget*>(watched);
+                return false;
+            }
+        } log(focusedIn);
+        QTest::keyClick(actions.codeField(), Qt::Key_Return);
+        QTRY_COMPARE(f.backs, 1);
+        QVERIFY(!actions.fieldBlock()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), actions.enterCodeButton());
+        QCOMPARE(focusedIn, QList<QWidget*> {actions.enterCodeButton()});
     }
 
     void theEnterCodeButtonTogglesTheFieldAndShowingAnewStartsAfresh()
