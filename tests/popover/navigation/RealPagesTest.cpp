@@ -1,5 +1,6 @@
 #include "FakeSecretBackend.h"
 #include "FixedDeviceName.h"
+#include "FocusInLog.h"
 #include "FocusWalk.h"
 #include "KeptPicture.h"
 #include "LoginPageFixture.h"
@@ -284,32 +285,6 @@ enum class Replaced {
     avatar,
     customizeLink,
     profileCustomizeLink,
-};
-
-// The widgets that took the keyboard's focus while it lives, in order.
-class FocusLog final : public QObject
-{
-public:
-    FocusLog() { qApp->installEventFilter(this); }
-    QList<QWidget*> take()
-    {
-        QList<QWidget*> seen;
-        for (const QPointer<QWidget>& w : std::exchange(m_seen, {}))
-            seen << w.data();
-        return seen;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::FocusIn && widget && !widget->isWindow())
-            m_seen << widget;
-        return false;
-    }
-
-private:
-    QList<QPointer<QWidget>> m_seen;
 };
 
 // The page on screen as what it is, or null.
@@ -853,7 +828,7 @@ private Q_SLOTS:
             break;
         }
 
-        FocusLog log;
+        FocusInLog log;
         for (qsizetype at = 0; at < steps.size(); ++at) {
             const Step& step = steps.at(at);
             if (step.reach) {

@@ -1,3 +1,4 @@
+#include "FocusInLog.h"
 #include "FriendStoreFixture.h"
 #include "PopoverFixture.h"
 #include "PopoverPictures.h"
@@ -200,27 +201,12 @@ private Q_SLOTS:
         QTest::keyClick(actions.enterCodeButton(), Qt::Key_Space);
         QTRY_COMPARE(QApplication::focusWidget(), actions.codeField());
         QTest::keyClicks(actions.codeField(), QStringLiteral("abc"));
-        QList<QWidget*> focusedIn;
-        struct Log : QObject
-        {
-            QList<QWidget*>& into;
-            explicit Log(QList<QWidget*>& list)
-                : into(list)
-            {
-                qApp->installEventFilter(this);
-            }
-            bool eventFilter(QObject* watched, QEvent* event) override
-            {
-                if (event->type() == QEvent::FocusIn && watched->isWidgetType())
-                    into << static_cast<QWidget*>(watched);
-                return false;
-            }
-        } log(focusedIn);
+        FocusInLog log;
         QTest::keyClick(actions.codeField(), Qt::Key_Return);
         QTRY_COMPARE(f.backs, 1);
         QVERIFY(!actions.fieldBlock()->isVisible());
         QCOMPARE(QApplication::focusWidget(), actions.enterCodeButton());
-        QCOMPARE(focusedIn, QList<QWidget*> {actions.enterCodeButton()});
+        QCOMPARE(log.take(), QList<QWidget*> {actions.enterCodeButton()});
     }
 
     void theEnterCodeButtonTogglesTheFieldAndShowingAnewStartsAfresh()
