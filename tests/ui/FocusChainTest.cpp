@@ -1,5 +1,6 @@
 #include "ui/FocusChain.h"
 
+#include "FocusInLog.h"
 #include "TestMain.h"
 #include "ui/FocusHandOver.h"
 
@@ -22,29 +23,6 @@ QPushButton* button(const QString& name, const QRect& place, QWidget* parent)
     b->setGeometry(place);
     return b;
 }
-
-// Records the widgets that take the focus.
-class FocusIns final : public QObject
-{
-public:
-    explicit FocusIns(QList<QWidget*>& into)
-        : m_into(into)
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn && watched->isWidgetType()
-            && !static_cast<QWidget*>(watched)->isWindow())
-            m_into << static_cast<QWidget*>(watched);
-        return false;
-    }
-
-private:
-    QList<QWidget*>& m_into;
-};
 
 // A page that walks Tab by the chain, as the popover's root does.
 class Page final : public QWidget
@@ -201,22 +179,21 @@ private Q_SLOTS:
         page.show();
         page.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&page));
-        QList<QWidget*> focusedIn;
-        FocusIns log(focusedIn);
+        kerplin::test::FocusInLog log;
 
         ask->setFocus(Qt::TabFocusReason);
-        focusedIn.clear();
+        log.take();
         QTest::keyClick(ask, Qt::Key_Space);
         QVERIFY(ask->isHidden() && answer->isVisible());
-        QCOMPARE(focusedIn, QList<QWidget*> {answer});
+        QCOMPARE(log.take(), QList<QWidget*> {answer});
         QTest::keyClick(answer, Qt::Key_Space);
-        QCOMPARE(focusedIn, (QList<QWidget*> {answer, ask}));
+        QCOMPARE(log.take(), QList<QWidget*> {ask});
 
         after->setFocus(Qt::TabFocusReason);
-        focusedIn.clear();
+        log.take();
         FocusHandOver::replace({ask}, {answer}, answer);
         QCOMPARE(QApplication::focusWidget(), after);
-        QVERIFY(focusedIn.isEmpty());
+        QVERIFY(log.take().isEmpty());
     }
 
     // A page built anew finds the control that carries the key the focused one had.

@@ -1,6 +1,7 @@
 #include "BundleFonts.h"
 #include "FakeSecretBackend.h"
 #include "FixedDeviceName.h"
+#include "FocusInLog.h"
 #include "FocusWalk.h"
 #include "KeptPicture.h"
 #include "LoginPageFixture.h"
@@ -287,32 +288,6 @@ enum class Replaced {
     avatar,
     customizeLink,
     profileCustomizeLink,
-};
-
-// The widgets that took the keyboard's focus while it lives, in order.
-class FocusLog final : public QObject
-{
-public:
-    FocusLog() { qApp->installEventFilter(this); }
-    QList<QWidget*> take()
-    {
-        QList<QWidget*> seen;
-        for (const QPointer<QWidget>& w : std::exchange(m_seen, {}))
-            seen << w.data();
-        return seen;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::FocusIn && widget && !widget->isWindow())
-            m_seen << widget;
-        return false;
-    }
-
-private:
-    QList<QPointer<QWidget>> m_seen;
 };
 
 // The page on screen as what it is, or null.
@@ -878,7 +853,7 @@ private Q_SLOTS:
             break;
         }
 
-        FocusLog log;
+        FocusInLog log;
         for (qsizetype at = 0; at < steps.size(); ++at) {
             const Step& step = steps.at(at);
             if (step.reach) {
@@ -905,6 +880,9 @@ private Q_SLOTS:
             const QStringList once = pressed == lands ? QStringList() : QStringList {spokenName(lands)};
             QCOMPARE(passed, once);
             QVERIFY(FocusRing::of(f.panel.get())->target() == lands);
+            // At the height the page asks for now, as the panel follows it.
+            f.panel->resize(PopoverView::frameWidth, root.idealHeight());
+            QCoreApplication::processEvents();
             kerplin::test::keepPicture(f.panel->grab().toImage(),
                 QStringLiteral("handover-%1-%2").arg(QLatin1String(QTest::currentDataTag())).arg(at));
 

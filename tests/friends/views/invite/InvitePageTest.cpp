@@ -1,4 +1,5 @@
 #include "BundleFonts.h"
+#include "FocusInLog.h"
 #include "FriendStoreFixture.h"
 #include "PopoverFixture.h"
 #include "PopoverPictures.h"
@@ -15,6 +16,7 @@
 #include "ui/RoundedTextButton.h"
 #include "ui/WrappedText.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QGraphicsOpacityEffect>
@@ -166,6 +168,27 @@ private Q_SLOTS:
         QVERIFY(!actions.fieldBlock()->isVisible());
         QCOMPARE(actions.codeField()->text(), QString());
         QCOMPARE(page->footnote()->text(), QStringLiteral("지금 친구 1명 · 초대는 몇 명이든 할 수 있어요"));
+    }
+
+    // A join typed and sent by keys closes the field and gives the keyboard back to the button
+    // that opened it, straight from the field: it takes no other control on the way.
+    void aJoinByKeysGivesTheFocusBackToItsButton()
+    {
+        InviteFixture f;
+        const auto page = f.makePage();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        InviteActions& actions = *page->actions();
+        actions.enterCodeButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(actions.enterCodeButton(), Qt::Key_Space);
+        QTRY_COMPARE(QApplication::focusWidget(), actions.codeField());
+        QTest::keyClicks(actions.codeField(), QStringLiteral("abc"));
+        FocusInLog log;
+        QTest::keyClick(actions.codeField(), Qt::Key_Return);
+        QTRY_COMPARE(f.backs, 1);
+        QVERIFY(!actions.fieldBlock()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), actions.enterCodeButton());
+        QCOMPARE(log.take(), QList<QWidget*> {actions.enterCodeButton()});
     }
 
     void theEnterCodeButtonTogglesTheFieldAndShowingAnewStartsAfresh()
