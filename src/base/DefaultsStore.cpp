@@ -6,7 +6,6 @@
 #include <QStandardPaths>
 
 #include <cmath>
-
 #include <unistd.h>
 
 namespace kerplin {
