@@ -1,7 +1,5 @@
 #include "AppFont.h"
 
-#include "core/AppResources.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -20,11 +18,6 @@ void mapFamilies()
 }
 
 } // namespace
-
-void AppFont::registerFonts(const AppResources& resources)
-{
-    registerFonts(resources.folderURL(u"Fonts"), registerApplicationFont);
-}
 
 void AppFont::registerFonts(const std::optional<QUrl>& folder, const Registrar& registrar)
 {
