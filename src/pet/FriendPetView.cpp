@@ -5,11 +5,9 @@
 
 namespace kerplin {
 
-FriendPetView::FriendPetView(
-    FriendPetModel& model, std::function<void()> onPress, PetWanderer::Timing timing, QWidget* parent)
+FriendPetView::FriendPetView(FriendPetModel& model, PetWanderer::Timing timing, QWidget* parent)
     : PetHost(timing, parent)
     , m_model(model)
-    , m_onPress(std::move(onPress))
     , m_kind(model.kind())
     , m_size(model.size())
 {
@@ -40,12 +38,8 @@ void FriendPetView::rebuild()
     inputs.showsShadow = true;
     inputs.breathes = true;
     inputs.receivedPulse = 0;
-    replacePet(inputs, m_size, [this](SquishyPet& pet) {
-        connect(&pet, &SquishyPet::pressBegan, this, [this] {
-            if (m_onPress)
-                m_onPress();
-        });
-    });
+    replacePet(inputs, m_size,
+        [this](SquishyPet& pet) { connect(&pet, &SquishyPet::pressBegan, this, &FriendPetView::pressed); });
 }
 
 } // namespace kerplin

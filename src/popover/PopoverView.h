@@ -101,6 +101,9 @@ private:
     static QRect pageRect(QWidget* page, double offset);
     void place(QWidget* page, double offset);
     void applyAppearance(Appearance appearance);
+    // The panel's window (and this root) carry the appearance: what the window holds beside the
+    // pages (the focus ring) draws in it too.
+    void carryAppearance();
     void scheduleHeightCheck();
     void checkHeight();
     void focusPage();
@@ -113,6 +116,7 @@ private:
     std::array<QWidget*, popoverPageCount> m_pages {};
     std::array<std::function<QWidget*()>, popoverPageCount> m_factories {};
     bool m_signedIn = false;
+    Appearance m_appearance = Appearance::light;
     PopoverPage m_signedInPage = PopoverPage::home;
     PopoverPage m_current = PopoverPage::signIn;
     std::optional<PageTransition> m_transition;

@@ -136,7 +136,7 @@ void FocusRing::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(Palette::ink().current(), width);
+    QPen pen(Palette::ink().current(this), width);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     const QRectF ring = ringRect(m_target).translated(m_target->mapTo(m_window, QPoint()) - pos());

@@ -37,7 +37,7 @@ must_fail "an angle include of friends in api" "src/api/PlantedInclude.cpp:1: in
 rm "$work/src/api/PlantedInclude.cpp"
 
 rules="$work/build/include-rules/layers.txt"
-awk -F '\t' 'BEGIN { OFS = "\t" } $1 == "core" { $3 = $3 ";kerplin_ui" } { print }' "$rules" >"$rules.new"
+awk -F '\t' 'BEGIN { OFS = "\t" } $1 == "model" { $3 = $3 ";kerplin_ui" } { print }' "$rules" >"$rules.new"
 mv "$rules.new" "$rules"
-must_fail "core linking ui" "the layers link in a cycle"
+must_fail "model linking ui" "the layers link in a cycle"
 echo "include-rules: the tree passes; the planted include and cycle fail"

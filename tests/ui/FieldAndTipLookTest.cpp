@@ -3,11 +3,12 @@
 #include "UiFixture.h"
 #include "ui/Palette.h"
 #include "ui/RoundedField.h"
-#include "ui/ToolTipColours.h"
+#include "ui/WindowAppearance.h"
 #include "ui/WindowToolTips.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -103,29 +104,54 @@ private Q_SLOTS:
         QCOMPARE(reachingWindow.count, 1);
     }
 
-    // Each change of appearance gives the next tooltip its colours.
-    void tooltipsWearThePanelsColours()
+    // A tooltip wears the colours of the window it is asked in, whatever another window shows,
+    // and again after its window's appearance changes.
+    void tooltipsWearTheirWindowsColours()
     {
-        AppearanceFixture colours(Appearance::light);
-        ToolTipColours::follow(colours.controller);
-        QWidget window;
-        window.resize(200, 100);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        for (Appearance appearance : {Appearance::dark, Appearance::light}) {
-            colours.set(appearance);
+        struct TipWindow
+        {
+            explicit TipWindow(Appearance appearance)
+            {
+                window.resize(200, 100);
+                control->setGeometry(10, 10, 80, 30);
+                control->setToolTip(QStringLiteral("닉네임 수정"));
+                WindowToolTips::install(&window);
+                WindowAppearance::set(&window, appearance);
+                window.show();
+            }
+            QWidget window;
+            QWidget* control = new QWidget(&window);
+        };
+        TipWindow first(Appearance::dark);
+        TipWindow second(Appearance::light);
+        QVERIFY(QTest::qWaitForWindowExposed(&first.window) && QTest::qWaitForWindowExposed(&second.window));
+        const auto tipOf = [](TipWindow& at) {
             QToolTip::hideText();
-            QTRY_VERIFY(!WindowToolTips::shownTip());
-            QToolTip::showText(window.mapToGlobal(QPoint(20, 20)), QStringLiteral("닉네임 수정"), &window);
-            QTRY_VERIFY(WindowToolTips::shownTip());
+            [] { QTRY_VERIFY(!WindowToolTips::shownTip()); }();
+            const QPoint point(20, 20);
+            QHelpEvent help(QEvent::ToolTip, point, at.control->mapToGlobal(point));
+            QApplication::sendEvent(at.control, &help);
+            [] { QTRY_VERIFY(WindowToolTips::shownTip()); }();
             QWidget* tip = WindowToolTips::shownTip();
-            const QImage image = tip->grab().toImage();
-            keepPicture(image, QStringLiteral("tooltip-%1").arg(nameOf(appearance)));
+            return tip ? tip->grab().toImage() : QImage();
+        };
+        const auto wears = [](const QImage& image, Appearance appearance) {
             const QColor ground = Palette::background().resolved(appearance);
-            QVERIFY2(count(image, image.rect(), ground, 3) > image.width() * image.height() / 2,
-                qPrintable(image.pixelColor(2, 2).name()));
             // Its text and edge in ink, not the desktop's black.
-            QVERIFY(count(image, image.rect(), Palette::ink().resolved(appearance), 40) > 20);
+            return count(image, image.rect(), ground, 3) > image.width() * image.height() / 2
+                && count(image, image.rect(), Palette::ink().resolved(appearance), 40) > 20;
+        };
+        for (const Appearance firstLooks : {Appearance::dark, Appearance::light}) {
+            const Appearance secondLooks
+                = firstLooks == Appearance::dark ? Appearance::light : Appearance::dark;
+            WindowAppearance::set(&first.window, firstLooks);
+            WindowAppearance::set(&second.window, secondLooks);
+            for (auto [at, looks] : {std::pair {&first, firstLooks}, std::pair {&second, secondLooks}}) {
+                const QImage image = tipOf(*at);
+                QVERIFY(!image.isNull());
+                keepPicture(image, QStringLiteral("tooltip-%1").arg(nameOf(looks)));
+                QVERIFY2(wears(image, looks), qPrintable(image.pixelColor(2, 2).name()));
+            }
         }
         QToolTip::hideText();
     }
