@@ -73,7 +73,7 @@ int main(int argc, char* argv[])
     // Found once, beside the executable; the services own it from the launch on.
     const AppResources resources = AppResources::located();
     // Fonts need the application object and must be known before the first window.
-    AppFont::registerFonts(resources);
+    AppFont::registerFonts(resources.folderURL(u"Fonts"));
     // Qt's own dialogs speak the user's language, as the rest of the desktop does.
     QtTranslations::install(app);
     instance.listen();

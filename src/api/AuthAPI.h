@@ -1,8 +1,8 @@
 #pragma once
 
 #include "api/APIRequest.h"
-#include "api/AuthProvider.h"
 #include "api/TokenResponse.h"
+#include "model/AuthProvider.h"
 #include "model/PetKind.h"
 
 #include <QString>

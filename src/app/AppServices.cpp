@@ -2,17 +2,15 @@
 
 #include "api/APIConfig.h"
 #include "base/Clock.h"
-#include "base/RandomSource.h"
 #include "base/Scheduler.h"
 #include "base/UserCalendar.h"
 #include "core/DecorationCatalog.h"
 #include "core/SampleFriendsSwitch.h"
 #include "friends/FriendSourceFactory.h"
-#include "friends/views/FriendPetWindowOnScreen.h"
 #include "platform/BrowserLauncher.h"
 #include "platform/DeviceName.h"
+#include "platform/IdleTimeSourceFactory.h"
 #include "platform/SecureRandom.h"
-#include "platform/desktop/QtDesktopScreens.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
@@ -29,9 +27,14 @@ AppServices::AppServices(std::unique_ptr<DefaultsStore> settings, AppResources b
     , api(APIConfig::baseURL(defaults), tokenStore)
     , state(defaults, Clock::system(), UserCalendar::system())
     , seasonGoals(state, decorations)
+    , appearance(desktop)
     , feedback(SquishFeedback::Environment::bundled(
           resources, [this] { return float(state.soundVolume.value()); }, sound))
     , activity({state, api, tokenStore, Scheduler::main()})
+    , monitor(state, createIdleTimeSource())
+    // Ends the event loop outright: a quit would first ask every window to close, and the
+    // panels refuse, as a click on a window manager's close button must not end them.
+    , termination([] { QCoreApplication::exit(0); }, Scheduler::main())
     , session({api, tokenStore, state, defaults, BrowserLauncher::system(), SecureRandom::system(),
           DeviceName::system(), activity})
     , notifications(QDBusConnection::sessionBus(), Scheduler::main(),
@@ -59,11 +62,6 @@ AppServices::AppServices(std::unique_ptr<DefaultsStore> settings, AppResources b
           Scheduler::main(), Clock::system(), [this] { return realtime.isConnected(); }})
     , realtime({api, tokenStore, session.isSignedIn, sleepWatcher, Scheduler::main(), Clock::system(),
           friends, squishInbox})
-    , friendPets({state, friends, QtDesktopScreens::system(), Scheduler::main(), Clock::system(),
-          RandomSource::system(), FriendPetWindowOnScreen::factory([this] {
-              return FriendPetWindow::Environment {QtDesktopScreens::system(), PetWanderer::Timing::system(),
-                  [this] { return state.soundOn(); }, [this](PetKind kind) { feedback.play(kind); }};
-          })})
 {
     // Before any part starts and can credit work.
     state.day.setSeasonGoals(&seasonGoals);
@@ -74,9 +72,17 @@ AppServices::AppServices(std::unique_ptr<DefaultsStore> settings, AppResources b
     defaults.keepStartValues({APIConfig::baseURLKey, TokenStore::accountKey, SampleFriendsSwitch::key});
     defaults.followOutsideEdits(Scheduler::main());
 
+    // The monitor's samples go on to the activity sync, whose flush is awaited before the process
+    // ends, on SIGTERM, SIGINT and SIGHUP too.
+    QObject::connect(&monitor, &ActivityMonitor::sampled, &activity,
+        [this](
+            std::optional<double> idleSeconds, const QDateTime& now) { activity.observe(idleSeconds, now); });
+    termination.setFlush(
+        [this](std::chrono::milliseconds timeout) { return activity.flush(timeout, false); });
+    QObject::connect(
+        &terminationSignals, &TerminationSignals::received, &termination, &DeferredTermination::request);
+
     QObject::connect(&realtime, &RealtimeClient::socketOpened, &presence, &PresenceSync::heartbeatNow);
-    QObject::connect(&realtime, &RealtimeClient::friendStartedWork, &realtime,
-        [this](const QString& friendID) { friendPets.friendStartedWork(friendID); });
 }
 
 AppServices::~AppServices() = default;

@@ -67,8 +67,7 @@ void ActivityMonitor::tick()
             ++m_idleTail;
     }
 
-    if (m_sink)
-        m_sink(idle, now);
+    Q_EMIT sampled(idle, now);
 }
 
 } // namespace kerplin

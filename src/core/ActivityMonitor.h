@@ -32,10 +32,6 @@ class ActivityMonitor final : public QObject
 {
     Q_OBJECT
 public:
-    // Receives every sample at the end of its tick, whatever the status: the idle seconds as
-    // measured (nothing when the source could not tell) and the instant of the sample.
-    using SampleSink = std::function<void(std::optional<double> idleSeconds, const QDateTime& now)>;
-
     ActivityMonitor(AppState& state, std::unique_ptr<IdleTimeSource> idleSource,
         Scheduler& scheduler = Scheduler::main(), Clock& clock = Clock::system(), QObject* parent = nullptr);
     ~ActivityMonitor() override;
@@ -43,7 +39,11 @@ public:
     // Starts the one-second samples; runs until the monitor is destroyed. A second call does
     // nothing.
     void start();
-    void setSampleSink(SampleSink sink) { m_sink = std::move(sink); }
+
+Q_SIGNALS:
+    // Every sample at the end of its tick, whatever the status: the idle seconds as measured
+    // (nothing when the source could not tell) and the instant of the sample.
+    void sampled(std::optional<double> idleSeconds, const QDateTime& now);
 
 private:
     void tick();
@@ -56,7 +56,6 @@ private:
     // Working seconds credited since the last second in which input was seen: when the user
     // turns out to have left, these were not work and are taken back.
     qint64 m_idleTail = 0;
-    SampleSink m_sink;
 };
 
 } // namespace kerplin

@@ -2,14 +2,9 @@
 
 namespace kerplin {
 
-namespace {
-AppearanceController* currentController = nullptr;
-} // namespace
-
 AppearanceController::AppearanceController(DesktopSettings& desktop, QObject* parent)
     : QObject(parent)
 {
-    currentController = this;
     // A new scheme is delivered before the field holds it, so keep the delivered value.
     desktop.colorScheme.subscribe(this,
         [this](DesktopColorScheme scheme) {
@@ -19,11 +14,7 @@ AppearanceController::AppearanceController(DesktopSettings& desktop, QObject* pa
         {.currentFirst = true});
 }
 
-AppearanceController::~AppearanceController()
-{
-    if (currentController == this)
-        currentController = nullptr;
-}
+AppearanceController::~AppearanceController() = default;
 
 void AppearanceController::setMode(AppearanceMode mode)
 {
@@ -56,11 +47,6 @@ void AppearanceController::update()
     m_appearance = next;
     effective = next;
     Q_EMIT appearanceChanged(next);
-}
-
-Appearance AppearanceController::current()
-{
-    return currentController ? currentController->m_appearance : Appearance::light;
 }
 
 } // namespace kerplin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Published.h"
+#include "model/Appearance.h"
 #include "model/AppearanceMode.h"
 #include "platform/DesktopSettings.h"
 
@@ -8,17 +9,13 @@
 
 namespace kerplin {
 
-// The appearance views are drawn in.
-enum class Appearance { light, dark };
-
-// Decides the application's appearance: the desktop's colour scheme while the mode is
-// "system" (dark only when the desktop prefers dark), otherwise the mode itself. Palette
-// colours resolve against the current controller each time they are drawn.
+// Decides the appearance the user wants: the desktop's colour scheme while the mode is
+// "system" (dark only when the desktop prefers dark), otherwise the mode itself. A window that
+// follows it carries the effective value itself (WindowAppearance); nothing reads it process-wide.
 class AppearanceController : public QObject
 {
     Q_OBJECT
 public:
-    // The new controller becomes the current one.
     explicit AppearanceController(DesktopSettings& desktop, QObject* parent = nullptr);
     ~AppearanceController() override;
 
@@ -31,9 +28,6 @@ public:
     // value while the assignment is delivered.
     Published<Appearance> effective {Appearance::light};
     Appearance appearance() const { return m_appearance; }
-
-    // The current controller's appearance; light when there is none.
-    static Appearance current();
 
 Q_SIGNALS:
     void appearanceChanged(Appearance appearance);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "api/AuthProvider.h"
 #include "base/CancelToken.h"
 #include "base/Published.h"
 #include "base/WaitGroup.h"
+#include "model/AuthProvider.h"
 
 #include <QObject>
 #include <QString>

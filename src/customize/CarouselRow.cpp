@@ -166,14 +166,14 @@ void CarouselRow::paintSlot(QPainter& painter, int index) const
         mark.setPixelSize(40);
         mark.setBold(true);
         painter.setFont(mark);
-        painter.setPen(Palette::caption().current());
+        painter.setPen(Palette::caption().current(this));
         painter.drawText(QRectF(0, 4, art, art), Qt::AlignCenter, QStringLiteral("?"));
         break;
     }
     }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Palette::shadow().current());
+    painter.setBrush(Palette::shadow().current(this));
     painter.drawEllipse(
         QRectF((art - shadow.width()) / 2, art - shadowTuck, shadow.width(), shadow.height()));
     painter.restore();

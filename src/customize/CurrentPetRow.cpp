@@ -34,9 +34,9 @@ void CurrentPetRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    StageCard::paint(painter, QRectF(rect()), radius);
+    StageCard::paint(painter, QRectF(rect()), radius, this);
 
-    const QColor caption = Palette::caption().current();
+    const QColor caption = Palette::caption().current(this);
     const QFontMetricsF metrics(Font::mulmaru());
     const double textWidth = metrics.horizontalAdvance(text);
     const double left = (width() - checkWidth - spacing - textWidth) / 2;

@@ -58,7 +58,7 @@ void CustomizeTabBar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Palette::surface().current());
+    painter.setBrush(Palette::surface().current(this));
     const QRectF frame = rect();
     painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
 }

@@ -75,10 +75,10 @@ void CustomizeTabButton::paintEvent(QPaintEvent*)
     const QRectF frame = rect();
     if (m_selected) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::stage().current());
+        painter.setBrush(Palette::stage().current(this));
         painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
     }
-    const QColor ink = (m_selected ? Palette::ink() : Palette::caption()).current();
+    const QColor ink = (m_selected ? Palette::ink() : Palette::caption()).current(this);
     if (m_tab == CustomizeTab::pet) {
         const QImage face = MenuBarIcon::render(0.5, false, ink, devicePixelRatioF(), faceFrame);
         const QPointF topLeft(
@@ -89,7 +89,7 @@ void CustomizeTabButton::paintEvent(QPaintEvent*)
     }
     if (m_dot) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::working().current());
+        painter.setBrush(Palette::working().current(this));
         // 3 points in from the trailing edge and 2 down from the top.
         painter.drawEllipse(QRectF(frame.right() - 3 - dotSide, frame.top() + 2, dotSide, dotSide));
     }

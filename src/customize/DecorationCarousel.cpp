@@ -139,7 +139,7 @@ bool DecorationCarousel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_stage && event->type() == QEvent::Paint) {
         QPainter painter(m_stage);
-        StageCard::paint(painter, QRectF(m_stage->rect()), stageRadius);
+        StageCard::paint(painter, QRectF(m_stage->rect()), stageRadius, this);
         return true;
     }
     if (watched == m_stage && event->type() == QEvent::Resize)

@@ -26,9 +26,9 @@ void EmptyDecorationCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    StageCard::paint(painter, QRectF(rect()), 14);
+    StageCard::paint(painter, QRectF(rect()), 14, this);
     painter.setFont(Font::chosun());
-    painter.setPen(Palette::subtext().current());
+    painter.setPen(Palette::subtext().current(this));
     painter.drawText(rect(), Qt::AlignCenter, text);
 }
 

@@ -100,10 +100,10 @@ void GlimmerbyEntry::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor fill = m_hovering ? Palette::stage().current() : Palette::surface().current();
+    QColor fill = m_hovering ? Palette::stage().current(this) : Palette::surface().current(this);
     if (!m_hovering)
         fill.setAlphaF(fill.alphaF() * 0.55);
-    QColor edge = Palette::line().current();
+    QColor edge = Palette::line().current(this);
     edge.setAlphaF(edge.alphaF() * 0.7);
     painter.setPen(QPen(edge, 1));
     painter.setBrush(fill);
@@ -117,16 +117,16 @@ void GlimmerbyEntry::paintEvent(QPaintEvent*)
     const int top = (height() - textHeight()) / 2;
 
     painter.setFont(Font::chosunSmall());
-    painter.setPen(Palette::caption().current());
+    painter.setPen(Palette::caption().current(this));
     painter.drawText(QRect(textLeft, top, textRight - textLeft, captionMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter, caption);
     painter.setFont(Font::mulmaru());
-    painter.setPen(Palette::title().current());
+    painter.setPen(Palette::title().current(this));
     painter.drawText(
         QRect(textLeft, top + captionMetrics.height() + 2, textRight - textLeft, nameMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter,
         nameMetrics.elidedText(m_mate.name, Qt::ElideRight, textRight - textLeft));
-    painter.setPen(Palette::caption().current());
+    painter.setPen(Palette::caption().current(this));
     painter.drawText(
         QRect(width() - paddingX - chevronWidth, 0, chevronWidth, height()), Qt::AlignCenter, chevron);
 }

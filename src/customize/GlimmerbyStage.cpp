@@ -46,7 +46,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_color.current(), 1));
+        painter.setPen(QPen(m_color.current(this), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_stage->m_radius - 0.5));
     }
@@ -180,7 +180,7 @@ void GlimmerbyStage::paintEvent(QPaintEvent*)
         m_backdropSeason = m_season;
     }
     if (m_backdrop.isNull()) {
-        painter.fillRect(rect(), Palette::stage().current());
+        painter.fillRect(rect(), Palette::stage().current(this));
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

@@ -81,7 +81,7 @@ void LineupButton::paintEvent(QPaintEvent*)
     if (m_current) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::working().current());
+        painter.setBrush(Palette::working().current(this));
         painter.drawEllipse(QRectF((width() - dot) / 2.0, spriteFrame.height() + spacing, dot, dot));
     }
 }

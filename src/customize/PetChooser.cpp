@@ -310,18 +310,18 @@ bool PetChooser::eventFilter(QObject* watched, QEvent* event)
 void PetChooser::paintStage(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    StageCard::paint(painter, QRectF(m_stage->rect()), stageRadius);
+    StageCard::paint(painter, QRectF(m_stage->rect()), stageRadius, this);
     painter.setPen(Qt::NoPen);
 
     const QRect area = m_petArea->geometry();
-    painter.setBrush(Palette::shadow().current());
+    painter.setBrush(Palette::shadow().current(this));
     painter.drawEllipse(QRectF(area.center().x() + 0.5 - floorShadow.width() / 2,
         area.bottom() + 1 - floorShadow.height(), floorShadow.width(), floorShadow.height()));
 
     // The divider: 10 points under the description, as wide as the stage's content.
     const QRect text = m_description->geometry();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setBrush(Palette::divider().current());
+    painter.setBrush(Palette::divider().current(this));
     painter.drawRect(QRect(area.left(), text.bottom() + 1 + 6 + 10, area.width(), 1));
 }
 

@@ -22,15 +22,11 @@ public:
 
     virtual ~FriendPetDirector() = default;
 
-    // Where the user's own pet is; answers none until the application sets it at launch.
-    FrameProvider myPetFrame = [] { return std::optional<QRectF>(); };
-
     // The state whose settings (keepFriendsNearby, showPet, wander) the director follows.
     virtual AppState& state() = 0;
     // Resizes every friend's pet to `size` and walks lined-up pets back to their places.
     virtual void petSizeChanged(PetSize size) = 0;
-    // Starts following the settings and the friends list; called once at launch, after
-    // myPetFrame is set.
+    // Starts following the settings and the friends list; called once at launch.
     virtual void start() = 0;
     // Brings the friend's pet (id in decimal) in for a visit, when the pet is shown, that friend
     // has no pet out yet, at most one other is out, and the friend is in the list.

@@ -5,11 +5,9 @@
 
 namespace kerplin {
 
-FriendPetView::FriendPetView(
-    FriendPetModel& model, std::function<void()> onPress, PetWanderer::Timing timing, QWidget* parent)
+FriendPetView::FriendPetView(FriendPetModel& model, PetWanderer::Timing timing, QWidget* parent)
     : PetHost(timing, parent)
     , m_model(model)
-    , m_onPress(std::move(onPress))
     , m_kind(model.kind())
     , m_size(model.size())
 {
@@ -44,10 +42,7 @@ void FriendPetView::rebuild()
     inputs.receivedPulse = 0;
     replacePet(inputs, m_size, [this](SquishyPet& pet) {
         pet.setAccessibleName(m_model.accessibleName());
-        connect(&pet, &SquishyPet::pressBegan, this, [this] {
-            if (m_onPress)
-                m_onPress();
-        });
+        connect(&pet, &SquishyPet::pressBegan, this, &FriendPetView::pressed);
     });
 }
 

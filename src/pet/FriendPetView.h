@@ -5,8 +5,6 @@
 #include "pet/PetHost.h"
 #include "pet/PetWanderer.h"
 
-#include <functional>
-
 namespace kerplin {
 
 class FriendPetModel;
@@ -19,15 +17,18 @@ class FriendPetView : public PetHost
 {
     Q_OBJECT
 public:
-    // `model` must outlive the view; `onPress` runs when a press on the pet begins.
-    FriendPetView(FriendPetModel& model, std::function<void()> onPress,
-        PetWanderer::Timing timing = PetWanderer::Timing::system(), QWidget* parent = nullptr);
+    // `model` must outlive the view.
+    explicit FriendPetView(FriendPetModel& model, PetWanderer::Timing timing = PetWanderer::Timing::system(),
+        QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    // A press on the pet began.
+    void pressed();
 
 private:
     void rebuild();
 
     FriendPetModel& m_model;
-    std::function<void()> m_onPress;
     // The values as last delivered: a published field holds a new value only after it is told.
     PetKind m_kind;
     PetSize m_size;

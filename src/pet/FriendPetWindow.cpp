@@ -6,9 +6,9 @@
 #include "pet/PetLogging.h"
 #include "pet/SquishFeedback.h"
 #include "platform/desktop/FloatingPanel.h"
+#include "ui/WindowAppearance.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 #include <cmath>
 
@@ -36,21 +36,17 @@ FriendPetWindow::FriendPetWindow(QString friendID, PetKind kind, std::optional<D
     , m_panel(m_ownedPanel.get())
 {
     init();
-    // The view may outlive this window briefly: it reaches it weakly.
-    const QPointer<FriendPetWindow> self(this);
-    auto* view = new FriendPetView(
-        *m_model,
-        [self] {
-            if (self)
-                self->press();
-        },
-        m_env.timing);
+    auto* view = new FriendPetView(*m_model, m_env.timing);
+    // Connected, the view may outlive this window briefly without reaching it.
+    connect(view, &FriendPetView::pressed, this, &FriendPetWindow::press);
     // As with the own pet, only the pet takes the pointer; presses beside it reach what lies
     // beneath.
     FloatingPanel* panel = m_ownedPanel.get();
     connect(view, &FriendPetView::pressableAreaChanged, panel,
         [panel](QRect area) { panel->setInputArea(area.isEmpty() ? std::nullopt : std::optional(area)); });
     m_ownedPanel->setContent(view);
+    if (m_env.appearance)
+        WindowAppearance::follow(panel, *m_env.appearance);
 }
 
 FriendPetWindow::FriendPetWindow(QString friendID, PetKind kind, std::optional<Decoration> decoration,
@@ -170,8 +166,7 @@ void FriendPetWindow::setRoaming(bool roaming)
     if (m_wanderer)
         return;
     stopWalking();
-    m_wanderer = std::make_unique<PetWanderer>(
-        *m_panel, m_env.screens, [] {}, m_env.timing);
+    m_wanderer = std::make_unique<PetWanderer>(*m_panel, m_env.screens, m_env.timing);
     m_wanderer->setEnabled(true);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/Published.h"
 #include "base/Scheduler.h"
+#include "model/Appearance.h"
 #include "model/Decoration.h"
 #include "model/PetKind.h"
 #include "model/PetSize.h"
@@ -44,6 +46,8 @@ public:
         std::function<bool()> soundOn;
         // Plays the press sound of a pet kind; called only while sound is on. May be empty.
         std::function<void(PetKind)> playSquishSound;
+        // The appearance the pet's window is drawn in; none: light.
+        Published<Appearance>* appearance = nullptr;
     };
 
     static constexpr double speed = 70; // points per second

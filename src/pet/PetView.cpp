@@ -16,11 +16,10 @@ PetExpression restingExpression(ActivityStatus status)
 
 } // namespace
 
-PetView::PetView(AppState& state, PetDisplaySize& display, Callbacks callbacks, QList<Decoration> decorations,
+PetView::PetView(AppState& state, PetDisplaySize& display, QList<Decoration> decorations,
     PetWanderer::Timing timing, QWidget* parent)
     : PetHost(timing, parent)
     , m_state(state)
-    , m_callbacks(std::move(callbacks))
     , m_decorations(std::move(decorations))
     , m_kind(state.petKind())
     , m_size(display.size())
@@ -83,18 +82,9 @@ void PetView::rebuild()
     inputs.breathes = true;
     inputs.receivedPulse = m_receivedPulse;
     replacePet(inputs, m_size, [this](SquishyPet& pet) {
-        connect(&pet, &SquishyPet::pressBegan, this, [this] {
-            if (m_callbacks.onPressBegan)
-                m_callbacks.onPressBegan();
-        });
-        connect(&pet, &SquishyPet::dragChanged, this, [this] {
-            if (m_callbacks.onDragChanged)
-                m_callbacks.onDragChanged();
-        });
-        connect(&pet, &SquishyPet::dragEnded, this, [this] {
-            if (m_callbacks.onDragEnded)
-                m_callbacks.onDragEnded();
-        });
+        connect(&pet, &SquishyPet::pressBegan, this, &PetView::pressBegan);
+        connect(&pet, &SquishyPet::dragChanged, this, &PetView::dragChanged);
+        connect(&pet, &SquishyPet::dragEnded, this, &PetView::dragEnded);
     });
 }
 

@@ -24,12 +24,10 @@ PetWanderer::Timing PetWanderer::Timing::system()
     return {Scheduler::main(), RandomSource::system(), Clock::system()};
 }
 
-PetWanderer::PetWanderer(FloatingWindow& window, DesktopScreens& screens, std::function<void()> onStop,
-    Timing timing, QObject* parent)
+PetWanderer::PetWanderer(FloatingWindow& window, DesktopScreens& screens, Timing timing, QObject* parent)
     : QObject(parent)
     , m_window(window)
     , m_screens(screens)
-    , m_onStop(std::move(onStop))
     , m_timing(timing)
 { }
 
@@ -128,8 +126,7 @@ void PetWanderer::walk()
     m_walking = true;
     m_walkTimer = m_timing.scheduler.every(
         Scheduler::Ms(1000 / ticksPerSecond), this, [this, generation] { step(generation); });
-    if (m_onWalkingChange)
-        m_onWalkingChange(true);
+    Q_EMIT walkingChanged(true);
 }
 
 void PetWanderer::step(quint64 generation)
@@ -151,12 +148,11 @@ void PetWanderer::step(quint64 generation)
 
 void PetWanderer::reportWalkEnded()
 {
-    // The owner may drop this wanderer from either callback.
+    // The owner may drop this wanderer on either signal.
     const QPointer<PetWanderer> self(this);
-    if (m_onWalkingChange)
-        m_onWalkingChange(false);
-    if (self && m_onStop)
-        m_onStop();
+    Q_EMIT walkingChanged(false);
+    if (self)
+        Q_EMIT walkEnded();
 }
 
 void PetWanderer::endWalk()

@@ -18,7 +18,7 @@ class RandomSource;
 
 // Lets a pet window wander on its own: it rests 2 to 6 seconds, then hops sideways at its
 // current height to a random place on its screen, rests again, and so on. It only moves the
-// window; its owner learns of walks through onStop and the walking callback.
+// window; its owner learns of walks through walkingChanged and walkEnded.
 //
 // Each walk has a generation, and a tick runs only while its own walk is the current one: once
 // a walk is stopped or has arrived, nothing moves the window for it any more, so a late tick
@@ -53,12 +53,8 @@ public:
     static constexpr HopWalk::Gait gait {speed, hopDuration, hopHeight};
 
     // A wanderer for `window` (which must outlive it) on `screens`, disabled and not paused.
-    // `onStop` runs each time a walk ends, by arrival or by being stopped.
-    PetWanderer(FloatingWindow& window, DesktopScreens& screens, std::function<void()> onStop,
-        Timing timing = Timing::system(), QObject* parent = nullptr);
-
-    // Called with true when a walk starts and false when it ends or is stopped.
-    void setOnWalkingChange(std::function<void(bool)> fn) { m_onWalkingChange = std::move(fn); }
+    PetWanderer(FloatingWindow& window, DesktopScreens& screens, Timing timing = Timing::system(),
+        QObject* parent = nullptr);
 
     bool isEnabled() const { return m_enabled; }
     // A new value rests (true) or stops (false); the same value again does nothing.
@@ -84,6 +80,12 @@ public:
     // hopDuration, touching the line between hops.
     static double hopOffset(double seconds);
 
+Q_SIGNALS:
+    // True when a walk starts, false when it ends or is stopped.
+    void walkingChanged(bool walking);
+    // A walk ended, by arrival or by being stopped; after walkingChanged(false).
+    void walkEnded();
+
 private:
     void rest();
     void stop();
@@ -94,8 +96,6 @@ private:
 
     FloatingWindow& m_window;
     DesktopScreens& m_screens;
-    std::function<void()> m_onStop;
-    std::function<void(bool)> m_onWalkingChange;
     Timing m_timing;
 
     bool m_enabled = false;

@@ -6,9 +6,9 @@
 #include "pet/PetPanelPlacement.h"
 #include "platform/desktop/FloatingPanel.h"
 #include "platform/desktop/PointerLocation.h"
+#include "ui/WindowAppearance.h"
 
 #include <QLineF>
-#include <QPointer>
 
 namespace kerplin {
 
@@ -32,29 +32,19 @@ PetWindowController::PetWindowController(AppState& state, Environment environmen
     , m_panel(m_ownedPanel.get())
 {
     init();
-    // The callbacks hold the controller weakly: the panel's content may outlive it briefly.
-    const QPointer<PetWindowController> self(this);
-    PetView::Callbacks callbacks {
-        [self] {
-            if (self)
-                self->pressBegan();
-        },
-        [self] {
-            if (self)
-                self->dragChanged();
-        },
-        [self] {
-            if (self)
-                self->dragEnded();
-        },
-    };
-    auto* view = new PetView(state, *m_display, std::move(callbacks), m_env.decorations, m_env.timing);
+    auto* view = new PetView(state, *m_display, m_env.decorations, m_env.timing);
+    // Connected, the panel's content may outlive the controller briefly without reaching it.
+    connect(view, &PetView::pressBegan, this, &PetWindowController::pressBegan);
+    connect(view, &PetView::dragChanged, this, &PetWindowController::dragChanged);
+    connect(view, &PetView::dragEnded, this, &PetWindowController::dragEnded);
     // Only the pet takes the pointer: the rest of the panel, drawn or not, lets presses through
     // to whatever lies beneath it.
     FloatingPanel* panel = m_ownedPanel.get();
     connect(view, &PetView::pressableAreaChanged, panel,
         [panel](QRect area) { panel->setInputArea(area.isEmpty() ? std::nullopt : std::optional(area)); });
     m_ownedPanel->setContent(view);
+    if (m_env.appearance)
+        WindowAppearance::follow(panel, *m_env.appearance);
 }
 
 PetWindowController::PetWindowController(
@@ -83,13 +73,10 @@ void PetWindowController::init()
 
     m_state.petSize.subscribe(this, [this](PetSize newSize) { resize(newSize); }, {.dropRepeats = true});
 
-    m_wanderer = std::make_unique<PetWanderer>(
-        *m_panel, m_env.screens, [this] { storeOrigin(); }, m_env.timing);
-    const QPointer<AppState> state(&m_state);
-    m_wanderer->setOnWalkingChange([state](bool walking) {
-        if (state)
-            state->petIsMoving = walking;
-    });
+    m_wanderer = std::make_unique<PetWanderer>(*m_panel, m_env.screens, m_env.timing);
+    connect(m_wanderer.get(), &PetWanderer::walkEnded, this, &PetWindowController::storeOrigin);
+    connect(m_wanderer.get(), &PetWanderer::walkingChanged, &m_state,
+        [&state = m_state](bool walking) { state.petIsMoving = walking; });
 
     // Each value arrives before its field holds it: keep the delivered ones.
     m_state.wander.subscribe(this,
@@ -198,8 +185,7 @@ void PetWindowController::resize(PetSize size)
     m_panel->setFrame(PetPanelPlacement::resized(m_panel->frame(), QSizeF(side, side), screen));
     storeOrigin();
     m_wanderer->setPaused(false);
-    if (m_onResized)
-        m_onResized(size);
+    Q_EMIT resized(size);
 }
 
 } // namespace kerplin

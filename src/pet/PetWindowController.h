@@ -2,6 +2,7 @@
 
 #include "base/Published.h"
 #include "model/ActivityStatus.h"
+#include "model/Appearance.h"
 #include "model/PetKind.h"
 #include "model/PetSize.h"
 #include "pet/PetView.h"
@@ -53,6 +54,8 @@ public:
         std::function<void()> prepareSquishSounds;
         // The decoration catalog the worn decoration is found in; none: no decorations.
         QList<Decoration> decorations = {};
+        // The appearance the pet's window is drawn in; none: light.
+        Published<Appearance>* appearance = nullptr;
     };
 
     // A pointer movement must go strictly further than this from the press to start a drag.
@@ -75,14 +78,15 @@ public:
     // The panel's frame while it is shown, nothing while it is hidden.
     std::optional<QRectF> shownFrame() const;
 
-    // Called with the new size after every resize that a change of the pet-size setting caused.
-    void setOnResized(std::function<void(PetSize)> fn) { m_onResized = std::move(fn); }
-
     // The pet's pointer events: a press on the pet, each later movement while pressed, the
     // release.
     void pressBegan();
     void dragChanged();
     void dragEnded();
+
+Q_SIGNALS:
+    // The new size, after every resize that a change of the pet-size setting caused.
+    void resized(kerplin::PetSize size);
 
 private:
     void init();
@@ -98,7 +102,6 @@ private:
     std::unique_ptr<PetDisplaySize> m_display;
     // Declared after the panel: it moves the panel and goes first.
     std::unique_ptr<PetWanderer> m_wanderer;
-    std::function<void(PetSize)> m_onResized;
 
     // The settings that allow wandering, as last delivered.
     bool m_wander = false;

@@ -1,18 +1,12 @@
 #pragma once
 
 #include "base/Published.h"
+#include "model/DesktopColorScheme.h"
 
 #include <QDBusConnection>
 #include <QObject>
 
 namespace kerplin {
-
-// The light/dark preference the desktop announces; the numbers are the desktop's own.
-enum class DesktopColorScheme {
-    NoPreference = 0,
-    PreferDark = 1,
-    PreferLight = 2,
-};
 
 // The desktop's appearance settings as its settings portal publishes them, kept current as the
 // user changes them. Without a portal (or while it has not answered) the values stay at their

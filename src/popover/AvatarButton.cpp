@@ -41,7 +41,7 @@ void AvatarButton::setLook(const PetSpriteLook& look)
 void AvatarButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    StageCard::paint(painter, QRectF(rect()), cornerRadius);
+    StageCard::paint(painter, QRectF(rect()), cornerRadius, this);
 }
 
 } // namespace kerplin

@@ -40,13 +40,13 @@ void CustomizeLink::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QFontMetrics metrics = fontMetrics();
     const int textWidth = metrics.horizontalAdvance(title);
-    painter.setPen(Palette::caption().current());
+    painter.setPen(Palette::caption().current(this));
     painter.drawText(QRect(0, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, title);
     if (!m_dot)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Palette::working().current());
+    painter.setBrush(Palette::working().current(this));
     painter.drawEllipse(QRectF(textWidth + spacing, (height() - dotSide) / 2.0, dotSide, dotSide));
 }
 

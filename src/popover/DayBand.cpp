@@ -41,8 +41,8 @@ void DayBand::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const auto& lawn = Palette::lawn();
-    const QColor worked = lawn[2].current();
-    const QColor empty = lawn[0].current();
+    const QColor worked = lawn[2].current(this);
+    const QColor empty = lawn[0].current(this);
     const QList<QRectF> cells = DayBoxLook::cellRects(width());
     for (qsizetype i = 0; i < cells.size(); ++i) {
         QPainterPath cell;
@@ -51,7 +51,7 @@ void DayBand::paintEvent(QPaintEvent*)
     }
 
     // Each label at its natural width, centred on its point and on the strip's middle.
-    painter.setPen(Palette::caption().current());
+    painter.setPen(Palette::caption().current(this));
     const QFontMetricsF metrics(font());
     const qreal middle = DayBoxLook::cellHeight + DayBoxLook::bandSpacing + DayBoxLook::scaleHeight / 2;
     const auto centres = DayBoxLook::hourLabelCentres(width());

@@ -100,7 +100,7 @@ void DayBox::apply()
 void DayBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    StageCard::paint(painter, QRectF(rect()), radius);
+    StageCard::paint(painter, QRectF(rect()), radius, this);
 }
 
 } // namespace kerplin

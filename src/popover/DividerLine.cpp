@@ -15,7 +15,7 @@ DividerLine::DividerLine(QWidget* parent)
 
 void DividerLine::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(), Palette::divider().current());
+    QPainter(this).fillRect(rect(), Palette::divider().current(this));
 }
 
 } // namespace kerplin

@@ -110,7 +110,8 @@ HomePage::HomePage(Services services, Navigation navigation, QWidget* parent)
     connect(m_badge, &QAbstractButton::clicked, m_rules, &StatusTrayRules::pressBadge);
     m_overlay = new StatusTrayOverlay(m_services.clock, m_services.scheduler, this);
     connect(m_overlay, &StatusTrayOverlay::pressedOutside, m_rules, &StatusTrayRules::pressOutside);
-    m_overlay->tray()->setOnPick([this](std::optional<StatusIcon> icon) { m_rules->pick(icon); });
+    connect(m_overlay->tray(), &StatusTray::picked, this,
+        [this](std::optional<StatusIcon> icon) { m_rules->pick(icon); });
 
     connect(m_rules, &StatusTrayRules::openChanged, this, [this](bool open, bool animated) {
         // Asked before the tray hides, which takes the focus from it.

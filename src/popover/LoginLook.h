@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/AuthProvider.h"
+#include "model/AuthProvider.h"
 #include "model/PetExpression.h"
 
 #include <QString>

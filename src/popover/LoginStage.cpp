@@ -77,7 +77,7 @@ void LoginStage::setPetExpression(PetExpression expression)
 void LoginStage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    StageCard::paint(painter, QRectF(rect()), cornerRadius);
+    StageCard::paint(painter, QRectF(rect()), cornerRadius, this);
 }
 
 } // namespace kerplin

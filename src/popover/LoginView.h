@@ -1,9 +1,9 @@
 #pragma once
 
 #include "LoginLook.h"
-#include "api/AuthProvider.h"
 #include "base/Published.h"
 #include "base/Scheduler.h"
+#include "model/AuthProvider.h"
 #include "model/PetKind.h"
 
 #include <QString>

@@ -413,7 +413,7 @@ void MyProfileView::changeEvent(QEvent* event)
 void MyProfileView::applyColors()
 {
     QPalette colors = m_inviteError->palette();
-    colors.setColor(QPalette::WindowText, Palette::subtext().current());
+    colors.setColor(QPalette::WindowText, Palette::subtext().current(this));
     if (colors != m_inviteError->palette())
         m_inviteError->setPalette(colors);
 }
@@ -421,7 +421,7 @@ void MyProfileView::applyColors()
 void MyProfileView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(m_divider->geometry(), Palette::divider().current());
+    painter.fillRect(m_divider->geometry(), Palette::divider().current(this));
 }
 
 } // namespace kerplin

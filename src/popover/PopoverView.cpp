@@ -7,6 +7,7 @@
 #include "ui/FocusHandOver.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
+#include "ui/WindowAppearance.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -242,6 +243,8 @@ void PopoverView::place(QWidget* page, double offset)
 
 void PopoverView::applyAppearance(Appearance appearance)
 {
+    m_appearance = appearance;
+    carryAppearance();
     m_glass->setAppearance(appearance);
     // Pages inherit the ink; a page that sets a colour of its own keeps it.
     QPalette inked = palette();
@@ -251,8 +254,19 @@ void PopoverView::applyAppearance(Appearance appearance)
     setPalette(inked);
 }
 
+void PopoverView::carryAppearance()
+{
+    // The panel's pages draw in the panel's own appearance, whatever another window shows.
+    WindowAppearance::set(this, m_appearance);
+    if (window() != this)
+        WindowAppearance::set(window(), m_appearance);
+}
+
 bool PopoverView::event(QEvent* event)
 {
+    // Placed in the panel's window: the window takes the appearance.
+    if (event->type() == QEvent::ParentChange)
+        carryAppearance();
     // The panel opening: the focus starts on the page, where Tab goes on from.
     if (event->type() == QEvent::WindowActivate)
         focusPage();

@@ -102,6 +102,9 @@ private:
     static QRect pageRect(QWidget* page, double offset);
     void place(QWidget* page, double offset);
     void applyAppearance(Appearance appearance);
+    // The panel's window (and this root) carry the appearance: what the window holds beside the
+    // pages (the focus ring) draws in it too.
+    void carryAppearance();
     void scheduleHeightCheck();
     void checkHeight();
     void focusPage();
@@ -116,6 +119,7 @@ private:
     // Per page, the key of the control that had the focus when it last left (see FocusHandOver).
     std::array<QString, popoverPageCount> m_returnKeys {};
     bool m_signedIn = false;
+    Appearance m_appearance = Appearance::light;
     PopoverPage m_signedInPage = PopoverPage::home;
     PopoverPage m_current = PopoverPage::signIn;
     std::optional<PageTransition> m_transition;

@@ -113,7 +113,7 @@ QImage ProviderButton::logoImage(const QColor& color, qreal devicePixelRatio)
 
 void ProviderButton::paintEvent(QPaintEvent*)
 {
-    const QColor text = textColor().current();
+    const QColor text = textColor().current(this);
     m_spinner->setColor(text);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -122,8 +122,8 @@ void ProviderButton::paintEvent(QPaintEvent*)
     const QRectF area = rect();
     QPainterPath shape;
     shape.addRoundedRect(area, cornerRadius, cornerRadius);
-    painter.fillPath(shape, fillColor().current());
-    const QColor border = borderColor().current();
+    painter.fillPath(shape, fillColor().current(this));
+    const QColor border = borderColor().current(this);
     if (border.alpha() > 0) {
         // One point wide, wholly inside the shape.
         painter.setPen(QPen(border, 1));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "LoginLook.h"
-#include "api/AuthProvider.h"
 #include "base/Scheduler.h"
+#include "model/AuthProvider.h"
 #include "ui/AuthProviderLogos.h"
 #include "ui/DynamicColor.h"
 

@@ -27,7 +27,7 @@ SettingsMenu::SettingsMenu(
     // Exclusive: choosing the checked choice again keeps it checked.
     m_appearance->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (AppearanceMode mode : allCases<AppearanceMode>()) {
-        QAction* action = addAction(AppearanceMenuIcon::icon(mode), label(mode));
+        QAction* action = addAction(AppearanceMenuIcon::icon(mode, this), label(mode));
         action->setCheckable(true);
         action->setData(QVariant::fromValue(int(mode)));
         m_appearance->addAction(action);

@@ -32,7 +32,7 @@ SettingsMenuButton::SettingsMenuButton(QMenu* menu, QWidget* parent)
 void SettingsMenuButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    SymbolShapes::paintGear(painter, QRectF(rect()).center(), gearSide, Palette::subtext().current());
+    SymbolShapes::paintGear(painter, QRectF(rect()).center(), gearSide, Palette::subtext().current(this));
 }
 
 } // namespace kerplin

@@ -133,20 +133,20 @@ void SettingsSlider::paintEvent(QPaintEvent*)
     const double radius = trackHeight / 2.0;
     QPainterPath whole;
     whole.addRoundedRect(track, radius, radius);
-    painter.fillPath(whole, Palette::line().current());
+    painter.fillPath(whole, Palette::line().current(this));
     QPainterPath filled;
     filled.addRoundedRect(
         QRectF(track.left() - radius, track.top(), centre.x() - track.left() + radius, trackHeight), radius,
         radius);
-    painter.fillPath(filled, Palette::ink().current());
+    painter.fillPath(filled, Palette::ink().current(this));
 
     const QRectF circle(centre.x() - half, centre.y() - half, knobSide, knobSide);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Palette::shadow().current());
+    painter.setBrush(Palette::shadow().current(this));
     painter.drawEllipse(circle.translated(0, 0.5).adjusted(-0.5, -0.5, 0.5, 0.5));
-    painter.setBrush(Palette::background().current());
+    painter.setBrush(Palette::background().current(this));
     painter.drawEllipse(circle);
-    painter.setPen(QPen(Palette::line().current(), 1));
+    painter.setPen(QPen(Palette::line().current(this), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
 }

@@ -22,7 +22,7 @@ QSize SizeIcon::frameFor(int width)
 void SizeIcon::paintEvent(QPaintEvent*)
 {
     const QImage face
-        = MenuBarIcon::render(0.5, false, Palette::caption().current(), devicePixelRatioF(), size());
+        = MenuBarIcon::render(0.5, false, Palette::caption().current(this), devicePixelRatioF(), size());
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), face);
 }

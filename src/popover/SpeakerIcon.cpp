@@ -21,7 +21,7 @@ void SpeakerIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     SymbolShapes::paintSpeaker(
-        painter, QRectF(rect()).center(), glyphHeight, m_waves, Palette::caption().current());
+        painter, QRectF(rect()).center(), glyphHeight, m_waves, Palette::caption().current(this));
 }
 
 } // namespace kerplin

@@ -34,7 +34,7 @@ TrayArt StatusItemController::art(std::shared_ptr<MenuBarIconFrameCache> frames)
 StatusItemController::StatusItemController(
     DesktopSettings& desktop, Scheduler& scheduler, RandomSource& random, QObject* parent)
     : QObject(parent)
-    , m_trayManager(new X11TrayManager(this))
+    , m_trayManager(std::make_unique<X11TrayManager>())
     , m_frames(std::make_shared<MenuBarIconFrameCache>())
 {
     setUp(createTrayIcon(art(m_frames), *m_trayManager), desktop, scheduler, random);
@@ -43,25 +43,20 @@ StatusItemController::StatusItemController(
 StatusItemController::StatusItemController(std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop,
     Scheduler& scheduler, RandomSource& random, QObject* parent)
     : QObject(parent)
-    , m_trayManager(new X11TrayManager(this))
+    , m_trayManager(std::make_unique<X11TrayManager>())
     , m_frames(std::make_shared<MenuBarIconFrameCache>())
 {
     setUp(std::move(icon), desktop, scheduler, random);
 }
 
-StatusItemController::~StatusItemController()
-{
-    // The icon docks with the tray's manager: it goes first.
-    delete m_statusItem;
-}
+StatusItemController::~StatusItemController() = default;
 
 void StatusItemController::setUp(
     std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop, Scheduler& scheduler, RandomSource& random)
 {
-    m_statusItem = icon.release();
-    m_statusItem->setParent(this);
+    m_statusItem = std::move(icon);
     m_statusItem->setToolTip(title);
-    QPointer<TrayIcon> item = m_statusItem;
+    QPointer<TrayIcon> item = m_statusItem.get();
     m_face = new TrayFace(
         desktop.colorScheme, m_trayManager->foreground, m_statusItem->background,
         [item](const QColor& ink, int frame) {
@@ -71,7 +66,7 @@ void StatusItemController::setUp(
         this);
     m_face->shareFrames(m_frames);
     m_face->show(0, false);
-    connect(m_statusItem, &TrayIcon::clicked, this, &StatusItemController::clicked);
+    connect(m_statusItem.get(), &TrayIcon::clicked, this, &StatusItemController::clicked);
     // The item's tooltip would cover the panel it opened.
     auto& center = NotificationCenter::shared();
     center.observe(notifications::popoverDidOpen, this, [item](const QVariantMap&) {

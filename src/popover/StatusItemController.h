@@ -44,7 +44,7 @@ public:
     static TrayArt art(
         std::shared_ptr<MenuBarIconFrameCache> frames = std::make_shared<MenuBarIconFrameCache>());
 
-    TrayIcon* statusItem() const { return m_statusItem; }
+    TrayIcon* statusItem() const { return m_statusItem.get(); }
     MenuBarIconAnimator* iconAnimator() const { return m_iconAnimator; }
     TrayFace* face() const { return m_face; }
 
@@ -65,11 +65,12 @@ private:
         std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop, Scheduler& scheduler, RandomSource& random);
     void clicked();
 
-    // The X tray's manager, followed once for the icon and the colours the tray announces.
-    X11TrayManager* m_trayManager = nullptr;
+    // The X tray's manager, followed once for the icon and the colours the tray announces. The
+    // icon docks with it, so it is made before the icon and freed after it.
+    std::unique_ptr<X11TrayManager> m_trayManager;
     // The face's frames, drawn once per ink for the face and the icon.
     std::shared_ptr<MenuBarIconFrameCache> m_frames;
-    TrayIcon* m_statusItem = nullptr;
+    std::unique_ptr<TrayIcon> m_statusItem;
     TrayFace* m_face = nullptr;
     MenuBarIconAnimator* m_iconAnimator = nullptr;
 };

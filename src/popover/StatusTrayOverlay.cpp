@@ -54,7 +54,7 @@ StatusTrayOverlay::StatusTrayOverlay(const Clock& clock, Scheduler& scheduler, Q
     : QWidget(parent)
     , m_clock(clock)
     , m_scheduler(scheduler)
-    , m_tray(new StatusTray(std::nullopt, {}, this))
+    , m_tray(new StatusTray(std::nullopt, this))
     , m_progress(0.0)
 {
     hide();

@@ -61,7 +61,7 @@ void WeekSummary::paintEvent(QPaintEvent*)
     const qreal baseline = ascent();
     const QFontMetricsF small(Font::chosunSmall());
     painter.setFont(Font::chosunSmall());
-    painter.setPen(Palette::subtext().current());
+    painter.setPen(Palette::subtext().current(this));
     painter.drawText(QPointF(0, baseline), label);
     const qreal timeX = small.horizontalAdvance(label) + spacing;
     if (m_together) {
@@ -69,7 +69,7 @@ void WeekSummary::paintEvent(QPaintEvent*)
         painter.drawText(QPointF(width() - w, baseline), *m_together);
     }
     painter.setFont(Font::mulmaru());
-    painter.setPen(Palette::title().current());
+    painter.setPen(Palette::title().current(this));
     painter.drawText(QPointF(timeX, baseline), m_time);
 }
 

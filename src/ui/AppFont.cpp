@@ -1,6 +1,5 @@
 #include "AppFont.h"
 
-#include "core/AppResources.h"
 #include "ui/Font.h"
 
 #include <QDir>
@@ -22,11 +21,6 @@ void mapFamilies()
 }
 
 } // namespace
-
-void AppFont::registerFonts(const AppResources& resources)
-{
-    registerFonts(resources.folderURL(u"Fonts"), registerApplicationFont);
-}
 
 void AppFont::registerFonts(const std::optional<QUrl>& folder, const Registrar& registrar)
 {

@@ -8,8 +8,6 @@
 
 namespace kerplin {
 
-class AppResources;
-
 // Makes the bundle's fonts known to this process and maps the family names the views ask for
 // ("Mulmaru", "ChosunGu") onto the families the shipped files declare, and puts tooltips, whose
 // Hangul the pixel font may draw, on whole pixels. Runs once, right after
@@ -23,12 +21,11 @@ public:
     static inline const QString mulmaruFamily = QStringLiteral("Mulmaru");
     static inline const QString chosunFamily = QStringLiteral("ChosunGu");
 
-    // The bundle's "Fonts" folder through the application font database.
-    static void registerFonts(const AppResources& resources);
-    // Every direct .otf/.ttf entry of `folder` (any case; sub-folders are not entered), in name
-    // order, through `registrar`. Without a folder it logs the one line that says the system
-    // font is used.
-    static void registerFonts(const std::optional<QUrl>& folder, const Registrar& registrar);
+    // Every direct .otf/.ttf entry of `folder` (the bundle's "Fonts" folder, handed in by the
+    // launch; any case; sub-folders are not entered), in name order, through `registrar`.
+    // Without a folder it logs the one line that says the system font is used.
+    static void registerFonts(
+        const std::optional<QUrl>& folder, const Registrar& registrar = registerApplicationFont);
     // The application font database's registration.
     static bool registerApplicationFont(const QString& path);
 };

@@ -2,10 +2,13 @@
 
 #include "model/HexColor.h"
 #include "ui/Palette.h"
+#include "ui/WindowAppearance.h"
 
 #include <QIconEngine>
 #include <QPixmap>
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 #include <array>
 
@@ -101,30 +104,34 @@ const char16_t* colorText(char c)
 class MenuIconEngine final : public QIconEngine
 {
 public:
-    explicit MenuIconEngine(AppearanceMode mode)
+    MenuIconEngine(AppearanceMode mode, const QWidget* owner)
         : m_mode(mode)
+        , m_owner(const_cast<QWidget*>(owner))
     { }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
     {
-        AppearanceMenuIcon::paint(*painter, m_mode, rect);
+        AppearanceMenuIcon::paint(*painter, m_mode, rect, WindowAppearance::of(m_owner));
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
     {
         QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
-        AppearanceMenuIcon::paint(painter, m_mode, QRectF(QPointF(0, 0), size));
+        AppearanceMenuIcon::paint(
+            painter, m_mode, QRectF(QPointF(0, 0), size), WindowAppearance::of(m_owner));
         return pixmap;
     }
-    QIconEngine* clone() const override { return new MenuIconEngine(m_mode); }
+    QIconEngine* clone() const override { return new MenuIconEngine(m_mode, m_owner); }
 
 private:
     AppearanceMode m_mode;
+    QPointer<QWidget> m_owner; // only read
 };
 
 } // namespace
 
-void AppearanceMenuIcon::paint(QPainter& painter, AppearanceMode mode, const QRectF& target)
+void AppearanceMenuIcon::paint(
+    QPainter& painter, AppearanceMode mode, const QRectF& target, Appearance appearance)
 {
     painter.save();
     painter.translate(target.topLeft());
@@ -132,7 +139,7 @@ void AppearanceMenuIcon::paint(QPainter& painter, AppearanceMode mode, const QRe
     painter.setPen(Qt::NoPen);
 
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setBrush(Palette::menuIconBackground().current());
+    painter.setBrush(Palette::menuIconBackground().resolved(appearance));
     painter.drawEllipse(QRectF(0, 0, side, side));
 
     // Hard cell edges, as pixel art wants them.
@@ -148,22 +155,22 @@ void AppearanceMenuIcon::paint(QPainter& painter, AppearanceMode mode, const QRe
     painter.restore();
 }
 
-QImage AppearanceMenuIcon::image(AppearanceMode mode, qreal devicePixelRatio)
+QImage AppearanceMenuIcon::image(AppearanceMode mode, Appearance appearance, qreal devicePixelRatio)
 {
     const int pixels = qCeil(side * devicePixelRatio);
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        paint(painter, mode, QRectF(0, 0, pixels, pixels));
+        paint(painter, mode, QRectF(0, 0, pixels, pixels), appearance);
     }
     image.setDevicePixelRatio(devicePixelRatio);
     return image;
 }
 
-QIcon AppearanceMenuIcon::icon(AppearanceMode mode)
+QIcon AppearanceMenuIcon::icon(AppearanceMode mode, const QWidget* owner)
 {
-    return QIcon(new MenuIconEngine(mode));
+    return QIcon(new MenuIconEngine(mode, owner));
 }
 
 } // namespace kerplin

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "core/AppearanceController.h"
+#include "model/Appearance.h"
 
 #include <QColor>
 #include <QStringView>
+
+class QWidget;
 
 namespace kerplin {
 
@@ -20,8 +22,8 @@ public:
     static DynamicColor fromHex(QStringView light, double lightAlpha, QStringView dark, double darkAlpha);
 
     QColor resolved(Appearance appearance) const { return appearance == Appearance::dark ? m_dark : m_light; }
-    // Resolved against the current appearance controller.
-    QColor current() const { return resolved(AppearanceController::current()); }
+    // Resolved against the appearance of `widget`'s window (WindowAppearance), as `widget` draws it.
+    QColor current(const QWidget* widget) const;
 
 private:
     QColor m_light;

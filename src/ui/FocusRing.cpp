@@ -226,7 +226,7 @@ void FocusRing::paintEvent(QPaintEvent*)
         painter.setClipPath(shown.subtracted(m_keepOff));
     }
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Palette::ink().current(), width));
+    painter.setPen(QPen(Palette::ink().current(this), width));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(m_line, m_radius, m_radius);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/AppearanceController.h"
+#include "model/Appearance.h"
 
 #include <QColor>
 

@@ -43,15 +43,15 @@ void InUseBadge::paintEvent(QPaintEvent*)
     const QRectF frame = rect();
     const double radius = frame.height() / 2;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Palette::inUseBackground().current());
+    painter.setBrush(Palette::inUseBackground().current(this));
     painter.drawRoundedRect(frame, radius, radius);
 
     const double centreY = frame.center().y();
-    painter.setBrush(Palette::working().current());
+    painter.setBrush(Palette::working().current(this));
     painter.drawEllipse(QRectF(sidePadding, centreY - dot / 2, dot, dot));
 
     painter.setFont(Font::chosunSmall());
-    painter.setPen(Palette::inUseText().current());
+    painter.setPen(Palette::inUseText().current(this));
     const QRectF text(
         sidePadding + dot + spacing, 0, frame.width() - sidePadding * 2 - dot - spacing, frame.height());
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, m_title);

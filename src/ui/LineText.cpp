@@ -39,7 +39,7 @@ QSize LineText::minimumSizeHint() const
 void LineText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(color().current());
+    painter.setPen(color().current(this));
     painter.drawText(rect(), m_alignment | Qt::AlignVCenter, shownText());
 }
 

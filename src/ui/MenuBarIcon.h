@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DesktopSettings.h"
+#include "model/DesktopColorScheme.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,6 +1,7 @@
 #include "MenuColours.h"
 
 #include "ui/Palette.h"
+#include "ui/WindowAppearance.h"
 
 #include <QMenu>
 
@@ -33,7 +34,7 @@ QPalette MenuColours::palette(const QPalette& base, Appearance appearance)
 void MenuColours::follow(QMenu& menu)
 {
     const auto take = [&menu] {
-        const QPalette colours = palette(menu.palette(), AppearanceController::current());
+        const QPalette colours = palette(menu.palette(), WindowAppearance::of(&menu));
         if (colours != menu.palette())
             menu.setPalette(colours);
     };

@@ -109,14 +109,15 @@ void PetSwitch::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double t = std::clamp(knobPosition(), 0.0, 1.0);
-    painter.fillPath(capsule(QRectF(rect())), blend(Palette::line().current(), Palette::ink().current(), t));
+    painter.fillPath(
+        capsule(QRectF(rect())), blend(Palette::line().current(this), Palette::ink().current(this), t));
 
     const QRectF knob = knobRect();
     painter.setPen(Qt::NoPen);
     // A soft shadow half a point below the knob, half a point wide.
-    painter.setBrush(Palette::shadow().current());
+    painter.setBrush(Palette::shadow().current(this));
     painter.drawEllipse(knob.translated(0, 0.5).adjusted(-0.5, -0.5, 0.5, 0.5));
-    painter.setBrush(Palette::background().current());
+    painter.setBrush(Palette::background().current(this));
     painter.drawEllipse(knob);
 }
 

@@ -31,7 +31,7 @@ QSize PlainTextButton::sizeHint() const
 
 void PlainTextButton::paintEvent(QPaintEvent*)
 {
-    QColor color = m_color.current();
+    QColor color = m_color.current(this);
     color.setAlphaF(color.alphaF() * m_opacity);
     QPainter painter(this);
     painter.setPen(color);

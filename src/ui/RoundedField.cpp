@@ -58,8 +58,8 @@ void RoundedField::applyColors()
     QPalette colors = palette();
     // The rounded surface is drawn here; the line edit's own panel stays clear.
     colors.setColor(QPalette::Base, Qt::transparent);
-    colors.setColor(QPalette::Text, Palette::ink().current());
-    colors.setColor(QPalette::PlaceholderText, Palette::caption().current());
+    colors.setColor(QPalette::Text, Palette::ink().current(this));
+    colors.setColor(QPalette::PlaceholderText, Palette::caption().current(this));
     if (colors != palette())
         setPalette(colors);
 }
@@ -73,8 +73,8 @@ void RoundedField::paintEvent(QPaintEvent* event)
         const QRectF edge = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath shape;
         shape.addRoundedRect(edge, radius, radius);
-        painter.fillPath(shape, Palette::surface().current());
-        painter.setPen(QPen(Palette::line().current(), 1));
+        painter.fillPath(shape, Palette::surface().current(this));
+        painter.setPen(QPen(Palette::line().current(this), 1));
         painter.drawPath(shape);
     }
     QLineEdit::paintEvent(event);

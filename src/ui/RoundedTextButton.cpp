@@ -285,7 +285,7 @@ void RoundedTextButton::paintEvent(QPaintEvent*)
     shape.addRoundedRect(box, radius, radius);
     const DynamicColor* fill = isDown() && m_style.pressedFill ? m_style.pressedFill : m_style.fill;
     if (fill) {
-        QColor color = fill->current();
+        QColor color = fill->current(this);
         color.setAlphaF(color.alphaF() * m_fillOpacity);
         painter.fillPath(shape, color);
     }
@@ -294,13 +294,13 @@ void RoundedTextButton::paintEvent(QPaintEvent*)
         const qreal inset = borderWidth / 2;
         QPainterPath edge;
         edge.addRoundedRect(box.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
-        painter.strokePath(edge, QPen(m_style.border->current(), borderWidth));
+        painter.strokePath(edge, QPen(m_style.border->current(this), borderWidth));
     }
 
     // The mark and the title as one row, centred, starting on a whole point so that the pixel
     // font's strokes stay sharp.
-    const QColor color
-        = m_style.text ? m_style.text->current() : palette().color(QPalette::Active, QPalette::WindowText);
+    const QColor color = m_style.text ? m_style.text->current(this)
+                                      : palette().color(QPalette::Active, QPalette::WindowText);
     const qreal textWidth = titleWidth();
     qreal x = std::round(box.center().x() - (textWidth + markWidth()) / 2);
     const QSizeF mark = markLook(m_style.mark).size;

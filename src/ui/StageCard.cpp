@@ -7,13 +7,13 @@
 
 namespace kerplin {
 
-void StageCard::paint(QPainter& painter, const QRectF& rect, qreal radius)
+void StageCard::paint(QPainter& painter, const QRectF& rect, qreal radius, const QWidget* widget)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(rect, radius, radius);
-    painter.fillPath(card, Palette::stage().current());
+    painter.fillPath(card, Palette::stage().current(widget));
     painter.restore();
 }
 

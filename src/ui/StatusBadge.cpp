@@ -88,7 +88,7 @@ void StatusBadge::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (m_showsBackground) {
         // Resolved now, so a change of appearance shows at the next repaint.
-        const QColor fill = (m_highlighted ? Palette::ink() : Palette::badgeBackground()).current();
+        const QColor fill = (m_highlighted ? Palette::ink() : Palette::badgeBackground()).current(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);

@@ -1,11 +1,11 @@
 #include "StatusTray.h"
 
-#include "core/AppearanceController.h"
 #include "ui/DropShadow.h"
 #include "ui/GlassStyle.h"
 #include "ui/Palette.h"
 #include "ui/StatusTrayButton.h"
 #include "ui/StatusTrayGeometry.h"
+#include "ui/WindowAppearance.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,10 +27,9 @@ const DynamicColor& StatusTray::glassTint()
     return tint;
 }
 
-StatusTray::StatusTray(std::optional<StatusIcon> selected, OnPick onPick, QWidget* parent)
+StatusTray::StatusTray(std::optional<StatusIcon> selected, QWidget* parent)
     : QWidget(parent)
     , m_selected(selected)
-    , m_onPick(std::move(onPick))
 {
     const QMargins overhang = StatusTrayGeometry::overhang();
     setFixedSize(StatusTrayGeometry::frameSize().grownBy(overhang));
@@ -74,8 +73,6 @@ StatusTrayButton* StatusTray::button(StatusIcon icon) const
 void StatusTray::pick(std::optional<StatusIcon> icon)
 {
     Q_EMIT picked(icon);
-    if (m_onPick)
-        m_onPick(icon);
 }
 
 void StatusTray::paintEvent(QPaintEvent*)
@@ -92,7 +89,7 @@ void StatusTray::paintEvent(QPaintEvent*)
     // No desktop blurs what lies behind a window, so the bubble stands on the popover glass's
     // opaque base, with the tint over it. Both resolve now: a change of appearance shows at
     // the next repaint.
-    const Appearance appearance = AppearanceController::current();
+    const Appearance appearance = WindowAppearance::of(this);
     painter.fillPath(outline, GlassStyle::current(appearance).base);
     painter.fillPath(outline, glassTint().resolved(appearance));
     painter.fillRect(StatusTrayGeometry::dividerRect().translated(frameRect().topLeft()),

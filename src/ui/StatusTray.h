@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 #include <optional>
 
 namespace kerplin {
@@ -16,7 +15,7 @@ class StatusTrayButton;
 
 // The floating picker of a status icon: a button per icon and one for none on a glass bubble
 // whose caret points up at the badge that opened it. It shows the selection its owner sets and
-// reports each press through `picked` (and the optional callback) without changing anything
+// reports each press through `picked` without changing anything
 // itself: pressing the selected icon again reports that icon, the cross reports none.
 //
 // The widget is larger than its 249 x 42 layout frame: the caret stands above it and the shadow
@@ -26,17 +25,13 @@ class StatusTray final : public QWidget
 {
     Q_OBJECT
 public:
-    using OnPick = std::function<void(std::optional<StatusIcon>)>;
-
     // The surface colour at 0.55 opacity, laid over the glass's base.
     static const DynamicColor& glassTint();
 
-    explicit StatusTray(
-        std::optional<StatusIcon> selected = std::nullopt, OnPick onPick = {}, QWidget* parent = nullptr);
+    explicit StatusTray(std::optional<StatusIcon> selected = std::nullopt, QWidget* parent = nullptr);
 
     std::optional<StatusIcon> selected() const { return m_selected; }
     void setSelected(std::optional<StatusIcon> selected);
-    void setOnPick(OnPick onPick) { m_onPick = std::move(onPick); }
 
     // The layout frame in the widget's own coordinates.
     QRect frameRect() const;
@@ -58,7 +53,6 @@ private:
     void pick(std::optional<StatusIcon> icon);
 
     std::optional<StatusIcon> m_selected;
-    OnPick m_onPick;
     std::array<StatusTrayButton*, 6> m_buttons {};
     StatusTrayButton* m_noIcon = nullptr;
     QImage m_shadow; // made on first paint, at the screen's pixel ratio

@@ -69,14 +69,14 @@ void StatusTrayButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (!m_icon) {
-        SymbolShapes::paintXmark(painter, QRectF(rect()).center(), Palette::caption().current());
+        SymbolShapes::paintXmark(painter, QRectF(rect()).center(), Palette::caption().current(this));
         return;
     }
     if (m_selected) {
         const double r = StatusTrayGeometry::cellCornerRadius;
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::ink().current());
+        painter.setBrush(Palette::ink().current(this));
         painter.drawRoundedRect(QRectF(rect()), r, r);
     }
     // Drawn from an image made at the screen's own pixel ratio, so each cell's edges fall on

@@ -54,11 +54,11 @@ void SymbolButton::paintEvent(QPaintEvent*)
     if (m_circle) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_circle->current());
+        painter.setBrush(m_circle->current(this));
         painter.drawEllipse(square);
     }
     const QPointF centre = square.center();
-    const QColor color = m_color.current();
+    const QColor color = m_color.current(this);
     switch (m_symbol) {
     case Symbol::chevronLeft:
         SymbolShapes::paintChevronLeft(painter, centre, color);

@@ -1,6 +1,7 @@
 #include "ToolTipColours.h"
 
 #include "ui/Palette.h"
+#include "ui/WindowAppearance.h"
 
 #include <QToolTip>
 
@@ -16,12 +17,11 @@ QPalette ToolTipColours::palette(const QPalette& base, Appearance appearance)
     return colours;
 }
 
-void ToolTipColours::follow(AppearanceController& controller)
+void ToolTipColours::takeFrom(const QWidget* control)
 {
-    const auto take
-        = [](Appearance appearance) { QToolTip::setPalette(palette(QToolTip::palette(), appearance)); };
-    take(controller.appearance());
-    QObject::connect(&controller, &AppearanceController::appearanceChanged, &controller, take);
+    const QPalette colours = palette(QToolTip::palette(), WindowAppearance::of(control));
+    if (colours != QToolTip::palette())
+        QToolTip::setPalette(colours);
 }
 
 } // namespace kerplin

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "core/AppearanceController.h"
+#include "model/Appearance.h"
 
 #include <QPalette>
+
+class QWidget;
 
 namespace kerplin {
 
@@ -13,8 +15,8 @@ class ToolTipColours
 public:
     // `base` with the tooltip colours of `appearance` in it.
     static QPalette palette(const QPalette& base, Appearance appearance);
-    // Gives every tooltip the colours of `controller`'s appearance, now and at each change.
-    static void follow(AppearanceController& controller);
+    // Qt's one tooltip palette in the colours of `control`'s window, for the tip it shows next.
+    static void takeFrom(const QWidget* control);
 };
 
 } // namespace kerplin

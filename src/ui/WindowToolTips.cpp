@@ -1,5 +1,6 @@
 #include "WindowToolTips.h"
 
+#include "ui/ToolTipColours.h"
 #include "ui/ToolTipPlacement.h"
 
 #include <QApplication>
@@ -49,6 +50,8 @@ bool WindowToolTips::eventFilter(QObject* watched, QEvent* event)
     auto* help = static_cast<QHelpEvent*>(event);
     const QPoint pointer = help->globalPos();
     QPointer<QWidget> target = receiver;
+    // Qt keeps one palette for every tooltip: it takes this window's colours before each tip.
+    ToolTipColours::takeFrom(receiver);
     m_delivering = true;
     QCoreApplication::sendEvent(receiver, event);
     m_delivering = false;

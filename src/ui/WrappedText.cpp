@@ -89,7 +89,7 @@ QSize WrappedText::minimumSizeHint() const
 
 void WrappedText::paintEvent(QPaintEvent*)
 {
-    QColor color = this->color().current();
+    QColor color = this->color().current(this);
     color.setAlphaF(color.alphaF() * m_opacity);
     QPainter painter(this);
     painter.setPen(color);

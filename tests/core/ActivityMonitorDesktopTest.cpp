@@ -27,7 +27,8 @@ private Q_SLOTS:
         test::VirtualScheduler scheduler(&f.clock);
         ActivityMonitor monitor(*state, createIdleTimeSource(QStringLiteral("x11")), scheduler, f.clock);
         std::optional<double> lastIdle;
-        monitor.setSampleSink([&](std::optional<double> idle, const QDateTime&) { lastIdle = idle; });
+        QObject::connect(&monitor, &ActivityMonitor::sampled,
+            [&](std::optional<double> idle, const QDateTime&) { lastIdle = idle; });
         state->status = ActivityStatus::away;
         monitor.start();
 

@@ -42,9 +42,10 @@ struct MonitorFixture : test::StateFixture
 
     MonitorFixture()
     {
-        monitor.setSampleSink([this](std::optional<double> i, const QDateTime& at) {
-            samples << Sample {i, at};
-        });
+        QObject::connect(
+            &monitor, &ActivityMonitor::sampled, [this](std::optional<double> i, const QDateTime& at) {
+                samples << Sample {i, at};
+            });
         monitor.start();
     }
     void tick(const QVariant& idleSeconds)
@@ -178,8 +179,7 @@ private Q_SLOTS:
         MonitorFixture f;
         const QDateTime start = f.clock.now();
         qint64 secondsSeenBySink = -1;
-        f.monitor.setSampleSink([&](std::optional<double> idle, const QDateTime& at) {
-            f.samples << Sample {idle, at};
+        QObject::connect(&f.monitor, &ActivityMonitor::sampled, [&](std::optional<double>, const QDateTime&) {
             secondsSeenBySink = f.state->day.todaySeconds();
         });
         f.tick(0.5);

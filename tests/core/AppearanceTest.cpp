@@ -4,11 +4,13 @@
 #include "platform/DesktopSettings.h"
 #include "ui/AppearanceMenuIcon.h"
 #include "ui/Palette.h"
+#include "ui/WindowAppearance.h"
 
 #include <QDBusConnection>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QWidget>
 
 using namespace kerplin;
 
@@ -24,11 +26,12 @@ std::unique_ptr<DesktopSettings> offlineDesktop()
     return std::make_unique<DesktopSettings>(QDBusConnection(QStringLiteral("kerplin-no-bus")));
 }
 
-QColor drawnColor(const DynamicColor& color)
+// `color` as `widget` draws it.
+QColor drawnColor(const DynamicColor& color, const QWidget& widget)
 {
     QImage image(2, 2, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
-    QPainter(&image).fillRect(image.rect(), color.current());
+    QPainter(&image).fillRect(image.rect(), color.current(&widget));
     return image.pixelColor(1, 1);
 }
 
@@ -64,30 +67,35 @@ private Q_SLOTS:
         AppearanceController controller(*desktop);
         controller.setMode(mode);
         QCOMPARE(controller.appearance(), expected);
-        QCOMPARE(AppearanceController::current(), expected);
     }
 
+    // A window that follows the controller carries each new appearance; its widgets' colours
+    // resolve against it, while a window that follows none stays light.
     void paletteColoursFollowAChangeOfAppearance()
     {
         auto desktop = offlineDesktop();
         AppearanceController controller(*desktop);
         QList<Appearance> delivered;
         QList<Appearance> seenWhileDelivered;
-        QObject owner;
-        controller.effective.subscribe(&owner, [&](Appearance a) {
+        QWidget window;
+        auto* inside = new QWidget(&window);
+        const QWidget elsewhere;
+        controller.effective.subscribe(&window, [&](Appearance a) {
             delivered.append(a);
-            seenWhileDelivered.append(AppearanceController::current());
+            seenWhileDelivered.append(controller.appearance());
+            WindowAppearance::set(&window, a);
         });
         QSignalSpy changed(&controller, &AppearanceController::appearanceChanged);
 
         const DynamicColor& stage = Palette::stage();
-        QCOMPARE(drawnColor(stage), QColor(0xEA, 0xDF, 0xD2));
+        QCOMPARE(drawnColor(stage, *inside), QColor(0xEA, 0xDF, 0xD2));
 
         desktop->colorScheme = DesktopColorScheme::PreferDark;
-        QCOMPARE(drawnColor(stage), QColor(0x30, 0x2A, 0x27));
+        QCOMPARE(drawnColor(stage, *inside), QColor(0x30, 0x2A, 0x27));
+        QCOMPARE(drawnColor(stage, elsewhere), QColor(0xEA, 0xDF, 0xD2));
         // The same colour object switches back when the user forces light.
         controller.setMode(AppearanceMode::light);
-        QCOMPARE(drawnColor(stage), QColor(0xEA, 0xDF, 0xD2));
+        QCOMPARE(drawnColor(stage, *inside), QColor(0xEA, 0xDF, 0xD2));
         // Forcing dark again, then a desktop change that makes no difference.
         controller.setMode(AppearanceMode::dark);
         desktop->colorScheme = DesktopColorScheme::PreferLight;
@@ -126,14 +134,14 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 3);
     }
 
-    void noControllerMeansLight()
+    void aWidgetUnderNoAppearanceIsLight()
     {
-        {
-            auto desktop = offlineDesktop();
-            AppearanceController controller(*desktop);
-            controller.setMode(AppearanceMode::dark);
-        }
-        QCOMPARE(AppearanceController::current(), Appearance::light);
+        auto desktop = offlineDesktop();
+        AppearanceController controller(*desktop);
+        controller.setMode(AppearanceMode::dark);
+        const QWidget widget;
+        QCOMPARE(WindowAppearance::of(&widget), Appearance::light);
+        QCOMPARE(WindowAppearance::of(nullptr), Appearance::light);
         QCOMPARE(Palette::glassWarm(), QColor(0xF6, 0xEE, 0xE3));
     }
 
@@ -155,10 +163,10 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(int, column);
         QFETCH(QColor, expected);
-        auto desktop = offlineDesktop();
-        AppearanceController controller(*desktop);
+        QWidget menu;
+        WindowAppearance::set(&menu, Appearance::light);
 
-        const QImage image = AppearanceMenuIcon::image(mode, 2);
+        const QImage image = AppearanceMenuIcon::image(mode, Appearance::light, 2);
         QCOMPARE(image.size(), QSize(48, 48));
         const auto cellCentre = [](int index) { return qFloor((3 + index * 1.5 + 0.75) * 2); };
         QCOMPARE(image.pixelColor(cellCentre(column), cellCentre(row)), expected);
@@ -166,10 +174,10 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(24, 3), QColor(0xEA, 0xDF, 0xD2));
         QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
 
-        // The icon draws anew, so its disc follows the appearance.
-        const QIcon icon = AppearanceMenuIcon::icon(mode);
+        // The icon draws anew, so its disc follows the appearance of the menu that shows it.
+        const QIcon icon = AppearanceMenuIcon::icon(mode, &menu);
         QCOMPARE(icon.pixmap(QSize(24, 24), 2.0).toImage().convertToFormat(image.format()), image);
-        controller.setMode(AppearanceMode::dark);
+        WindowAppearance::set(&menu, Appearance::dark);
         QCOMPARE(icon.pixmap(QSize(24, 24), 2.0).toImage().pixelColor(24, 3), QColor(0x4A, 0x42, 0x3C));
     }
 };

@@ -95,7 +95,7 @@ private Q_SLOTS:
         CustomizeTabButton* decorations = view->tabBar()->button(CustomizeTab::decoration);
         const QImage image = decorations->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(image.width(), decorations->width());
-        const QColor dot = Palette::working().current();
+        const QColor dot = Palette::working().current(decorations);
         // The dot's colour in a column, anywhere in the top rows where the dot sits.
         const auto dotIn = [&](int x) {
             for (int y = 0; y < 10; ++y) {

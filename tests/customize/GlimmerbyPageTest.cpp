@@ -81,8 +81,10 @@ struct PageFixture
             state, store, std::move(shown), [this] { ++backs; }, shareAnchor, nullptr, env);
         // Transparent around the drawing and inked, as on the popover's glass.
         made->setAttribute(Qt::WA_TranslucentBackground);
+        // Polished, the page is in the test's appearance.
+        made->ensurePolished();
         QPalette inked = made->palette();
-        inked.setColor(QPalette::WindowText, Palette::ink().current());
+        inked.setColor(QPalette::WindowText, Palette::ink().current(made));
         made->setPalette(inked);
         made->show();
         [&] { QVERIFY(QTest::qWaitForWindowExposed(made)); }();
@@ -519,7 +521,7 @@ private Q_SLOTS:
             QCOMPARE(metrics.elidedText(texts[i], Qt::ElideRight, name->width()) == texts[i], whole);
         }
         QCOMPARE(names[0]->geometry().right() + 1, names[1]->x());
-        keepShot(onGround(f.page->grab().toImage(), Palette::background().current(), 18),
+        keepShot(onGround(f.page->grab().toImage(), Palette::background().resolved(Appearance::light), 18),
             QStringLiteral("page-names-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
     }
 
@@ -545,31 +547,33 @@ private Q_SLOTS:
         QTest::mouseClick(f.page->shareButton(), Qt::LeftButton);
         QMenu* menu = anchor.picker();
         QVERIFY(menu && menu->isVisible());
-        QCOMPARE(menu->palette().color(QPalette::Window), Palette::background().current());
-        QCOMPARE(menu->palette().color(QPalette::WindowText), Palette::ink().current());
+        QCOMPARE(menu->palette().color(QPalette::Window), Palette::background().resolved(look.appearance()));
+        QCOMPARE(menu->palette().color(QPalette::WindowText), Palette::ink().resolved(look.appearance()));
         const QImage shown = menu->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         keepShot(shown, QStringLiteral("share-menu-") + tag);
         const int pixels = shown.width() * shown.height();
         // The style lightens a menu's ground a little.
-        QVERIFY2(count(shown, shown.rect(), Palette::background().current(), 12) > pixels / 2,
+        QVERIFY2(
+            count(shown, shown.rect(), Palette::background().resolved(look.appearance()), 12) > pixels / 2,
             "the menu's ground is the popover's");
-        QVERIFY2(count(shown, shown.rect(), Palette::ink().current(), 24) > 30, "its items are in ink");
+        QVERIFY2(count(shown, shown.rect(), Palette::ink().resolved(look.appearance()), 24) > 30,
+            "its items are in ink");
 
         clickItem(menu, ShareAnchor::copyText);
         QTRY_COMPARE(f.page->shareButtonText(), GlimmerbyLook::copiedText);
-        keepShot(onGround(f.page->grab().toImage(), Palette::background().current(), 18),
+        keepShot(onGround(f.page->grab().toImage(), Palette::background().resolved(look.appearance()), 18),
             QStringLiteral("page-copied-") + tag);
         // The confirmation is drawn in full on the filled button.
         const QRect button = f.page->shareButton()->geometry();
         const QImage page = f.page->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        QVERIFY(count(page, button, Palette::background().current(), 24) > 20);
+        QVERIFY(count(page, button, Palette::background().resolved(look.appearance()), 24) > 20);
 
         QTest::mouseClick(f.page->shareButton(), Qt::LeftButton);
         clickItem(anchor.picker(), ShareAnchor::saveText);
         QTRY_VERIFY(!f.page->errorLine()->isHidden());
         QTRY_COMPARE(f.notices.size(), 4);
         f.scheduler.advance(GlimmerbyView::confirmationDuration);
-        keepShot(onGround(f.page->grab().toImage(), Palette::background().current(), 18),
+        keepShot(onGround(f.page->grab().toImage(), Palette::background().resolved(look.appearance()), 18),
             QStringLiteral("page-save-failed-") + tag);
     }
 
@@ -645,14 +649,16 @@ private Q_SLOTS:
         const QImage image = f.page->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         const QString name
             = appearance == Appearance::dark ? QStringLiteral("page-dark") : QStringLiteral("page-light");
-        keepShot(onGround(image, Palette::background().current(), 18), name);
+        keepShot(onGround(image, Palette::background().resolved(look.appearance()), 18), name);
         QCOMPARE(image.width(), 324);
         // The share button is filled edge to edge with the filled colour.
         const QRect button = f.page->shareButton()->geometry();
-        QVERIFY(near(image.pixelColor(button.left() + 14, button.center().y()), Palette::filled().current()));
+        QVERIFY(near(image.pixelColor(button.left() + 14, button.center().y()),
+            Palette::filled().resolved(look.appearance())));
         // The stage's outline runs along its top edge.
         const QRect stage = f.page->stage()->geometry();
-        QVERIFY(near(image.pixelColor(stage.center().x(), stage.top()), Palette::line().current(), 40));
+        QVERIFY(near(image.pixelColor(stage.center().x(), stage.top()),
+            Palette::line().resolved(look.appearance()), 40));
 
         // A plain button: held, it is drawn as at rest (the press scale is the friend profile's
         // squish button's alone); let go off it, nothing is shared. Compared inside its rounded
@@ -662,7 +668,8 @@ private Q_SLOTS:
         QTest::mousePress(f.page->shareButton(), Qt::LeftButton);
         f.scheduler.advance(std::chrono::milliseconds(100));
         const QImage held = onScreen(*f.page);
-        keepShot(onGround(held, Palette::background().current(), 18), name + QStringLiteral("-held"));
+        keepShot(onGround(held, Palette::background().resolved(look.appearance()), 18),
+            name + QStringLiteral("-held"));
         QCOMPARE(held.copy(inside), rest.copy(inside));
         QTest::mouseRelease(f.page->shareButton(), Qt::LeftButton, {}, QPoint(-8, -8));
         QCoreApplication::processEvents();
@@ -689,8 +696,8 @@ private Q_SLOTS:
         const QColor resting = grabbed(row).pixelColor(inside);
         QVERIFY(near(resting,
             over(
-                [] {
-                    QColor c = Palette::surface().current();
+                [&] {
+                    QColor c = Palette::surface().resolved(look.appearance());
                     c.setAlphaF(c.alphaF() * 0.55);
                     return c;
                 }(),
@@ -699,8 +706,9 @@ private Q_SLOTS:
         QEnterEvent enter(inside, row.mapTo(row.window(), inside), row.mapToGlobal(inside));
         QCoreApplication::sendEvent(&row, &enter);
         QVERIFY(row.isHovering());
-        keepShot(onGround(grabbed(row), Palette::background().current()), QStringLiteral("row-hover"));
-        QVERIFY(near(grabbed(row).pixelColor(inside), Palette::stage().current()));
+        keepShot(onGround(grabbed(row), Palette::background().resolved(look.appearance())),
+            QStringLiteral("row-hover"));
+        QVERIFY(near(grabbed(row).pixelColor(inside), Palette::stage().resolved(look.appearance())));
         leave();
         QCOMPARE(grabbed(row).pixelColor(inside), resting);
         QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(4, row.height() / 2));

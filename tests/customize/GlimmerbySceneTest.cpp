@@ -172,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(glimmerby::loadBackdrops(std::nullopt).isEmpty());
 
         AppearanceFixture appearance;
-        const QColor flat = Palette::stage().current();
+        const QColor flat = Palette::stage().resolved(appearance.appearance());
         GlimmerbyStage december(images, glimmerby::seasonOf(12), 5, 324, nullptr, nullptr);
         QCOMPARE(count(grabbed(december), december.rect(), flat), 324 * 138);
         QCOMPARE(december.accessibleName(), QStringLiteral("전구 줄이 걸린 눈 오는 겨울 저녁"));

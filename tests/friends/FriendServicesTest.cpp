@@ -40,14 +40,11 @@ private Q_SLOTS:
         VirtualCalendar calendar;
         AppState state(defaults, clock, calendar);
         RecordingFriendPetDirector director(state);
-        QCOMPARE(director.myPetFrame(), std::nullopt);
         FriendPetDirector& asCalled = director;
-        asCalled.myPetFrame = [] { return std::optional(QRectF(10, 20, 64, 64)); };
         asCalled.petSizeChanged(PetSize::large);
         asCalled.visit(QStringLiteral("42"));
         asCalled.start();
         QCOMPARE(&asCalled.state(), &state);
-        QCOMPARE(director.myPetFrame(), std::optional(QRectF(10, 20, 64, 64)));
         QCOMPARE(director.sizes, QList<PetSize> {PetSize::large});
         QCOMPARE(director.visits, QStringList {QStringLiteral("42")});
         QCOMPARE(director.starts, 1);

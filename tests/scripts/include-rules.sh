@@ -42,14 +42,14 @@ must_fail "a relative include of friends in api" \
     'src/api/PlantedInclude.cpp:1: includes "../friends/FriendStore.h" (friends)'
 rm "$work/src/api/PlantedInclude.cpp"
 
-# The copy's own configure, with core linking ui by a plain target_link_libraries: the tests and
+# The copy's own configure, with base linking ui by a plain target_link_libraries: the tests and
 # benches are left out, as the layers' links are all this needs.
 cp -r "$root/CMakeLists.txt" "$root/cmake" "$work/"
 ln -s "$root/resources" "$work/resources"
 sed -i '/^add_subdirectory(\(tests\|bench\))$/d' "$work/CMakeLists.txt"
-echo 'target_link_libraries(kerplin_core PRIVATE kerplin_ui)' >>"$work/src/core/CMakeLists.txt"
+echo 'target_link_libraries(kerplin_base PRIVATE kerplin_ui)' >>"$work/src/base/CMakeLists.txt"
 rm -rf "$work/build"
 cmake -S "$work" -B "$work/build" -G Ninja >"$work/configure.log" 2>&1 \
     || { echo "FAIL: the planted copy does not configure" >&2; cat "$work/configure.log" >&2; exit 1; }
-must_fail "core linking ui outside the macro" "the layers link in a cycle: "
+must_fail "base linking ui outside the macro" "the layers link in a cycle: "
 echo "include-rules: the tree passes; the planted includes and the link outside the macro fail"

@@ -27,8 +27,10 @@ struct HeaderFixture
     explicit HeaderFixture(const QString& title)
         : header(title, [this] { ++backs; })
     {
+        // Polished, the header is in the test's appearance.
+        header.ensurePolished();
         QPalette inked = header.palette();
-        inked.setColor(QPalette::WindowText, Palette::ink().current());
+        inked.setColor(QPalette::WindowText, Palette::ink().current(&header));
         header.setPalette(inked);
         header.resize(300, header.sizeHint().height());
         header.show();

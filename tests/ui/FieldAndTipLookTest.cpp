@@ -1,20 +1,17 @@
-#include "BundleFonts.h"
 #include "KeptPicture.h"
 #include "MenuHighlight.h"
-#include "PixelText.h"
 #include "TestMain.h"
 #include "UiFixture.h"
 #include "ui/Palette.h"
 #include "ui/RoundedField.h"
-#include "ui/ToolTipColours.h"
+#include "ui/WindowAppearance.h"
 #include "ui/WindowToolTips.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QGlyphRun>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QRawFont>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -117,46 +114,53 @@ private Q_SLOTS:
         QCOMPARE(reachingWindow.count, 1);
     }
 
-    // Each change of appearance gives the next tooltip its colours. Its text (the tray face's
-    // "포르미" here) lands on whole pixels: where the desktop's font has no Hangul, the pixel font
-    // draws it.
-    void tooltipsWearThePanelsColours()
+    // A tooltip wears the colours of the window it is asked in, whatever another window shows,
+    // and again after its window's appearance changes.
+    void tooltipsWearTheirWindowsColours()
     {
-        registerBundleFonts();
-        const QString text = QStringLiteral("포르미");
-        QTextLayout probe(text, QToolTip::font());
-        probe.beginLayout();
-        probe.createLine();
-        probe.endLayout();
-        const bool pixelFont
-            = probe.glyphRuns().first().rawFont().familyName() == QFont::substitute(AppFont::mulmaruFamily);
-        AppearanceFixture colours(Appearance::light);
-        ToolTipColours::follow(colours.controller);
-        QWidget window;
-        window.resize(200, 100);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        for (Appearance appearance : {Appearance::dark, Appearance::light}) {
-            colours.set(appearance);
+        struct TipWindow
+        {
+            explicit TipWindow(Appearance appearance)
+            {
+                window.resize(200, 100);
+                control->setGeometry(10, 10, 80, 30);
+                control->setToolTip(QStringLiteral("닉네임 수정"));
+                WindowToolTips::install(&window);
+                WindowAppearance::set(&window, appearance);
+                window.show();
+            }
+            QWidget window;
+            QWidget* control = new QWidget(&window);
+        };
+        TipWindow first(Appearance::dark);
+        TipWindow second(Appearance::light);
+        QVERIFY(QTest::qWaitForWindowExposed(&first.window) && QTest::qWaitForWindowExposed(&second.window));
+        const auto tipOf = [](TipWindow& at) {
             QToolTip::hideText();
-            QTRY_VERIFY(!WindowToolTips::shownTip());
-            QToolTip::showText(window.mapToGlobal(QPoint(20, 20)), text, &window);
-            QTRY_VERIFY(WindowToolTips::shownTip());
-            QLabel* tip = WindowToolTips::shownTip();
-            const QImage image = tip->grab().toImage();
-            keepPicture(image, QStringLiteral("tooltip-%1").arg(nameOf(appearance)));
+            [] { QTRY_VERIFY(!WindowToolTips::shownTip()); }();
+            const QPoint point(20, 20);
+            QHelpEvent help(QEvent::ToolTip, point, at.control->mapToGlobal(point));
+            QApplication::sendEvent(at.control, &help);
+            [] { QTRY_VERIFY(WindowToolTips::shownTip()); }();
+            QWidget* tip = WindowToolTips::shownTip();
+            return tip ? tip->grab().toImage() : QImage();
+        };
+        const auto wears = [](const QImage& image, Appearance appearance) {
             const QColor ground = Palette::background().resolved(appearance);
-            QVERIFY2(count(image, image.rect(), ground, 3) > image.width() * image.height() / 2,
-                qPrintable(image.pixelColor(2, 2).name()));
             // Its text and edge in ink, not the desktop's black.
-            QVERIFY(count(image, image.rect(), Palette::ink().resolved(appearance), 40) > 20);
-            if (pixelFont) {
-                qInfo().noquote() << text << "half-tones:"
-                                  << QString::number(
-                                         pixeltext::halfToneShare(image, tip->contentsRect()) * 100, 'f', 0)
-                                  << "%";
-                QVERIFY(pixeltext::showsWhole(
-                    image, tip->contentsRect(), pixeltext::wholePixelMask(text, tip->font())));
+            return count(image, image.rect(), ground, 3) > image.width() * image.height() / 2
+                && count(image, image.rect(), Palette::ink().resolved(appearance), 40) > 20;
+        };
+        for (const Appearance firstLooks : {Appearance::dark, Appearance::light}) {
+            const Appearance secondLooks
+                = firstLooks == Appearance::dark ? Appearance::light : Appearance::dark;
+            WindowAppearance::set(&first.window, firstLooks);
+            WindowAppearance::set(&second.window, secondLooks);
+            for (auto [at, looks] : {std::pair {&first, firstLooks}, std::pair {&second, secondLooks}}) {
+                const QImage image = tipOf(*at);
+                QVERIFY(!image.isNull());
+                keepPicture(image, QStringLiteral("tooltip-%1").arg(nameOf(looks)));
+                QVERIFY2(wears(image, looks), qPrintable(image.pixelColor(2, 2).name()));
             }
         }
         QToolTip::hideText();

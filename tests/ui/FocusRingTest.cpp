@@ -35,7 +35,7 @@ struct RingFixture
         }
         ring = FocusRing::install(&window);
         window.setStyleSheet(QStringLiteral("QWidget { background: %1; } QPushButton { border: none; }")
-                                 .arg(Palette::background().current().name()));
+                                 .arg(Palette::background().resolved(Appearance::light).name()));
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));

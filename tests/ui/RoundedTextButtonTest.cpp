@@ -135,14 +135,14 @@ private Q_SLOTS:
         AppearanceFixture fixture(appearance);
         RoundedTextButton field(Style::field(), QStringLiteral("확인"));
         field.resize(field.sizeHint());
-        QVERIFY(near(fillAt(field), Palette::surface().current()));
+        QVERIFY(near(fillAt(field), Palette::surface().resolved(appearance)));
         field.setDown(true);
-        QVERIFY(near(fillAt(field), Palette::stage().current()));
+        QVERIFY(near(fillAt(field), Palette::stage().resolved(appearance)));
         field.setDown(false);
         // Disabled, the whole button is dimmed.
         field.setEnabled(false);
         QCOMPARE(field.opacity(), 0.45);
-        QColor dimmed = Palette::surface().current();
+        QColor dimmed = Palette::surface().resolved(appearance);
         dimmed.setAlphaF(dimmed.alphaF() * 0.45);
         QVERIFY(near(fillAt(field), dimmed));
 
@@ -150,9 +150,9 @@ private Q_SLOTS:
         RoundedTextButton pill(Style::pill(Palette::background(), Palette::ink()), QStringLiteral("꾹"));
         pill.resize(pill.sizeHint());
         pill.setEnabled(false);
-        QVERIFY(near(fillAt(pill), Palette::ink().current()));
+        QVERIFY(near(fillAt(pill), Palette::ink().resolved(appearance)));
         pill.setFillOpacity(0.5);
-        QColor faded = Palette::ink().current();
+        QColor faded = Palette::ink().resolved(appearance);
         faded.setAlphaF(faded.alphaF() * 0.5);
         QVERIFY(near(fillAt(pill), faded));
     }

@@ -30,9 +30,10 @@ struct PressRecorder : QWidget
 struct TrayFixture
 {
     explicit TrayFixture(std::optional<StatusIcon> selected)
-        : tray(
-            selected, [this](std::optional<StatusIcon> icon) { picks.append(icon); }, &page)
+        : tray(selected, &page)
     {
+        QObject::connect(
+            &tray, &StatusTray::picked, [this](std::optional<StatusIcon> icon) { picks.append(icon); });
         page.resize(320, 140);
         tray.moveFrameTo(QPoint(20, 40));
         page.show();
@@ -148,14 +149,10 @@ private Q_SLOTS:
         QFETCH(int, pressed);
         QFETCH(std::optional<StatusIcon>, reported);
         TrayFixture f(selected);
-        QList<std::optional<StatusIcon>> signalled;
-        QObject::connect(&f.tray, &StatusTray::picked, &f.tray,
-            [&](std::optional<StatusIcon> icon) { signalled.append(icon); });
         QWidget* button
             = pressed < 0 ? f.tray.noIconButton() : f.tray.button(EnumCases<StatusIcon>::all[pressed]);
         f.clickCorner(button);
         QCOMPARE(f.picks, QList {reported});
-        QCOMPARE(signalled, QList {reported});
         // The tray changes nothing itself.
         QCOMPARE(f.tray.selected(), selected);
         QCOMPARE(f.page.presses, 0);

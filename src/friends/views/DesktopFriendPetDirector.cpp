@@ -55,7 +55,7 @@ std::optional<int> DesktopFriendPetDirector::seat(const QString& friendID) const
 
 std::optional<FriendPetLineUp> DesktopFriendPetDirector::lineUp() const
 {
-    std::optional<QRectF> own = myPetFrame();
+    std::optional<QRectF> own = m_services.myPetFrame ? m_services.myPetFrame() : std::nullopt;
     const auto screen
         = FriendPetLineUp::currentScreen(own, m_services.screens.screens(), m_services.screens.mainScreen());
     if (!screen)

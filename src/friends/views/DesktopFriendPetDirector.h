@@ -55,6 +55,8 @@ public:
         Clock& clock;
         RandomSource& random;
         WindowFactory makeWindow;
+        // Where the user's own pet is, for the friends' pets to line up beside.
+        FrameProvider myPetFrame;
     };
 
     static constexpr Scheduler::Ms revisitInterval {60'000};

@@ -112,14 +112,14 @@ void EmptyFriendsCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    painter.fillPath(card, Palette::emptyCard().current());
+    painter.fillPath(card, Palette::emptyCard().current(this));
 
     // The dashed line lies inside the edge.
     const qreal inset = dashWidth / 2;
     QPainterPath edge;
     edge.addRoundedRect(
         QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius - inset, cornerRadius - inset);
-    QPen dashes(Palette::dashed().current(), dashWidth, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    QPen dashes(Palette::dashed().current(this), dashWidth, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     // Qt measures dashes in line widths.
     dashes.setDashPattern({dashOn / dashWidth, dashOff / dashWidth});
     dashes.setDashOffset(0);

@@ -76,8 +76,8 @@ QSize FoldToggle::sizeHint() const
 void FoldToggle::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    SectionTitle::paintTitle(painter, rect(), m_title);
-    painter.setPen(Palette::caption().current());
+    SectionTitle::paintTitle(painter, rect(), m_title, this);
+    painter.setPen(Palette::caption().current(this));
     // On the title's baseline: same font, same bottom edge.
     painter.drawText(rect(), Qt::AlignRight | Qt::AlignBottom, foldText());
 }

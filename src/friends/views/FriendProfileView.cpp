@@ -240,7 +240,7 @@ void FriendProfileView::cancelTogether()
 void FriendProfileView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(m_divider->geometry(), Palette::divider().current());
+    painter.fillRect(m_divider->geometry(), Palette::divider().current(this));
 }
 
 } // namespace kerplin

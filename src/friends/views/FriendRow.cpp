@@ -282,9 +282,9 @@ QImage FriendRow::petImage(const PetSpriteLook& look, qreal devicePixelRatio, bo
     return image;
 }
 
-void FriendRow::paintHoverGround(QPainter& painter, const QRect& box)
+void FriendRow::paintHoverGround(QPainter& painter, const QRect& box, const QWidget* row)
 {
-    StageCard::paint(painter, QRectF(box), cornerRadius);
+    StageCard::paint(painter, QRectF(box), cornerRadius, row);
 }
 
 void FriendRow::paintEvent(QPaintEvent*)
@@ -293,7 +293,7 @@ void FriendRow::paintEvent(QPaintEvent*)
     const double strength = m_fade->value();
     if (strength > 0) {
         painter.setOpacity(strength);
-        paintHoverGround(painter, rect());
+        paintHoverGround(painter, rect(), this);
         painter.setOpacity(1.0);
     }
 
@@ -309,17 +309,17 @@ void FriendRow::paintEvent(QPaintEvent*)
     const int left = textLeft();
     const int top = (height() - nameMetrics.height() - statusMetrics.height()) / 2;
     painter.setFont(Font::mulmaru());
-    painter.setPen((m_look.working ? Palette::title() : Palette::subtext()).current());
+    painter.setPen((m_look.working ? Palette::title() : Palette::subtext()).current(this));
     painter.drawText(QRect(left, top, textRight() - left, nameMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter, shownName());
 
     const QRect statusLine(left, top + nameMetrics.height(), textRight() - left, statusMetrics.height());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush((m_look.working ? Palette::working() : Palette::caption()).current());
+    painter.setBrush((m_look.working ? Palette::working() : Palette::caption()).current(this));
     painter.drawEllipse(QRectF(left, statusLine.center().y() + 1 - dotSize / 2.0, dotSize, dotSize));
     painter.setFont(Font::chosunSmall());
-    painter.setPen((m_look.working ? Palette::subtext() : Palette::caption()).current());
+    painter.setPen((m_look.working ? Palette::subtext() : Palette::caption()).current(this));
     const QRect statusText = statusLine.adjusted(dotSize + dotSpacing, 0, 0, 0);
     painter.drawText(statusText, Qt::AlignLeft | Qt::AlignVCenter,
         statusMetrics.elidedText(m_look.statusText, Qt::ElideRight, statusText.width()));
@@ -327,7 +327,7 @@ void FriendRow::paintEvent(QPaintEvent*)
     if (strength > 0) {
         painter.setOpacity(strength);
         painter.setFont(Font::chosun());
-        painter.setPen(Palette::caption().current());
+        painter.setPen(Palette::caption().current(this));
         painter.drawText(
             rect().adjusted(0, 0, -horizontalPadding, 0), Qt::AlignRight | Qt::AlignVCenter, chevron);
     }

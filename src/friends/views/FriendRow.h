@@ -77,8 +77,8 @@ public:
 
     // The pet of `look` drawn still at the rows' scale, optionally without colour.
     static QImage petImage(const PetSpriteLook& look, qreal devicePixelRatio, bool desaturated = false);
-    // The rounded hover ground behind a row.
-    static void paintHoverGround(QPainter& painter, const QRect& box);
+    // The rounded hover ground behind a row, in the colours of `row`'s window.
+    static void paintHoverGround(QPainter& painter, const QRect& box, const QWidget* row);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -32,7 +32,7 @@ void FriendsInviteButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor color = Palette::subtext().current();
+    const QColor color = Palette::subtext().current(this);
     // A head and shoulders, with a plus at the lower right.
     const QRectF symbol(0, (height() - symbolSize) / 2.0, symbolSize, symbolSize);
     painter.setPen(Qt::NoPen);

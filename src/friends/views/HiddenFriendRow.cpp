@@ -177,7 +177,7 @@ void HiddenFriendRow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (const double strength = m_fade->value(); strength > 0) {
         painter.setOpacity(strength);
-        FriendRow::paintHoverGround(painter, rect());
+        FriendRow::paintHoverGround(painter, rect(), this);
         painter.setOpacity(1.0);
     }
     const qreal ratio = devicePixelRatioF();
@@ -193,7 +193,7 @@ void HiddenFriendRow::paintEvent(QPaintEvent*)
     painter.setOpacity(1.0);
     const int left = petRect().right() + 1 + FriendRow::petSpacing;
     painter.setFont(Font::mulmaru());
-    painter.setPen(Palette::caption().current());
+    painter.setPen(Palette::caption().current(this));
     painter.drawText(QRect(left, 0, width() - left, height()), Qt::AlignLeft | Qt::AlignVCenter, shownName());
 }
 

@@ -71,7 +71,7 @@ int InviteStage::heightForWidth(int width) const
 void InviteStage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    StageCard::paint(painter, QRectF(rect()), cornerRadius);
+    StageCard::paint(painter, QRectF(rect()), cornerRadius, this);
 }
 
 } // namespace kerplin

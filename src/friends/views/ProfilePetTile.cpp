@@ -35,7 +35,7 @@ void ProfilePetTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    StageCard::paint(painter, stageRect(), radius);
+    StageCard::paint(painter, stageRect(), radius, this);
     painter.setRenderHint(QPainter::Antialiasing, false);
     const int sprite = PixelLayer::frameSide(scale);
     painter.translate(stageRect().topLeft() + QPoint((side - sprite) / 2, (side - sprite) / 2));

@@ -39,9 +39,9 @@ void ProfilePresenceLine::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_away ? Palette::caption().current() : Palette::working().current());
+    painter.setBrush(m_away ? Palette::caption().current(this) : Palette::working().current(this));
     painter.drawEllipse(QRectF(0, (height() - dot) / 2.0, dot, dot));
-    painter.setPen(m_away ? Palette::caption().current() : Palette::subtext().current());
+    painter.setPen(m_away ? Palette::caption().current(this) : Palette::subtext().current(this));
     painter.drawText(
         QRect(dot + spacing, 0, width() - dot - spacing, height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }

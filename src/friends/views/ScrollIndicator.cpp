@@ -38,7 +38,7 @@ void ScrollIndicator::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Palette::caption().current());
+    painter.setBrush(Palette::caption().current(this));
     painter.drawRoundedRect(QRectF(thumb), thickness / 2.0, thickness / 2.0);
 }
 

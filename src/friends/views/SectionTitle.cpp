@@ -34,17 +34,17 @@ QSize SectionTitle::sizeHint() const
     return {fontMetrics().horizontalAdvance(m_text), FriendsListLook::titleHeight};
 }
 
-void SectionTitle::paintTitle(QPainter& painter, const QRect& box, const QString& text)
+void SectionTitle::paintTitle(QPainter& painter, const QRect& box, const QString& text, const QWidget* widget)
 {
     painter.setFont(Font::chosunSmall());
-    painter.setPen(Palette::caption().current());
+    painter.setPen(Palette::caption().current(widget));
     painter.drawText(box, Qt::AlignLeft | Qt::AlignBottom, text);
 }
 
 void SectionTitle::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintTitle(painter, rect(), m_text);
+    paintTitle(painter, rect(), m_text, this);
 }
 
 } // namespace kerplin

@@ -17,8 +17,9 @@ public:
 
     QSize sizeHint() const override;
 
-    // Draws a title in `box` as the title line does; the fold toggles share it.
-    static void paintTitle(QPainter& painter, const QRect& box, const QString& text);
+    // Draws a title in `box` as the title line does, in the colours of `widget`'s window; the fold
+    // toggles share it.
+    static void paintTitle(QPainter& painter, const QRect& box, const QString& text, const QWidget* widget);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

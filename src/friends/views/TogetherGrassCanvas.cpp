@@ -33,7 +33,7 @@ void TogetherGrassCanvas::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(Font::chosunTiny());
-    painter.setPen(Palette::caption().current());
+    painter.setPen(Palette::caption().current(this));
     const QFontMetrics metrics(Font::chosunTiny());
     for (const TogetherCalendar::Label& label : TogetherCalendar::monthLabels(m_calendar.firstDay())) {
         const int x = TogetherCalendar::cellOrigin(label.index, 0).x();
@@ -52,14 +52,14 @@ void TogetherGrassCanvas::paintEvent(QPaintEvent*)
             continue;
         const QRectF box(TogetherCalendar::cellOrigin(cell.week, cell.weekday),
             QSizeF(TogetherCalendar::cellSize, TogetherCalendar::cellSize));
-        painter.setBrush(lawn[std::size_t(cell.level)].current());
+        painter.setBrush(lawn[std::size_t(cell.level)].current(this));
         painter.drawRoundedRect(box, cellRadius, cellRadius);
         if (cell.isToday) {
             // The outline's path runs 1.5 outside the cell, the stroke centred on it.
             const double out = todayLineWidth;
             const QRectF ring = box.adjusted(-out, -out, out, out);
             painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(Palette::ink().current(), todayLineWidth));
+            painter.setPen(QPen(Palette::ink().current(this), todayLineWidth));
             painter.drawRoundedRect(ring, todayRadius, todayRadius);
             painter.setPen(Qt::NoPen);
         }

@@ -134,10 +134,10 @@ void TogetherGrassView::paintEvent(QPaintEvent*)
     const QString name
         = title.elidedText(headerText(), Qt::ElideRight, std::max(0, width() - countWidth - headerSpacing));
     painter.setFont(Font::mulmaru());
-    painter.setPen(Palette::title().current());
+    painter.setPen(Palette::title().current(this));
     painter.drawText(QPoint(0, baseline), name);
     painter.setFont(Font::chosunSmall());
-    painter.setPen(Palette::subtext().current());
+    painter.setPen(Palette::subtext().current(this));
     painter.drawText(QPoint(width() - countWidth, baseline), count);
 
     // The legend, right-aligned under the canvas.
@@ -152,19 +152,19 @@ void TogetherGrassView::paintEvent(QPaintEvent*)
     const int height = legendHeight();
     int x = width() - rowWidth;
     painter.setFont(Font::chosunTiny());
-    painter.setPen(Palette::caption().current());
+    painter.setPen(Palette::caption().current(this));
     painter.drawText(QRect(x, top, tiny.horizontalAdvance(fewer), height), Qt::AlignCenter, fewer);
     x += tiny.horizontalAdvance(fewer) + legendTextPadding + legendSpacing;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     for (int level = 0; level < levels; ++level) {
-        painter.setBrush(Palette::lawn()[std::size_t(level)].current());
+        painter.setBrush(Palette::lawn()[std::size_t(level)].current(this));
         painter.drawRoundedRect(QRectF(x, top + (height - legendSwatch) / 2.0, legendSwatch, legendSwatch),
             legendRadius, legendRadius);
         x += legendSwatch + legendSpacing;
     }
     x += legendTextPadding;
-    painter.setPen(Palette::caption().current());
+    painter.setPen(Palette::caption().current(this));
     painter.drawText(QRect(x, top, tiny.horizontalAdvance(more), height), Qt::AlignCenter, more);
 }
 

@@ -52,8 +52,8 @@ void TogetherTooltip::paintEvent(QPaintEvent*)
         m_shadow = DropShadow::render(path, size(), shadowRadius, QColor(0, 0, 0, 64), devicePixelRatioF());
     painter.drawImage(QPoint(0, shadowOffsetY), m_shadow);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(path, Palette::ink().current());
-    painter.setPen(Palette::background().current());
+    painter.fillPath(path, Palette::ink().current(this));
+    painter.setPen(Palette::background().current(this));
     painter.drawText(QRect(QPoint(margin, margin), bubble), Qt::AlignCenter, m_text);
 }
 

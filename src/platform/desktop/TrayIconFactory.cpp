@@ -38,7 +38,7 @@ bool statusNotifierHostRegistered()
     return reply.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
-std::unique_ptr<TrayIcon> createTrayIcon(TrayArt art, X11TrayManager& manager, QObject* parent)
+std::unique_ptr<TrayIcon> createTrayIcon(TrayArt art, X11TrayManager& manager)
 {
     const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
     const QString override = qEnvironmentVariable("KERPLIN_TRAY");
@@ -46,13 +46,13 @@ std::unique_ptr<TrayIcon> createTrayIcon(TrayArt art, X11TrayManager& manager, Q
     const bool host
         = chooseTrayIcon(override, onX11, false) == TrayIconKind::XEmbed && statusNotifierHostRegistered();
     if (chooseTrayIcon(override, onX11, host) == TrayIconKind::XEmbed) {
-        if (auto icon = XEmbedTrayIcon::create(art, manager, parent)) {
+        if (auto icon = XEmbedTrayIcon::create(art, manager)) {
             qCDebug(lcDesktopTray) << "tray icon: own window on the X tray";
             return icon;
         }
     }
     qCDebug(lcDesktopTray) << "tray icon: Qt's tray item";
-    return std::make_unique<QtTrayIcon>(std::move(art), parent);
+    return std::make_unique<QtTrayIcon>(std::move(art));
 }
 
 } // namespace kerplin

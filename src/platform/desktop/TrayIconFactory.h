@@ -25,7 +25,8 @@ bool statusNotifierHostRegistered();
 
 class X11TrayManager;
 
-// The tray icon for this session, never null; our own window docks with `manager`'s tray.
-std::unique_ptr<TrayIcon> createTrayIcon(TrayArt art, X11TrayManager& manager, QObject* parent = nullptr);
+// The tray icon for this session, never null; our own window docks with `manager`'s tray. The
+// caller owns it, without a parent, and frees it before `manager`.
+std::unique_ptr<TrayIcon> createTrayIcon(TrayArt art, X11TrayManager& manager);
 
 } // namespace kerplin

@@ -34,7 +34,7 @@ qreal devicePixelRatio()
 
 } // namespace
 
-std::unique_ptr<XEmbedTrayIcon> XEmbedTrayIcon::create(TrayArt art, X11TrayManager& manager, QObject* parent)
+std::unique_ptr<XEmbedTrayIcon> XEmbedTrayIcon::create(TrayArt art, X11TrayManager& manager)
 {
     if (!manager.connection())
         return nullptr;
@@ -47,13 +47,12 @@ std::unique_ptr<XEmbedTrayIcon> XEmbedTrayIcon::create(TrayArt art, X11TrayManag
     // shades it whole. Qt's own tray item, a window of Qt's, makes the leader at start; so does
     // this icon, with a window of Qt's made and dropped.
     QWindow().create();
-    return std::unique_ptr<XEmbedTrayIcon>(
-        new XEmbedTrayIcon(std::move(art), manager, std::move(formats), parent));
+    return std::unique_ptr<XEmbedTrayIcon>(new XEmbedTrayIcon(std::move(art), manager, std::move(formats)));
 }
 
 XEmbedTrayIcon::XEmbedTrayIcon(
-    TrayArt art, X11TrayManager& manager, std::unique_ptr<X11RenderFormats> formats, QObject* parent)
-    : TrayIcon(parent)
+    TrayArt art, X11TrayManager& manager, std::unique_ptr<X11RenderFormats> formats)
+    : TrayIcon(nullptr)
     , m_manager(manager)
     , m_formats(std::move(formats))
     , m_frameCount(art.frameCount)

@@ -27,9 +27,9 @@ class XEmbedTrayIcon final : public TrayIcon, public QAbstractNativeEventFilter
 {
     Q_OBJECT
 public:
-    // Null off X11 or without the X rendering extension. `manager` outlives the icon.
-    static std::unique_ptr<XEmbedTrayIcon> create(
-        TrayArt art, X11TrayManager& manager, QObject* parent = nullptr);
+    // Null off X11 or without the X rendering extension. `manager` outlives the icon; the caller
+    // owns it, without a parent.
+    static std::unique_ptr<XEmbedTrayIcon> create(TrayArt art, X11TrayManager& manager);
     ~XEmbedTrayIcon() override;
 
     void setToolTip(const QString& text) override;
@@ -52,8 +52,7 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    XEmbedTrayIcon(
-        TrayArt art, X11TrayManager& manager, std::unique_ptr<X11RenderFormats> formats, QObject* parent);
+    XEmbedTrayIcon(TrayArt art, X11TrayManager& manager, std::unique_ptr<X11RenderFormats> formats);
 
     // Docks with the tray's current manager, if any, unless docked there already.
     void dock();

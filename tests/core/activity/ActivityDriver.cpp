@@ -202,7 +202,8 @@ int main(int argc, char** argv)
     ActivitySync sync({state, client, tokenStore, scheduler});
     ActivityMonitor monitor(state,
         std::make_unique<ScriptedUser>(clock, startMs, option("seed").toUInt(), draining), scheduler, clock);
-    monitor.setSampleSink([&](std::optional<double> idle, const QDateTime& now) { sync.observe(idle, now); });
+    QObject::connect(&monitor, &ActivityMonitor::sampled,
+        [&](std::optional<double> idle, const QDateTime& now) { sync.observe(idle, now); });
     Published<bool> signedIn(true);
     sync.start(signedIn);
     monitor.start();

@@ -10,6 +10,7 @@
 #include "pet/SquishTimeline.h"
 #include "pet/SquishyPet.h"
 #include "platform/desktop/FloatingPanel.h"
+#include "ui/WindowAppearance.h"
 
 #include <QImage>
 #include <QPainter>
@@ -35,7 +36,7 @@ class PetPanelViewTest : public QObject
         QList<PetKind> sounds;
         std::unique_ptr<PetWindowController> controller;
 
-        explicit RealPanel(QList<Decoration> decorations = {})
+        explicit RealPanel(QList<Decoration> decorations = {}, Published<Appearance>* appearance = nullptr)
         {
             state->petSize = PetSize::medium;
             state->petKind = PetKind::butter;
@@ -43,7 +44,7 @@ class PetPanelViewTest : public QObject
             controller = std::make_unique<PetWindowController>(*state,
                 PetWindowController::Environment {screens, pointer, signedIn,
                     {scheduler, random, fixture.clock}, [this](PetKind kind) { sounds << kind; }, {},
-                    std::move(decorations)});
+                    std::move(decorations), appearance});
         }
         FloatingPanel& panel() const { return *controller->floatingPanel(); }
         PetView& view() const { return *qobject_cast<PetView*>(panel().content()); }
@@ -61,6 +62,21 @@ private Q_SLOTS:
         QVERIFY(pet.panel().testAttribute(Qt::WA_TranslucentBackground));
         QVERIFY(!pet.panel().isVisible());
         QCOMPARE(pet.panel().size(), QSize(128, 128));
+    }
+
+    // The pet's window carries the appearance it is handed, now and at each change, and what it
+    // shows resolves its colours against it; another window keeps its own.
+    void theWindowCarriesItsOwnAppearance()
+    {
+        Published<Appearance> appearance {Appearance::dark};
+        RealPanel pet({}, &appearance);
+        const QWidget elsewhere;
+        QCOMPARE(WindowAppearance::of(&pet.view()), Appearance::dark);
+        QCOMPARE(WindowAppearance::of(&elsewhere), Appearance::light);
+        appearance = Appearance::light;
+        QCOMPARE(WindowAppearance::of(&pet.view()), Appearance::light);
+        appearance = Appearance::dark;
+        QCOMPARE(WindowAppearance::of(&pet.panel()), Appearance::dark);
     }
 
     void theViewDrawsThePetAtTheBottomCentre()

@@ -75,9 +75,10 @@ struct Wandering
         if (lateTimers)
             late = std::make_unique<LateScheduler>(scheduler);
         Scheduler& timers = late ? static_cast<Scheduler&>(*late) : scheduler;
-        wanderer = std::make_unique<PetWanderer>(
-            window, screens, [this] { ++stops; }, PetWanderer::Timing {timers, random, clock});
-        wanderer->setOnWalkingChange([this](bool w) { walking << w; });
+        wanderer
+            = std::make_unique<PetWanderer>(window, screens, PetWanderer::Timing {timers, random, clock});
+        QObject::connect(wanderer.get(), &PetWanderer::walkEnded, [this] { ++stops; });
+        QObject::connect(wanderer.get(), &PetWanderer::walkingChanged, [this](bool w) { walking << w; });
     }
 
     // Enables the wanderer and lets the rest (drawn first) run out, so a walk has just started.

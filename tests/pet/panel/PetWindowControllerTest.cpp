@@ -159,7 +159,8 @@ private Q_SLOTS:
         }
         pet.window.rect.moveTo(start);
         QList<PetSize> resized;
-        pet.controller->setOnResized([&](PetSize size) { resized << size; });
+        QObject::connect(
+            pet.controller.get(), &PetWindowController::resized, [&](PetSize size) { resized << size; });
         PetSize drawnAtSetFrame = PetSize::small;
         pet.window.onSetFrame = [&](const QRectF&) { drawnAtSetFrame = pet.controller->display().size(); };
 
@@ -176,7 +177,7 @@ private Q_SLOTS:
         OwnPet pet;
         pet.make();
         int resized = 0;
-        pet.controller->setOnResized([&](PetSize) { ++resized; });
+        QObject::connect(pet.controller.get(), &PetWindowController::resized, [&](PetSize) { ++resized; });
         const qsizetype frames = pet.window.frames.size();
         const int writes = pet.fixture.defaults->writeCount();
         pet.state->petSize = PetSize::medium;

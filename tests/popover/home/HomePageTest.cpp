@@ -1037,9 +1037,10 @@ private Q_SLOTS:
         HomePageFixture f;
         f.state().appearanceMode = AppearanceMode::light;
         PopoverFixture popover(true);
-        popover.appearance.setMode(
-            appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
-        HomePage& page = f.makePage();
+        // In the panel's root, whose appearance the menu takes.
+        HomePage* shown = nullptr;
+        const std::unique_ptr<PopoverView> root = homeInRoot(f, popover, appearance, shown);
+        HomePage& page = *shown;
         QTest::mouseClick(page.menuButton(), Qt::LeftButton);
         SettingsMenu* menu = page.menu();
         QVERIFY(QTest::qWaitForWindowExposed(menu));

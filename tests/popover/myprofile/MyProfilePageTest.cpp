@@ -435,7 +435,7 @@ private Q_SLOTS:
         MyProfileView& page = f.makePage();
         DayBox* box = page.dayBox();
         const QImage image = box->grab().toImage();
-        const QColor stage = Palette::stage().current();
+        const QColor stage = Palette::stage().current(box);
         const auto area
             = [&](QWidget* arrow) { return QRect(arrow->mapTo(box, QPoint(0, 0)), arrow->size()); };
         const int back = strongest(image, area(box->backArrow()), stage);

@@ -2,7 +2,6 @@
 #include "PopoverFixture.h"
 #include "TestMain.h"
 #include "popover/PopoverPanel.h"
-#include "ui/ToolTipColours.h"
 #include "ui/WindowToolTips.h"
 
 #include <QApplication>
@@ -39,7 +38,6 @@ private Q_SLOTS:
         QFETCH(QString, text);
         PopoverFixture f;
         f.appearance.setMode(mode);
-        ToolTipColours::follow(f.appearance);
         auto* root = f.makeRoot();
         auto* page = new SizedPage(200);
         auto* button = new QPushButton(QStringLiteral("설정"), page);

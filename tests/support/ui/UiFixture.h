@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/AppearanceController.h"
-#include "platform/DesktopSettings.h"
+#include "ui/WindowAppearance.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
-#include <QDBusConnection>
 #include <QDir>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
@@ -16,18 +16,34 @@
 
 namespace kerplin::test {
 
-// An appearance controller of its own (the current one while it lives) on desktop settings
-// that never hear from a portal.
-struct AppearanceFixture
+// Plays the owner of every window the test opens: each one, those open now and those polished
+// while the fixture lives, is drawn in the fixture's appearance.
+class AppearanceFixture final : public QObject
 {
-    explicit AppearanceFixture(Appearance appearance = Appearance::light) { set(appearance); }
+public:
+    explicit AppearanceFixture(Appearance appearance = Appearance::light)
+    {
+        qApp->installEventFilter(this);
+        set(appearance);
+    }
     void set(Appearance appearance)
     {
-        controller.setMode(appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
+        m_appearance = appearance;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            WindowAppearance::set(window, appearance);
+    }
+    Appearance appearance() const { return m_appearance; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish && watched->isWidgetType())
+            WindowAppearance::set(static_cast<QWidget*>(watched)->window(), m_appearance);
+        return false;
     }
 
-    DesktopSettings desktop {QDBusConnection(QStringLiteral("kerplin-test-no-bus"))};
-    AppearanceController controller {desktop};
+private:
+    Appearance m_appearance = Appearance::light;
 };
 
 inline bool near(const QColor& a, const QColor& b, int tolerance = 2)

@@ -199,8 +199,8 @@ private Q_SLOTS:
         const QColor fill = image.pixelColor(6, image.height() / 2);
         QVERIFY2(near(
                      fill,
-                     [] {
-                         QColor c = Palette::ink().current();
+                     [&] {
+                         QColor c = Palette::ink().current(pill);
                          c.setAlphaF(c.alphaF() * 0.45);
                          return c;
                      }(),
@@ -497,7 +497,7 @@ private Q_SLOTS:
         QCOMPARE(row->hoverStrength(), 1.0);
         QCOMPARE(pill->opacity(), 1.0);
         const QImage shown = grabbed(*row);
-        QVERIFY(near(shown.pixelColor(shown.width() / 2, 2), Palette::stage().current(), 3));
+        QVERIFY(near(shown.pixelColor(shown.width() / 2, 2), Palette::stage().current(row), 3));
 
         row->setHovering(false);
         f->scheduler.advance(std::chrono::milliseconds(48));
@@ -602,7 +602,7 @@ private Q_SLOTS:
         // Scrolled to show the resting and hidden friends too: the list is taller than its cap.
         QVERIFY(section.scrollIndicator()->isVisible());
         QWidget* content = section.scrollArea()->widget();
-        const QColor ground = Palette::background().current();
+        const QColor ground = Palette::background().current(&section);
         // Through the widget's own grab, so texts are measured and drawn at the screen's resolution.
         keepShot(onGround(section.grab().toImage(), ground),
             QStringLiteral("friends-list-%1").arg(appearance == Appearance::dark ? "dark" : "light"));
@@ -612,7 +612,7 @@ private Q_SLOTS:
         // The hovered row's ground and the dimmed pill are drawn.
         FriendRow* hovered = section.row(sample[1].id);
         const QImage row = grabbed(*hovered);
-        QVERIFY(near(row.pixelColor(row.width() / 2, 2), Palette::stage().current(), 3));
+        QVERIFY(near(row.pixelColor(row.width() / 2, 2), Palette::stage().current(hovered), 3));
         // A resting pet is faded, a working one is not.
         QVERIFY(hovered->look().petOpacity == 1.0);
     }

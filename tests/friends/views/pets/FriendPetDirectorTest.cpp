@@ -194,8 +194,8 @@ class FriendPetDirectorTest : public QObject
                     record->madeAt_size = size;
                     made << record;
                     return std::make_unique<RecordingPet>(record, size, std::move(onSquish));
-                }});
-        director->myPetFrame = [this] { return own; };
+                },
+                [this] { return own; }});
         director->start();
         scheduler->runDue();
     }

@@ -91,12 +91,12 @@ private Q_SLOTS:
 
         const FriendPetWindow::Environment environment {
             QtDesktopScreens::system(), {scheduler, random, clock}, [] { return false; }, {}};
-        DesktopFriendPetDirector director({state, store, QtDesktopScreens::system(), scheduler, clock, random,
-            FriendPetWindowOnScreen::factory([environment] { return environment; })});
         // The own pet stands right of the screen's centre.
         const QRectF visible = QtDesktopScreens::system().mainScreen()->visibleFrame;
         const QRectF own(visible.right() - 400, visible.top() + 100, 128, 128);
-        director.myPetFrame = [own] { return std::optional(own); };
+        DesktopFriendPetDirector director({state, store, QtDesktopScreens::system(), scheduler, clock, random,
+            FriendPetWindowOnScreen::factory([environment] { return environment; }),
+            [own] { return std::optional(own); }});
         director.start();
         scheduler.runDue();
 

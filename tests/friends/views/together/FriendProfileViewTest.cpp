@@ -242,8 +242,8 @@ private Q_SLOTS:
         page->setAutoFillBackground(true);
         const auto paintGround = [&] {
             QPalette colours = page->palette();
-            colours.setColor(QPalette::Window, Palette::background().current());
-            colours.setColor(QPalette::WindowText, Palette::ink().current());
+            colours.setColor(QPalette::Window, Palette::background().resolved(look.appearance()));
+            colours.setColor(QPalette::WindowText, Palette::ink().resolved(look.appearance()));
             page->setPalette(colours);
         };
         paintGround();
