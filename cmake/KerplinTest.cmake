@@ -58,14 +58,20 @@ function(kerplin_write_links)
 endfunction()
 cmake_language(DEFER CALL kerplin_write_links)
 
-# kerplin_add_layer(<name> [DEPS <targets...>] [PRIVATE <targets...>])
+# kerplin_add_layer(<name> [DEPS <targets...>] [PRIVATE <targets...>] [FOLDERS <subfolders...>])
 #
-# A layer is every .cpp/.h directly in its folder, built as the static library kerplin_<name>.
+# A layer is every .cpp/.h directly in its folder and in the FOLDERS named (a large layer's parts
+# by area; a subfolder not named is a layer of its own), built as the static library
+# kerplin_<name>.
 # Sources are globbed so that adding a class is adding its two files. DEPS are what the layer's
 # headers expose to the layers above; PRIVATE ones stay out of their include paths.
 function(kerplin_add_layer name)
-    cmake_parse_arguments(L "" "" "DEPS;PRIVATE" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    cmake_parse_arguments(L "" "" "DEPS;PRIVATE;FOLDERS" ${ARGN})
+    set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    foreach(sub IN LISTS L_FOLDERS)
+        list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.h)
+    endforeach()
+    file(GLOB sources CONFIGURE_DEPENDS ${globs})
     set(target kerplin_${name})
     # scripts/check-includes reads the layers' folders from here; a layer may include what it links
     # (kerplin_write_links).

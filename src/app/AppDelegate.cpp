@@ -22,11 +22,11 @@
 #include "platform/desktop/FloatingPanel.h"
 #include "platform/desktop/QtDesktopScreens.h"
 #include "platform/desktop/QtPointerLocation.h"
-#include "popover/PageFactories.h"
-#include "popover/PopoverPages.h"
-#include "popover/PopoverPanelController.h"
-#include "popover/PopoverView.h"
-#include "popover/StatusItemController.h"
+#include "popover/navigation/PageFactories.h"
+#include "popover/navigation/PopoverPages.h"
+#include "popover/navigation/PopoverView.h"
+#include "popover/panel/PopoverPanelController.h"
+#include "popover/panel/StatusItemController.h"
 
 #include <QApplication>
 #include <QLoggingCategory>

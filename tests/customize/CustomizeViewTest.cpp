@@ -10,7 +10,7 @@
 #include "customize/CustomizeTabButton.h"
 #include "customize/DecorationCarousel.h"
 #include "customize/PetChooser.h"
-#include "popover/PopoverView.h"
+#include "popover/navigation/PopoverView.h"
 #include "ui/BackButton.h"
 #include "ui/BackHeader.h"
 #include "ui/Palette.h"

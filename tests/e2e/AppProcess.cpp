@@ -6,7 +6,7 @@
 #include "model/HexColor.h"
 #include "model/PetSize.h"
 #include "pet/PetSpriteLook.h"
-#include "popover/PopoverView.h"
+#include "popover/navigation/PopoverView.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "OwnCompositor.h"
 #include "ScreenProbe.h"
 #include "TestMain.h"
-#include "popover/PopoverPanel.h"
+#include "popover/panel/PopoverPanel.h"
 
 #include <QRegion>
 

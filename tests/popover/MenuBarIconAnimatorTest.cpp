@@ -1,4 +1,4 @@
-#include "popover/MenuBarIconAnimator.h"
+#include "popover/panel/MenuBarIconAnimator.h"
 
 #include "ScriptedRandom.h"
 #include "TestMain.h"

@@ -1,4 +1,4 @@
-#include "popover/StatusItemController.h"
+#include "popover/panel/StatusItemController.h"
 
 #include "FacePixels.h"
 #include "ScriptedRandom.h"
@@ -9,8 +9,8 @@
 #include "platform/SingleInstance.h"
 #include "platform/desktop/QtTrayIcon.h"
 #include "platform/desktop/TrayIconFactory.h"
-#include "popover/MenuBarIconAnimator.h"
-#include "popover/TrayFace.h"
+#include "popover/panel/MenuBarIconAnimator.h"
+#include "popover/panel/TrayFace.h"
 #include "ui/MenuBarIconFrames.h"
 
 #include <QCursor>

@@ -2,7 +2,7 @@
 #include "KeptPicture.h"
 #include "TestMain.h"
 #include "TrayItemFixture.h"
-#include "popover/TrayFace.h"
+#include "popover/panel/TrayFace.h"
 
 #include <QGuiApplication>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "popover/TrayFace.h"
+#include "popover/panel/TrayFace.h"
 
 #include "FacePixels.h"
 #include "ScriptedRandom.h"
@@ -6,8 +6,8 @@
 #include "VirtualScheduler.h"
 #include "platform/desktop/TrayIcon.h"
 #include "platform/desktop/X11TrayManager.h"
-#include "popover/MenuBarIconAnimator.h"
-#include "popover/StatusItemController.h"
+#include "popover/panel/MenuBarIconAnimator.h"
+#include "popover/panel/StatusItemController.h"
 #include "ui/MenuBarIcon.h"
 
 #include <map>

@@ -4,7 +4,7 @@
 #include "VirtualScheduler.h"
 #include "platform/DesktopSettings.h"
 #include "platform/desktop/TrayIcon.h"
-#include "popover/StatusItemController.h"
+#include "popover/panel/StatusItemController.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>

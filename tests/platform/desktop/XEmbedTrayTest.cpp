@@ -7,8 +7,8 @@
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
 #include "platform/desktop/XEmbedTrayIcon.h"
-#include "popover/MenuBarIconAnimator.h"
-#include "popover/TrayFace.h"
+#include "popover/panel/MenuBarIconAnimator.h"
+#include "popover/panel/TrayFace.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -7,7 +7,7 @@
 #include "core/SampleFriendsSwitch.h"
 #include "friends/FriendSourceFactory.h"
 #include "friends/FriendStore.h"
-#include "popover/HomePage.h"
+#include "popover/home/HomePage.h"
 
 #include <QCoreApplication>
 #include <QLayout>

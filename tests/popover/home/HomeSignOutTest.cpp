@@ -3,10 +3,10 @@
 #include "TestMain.h"
 #include "TestService.h"
 #include "platform/SecretServiceBackend.h"
-#include "popover/HomePage.h"
-#include "popover/LoginView.h"
-#include "popover/SettingsMenu.h"
-#include "popover/SettingsMenuButton.h"
+#include "popover/home/HomePage.h"
+#include "popover/home/SettingsMenu.h"
+#include "popover/home/SettingsMenuButton.h"
+#include "popover/login/LoginView.h"
 #include "ui/AuthProviderLogos.h"
 
 #include <QMenu>

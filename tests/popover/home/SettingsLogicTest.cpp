@@ -1,7 +1,7 @@
 #include "TestMain.h"
-#include "popover/SettingsMenu.h"
-#include "popover/SettingsSliders.h"
-#include "popover/StatusTrayRules.h"
+#include "popover/home/SettingsMenu.h"
+#include "popover/home/SettingsSliders.h"
+#include "popover/home/StatusTrayRules.h"
 
 #include <QSignalSpy>
 #include <QTest>

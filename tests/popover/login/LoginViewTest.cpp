@@ -1,4 +1,4 @@
-#include "popover/LoginView.h"
+#include "popover/login/LoginView.h"
 
 #include "BundleFonts.h"
 #include "FakeSecretBackend.h"
@@ -8,8 +8,8 @@
 #include "TestMain.h"
 #include "UiFixture.h"
 #include "pet/PetSpriteView.h"
-#include "popover/LoginStage.h"
-#include "popover/ProviderButton.h"
+#include "popover/login/LoginStage.h"
+#include "popover/login/ProviderButton.h"
 #include "ui/Palette.h"
 #include "ui/PlainTextButton.h"
 #include "ui/ProgressSpinner.h"

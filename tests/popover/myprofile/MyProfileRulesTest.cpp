@@ -1,7 +1,7 @@
 #include "TestMain.h"
-#include "popover/DayBoxLook.h"
-#include "popover/MyProfileDays.h"
-#include "popover/NicknameLimit.h"
+#include "popover/myprofile/DayBoxLook.h"
+#include "popover/myprofile/MyProfileDays.h"
+#include "popover/myprofile/NicknameLimit.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "PlaceholderPage.h"
 
-#include "popover/PopoverNavigation.h"
+#include "popover/navigation/PopoverNavigation.h"
 #include "ui/BackHeader.h"
 
 #include <QResizeEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "popover/PopoverPage.h"
+#include "popover/navigation/PopoverPage.h"
 
 #include <QWidget>
 

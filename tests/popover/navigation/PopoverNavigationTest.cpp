@@ -1,4 +1,4 @@
-#include "popover/PopoverNavigation.h"
+#include "popover/navigation/PopoverNavigation.h"
 
 #include "TestMain.h"
 #include "base/NotificationCenter.h"

@@ -1,4 +1,4 @@
-#include "popover/PopoverPages.h"
+#include "popover/navigation/PopoverPages.h"
 
 #include "PopoverFixture.h"
 #include "RecordingFriendStore.h"
@@ -6,8 +6,8 @@
 #include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
-#include "popover/PopoverPanelController.h"
-#include "popover/PopoverView.h"
+#include "popover/navigation/PopoverView.h"
+#include "popover/panel/PopoverPanelController.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -1,5 +1,5 @@
 #include "TestMain.h"
-#include "popover/GlassBackground.h"
+#include "popover/panel/GlassBackground.h"
 #include "ui/Palette.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "OwnCompositor.h"
 #include "TestMain.h"
-#include "popover/GlassBackground.h"
-#include "popover/PopoverPanel.h"
+#include "popover/panel/GlassBackground.h"
+#include "popover/panel/PopoverPanel.h"
 
 #include <QDir>
 #include <QRegion>

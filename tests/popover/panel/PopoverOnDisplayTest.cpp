@@ -4,9 +4,9 @@
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
 #include "platform/desktop/TrayIcon.h"
-#include "popover/PopoverPanel.h"
-#include "popover/PopoverPanelController.h"
-#include "popover/StatusItemController.h"
+#include "popover/panel/PopoverPanel.h"
+#include "popover/panel/PopoverPanelController.h"
+#include "popover/panel/StatusItemController.h"
 
 #include <QDir>
 #include <QElapsedTimer>

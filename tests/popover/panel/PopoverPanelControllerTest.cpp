@@ -1,10 +1,10 @@
-#include "popover/PopoverPanelController.h"
+#include "popover/panel/PopoverPanelController.h"
 
 #include "PopoverFixture.h"
 #include "TestMain.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
-#include "popover/PopoverPanel.h"
+#include "popover/panel/PopoverPanel.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

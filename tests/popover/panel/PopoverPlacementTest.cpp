@@ -1,8 +1,8 @@
-#include "popover/PopoverPlacement.h"
+#include "popover/panel/PopoverPlacement.h"
 
 #include "TestMain.h"
-#include "popover/PageTransition.h"
-#include "popover/PopoverWindowFitter.h"
+#include "popover/panel/PageTransition.h"
+#include "popover/panel/PopoverWindowFitter.h"
 
 using namespace kerplin;
 using namespace std::chrono_literals;

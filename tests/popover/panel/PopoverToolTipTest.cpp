@@ -1,7 +1,7 @@
 #include "KeptPicture.h"
 #include "PopoverFixture.h"
 #include "TestMain.h"
-#include "popover/PopoverPanel.h"
+#include "popover/panel/PopoverPanel.h"
 #include "ui/WindowToolTips.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "popover/PopoverView.h"
+#include "popover/navigation/PopoverView.h"
 
 #include "PopoverFixture.h"
 #include "TestMain.h"
-#include "popover/GlassBackground.h"
-#include "popover/PageFadeLayer.h"
+#include "popover/panel/GlassBackground.h"
+#include "popover/panel/PageFadeLayer.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 

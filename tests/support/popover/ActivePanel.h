@@ -1,7 +1,7 @@
 #pragma once
 
-#include "popover/PopoverPanel.h"
-#include "popover/PopoverView.h"
+#include "popover/navigation/PopoverView.h"
+#include "popover/panel/PopoverPanel.h"
 
 #include <QCoreApplication>
 #include <QRect>

@@ -2,7 +2,7 @@
 
 #include "VirtualScheduler.h"
 #include "base/Published.h"
-#include "popover/LoginView.h"
+#include "popover/login/LoginView.h"
 #include "ui/AuthProviderLogos.h"
 
 #include <QList>

@@ -5,7 +5,7 @@
 #include "base/Published.h"
 #include "core/AppearanceController.h"
 #include "platform/DesktopSettings.h"
-#include "popover/PopoverView.h"
+#include "popover/navigation/PopoverView.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -3,7 +3,7 @@
 #include "KeptPicture.h"
 #include "PopoverFixture.h"
 #include "core/AppearanceController.h"
-#include "popover/PopoverView.h"
+#include "popover/navigation/PopoverView.h"
 
 #include <QImage>
 #include <QRect>

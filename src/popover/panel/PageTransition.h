@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PopoverPage.h"
+#include "popover/navigation/PopoverPage.h"
 
 #include <QEasingCurve>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "popover/DayBoxLook.h"
+#include "popover/myprofile/DayBoxLook.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #include "customize/BackdropShelf.h"
 #include "model/Decoration.h"
 #include "model/PetKind.h"
-#include "popover/PopoverPages.h"
+#include "popover/navigation/PopoverPages.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 
 #include "base/Scheduler.h"
 #include "model/Decoration.h"
-#include "popover/MyProfileLook.h"
+#include "popover/myprofile/MyProfileLook.h"
 
 #include <QDate>
 #include <QWidget>

@@ -13,10 +13,10 @@
 #include "friends/views/FriendProfileView.h"
 #include "friends/views/FriendsSection.h"
 #include "friends/views/InviteView.h"
-#include "popover/HomePage.h"
-#include "popover/LoginView.h"
-#include "popover/MyProfileView.h"
-#include "popover/PopoverView.h"
+#include "popover/home/HomePage.h"
+#include "popover/login/LoginView.h"
+#include "popover/myprofile/MyProfileView.h"
+#include "popover/navigation/PopoverView.h"
 #include "ui/AuthProviderLogos.h"
 
 #include <QWidget>

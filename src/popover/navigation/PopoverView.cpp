@@ -1,8 +1,8 @@
 #include "PopoverView.h"
 
-#include "GlassBackground.h"
-#include "PageFadeLayer.h"
 #include "core/AppearanceController.h"
+#include "popover/panel/GlassBackground.h"
+#include "popover/panel/PageFadeLayer.h"
 #include "ui/FocusChain.h"
 #include "ui/FocusHandOver.h"
 #include "ui/Font.h"

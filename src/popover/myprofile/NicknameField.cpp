@@ -1,6 +1,6 @@
 #include "NicknameField.h"
 
-#include "popover/NicknameLimit.h"
+#include "popover/myprofile/NicknameLimit.h"
 #include "ui/Font.h"
 
 #include <QInputMethodEvent>

@@ -2,7 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/UserCalendar.h"
-#include "popover/DayBand.h"
+#include "popover/myprofile/DayBand.h"
 #include "ui/AccessibleElement.h"
 #include "ui/Font.h"
 #include "ui/LineText.h"

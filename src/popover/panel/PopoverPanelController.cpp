@@ -1,11 +1,11 @@
 #include "PopoverPanelController.h"
 
 #include "PopoverPanel.h"
-#include "PopoverView.h"
 #include "PopoverWindowFitter.h"
 #include "StatusItemController.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
+#include "popover/navigation/PopoverView.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/DayRecord.h"
-#include "popover/DayBoxLook.h"
+#include "popover/myprofile/DayBoxLook.h"
 
 #include <QDate>
 #include <QWidget>

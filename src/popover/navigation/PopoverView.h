@@ -1,11 +1,11 @@
 #pragma once
 
-#include "PageTransition.h"
 #include "PopoverPage.h"
 #include "base/Clock.h"
 #include "base/Published.h"
 #include "base/Scheduler.h"
 #include "core/AppearanceController.h"
+#include "popover/panel/PageTransition.h"
 
 #include <QDateTime>
 #include <QPixmap>
