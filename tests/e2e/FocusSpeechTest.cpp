@@ -16,18 +16,9 @@ using testservice::TestService;
 namespace {
 
 constexpr int stepMs = 15'000;
+// Orca is a Python program that loads its speech and bus modules first: slow on a busy machine.
+constexpr int orcaStartMs = 60'000;
 const QString button = QStringLiteral("push button");
-
-QString said(const QStringList& utterances)
-{
-    return u'[' + utterances.join(QStringLiteral("] [")) + u']';
-}
-
-bool anyContains(const QStringList& utterances, const QString& text)
-{
-    return std::any_of(
-        utterances.begin(), utterances.end(), [&](const QString& s) { return s.contains(text); });
-}
 
 } // namespace
 
@@ -89,14 +80,15 @@ class FocusSpeechTest : public QObject
     {
         const QStringList utterances = m_orca.press(key, 1200, 6000);
         QVERIFY2(QTest::qWaitFor([&] { return focusedName().startsWith(name); }, 3000),
-            qPrintable(key + QStringLiteral(": ") + focusedName() + u' ' + said(utterances)));
-        QVERIFY2(anyContains(utterances, name), qPrintable(key + u' ' + said(utterances)));
+            qPrintable(key + QStringLiteral(": ") + focusedName() + u' ' + Orca::quote(utterances)));
+        QVERIFY2(Orca::anyContains(utterances, name), qPrintable(key + u' ' + Orca::quote(utterances)));
         for (const QString& other : passedBy)
-            QVERIFY2(
-                !anyContains(utterances, other), qPrintable(key + u' ' + other + u' ' + said(utterances)));
+            QVERIFY2(!Orca::anyContains(utterances, other),
+                qPrintable(key + u' ' + other + u' ' + Orca::quote(utterances)));
         if (!alsoSaid.isEmpty())
-            QVERIFY2(anyContains(utterances, alsoSaid), qPrintable(key + u' ' + said(utterances)));
-        qInfo().noquote() << key << QStringLiteral("→") << said(utterances);
+            QVERIFY2(
+                Orca::anyContains(utterances, alsoSaid), qPrintable(key + u' ' + Orca::quote(utterances)));
+        qInfo().noquote() << key << QStringLiteral("→") << Orca::quote(utterances);
     }
 
 private Q_SLOTS:
@@ -111,7 +103,7 @@ private Q_SLOTS:
         m_service.advance(180);
         QVERIFY(m_app.writeSettings(m_service.baseUrl(), {{QStringLiteral("hasSeenPetPicker"), true}}));
         QVERIFY(m_app.storeTokens(me.tokens.accessToken, me.tokens.refreshToken, me.tokens.accessExpiresAt));
-        QVERIFY2(m_orca.start(stepMs), qPrintable(m_orca.logPath()));
+        QVERIFY2(m_orca.start(orcaStartMs), qPrintable(m_orca.logPath()));
         m_app.setEnvironment(QLatin1String(AtSpi::alwaysOnVariable), QStringLiteral("1"));
         QVERIFY(m_app.start(stepMs));
         QVERIFY2(QTest::qWaitFor([&] { return m_app.petPanel().has_value(); }, stepMs), log().constData());

@@ -8,6 +8,8 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include <algorithm>
+
 namespace kerplin::test {
 
 namespace {
@@ -244,6 +246,17 @@ QStringList Orca::press(const QString& keys, int quietMs, int timeoutMs)
     if (!ScreenProbe::key(keys))
         return {};
     return listen(before, quietMs, timeoutMs);
+}
+
+QString Orca::quote(const QStringList& utterances)
+{
+    return u'[' + utterances.join(QStringLiteral("] [")) + u']';
+}
+
+bool Orca::anyContains(const QStringList& utterances, const QString& text)
+{
+    return std::any_of(
+        utterances.begin(), utterances.end(), [&](const QString& s) { return s.contains(text); });
 }
 
 } // namespace kerplin::test

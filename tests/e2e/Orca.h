@@ -59,6 +59,10 @@ public:
     // what Orca said after it, as listen() hears it.
     QStringList press(const QString& keys, int quietMs = 1000, int timeoutMs = 5000);
 
+    // Utterances as a test's failure message shows them: "[one] [two]".
+    static QString quote(const QStringList& utterances);
+    static bool anyContains(const QStringList& utterances, const QString& text);
+
     // Orca's whole debug log so far: the events it received and what it made of them.
     QByteArray log();
     // How many lines of the log so far contain `text`: a mark for counting what came after.

@@ -18,18 +18,9 @@ using testservice::TestService;
 namespace {
 
 constexpr int stepMs = 15'000;
+// Orca is a Python program that loads its speech and bus modules first: slow on a busy machine.
+constexpr int orcaStartMs = 60'000;
 const QString button = QStringLiteral("push button");
-
-QString said(const QStringList& utterances)
-{
-    return u'[' + utterances.join(QStringLiteral("] [")) + u']';
-}
-
-bool anyContains(const QStringList& utterances, const QString& text)
-{
-    return std::any_of(
-        utterances.begin(), utterances.end(), [&](const QString& s) { return s.contains(text); });
-}
 
 } // namespace
 
@@ -130,7 +121,7 @@ private Q_SLOTS:
         m_service.advance(180);
         QVERIFY(m_app.writeSettings(m_service.baseUrl(), {{QStringLiteral("hasSeenPetPicker"), true}}));
         QVERIFY(m_app.storeTokens(me.tokens.accessToken, me.tokens.refreshToken, me.tokens.accessExpiresAt));
-        QVERIFY2(m_orca.start(stepMs), qPrintable(m_orca.logPath()));
+        QVERIFY2(m_orca.start(orcaStartMs), qPrintable(m_orca.logPath()));
         m_app.setEnvironment(QLatin1String(AtSpi::alwaysOnVariable), QStringLiteral("1"));
         QVERIFY(m_app.start(stepMs));
         QVERIFY2(QTest::qWaitFor([&] { return m_app.petPanel().has_value(); }, stepMs), log().constData());
@@ -158,7 +149,7 @@ private Q_SLOTS:
             const QStringList utterances = m_orca.press(QStringLiteral("Tab"));
             QVERIFY2(!utterances.isEmpty(), qPrintable(m_orca.logPath()));
             const QString name = focusedName();
-            QVERIFY2(anyContains(utterances, name), qPrintable(name + u' ' + said(utterances)));
+            QVERIFY2(Orca::anyContains(utterances, name), qPrintable(name + u' ' + Orca::quote(utterances)));
             names << name;
         }
         names.removeDuplicates();
@@ -210,7 +201,7 @@ private Q_SLOTS:
         // The copy button is available once the invite code is known.
         QTRY_VERIFY_WITH_TIMEOUT(m_a11y->states(*element).contains(QStringLiteral("sensitive")), stepMs);
         const QStringList utterances = m_orca.press(key);
-        QVERIFY2(anyContains(utterances, spoken), qPrintable(said(utterances)));
+        QVERIFY2(Orca::anyContains(utterances, spoken), qPrintable(Orca::quote(utterances)));
     }
 
     // Paging the day history keeps the focus on the arrow; the day it now shows is spoken.
@@ -223,7 +214,7 @@ private Q_SLOTS:
         const QStringList utterances = m_orca.press(QStringLiteral("space"));
         const QString after = m_a11y->description(*back);
         QVERIFY2(after != before && !after.isEmpty(), qPrintable(after));
-        QVERIFY2(anyContains(utterances, after), qPrintable(after + u' ' + said(utterances)));
+        QVERIFY2(Orca::anyContains(utterances, after), qPrintable(after + u' ' + Orca::quote(utterances)));
     }
 
     // Each move of the decoration carousel speaks the decoration it now shows.
@@ -248,9 +239,9 @@ private Q_SLOTS:
             const QString after = m_a11y->name(carousel.first());
             // Where in the row it now is, and the decoration's name when it is another.
             const QString position = m_a11y->description(carousel.first());
-            QVERIFY2(anyContains(utterances, position)
-                    && (after == before || anyContains(utterances, after.section(u',', 0, 0))),
-                qPrintable(after + u' ' + position + u' ' + said(utterances)));
+            QVERIFY2(Orca::anyContains(utterances, position)
+                    && (after == before || Orca::anyContains(utterances, after.section(u',', 0, 0))),
+                qPrintable(after + u' ' + position + u' ' + Orca::quote(utterances)));
         }
     }
 
@@ -282,7 +273,8 @@ private Q_SLOTS:
             }
             return qsizetype(-1);
         };
-        QVERIFY2(lastNaming(pill) >= 0 && lastNaming(pill) > lastNaming(row), qPrintable(said(utterances)));
+        QVERIFY2(
+            lastNaming(pill) >= 0 && lastNaming(pill) > lastNaming(row), qPrintable(Orca::quote(utterances)));
     }
 
     // A name set again to what it was is no change: while a key is held down the panel's links
@@ -315,7 +307,8 @@ private Q_SLOTS:
         const auto key = [&](const QString& keys) {
             const QStringList utterances = m_orca.press(keys, 900, 3000);
             walk << QStringLiteral("%1 -> %2")
-                        .arg(keys, utterances.isEmpty() ? QStringLiteral("(nothing)") : said(utterances));
+                        .arg(keys,
+                            utterances.isEmpty() ? QStringLiteral("(nothing)") : Orca::quote(utterances));
             silent += utterances.isEmpty() ? 1 : 0;
         };
         // Tab until the focus is back where it started, or `limit` keys.
@@ -398,8 +391,8 @@ private Q_SLOTS:
         const QStringList utterances = m_orca.press(QStringLiteral("space"));
         QTRY_VERIFY_WITH_TIMEOUT(m_a11y->states(others.first()).contains(QStringLiteral("selected")), stepMs);
         const QString shown = m_a11y->description(others.first());
-        QVERIFY2(
-            !shown.isEmpty() && anyContains(utterances, shown), qPrintable(shown + u' ' + said(utterances)));
+        QVERIFY2(!shown.isEmpty() && Orca::anyContains(utterances, shown),
+            qPrintable(shown + u' ' + Orca::quote(utterances)));
     }
 
     // A hidden friend shown again by the pill's Space: the friend is spoken where the list now
@@ -414,7 +407,7 @@ private Q_SLOTS:
             qPrintable(m_a11y->dump()));
         const QStringList utterances = m_orca.press(QStringLiteral("space"), 1500);
         QVERIFY2(focusedName().startsWith(QStringLiteral("모찌, ")), qPrintable(focusedName()));
-        QVERIFY2(anyContains(utterances, focusedName()), qPrintable(said(utterances)));
+        QVERIFY2(Orca::anyContains(utterances, focusedName()), qPrintable(Orca::quote(utterances)));
     }
 };
 
