@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KeptPicture.h"
-#include "core/AppearanceController.h"
+#include "model/Appearance.h"
 #include "ui/FocusChain.h"
 #include "ui/FocusRing.h"
 #include "ui/Palette.h"
