@@ -186,6 +186,9 @@ private Q_SLOTS:
                                       << QStringLiteral("Right") << QStringLiteral("71%");
         QTest::newRow("pet size") << QString() << QStringLiteral("slider") << QStringLiteral("펫 크기")
                                   << QStringLiteral("Right") << QStringLiteral("크게");
+        QTest::newRow("squish from today's mate")
+            << QStringLiteral("오늘의 글리머비 보라") << button << QStringLiteral("보라에게 꾹 보내기")
+            << QStringLiteral("space") << QStringLiteral("꾹 보냈어요");
     }
     void aChangeOnTheFocusedControlIsSpoken()
     {
