@@ -56,6 +56,14 @@ bool paintedOver(const QWidget* w, const QWidget* target)
     return order.indexOf(mine) > order.indexOf(theirs);
 }
 
+// An overlay along a list's edge (its scroll indicator): the ring stays short of it, as of the
+// list's own edge.
+bool isListEdge(const QWidget* w, const QWidget* target)
+{
+    return w->property("kerplinFocusEdge").toBool() && w->isVisible() && w->window() == target->window()
+        && !w->isAncestorOf(target);
+}
+
 double radiusOf(const QWidget* w)
 {
     return w->property("kerplinFocusRadius").toDouble();
@@ -174,7 +182,19 @@ void FocusRing::place()
     QPainterPath keepOff;
     const QRect reach = wanted.toAlignedRect();
     for (QWidget* w : m_window->findChildren<QWidget*>()) {
-        if (w == this || !keptOff(w, target))
+        if (w == this)
+            continue;
+        if (isListEdge(w, target)) {
+            const QRect edge = visibleIn(w, m_window);
+            if (!edge.intersects(reach))
+                continue;
+            if (edge.center().x() >= control.center().x())
+                right = std::min(right, double(edge.left()));
+            else
+                left = std::max(left, double(edge.right() + 1));
+            continue;
+        }
+        if (!keptOff(w, target))
             continue;
         const QRect other = visibleIn(w, m_window);
         if (!other.intersects(reach) || other.contains(control))

@@ -18,7 +18,8 @@ namespace kerplin {
 //
 // A control sets the property "kerplinFocusRadius" (a number) where its shape is not a capsule
 // or an 8-point rounded rectangle, and "kerplinFocusInset" (a number) where its drawn shape
-// stands inside its rectangle. One ring per window, made by install().
+// stands inside its rectangle; an overlay along a scrolled list's edge (its scroll indicator) sets
+// "kerplinFocusEdge" (true), and a ring stays short of it. One ring per window, made by install().
 class FocusRing final : public QWidget
 {
     Q_OBJECT

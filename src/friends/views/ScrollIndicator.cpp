@@ -14,6 +14,8 @@ ScrollIndicator::ScrollIndicator(QScrollBar* bar, QWidget* parent)
     , m_bar(bar)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A focus ring around a row stays short of the bar, as of the list's edge.
+    setProperty("kerplinFocusEdge", true);
     setFixedWidth(thickness);
     connect(bar, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
     connect(bar, &QScrollBar::rangeChanged, this, qOverload<>(&QWidget::update));

@@ -18,6 +18,7 @@
 #include "friends/views/FriendsSection.h"
 #include "friends/views/HiddenFriendRow.h"
 #include "friends/views/InviteActions.h"
+#include "friends/views/ScrollIndicator.h"
 #include "friends/views/SectionTitle.h"
 #include "pet/PetSpriteView.h"
 #include "popover/home/AvatarButton.h"
@@ -895,6 +896,13 @@ private Q_SLOTS:
             for (SectionTitle* title : page->friendsSection()->findChildren<SectionTitle*>())
                 titled |= title->isVisible() && others.contains({inPanel(title), 0.0});
             QVERIFY2(titled, "the row's title is not near the ring");
+            // And short of the list's scroll indicator, which lies over the rows' trailing edge.
+            auto* indicator = page->friendsSection()->findChild<ScrollIndicator*>();
+            QVERIFY(indicator && indicator->isVisible());
+            QVERIFY2(!ring->geometry().intersects(inPanel(indicator)),
+                qPrintable(QStringLiteral("ring %1 over the indicator at x %2")
+                               .arg(ring->geometry().right())
+                               .arg(inPanel(indicator).left())));
         }
         if (control == u"avatar")
             QVERIFY(others.contains({inPanel(page->badgeButton()), StatusBadgeButton::side / 2.0}));
