@@ -281,12 +281,19 @@ private Q_SLOTS:
     }
 
     // A name set again to what it was is no change: while a key is held down the panel's links
-    // send none (they once sent one a second, for the focused control too).
+    // send none (they once sent one a second, for the focused control too). Only their own events
+    // count: a friend's row is renamed for real as its minutes go by.
     void aHeldKeySendsNoNameChange()
     {
         QVERIFY(focus(button, QStringLiteral("꾸미기")));
-        const QByteArray nameChange = "object:property-change:accessible-name";
-        const int before = m_orca.logLinesContaining(nameChange);
+        const auto repeated = [&] {
+            int lines = 0;
+            for (const QString& link : {QStringLiteral("꾸미기"), QStringLiteral("상태 아이콘 고르기")})
+                lines += m_orca.logLinesContaining(
+                    QStringLiteral("accessible-name for [push button | %1]").arg(link).toUtf8());
+            return lines;
+        };
+        const int before = repeated();
         QVERIFY(
             QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("shift")})
             == 0);
@@ -296,7 +303,7 @@ private Q_SLOTS:
             QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("shift")})
             == 0);
         QTest::qWait(1000);
-        const int sent = m_orca.logLinesContaining(nameChange) - before;
+        const int sent = repeated() - before;
         QVERIFY2(sent == 0, qPrintable(QString::number(sent)));
     }
 
