@@ -1,6 +1,7 @@
 #include "AppProcess.h"
 #include "AtSpi.h"
 #include "Fault.h"
+#include "KeptPicture.h"
 #include "ScreenProbe.h"
 #include "TestMain.h"
 #include "TestService.h"
@@ -21,15 +22,6 @@ namespace {
 
 constexpr int stepMs = 15'000;
 
-// Text typed on the application's display as a keyboard would (XTEST), into the window that has
-// the keyboard: the open panel. (ScreenProbe::key presses single keys the same way.)
-bool type(const QString& text)
-{
-    return QProcess::execute(QStringLiteral("xdotool"),
-               {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), text})
-        == 0;
-}
-
 // What a text field holds, read as a screen reader reads it (the Text interface), on the
 // accessibility bus connection AtSpi opened.
 QString textOf(const AtSpi::Element& field)
@@ -42,13 +34,6 @@ QString textOf(const AtSpi::Element& field)
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
         ? reply.arguments().first().toString()
         : QString();
-}
-
-void keepShot(const QImage& image, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("KERPLIN_SCREENSHOT_DIR");
-    if (!folder.isEmpty() && QDir().mkpath(folder))
-        image.save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 } // namespace
@@ -150,7 +135,7 @@ private Q_SLOTS:
             qPrintable(focusedName()));
         const auto field = focused();
         QVERIFY(ScreenProbe::key(QStringLiteral("ctrl+a")));
-        QVERIFY(type(QStringLiteral("Dubu")));
+        QVERIFY(ScreenProbe::type(QStringLiteral("Dubu")));
         m_service.injectFault(QStringLiteral("PATCH"), QStringLiteral("/api/v1/me"),
             Fault::error(500, QStringLiteral("INTERNAL")).only(1));
         QVERIFY(ScreenProbe::key(QStringLiteral("Return")));
@@ -221,8 +206,8 @@ private Q_SLOTS:
         // The ring came with the key, not before it.
         QVERIFY2(QTest::qWaitFor([&] { return m_screen.grab(band) != before; }, 5000),
             qPrintable(a11y.name(*focused)));
-        keepShot(before, QStringLiteral("signin-mouse-screen-before-key"));
-        keepShot(m_screen.grab(band.adjusted(-60, -60, 300, 200)),
+        keepPicture(before, QStringLiteral("signin-mouse-screen-before-key"));
+        keepPicture(m_screen.grab(band.adjusted(-60, -60, 300, 200)),
             QStringLiteral("signin-mouse-screen-after-key"));
     }
 };

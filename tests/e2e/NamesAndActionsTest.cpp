@@ -1,6 +1,7 @@
 #include "AppProcess.h"
 #include "AtSpi.h"
 #include "Fault.h"
+#include "KeptPicture.h"
 #include "ScreenProbe.h"
 #include "TestMain.h"
 #include "TestService.h"
@@ -21,21 +22,6 @@ constexpr int stepMs = 15'000;
 const QString button = QStringLiteral("push button");
 const QString press = QStringLiteral("Press");
 const QString keepFriendsHelp = QStringLiteral("끄면 친구가 작업을 시작할 때 잠깐 놀러 왔다 가요");
-
-// Text typed on the application's display as a keyboard would, into the focused control.
-bool type(const QString& text)
-{
-    return QProcess::execute(QStringLiteral("xdotool"),
-               {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), text})
-        == 0;
-}
-
-void keepShot(const QImage& image, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("KERPLIN_SCREENSHOT_DIR");
-    if (!folder.isEmpty() && QDir().mkpath(folder))
-        image.save(QDir(folder).filePath(name + QStringLiteral(".png")));
-}
 
 } // namespace
 
@@ -223,7 +209,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_a11y->focused() == field, stepMs);
         m_service.injectFault(
             QStringLiteral("POST"), QStringLiteral("/api/v1/friends"), Fault::delay(3000).only(1));
-        QVERIFY(type(QStringLiteral("NOPE1234")));
+        QVERIFY(ScreenProbe::type(QStringLiteral("NOPE1234")));
         QTRY_VERIFY_WITH_TIMEOUT(m_a11y->actions(*submit).contains(press), stepMs);
         QVERIFY(ScreenProbe::key(QStringLiteral("Return")));
         QTRY_COMPARE_WITH_TIMEOUT(m_a11y->name(*submit), QStringLiteral("확인 중…"), stepMs);
@@ -273,7 +259,7 @@ private Q_SLOTS:
         QVERIFY(ScreenProbe::key(QStringLiteral("shift+Tab")));
         QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("보라에게 꾹 보내기"), stepMs);
         if (const auto popover = m_app.popover())
-            keepShot(m_screen.grab(popover->rect), QStringLiteral("mate-pet-focused"));
+            keepPicture(m_screen.grab(popover->rect), QStringLiteral("mate-pet-focused"));
         // Space squashes it as a press does (the squish itself waits out the cooldown of the one
         // the desktop pet sent).
         QVERIFY(spaceSquashesTheFocusedPet(PetKind::sherbet));

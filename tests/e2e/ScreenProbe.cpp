@@ -129,4 +129,9 @@ bool ScreenProbe::key(const QString& keys)
     return xdotool({QStringLiteral("key"), keys});
 }
 
+bool ScreenProbe::type(const QString& text)
+{
+    return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), text});
+}
+
 } // namespace kerplin::test

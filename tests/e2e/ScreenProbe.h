@@ -44,6 +44,8 @@ public:
     static bool moveTo(QPoint at);
     // Types `keys` (xdotool's names, "Tab", "shift+Tab") into the window that has the focus.
     static bool key(const QString& keys);
+    // Types `text` into the focused control, a character at a time as a keyboard would.
+    static bool type(const QString& text);
 
 private:
     ::_XDisplay* m_display = nullptr;
