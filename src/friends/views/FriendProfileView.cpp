@@ -174,7 +174,11 @@ void FriendProfileView::apply()
     m_name->setText(look.name);
     m_presence->set(look.presenceText, look.away);
     m_squish->setText(look.squishButtonText);
-    m_squish->setEnabled(look.squishEnabled && m_listed);
+    m_squish->setEnabled(m_listed);
+    // Cooling, it keeps the focus and reads as unavailable; what it shows is said as its
+    // description, as today's mate's pet says it.
+    m_squish->setConfirming(!look.squishEnabled);
+    m_squish->setAccessibleDescription(look.squishEnabled ? QString() : look.squishButtonText);
     m_squish->setOpacity(look.squishOpacity);
     m_squish->setAccessibleName(look.squishAccessibleName);
     m_explanation->setText(look.explanation);
@@ -182,12 +186,9 @@ void FriendProfileView::apply()
     m_grass->setDays(m_store.together().value(m_friend.id));
 
     m_question->setText(look.unfriendQuestion);
-    if (m_confirmation->accessibleName() != look.unfriendQuestion) {
+    // Said once, as the group the focus comes into: the answers carry no copy of it.
+    if (m_confirmation->accessibleName() != look.unfriendQuestion)
         m_confirmation->setAccessibleName(look.unfriendQuestion);
-        // Said with whichever answer has the focus.
-        m_confirm->setAccessibleDescription(look.unfriendQuestion);
-        m_cancel->setAccessibleDescription(look.unfriendQuestion);
-    }
     // The question takes the buttons' place, and the keyboard goes to its safe answer, "취소":
     // a second Space never ends a friendship. Answered, it goes back to "친구 끊기".
     if (look.confirmingUnfriend)

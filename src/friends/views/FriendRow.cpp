@@ -102,9 +102,13 @@ void FriendRow::applyPill()
     if (!m_pill)
         return;
     m_pill->setText(m_look.pillText);
-    m_pill->setEnabled(!m_look.cooling);
+    // Cooling, it takes no press but keeps the focus a Space gave it (a disabled pill would hand the
+    // focus on to the row, which the next Space opens); "보냈어요" is said as its description.
+    m_pill->setConfirming(m_look.cooling);
     m_pill->setFillOpacity(m_look.pillOpacity);
     setPlainToolTip(m_pill, m_look.squishName);
+    if (m_look.cooling)
+        m_pill->setAccessibleDescription(m_look.pillText);
     m_pill->setAccessibleName(m_look.squishName);
     m_pill->resize(m_pill->sizeHint());
 }
@@ -222,9 +226,13 @@ void FriendRow::leaveEvent(QEvent*)
 
 void FriendRow::keyPressEvent(QKeyEvent* event)
 {
-    // Return opens the friend as Space and a click do.
+    // Return opens the friend as Space and a click do; one the pill leaves to its row is no
+    // press on the row, which the user never reached.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
+        if (hasFocus())
+            click();
+        else
+            event->ignore();
         return;
     }
     QAbstractButton::keyPressEvent(event);

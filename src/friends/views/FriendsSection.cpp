@@ -98,6 +98,9 @@ FriendsSection::FriendsSection(
     connect(m_restingToggle, &QAbstractButton::clicked, this, &FriendsSection::toggleResting);
     m_hiddenToggle = new FoldToggle(m_content);
     connect(m_hiddenToggle, &QAbstractButton::clicked, this, &FriendsSection::toggleHidden);
+    // Where the focus comes back to when the row that opened a page is gone or folded away.
+    FocusHandOver::setReturnKey(m_restingToggle, QStringLiteral("friends:resting"));
+    FocusHandOver::setReturnKey(m_hiddenToggle, QStringLiteral("friends:hidden"));
 
     m_emptyBox = new QWidget(this);
     auto* empty = new QVBoxLayout(m_emptyBox);
@@ -125,11 +128,10 @@ FriendsSection::FriendsSection(
     });
     m_store.hiddenCount.subscribe(this, [this](int count) {
         m_hiddenCount = count;
-        // With nobody hidden any more the section folds, so it is folded when one comes back.
-        if (count == 0) {
-            m_hiddenOpen = false;
-            m_hiddenFold.set(0);
-        }
+        // With nobody hidden any more the section folds, so it is folded when one comes back; a
+        // friend on their way back to the list keeps it open until they are there.
+        if (count == 0 && !m_departing)
+            foldHidden();
         apply();
     });
     m_store.hiddenFriends.subscribe(this, [this](const QList<Friend>& hidden) {
@@ -138,8 +140,7 @@ FriendsSection::FriendsSection(
     });
     NotificationCenter::shared().observe(notifications::popoverDidClose, this, [this](const QVariantMap&) {
         // Nobody sees it fold.
-        m_hiddenOpen = false;
-        m_hiddenFold.set(0);
+        foldHidden();
         apply();
     });
     apply();
@@ -162,6 +163,12 @@ void FriendsSection::setEmptyCard(QWidget* card)
         card->show();
     }
     apply();
+}
+
+void FriendsSection::foldHidden()
+{
+    m_hiddenOpen = false;
+    m_hiddenFold.set(0);
 }
 
 void FriendsSection::toggleResting()
@@ -210,11 +217,23 @@ double FriendsSection::reveal(const AnimatedValue<double>& fold) const
     return std::clamp(fold.at(m_clock.now()), 0.0, 1.0);
 }
 
+FriendsListLook::Input FriendsSection::lookInput(bool restingOpen, bool hiddenOpen) const
+{
+    FriendsListLook::Input input {
+        m_friends, m_cooling, m_hiddenCount, m_hiddenFriends, restingOpen, hiddenOpen, m_clock.now()};
+    if (m_departing && !findID(input.hiddenFriends, m_departing->shown.id)) {
+        input.hiddenFriends.insert(
+            std::min(m_departing->index, input.hiddenFriends.size()), m_departing->shown);
+        input.hiddenCount = std::max(input.hiddenCount + 1, int(input.hiddenFriends.size()));
+    }
+    return input;
+}
+
 FriendsListLook FriendsSection::layoutLook() const
 {
     const QDateTime now = m_clock.now();
-    return FriendsListLook::make({m_friends, m_cooling, m_hiddenCount, m_hiddenFriends,
-        m_restingOpen || m_restingFold.isMoving(now), m_hiddenOpen || m_hiddenFold.isMoving(now), now});
+    return FriendsListLook::make(
+        lookInput(m_restingOpen || m_restingFold.isMoving(now), m_hiddenOpen || m_hiddenFold.isMoving(now)));
 }
 
 int FriendsSection::revealedContentHeight() const
@@ -224,23 +243,18 @@ int FriendsSection::revealedContentHeight() const
     const double rows = m_layout.working.size() + reveal(m_restingFold) * m_layout.resting.size()
         + reveal(m_hiddenFold) * m_layout.hiddenRows.size();
     return qRound(
-        FriendsListLook::contentHeightFor(0, m_hiddenCount > 0) + rows * FriendsListLook::rowHeight);
+        FriendsListLook::contentHeightFor(0, m_layout.showsHidden) + rows * FriendsListLook::rowHeight);
 }
 
 void FriendsSection::apply()
 {
-    m_look = FriendsListLook::make(
-        {m_friends, m_cooling, m_hiddenCount, m_hiddenFriends, m_restingOpen, m_hiddenOpen, m_clock.now()});
+    followDeparture();
+    m_look = FriendsListLook::make(lookInput(m_restingOpen, m_hiddenOpen));
     m_layout = layoutLook();
     m_count->setText(m_look.countText);
     // The count is never cut: the spacer gives way instead. One more point because the hint
     // rounds the text's fractional width down, and the ellipsis would take the last glyph.
     m_count->setMinimumWidth(m_count->sizeHint().width() + 1);
-    // A first friend replaces the invite card: the keyboard in it goes to "친구 초대".
-    if (m_look.showsList)
-        FocusHandOver::replace({m_emptyBox}, {m_invite, m_scroll}, m_invite);
-    else
-        FocusHandOver::replace({m_invite, m_scroll}, {m_emptyBox}, nullptr);
     m_workingTitle->setText(m_look.workingTitle);
     m_restingToggle->setTitle(m_look.restingTitle);
     m_restingToggle->setOpen(m_look.restingOpen);
@@ -248,36 +262,101 @@ void FriendsSection::apply()
     m_hiddenToggle->setOpen(m_look.hiddenOpen);
     syncRows();
     placeList();
-    followShownAgain();
+    // A first friend replaces the invite card (a code joined in it, a friend who accepted an
+    // invite): the keyboard in it goes to the new friend's row.
+    if (m_look.showsList)
+        FocusHandOver::replace({m_emptyBox}, {m_invite, m_scroll}, firstListed());
+    else
+        FocusHandOver::replace({m_invite, m_scroll}, {m_emptyBox}, nullptr);
+    landShownAgain();
 }
 
-void FriendsSection::followShownAgain()
+QWidget* FriendsSection::firstListed() const
 {
-    // The store may list the friend again only after it stops listing them as hidden: the focus
-    // waits on the group's title until their row shows.
-    if (!m_awaitedID.isEmpty() && m_restingToggle->hasFocus()) {
-        if (FriendRow* row = m_rows.value(m_awaitedID); row && row->isVisible()) {
-            row->setFocus(Qt::OtherFocusReason);
-            m_awaitedID.clear();
+    if (!m_look.working.isEmpty())
+        return m_rows.value(m_look.working.first().id);
+    if (!m_look.resting.isEmpty())
+        return m_look.restingOpen ? static_cast<QWidget*>(m_rows.value(m_look.resting.first().id))
+                                  : m_restingToggle;
+    return m_invite;
+}
+
+void FriendsSection::followDeparture()
+{
+    if (m_departing) {
+        // Listed, or out of sight: it ends. Back among the hidden is no end: a load of the hidden
+        // friends sent before the friend was shown again may answer after it.
+        if (findID(m_friends, m_departing->shown.id) || !m_hiddenOpen) {
+            m_departing->limit.cancel();
+            m_departing.reset();
+            if (m_hiddenCount == 0)
+                foldHidden();
         }
-    } else {
-        m_awaitedID.clear();
-    }
-    const QString id = std::exchange(m_shownAgainID, QString());
-    HiddenFriendRow* gone = m_shownAgainRow.data();
-    m_shownAgainRow = nullptr;
-    if (id.isEmpty() || !gone)
         return;
-    FriendRow* row = m_rows.value(id);
-    if (row && row->isVisible()) {
-        row->setFocus(Qt::OtherFocusReason);
-    } else if (m_restingToggle->isVisible()) {
-        m_restingToggle->setFocus(Qt::OtherFocusReason);
-        m_awaitedID = id;
+    }
+    for (qsizetype i = 0; i < m_layout.hiddenRows.size(); ++i) {
+        const Friend& shown = m_layout.hiddenRows.at(i);
+        HiddenFriendRow* row = m_hiddenRows.value(shown.id);
+        if (!row || !FocusHandOver::holds(row) || findID(m_hiddenFriends, shown.id)
+            || findID(m_friends, shown.id))
+            continue;
+        m_departing = Departure {shown, i, {}};
+        m_departing->limit = m_scheduler.after(departureLimit, this, [this] {
+            m_departing.reset();
+            if (m_hiddenCount == 0)
+                foldHidden();
+            apply();
+        });
+        return;
+    }
+}
+
+void FriendsSection::landShownAgain()
+{
+    HiddenFriendRow* gone = m_leftRow.data();
+    const QString id = std::exchange(m_leftID, QString());
+    m_leftRow = nullptr;
+    if (!gone)
+        return;
+    if (FocusHandOver::holds(gone)) {
+        // The friend's row, or the title of the folded group it is in; the friend not listed after
+        // all, the title of the hidden friends it left.
+        FriendRow* row = m_rows.value(id);
+        const bool landed = FocusHandOver::give(row)
+            || (row && !m_look.restingOpen && FocusHandOver::give(m_restingToggle))
+            || FocusHandOver::give(m_hiddenToggle) || FocusHandOver::give(m_restingToggle);
+        Q_UNUSED(landed);
     }
     gone->hide();
     // A screen reader still asks about the control it leaves as it speaks the new one.
     m_scheduler.after(std::chrono::seconds(1), gone, [gone] { gone->deleteLater(); });
+}
+
+void FriendsSection::placeReturns()
+{
+    // A row names the rows around it, nearest first, for a focus that comes back to it after its
+    // friend went (hidden, unfriended), then the hidden friends' title and the invite card that
+    // takes the list's place; a resting row, folded away, stands in by its group's title.
+    QStringList order;
+    for (const QList<FriendRowLook>* group : {&m_look.working, &m_look.resting}) {
+        for (const FriendRowLook& look : *group)
+            order << look.id;
+    }
+    const auto key = [](const QString& id) { return QStringLiteral("friend:") + id; };
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        FriendRow* row = m_rows.value(order.at(i));
+        QStringList around;
+        for (qsizetype step = 1; step <= 2; ++step) {
+            if (i + step < order.size())
+                around << key(order.at(i + step));
+            if (i - step >= 0)
+                around << key(order.at(i - step));
+        }
+        around << QStringLiteral("friends:hidden") << QStringLiteral("friends:card");
+        FocusHandOver::setNeighbours(row, around);
+        FocusHandOver::setStandIn(
+            row, i >= m_look.working.size() ? QStringLiteral("friends:resting") : QString());
+    }
 }
 
 FriendRow* FriendsSection::makeRow(const FriendRowLook& look)
@@ -321,6 +400,7 @@ void FriendsSection::syncRows()
             it = m_rows.erase(it);
         }
     }
+    placeReturns();
 
     QWidget* container = m_look.showsList ? m_content : m_emptyHidden;
     if (m_hiddenToggle->parentWidget() != container)
@@ -350,12 +430,11 @@ void FriendsSection::syncRows()
             ++it;
         } else {
             HiddenFriendRow* gone = it.value();
-            const QWidget* focused = QApplication::focusWidget();
-            if (focused && (focused == gone || gone->isAncestorOf(focused))) {
+            if (FocusHandOver::holds(gone)) {
                 // Stays until the focus is on the friend's new place: hidden first, it would
                 // hand the focus to whatever follows it.
-                m_shownAgainID = it.key();
-                m_shownAgainRow = gone;
+                m_leftID = it.key();
+                m_leftRow = gone;
             } else {
                 // Later: it may be the row whose pill is being clicked.
                 gone->hide();

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QScrollArea;
 
@@ -60,6 +61,9 @@ public:
     };
 
     static constexpr double foldSeconds = 0.2;
+    // How long a hidden friend shown again keeps the focus on their hidden row while the store
+    // does not list them yet.
+    static constexpr Scheduler::Ms departureLimit {5000};
 
     // `clock` dates the presence texts; with `scheduler` it runs the folds and the rows' hover.
     FriendsSection(FriendStore& store, Callbacks callbacks, const Clock& clock = Clock::system(),
@@ -102,13 +106,25 @@ private:
     // The look with each group open while it is open or still folding, which is what is laid out.
     FriendsListLook layoutLook() const;
     void startFold(AnimatedValue<double>& reveal, bool open);
+    // Folds the hidden section at once.
+    void foldHidden();
     double reveal(const AnimatedValue<double>& fold) const;
     int revealedContentHeight() const;
     void syncRows();
+    // Where the focus goes when it comes back to a row that is gone or folded away.
+    void placeReturns();
     void placeList();
-    // A hidden friend shown again by a key on their hidden row: the focus follows the friend to
-    // where the list now shows them, or to their group's title while it is folded.
-    void followShownAgain();
+    // The list's input: the store's state and the folds, with a hidden friend on their way back
+    // to the list still among the hidden (see m_departing).
+    FriendsListLook::Input lookInput(bool restingOpen, bool hiddenOpen) const;
+    // A hidden friend shown again by a key on their hidden row: the row keeps the focus until the
+    // list shows the friend, and then hands it to the friend's row, or to their group's title
+    // while it is folded. It starts and ends the departure; the focus moves in landShownAgain.
+    void followDeparture();
+    void landShownAgain();
+    // The first control of the friends a list that just replaced the empty card shows: their
+    // first row, or the title of the folded group they are in.
+    QWidget* firstListed() const;
     int placeHidden(QWidget* container, int y, int width);
     FriendRow* makeRow(const FriendRowLook& look);
 
@@ -143,12 +159,22 @@ private:
     QWidget* m_emptyHidden;
     QHash<QString, FriendRow*> m_rows;
     QHash<QString, HiddenFriendRow*> m_hiddenRows;
-    // The hidden row that held the focus as its friend was shown again, by friend id; it goes once
-    // the focus has moved on.
-    QString m_shownAgainID;
-    QPointer<HiddenFriendRow> m_shownAgainRow;
-    // That friend, while the focus waits on the group's title for their row.
-    QString m_awaitedID;
+    // A hidden friend shown again from their row while it held the focus: the store lists them
+    // only after it stops listing them as hidden (a request later, from the service), and the row
+    // keeps its place and the focus meanwhile, so the focus goes through no other control on its
+    // way to the friend's new place. It ends when the store lists the friend (or the hidden
+    // section folds, or after `departureLimit`), and never steers the focus after that.
+    struct Departure
+    {
+        Friend shown;
+        qsizetype index = 0;
+        TimerHandle limit;
+    };
+    std::optional<Departure> m_departing;
+    // The hidden row that left holding the focus, and its friend: the focus goes to the friend's
+    // place at the end of the change.
+    QPointer<HiddenFriendRow> m_leftRow;
+    QString m_leftID;
     int m_rowsMade = 0;
 };
 

@@ -501,6 +501,11 @@ private Q_SLOTS:
             QVERIFY2(pet(QStringLiteral("에게 꾹 보내기")), qPrintable(names.join(u',')));
         if (page == PopoverPage::customize)
             QVERIFY2(pet(QStringLiteral(" 눌러 보기")), qPrintable(names.join(u',')));
+        // The together calendar is a stop too, wearing the ring round its days.
+        if (page == PopoverPage::friendProfile)
+            QVERIFY2(std::any_of(names.cbegin(), names.cend(),
+                         [](const QString& n) { return n.contains(QStringLiteral("함께한 날")); }),
+                qPrintable(names.join(u',')));
         if (page != PopoverPage::invite)
             return;
         // The field and its button come in where they stand, under the two buttons.
@@ -716,7 +721,7 @@ private Q_SLOTS:
             // Off for a while (the page follows the store once the event loop turns), shown as
             // unavailable.
             QCoreApplication::processEvents();
-            QVERIFY(!control->isEnabled());
+            QVERIFY(QAccessible::queryAccessibleInterface(control)->state().disabled);
         }
         QCoreApplication::processEvents();
         QCOMPARE(QApplication::focusWidget(), kept);
@@ -887,15 +892,19 @@ private Q_SLOTS:
                 QStringLiteral("handover-%1-%2").arg(QLatin1String(QTest::currentDataTag())).arg(at));
 
             // A question that takes the focus is said with it: the answer is in a group named by
-            // the question, and carries it as its description.
+            // the question. The unfriend question's answers carry no copy of it, which a screen
+            // reader would say a second time.
             if (at == 0 && (replaced == Replaced::unfriend || replaced == Replaced::renewCodeCancel)) {
                 QAccessibleInterface* answer = QAccessible::queryAccessibleInterface(lands);
-                const QString question = answer->text(QAccessible::Description);
-                QVERIFY(question.endsWith(replaced == Replaced::unfriend ? QStringLiteral("끊을까요?")
-                                                                         : QStringLiteral("쓸 수 없어요")));
                 QAccessibleInterface* group = answer->parent();
                 QCOMPARE(group->role(), QAccessible::Grouping);
-                QCOMPARE(group->text(QAccessible::Name), question);
+                const QString question = group->text(QAccessible::Name);
+                QVERIFY(question.endsWith(replaced == Replaced::unfriend ? QStringLiteral("끊을까요?")
+                                                                         : QStringLiteral("쓸 수 없어요")));
+                if (replaced == Replaced::unfriend)
+                    QCOMPARE(answer->text(QAccessible::Description), QString());
+                else
+                    QCOMPARE(answer->text(QAccessible::Description), question);
             }
         }
     }
