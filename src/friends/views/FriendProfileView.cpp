@@ -24,25 +24,19 @@
 
 namespace kerplin {
 
-FriendProfileView::FriendProfileView(
-    FriendStore& store, QString friendID, std::function<void()> onBack, QWidget* parent)
-    : FriendProfileView(store, std::move(friendID), std::move(onBack), Clock::system(),
-        UserCalendar::system(), Scheduler::main(), parent)
+FriendProfileView::FriendProfileView(FriendStore& store, QString friendID, QWidget* parent)
+    : FriendProfileView(
+        store, std::move(friendID), Clock::system(), UserCalendar::system(), Scheduler::main(), parent)
 { }
 
-FriendProfileView::FriendProfileView(FriendStore& store, QString friendID, std::function<void()> onBack,
-    const Clock& clock, const UserCalendar& calendar, Scheduler& scheduler, QWidget* parent)
+FriendProfileView::FriendProfileView(FriendStore& store, QString friendID, const Clock& clock,
+    const UserCalendar& calendar, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_friendID(std::move(friendID))
-    , m_onBack(std::move(onBack))
     , m_clock(clock)
     , m_calendar(calendar)
-    , m_header(new BackHeader(FriendProfileLook::title,
-          [this] {
-              if (m_onBack)
-                  m_onBack();
-          }))
+    , m_header(new BackHeader(FriendProfileLook::title, [this] { Q_EMIT backRequested(); }))
     , m_tile(new ProfilePetTile)
     , m_name(new WrappedText({}, Font::mulmaru(), Palette::title()))
     , m_presence(new ProfilePresenceLine)
@@ -208,8 +202,7 @@ void FriendProfileView::leave(const std::function<void(const Friend&)>& action)
 {
     if (m_listed)
         action(m_friend);
-    if (m_onBack)
-        m_onBack();
+    Q_EMIT backRequested();
 }
 
 void FriendProfileView::showEvent(QShowEvent*)

@@ -33,21 +33,17 @@ PetSpriteLook spriteLook(const FriendRowLook& look)
 
 } // namespace
 
-FriendRow::FriendRow(FriendRowLook look, std::function<void()> onSquish, std::function<void()> onOpen,
-    const Clock& clock, Scheduler& scheduler, QWidget* parent)
+FriendRow::FriendRow(FriendRowLook look, const Clock& clock, Scheduler& scheduler, QWidget* parent)
     : QAbstractButton(parent)
-    , m_onSquish(std::move(onSquish))
-    , m_fade(new HoverFade(this, clock, scheduler, [this] { followFade(); }))
+    , m_fade(new HoverFade(this, clock, scheduler))
 {
+    connect(m_fade, &HoverFade::changed, this, &FriendRow::followFade);
     setFixedHeight(FriendsListLook::rowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleDescription(FriendRowLook::openHint);
-    connect(this, &QAbstractButton::clicked, this, [open = std::move(onOpen)] {
-        if (open)
-            open();
-    });
+    connect(this, &QAbstractButton::clicked, this, &FriendRow::openRequested);
     // Differs from any real look, so the first apply sets everything.
     m_look.id = QStringLiteral("\n");
     apply(look);
@@ -115,9 +111,9 @@ void FriendRow::applyPill()
 
 void FriendRow::squishIfReady()
 {
-    if (m_look.cooling || !m_onSquish)
+    if (m_look.cooling)
         return;
-    m_onSquish();
+    Q_EMIT squishRequested();
 }
 
 QStringList FriendRow::accessibleActionNames() const

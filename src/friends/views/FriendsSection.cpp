@@ -50,11 +50,9 @@ QCoro::Task<> loadHiddenFriends(QPointer<FriendStore> store)
 
 } // namespace
 
-FriendsSection::FriendsSection(
-    FriendStore& store, Callbacks callbacks, const Clock& clock, Scheduler& scheduler, QWidget* parent)
+FriendsSection::FriendsSection(FriendStore& store, const Clock& clock, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
-    , m_callbacks(std::move(callbacks))
     , m_clock(clock)
     , m_scheduler(scheduler)
     , m_friends(store.friends())
@@ -73,10 +71,7 @@ FriendsSection::FriendsSection(
     m_invite = new FriendsInviteButton(this);
     FocusHandOver::setReturnKey(m_invite, QStringLiteral("invite"));
     header->addWidget(m_invite, 0, Qt::AlignVCenter);
-    connect(m_invite, &QAbstractButton::clicked, this, [this] {
-        if (m_callbacks.onInvite)
-            m_callbacks.onInvite();
-    });
+    connect(m_invite, &QAbstractButton::clicked, this, &FriendsSection::inviteRequested);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -362,18 +357,15 @@ void FriendsSection::placeReturns()
 FriendRow* FriendsSection::makeRow(const FriendRowLook& look)
 {
     const QString id = look.id;
-    auto* row = new FriendRow(
-        look,
-        [this, id] {
-            if (const std::optional<Friend> to = findID(m_friends, id))
-                m_store.sendSquish(*to);
-        },
-        [this, id] {
-            const std::optional<Friend> opened = findID(m_friends, id);
-            if (opened && m_callbacks.onOpenFriend)
-                m_callbacks.onOpenFriend(*opened);
-        },
-        m_clock, m_scheduler, m_content);
+    auto* row = new FriendRow(look, m_clock, m_scheduler, m_content);
+    connect(row, &FriendRow::squishRequested, this, [this, id] {
+        if (const std::optional<Friend> to = findID(m_friends, id))
+            m_store.sendSquish(*to);
+    });
+    connect(row, &FriendRow::openRequested, this, [this, id] {
+        if (const std::optional<Friend> opened = findID(m_friends, id))
+            Q_EMIT openFriendRequested(*opened);
+    });
     // The friend's profile gives the focus back to the friend's row, in the home page built anew.
     FocusHandOver::setReturnKey(row, QStringLiteral("friend:") + id);
     ++m_rowsMade;
@@ -416,13 +408,11 @@ void FriendsSection::syncRows()
             continue;
         }
         const QString id = shown.id;
-        row = new HiddenFriendRow(
-            shown,
-            [this, id] {
-                if (const std::optional<Friend> again = findID(m_hiddenFriends, id))
-                    m_store.unhide(*again);
-            },
-            m_clock, m_scheduler, container);
+        row = new HiddenFriendRow(shown, m_clock, m_scheduler, container);
+        connect(row, &HiddenFriendRow::unhideRequested, this, [this, id] {
+            if (const std::optional<Friend> again = findID(m_hiddenFriends, id))
+                m_store.unhide(*again);
+        });
         m_hiddenRows.insert(id, row);
     }
     for (auto it = m_hiddenRows.begin(); it != m_hiddenRows.end();) {

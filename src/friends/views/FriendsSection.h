@@ -52,21 +52,13 @@ public:
     // Room at the list's trailing edge, where the scroll indicator runs.
     static constexpr int trailingPadding = 4;
 
-    struct Callbacks
-    {
-        // Opens the invite page.
-        std::function<void()> onInvite;
-        // Opens a friend's profile.
-        std::function<void(const Friend&)> onOpenFriend;
-    };
-
     static constexpr double foldSeconds = 0.2;
     // How long a hidden friend shown again keeps the focus on their hidden row while the store
     // does not list them yet.
     static constexpr Scheduler::Ms departureLimit {5000};
 
     // `clock` dates the presence texts; with `scheduler` it runs the folds and the rows' hover.
-    FriendsSection(FriendStore& store, Callbacks callbacks, const Clock& clock = Clock::system(),
+    explicit FriendsSection(FriendStore& store, const Clock& clock = Clock::system(),
         Scheduler& scheduler = Scheduler::main(), QWidget* parent = nullptr);
 
     // The card shown in place of the list while the user has no visible friend. The section
@@ -96,6 +88,12 @@ public:
     int rowsMade() const { return m_rowsMade; }
     // Whether a group is folding or unfolding now.
     bool isFolding() const { return m_foldFrames.isActive(); }
+
+Q_SIGNALS:
+    // "초대" asked for the invite page.
+    void inviteRequested();
+    // A friend's row asked for the friend's profile.
+    void openFriendRequested(const kerplin::Friend& chosen);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -129,7 +127,6 @@ private:
     FriendRow* makeRow(const FriendRowLook& look);
 
     FriendStore& m_store;
-    Callbacks m_callbacks;
     const Clock& m_clock;
     Scheduler& m_scheduler;
     // The store's fields as last published (the store publishes before it stores).

@@ -16,15 +16,14 @@
 
 namespace kerplin {
 
-HiddenFriendRow::HiddenFriendRow(
-    Friend shown, std::function<void()> onUnhide, const Clock& clock, Scheduler& scheduler, QWidget* parent)
+HiddenFriendRow::HiddenFriendRow(Friend shown, const Clock& clock, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
-    , m_onUnhide(std::move(onUnhide))
     , m_pill(new RoundedTextButton(
           RoundedTextButton::Style::pill(Palette::title(), Palette::surface(), &Palette::line(), 12),
           unhideText, this))
-    , m_fade(new HoverFade(this, clock, scheduler, [this] { followFade(); }))
+    , m_fade(new HoverFade(this, clock, scheduler))
 {
+    connect(m_fade, &HoverFade::changed, this, &HiddenFriendRow::followFade);
     setFixedHeight(FriendsListLook::rowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
@@ -40,8 +39,7 @@ HiddenFriendRow::HiddenFriendRow(
 
 void HiddenFriendRow::unhide()
 {
-    if (m_onUnhide)
-        m_onUnhide();
+    Q_EMIT unhideRequested();
 }
 
 QString HiddenFriendRow::unhideActionName() const

@@ -8,8 +8,6 @@
 #include <QImage>
 #include <QWidget>
 
-#include <functional>
-
 namespace kerplin {
 
 class HoverFade;
@@ -31,7 +29,7 @@ public:
     static constexpr double petOpacity = 0.5;
 
     // `clock` and `scheduler` run the hover fade.
-    HiddenFriendRow(Friend shown, std::function<void()> onUnhide, const Clock& clock = Clock::system(),
+    explicit HiddenFriendRow(Friend shown, const Clock& clock = Clock::system(),
         Scheduler& scheduler = Scheduler::main(), QWidget* parent = nullptr);
 
     const Friend& shownFriend() const { return m_friend; }
@@ -55,6 +53,10 @@ public:
     QRect petRect() const;
     QString shownName() const;
 
+Q_SIGNALS:
+    // The pill, a key or the row's named action asked to show the friend again.
+    void unhideRequested();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -71,7 +73,6 @@ private:
     void followFade();
 
     Friend m_friend;
-    std::function<void()> m_onUnhide;
     bool m_hovering = false;
     // The pill gave the focus back by Shift+Tab: the row, not the pill again, takes it.
     bool m_pillBacktabbed = false;

@@ -59,14 +59,14 @@ HomePage::HomePage(Services services, Navigation navigation, QWidget* parent)
         state, friends, m_services.decorations, [this] { call(m_navigation.openProfile); },
         [this] { call(m_navigation.openCustomize); }, this);
 
-    m_friendsSection = new FriendsSection(friends,
-        {[this] { call(m_navigation.openInvite); },
-            [this](const Friend& chosen) {
-                setTrayOpen(false, false);
-                if (m_navigation.openFriendProfile)
-                    m_navigation.openFriendProfile(chosen.id);
-            }},
-        m_services.clock, m_services.scheduler, this);
+    m_friendsSection = new FriendsSection(friends, m_services.clock, m_services.scheduler, this);
+    connect(
+        m_friendsSection, &FriendsSection::inviteRequested, this, [this] { call(m_navigation.openInvite); });
+    connect(m_friendsSection, &FriendsSection::openFriendRequested, this, [this](const Friend& chosen) {
+        setTrayOpen(false, false);
+        if (m_navigation.openFriendProfile)
+            m_navigation.openFriendProfile(chosen.id);
+    });
     m_friendsSection->setEmptyCard(new EmptyFriendsCard(friends, state.petKind, m_services.scheduler));
 
     m_mateBox = new QWidget(this);

@@ -109,9 +109,11 @@ struct RealPagesFixture : PopoverFixture
             return page;
         };
         pages.friendProfile = [this](PopoverNavigation& nav) -> QWidget* {
-            return new FriendProfileView(
-                store, *nav.flags().profileFriendID, [&nav] { nav.setFriendProfile(std::nullopt); }, clock,
-                calendar, scheduler);
+            auto* page
+                = new FriendProfileView(store, *nav.flags().profileFriendID, clock, calendar, scheduler);
+            QObject::connect(page, &FriendProfileView::backRequested, &nav,
+                [&nav] { nav.setFriendProfile(std::nullopt); });
+            return page;
         };
         pages.invite = [this](PopoverNavigation& nav) -> QWidget* {
             return new InviteView(

@@ -48,7 +48,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f->names(), QStringList {QStringLiteral("모찌")});
         QCOMPARE(store.hiddenCount(), 1);
 
-        FriendsSection section(store, {}, f->clock, f->scheduler);
+        FriendsSection section(store, f->clock, f->scheduler);
         section.resize(340, section.sizeHint().height());
         section.show();
         FoldToggle* toggle = section.hiddenToggle();
@@ -107,7 +107,7 @@ private Q_SLOTS:
         FriendStore& store = f->makeStore();
         store.start();
         QTRY_COMPARE(f->names(), QStringList {QStringLiteral("모찌")});
-        FriendsSection section(store, {}, f->clock, f->scheduler);
+        FriendsSection section(store, f->clock, f->scheduler);
         section.resize(340, 400);
         section.show();
         section.activateWindow();

@@ -62,7 +62,7 @@ QList<Friend> friendsOf(const QString& list)
 struct ListPage
 {
     ListPage(FriendsListFixture& f)
-        : section(new FriendsSection(*f.store, {}, f.clock, f.scheduler, &page))
+        : section(new FriendsSection(*f.store, f.clock, f.scheduler, &page))
         , card(new EmptyFriendsCard(*f.store, pet, f.scheduler))
     {
         section->setEmptyCard(card);
@@ -337,7 +337,7 @@ private Q_SLOTS:
         const QRect names(54, 0, 80, 22);
         QVERIFY(inked(marked, names) > 3 * inked(plain, names));
 
-        HiddenFriendRow hidden(listFriend("9", markup, false), {});
+        HiddenFriendRow hidden(listFriend("9", markup, false));
         hidden.resize(340, 44);
         QCOMPARE(hidden.shownName(), markup);
         QCOMPARE(hidden.accessibleName(), QStringLiteral("숨긴 친구 ") + markup);
@@ -479,8 +479,8 @@ private Q_SLOTS:
 
         // While cooling the action does nothing, as the pill.
         int squishes = 0;
-        FriendRow cooling(FriendRowLook::make(listFriend("3", QStringLiteral("민준"), true), true, listNow),
-            [&] { ++squishes; }, {});
+        FriendRow cooling(FriendRowLook::make(listFriend("3", QStringLiteral("민준"), true), true, listNow));
+        connect(&cooling, &FriendRow::squishRequested, this, [&] { ++squishes; });
         QAccessibleInterface* coolingNode = QAccessible::queryAccessibleInterface(&cooling);
         coolingNode->actionInterface()->doAction(QStringLiteral("민준에게 꾹 보내기"));
         QCOMPARE(squishes, 0);

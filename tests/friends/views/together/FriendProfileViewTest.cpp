@@ -40,8 +40,8 @@ class FriendProfileViewTest : public QObject
 
     std::unique_ptr<FriendProfileView> makePage(const QString& id)
     {
-        auto page = std::make_unique<FriendProfileView>(
-            *f->store, id, [this] { ++backs; }, f->clock, f->calendar, f->scheduler);
+        auto page = std::make_unique<FriendProfileView>(*f->store, id, f->clock, f->calendar, f->scheduler);
+        connect(page.get(), &FriendProfileView::backRequested, this, [this] { ++backs; });
         page->resize(
             324, page->heightForWidth(324) > 0 ? page->heightForWidth(324) : page->sizeHint().height());
         return page;
