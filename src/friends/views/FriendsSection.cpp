@@ -1,5 +1,6 @@
 #include "FriendsSection.h"
 
+#include "base/Children.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
 #include "friends/FriendStore.h"
@@ -145,8 +146,7 @@ void FriendsSection::setEmptyCard(QWidget* card)
 {
     if (card == m_emptyCard)
         return;
-    delete m_emptyCard.data();
-    m_emptyCard = card;
+    Children::replace(m_emptyCard, card);
     if (card) {
         auto* box = static_cast<QVBoxLayout*>(m_emptyBox->layout());
         auto* inset = new QHBoxLayout;
@@ -388,7 +388,7 @@ void FriendsSection::syncRows()
         if (listed.contains(it.key())) {
             ++it;
         } else {
-            delete it.value();
+            Children::remove(it.value());
             it = m_rows.erase(it);
         }
     }

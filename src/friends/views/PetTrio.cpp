@@ -1,5 +1,6 @@
 #include "PetTrio.h"
 
+#include "base/Children.h"
 #include "pet/PetSpriteView.h"
 #include "pixel/PixelLayer.h"
 #include "pixel/PixelSprite.h"
@@ -77,9 +78,9 @@ void PetTrio::setPet(PetKind pet)
         return;
     // The kind of a sprite view is fixed: another kind is another view in the same place.
     PetSpriteView* replacement = makePet(pet, this);
+    // The layout's item for the old view is the layout's own, no QObject.
     delete layout()->replaceWidget(m_pet, replacement);
-    delete m_pet;
-    m_pet = replacement;
+    Children::replace(m_pet, replacement);
     m_pet->show();
 }
 

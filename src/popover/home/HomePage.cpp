@@ -9,6 +9,7 @@
 #include "StatusBadgeButton.h"
 #include "StatusTrayOverlay.h"
 #include "StatusTrayRules.h"
+#include "base/Children.h"
 #include "core/AppState.h"
 #include "core/AuthSession.h"
 #include "core/DecorationCatalog.h"
@@ -194,8 +195,7 @@ void HomePage::applyMate()
     if (m_mateRow && mate && m_mateRow->mate() == *mate && m_mateRowPet == myPet
         && m_mateRowDecoration == decorationID)
         return;
-    delete m_mateRow;
-    m_mateRow = nullptr;
+    Children::remove(m_mateRow);
     if (mate) {
         m_mateRow = new GlimmerbyEntry(myPet, DecorationCatalog::find(m_services.decorations, decorationID),
             *mate, [this] { call(m_navigation.openGlimmerby); });
