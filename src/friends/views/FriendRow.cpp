@@ -3,6 +3,7 @@
 #include "friends/FriendsListLook.h"
 #include "friends/views/HoverFade.h"
 #include "friends/views/PlainToolTip.h"
+#include "friends/views/RowPillFocus.h"
 #include "pixel/PixelLayer.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
@@ -12,8 +13,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-
-#include <utility>
 
 namespace kerplin {
 
@@ -36,8 +35,10 @@ PetSpriteLook spriteLook(const FriendRowLook& look)
 FriendRow::FriendRow(FriendRowLook look, const Clock& clock, Scheduler& scheduler, QWidget* parent)
     : QAbstractButton(parent)
     , m_fade(new HoverFade(this, clock, scheduler))
+    , m_pillFocus(new RowPillFocus(this))
 {
     connect(m_fade, &HoverFade::changed, this, &FriendRow::followFade);
+    connect(m_pillFocus, &RowPillFocus::focusChanged, this, &FriendRow::updateReveal);
     setFixedHeight(FriendsListLook::rowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
@@ -87,7 +88,7 @@ void FriendRow::ensurePill()
     m_pill = new RoundedTextButton(RoundedTextButton::Style::pill(Palette::background(), Palette::ink()),
         FriendRowLook::squishText, this);
     m_pill->hide();
-    m_pill->installEventFilter(this);
+    m_pillFocus->setPill(m_pill);
     connect(m_pill, &QAbstractButton::clicked, this, &FriendRow::squishIfReady);
     applyPill();
     placeChildren();
@@ -149,7 +150,7 @@ double FriendRow::hoverStrength() const
 
 void FriendRow::updateReveal()
 {
-    const bool on = m_hovering || hasFocus() || (m_pill && m_pill->hasFocus());
+    const bool on = m_hovering || m_pillFocus->isFocused();
     if (on)
         ensurePill();
     m_fade->setOn(on);
@@ -232,34 +233,6 @@ void FriendRow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QAbstractButton::keyPressEvent(event);
-}
-
-void FriendRow::focusInEvent(QFocusEvent* event)
-{
-    QAbstractButton::focusInEvent(event);
-    updateReveal();
-    // Shift+Tab from the stop after the row reaches the pill first, as Tab reaches it last; the
-    // pill shows only now, so Qt's chain passed over it.
-    const bool fromPill = std::exchange(m_pillBacktabbed, false);
-    if (event->reason() == Qt::BacktabFocusReason && !fromPill && m_pill && m_pill->isVisible()
-        && m_pill->isEnabled())
-        m_pill->setFocus(Qt::BacktabFocusReason);
-}
-
-void FriendRow::focusOutEvent(QFocusEvent* event)
-{
-    QAbstractButton::focusOutEvent(event);
-    updateReveal();
-}
-
-bool FriendRow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_pill && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        if (event->type() == QEvent::FocusOut)
-            m_pillBacktabbed = static_cast<QFocusEvent*>(event)->reason() == Qt::BacktabFocusReason;
-        updateReveal();
-    }
-    return QAbstractButton::eventFilter(watched, event);
 }
 
 bool FriendRow::hitButton(const QPoint& pos) const

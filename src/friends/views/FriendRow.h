@@ -12,6 +12,7 @@
 namespace kerplin {
 
 class HoverFade;
+class RowPillFocus;
 class RoundedTextButton;
 class StatusBadge;
 
@@ -90,9 +91,6 @@ protected:
     void leaveEvent(QEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateReveal();
@@ -106,8 +104,7 @@ private:
     FriendRowLook m_look;
     bool m_hovering = false;
     HoverFade* m_fade;
-    // The pill gave the focus back by Shift+Tab: the row, not the pill again, takes it.
-    bool m_pillBacktabbed = false;
+    RowPillFocus* m_pillFocus;
     RoundedTextButton* m_pill = nullptr;
     StatusBadge* m_badge = nullptr;
     QImage m_pet; // made again when the pet's look or the pixel ratio changes

@@ -11,6 +11,7 @@
 namespace kerplin {
 
 class HoverFade;
+class RowPillFocus;
 class RoundedTextButton;
 
 // One hidden friend in the friends list's hidden section: the pet without colour and faded, the
@@ -63,9 +64,6 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placePill();
@@ -74,10 +72,9 @@ private:
 
     Friend m_friend;
     bool m_hovering = false;
-    // The pill gave the focus back by Shift+Tab: the row, not the pill again, takes it.
-    bool m_pillBacktabbed = false;
     RoundedTextButton* m_pill;
     HoverFade* m_fade;
+    RowPillFocus* m_pillFocus;
     QImage m_pet;
 };
 
