@@ -4,33 +4,31 @@
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
 #include "friends/FriendStore.h"
+#include "friends/views/EmptyFriendsBox.h"
 #include "friends/views/FoldToggle.h"
 #include "friends/views/FriendRow.h"
 #include "friends/views/FriendsInviteButton.h"
 #include "friends/views/HiddenFriendRow.h"
+#include "friends/views/HiddenFriendRows.h"
 #include "friends/views/ScrollIndicator.h"
 #include "friends/views/SectionTitle.h"
+#include "friends/views/ShownAgainFocus.h"
 #include "ui/FocusHandOver.h"
 #include "ui/Font.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <qcoro/qcorotask.h>
 
-#include <utility>
-
 namespace kerplin {
 
 namespace {
-
-// About one frame of a common screen.
-constexpr Scheduler::Ms frameInterval {16};
 
 std::optional<Friend> findID(const QList<Friend>& list, const QString& id)
 {
@@ -60,6 +58,10 @@ FriendsSection::FriendsSection(FriendStore& store, const Clock& clock, Scheduler
     , m_cooling(store.squishCooling())
     , m_hiddenCount(store.hiddenCount())
     , m_hiddenFriends(store.hiddenFriends())
+    , m_restingFold(new GroupFold(clock, scheduler, this))
+    , m_hiddenFold(new GroupFold(clock, scheduler, this))
+    , m_hiddenRows(new HiddenFriendRows(clock, scheduler, this))
+    , m_shownAgain(new ShownAgainFocus(scheduler, this))
 {
     auto* header = new QHBoxLayout;
     header->setContentsMargins(bleed, 0, bleed, 0);
@@ -97,13 +99,22 @@ FriendsSection::FriendsSection(FriendStore& store, const Clock& clock, Scheduler
     // Where the focus comes back to when the row that opened a page is gone or folded away.
     FocusHandOver::setReturnKey(m_restingToggle, QStringLiteral("friends:resting"));
     FocusHandOver::setReturnKey(m_hiddenToggle, QStringLiteral("friends:hidden"));
+    for (GroupFold* fold : {m_restingFold, m_hiddenFold}) {
+        connect(fold, &GroupFold::moved, this, &FriendsSection::placeList);
+        // A folded group's rows go once they are covered.
+        connect(fold, &GroupFold::settled, this, &FriendsSection::apply);
+    }
+    connect(m_hiddenRows, &HiddenFriendRows::unhideRequested, this, [this](const QString& id) {
+        if (const std::optional<Friend> again = findID(m_hiddenFriends, id))
+            m_store.unhide(*again);
+    });
+    connect(m_shownAgain, &ShownAgainFocus::expired, this, [this] {
+        if (m_hiddenCount == 0)
+            foldHidden();
+        apply();
+    });
 
-    m_emptyBox = new QWidget(this);
-    auto* empty = new QVBoxLayout(m_emptyBox);
-    empty->setContentsMargins(0, 0, 0, 0);
-    empty->setSpacing(spacing);
-    m_emptyHidden = new QWidget(m_emptyBox);
-    empty->addWidget(m_emptyHidden);
+    m_emptyBox = new EmptyFriendsBox(bleed, spacing, this);
 
     auto* body = new QVBoxLayout(this);
     body->setContentsMargins(0, 0, 0, 0);
@@ -126,7 +137,7 @@ FriendsSection::FriendsSection(FriendStore& store, const Clock& clock, Scheduler
         m_hiddenCount = count;
         // With nobody hidden any more the section folds, so it is folded when one comes back; a
         // friend on their way back to the list keeps it open until they are there.
-        if (count == 0 && !m_departing)
+        if (count == 0 && !m_shownAgain->isDeparting())
             foldHidden();
         apply();
     });
@@ -144,107 +155,78 @@ FriendsSection::FriendsSection(FriendStore& store, const Clock& clock, Scheduler
 
 void FriendsSection::setEmptyCard(QWidget* card)
 {
-    if (card == m_emptyCard)
-        return;
-    Children::replace(m_emptyCard, card);
-    if (card) {
-        auto* box = static_cast<QVBoxLayout*>(m_emptyBox->layout());
-        auto* inset = new QHBoxLayout;
-        inset->setContentsMargins(bleed, 0, bleed, 0);
-        inset->addWidget(card);
-        box->insertLayout(0, inset);
-        // The inset goes with the card.
-        connect(card, &QObject::destroyed, inset, &QObject::deleteLater);
-        card->show();
-    }
+    m_emptyBox->setCard(card);
     apply();
+}
+
+QWidget* FriendsSection::emptyCard() const
+{
+    return m_emptyBox->card();
+}
+
+HiddenFriendRow* FriendsSection::hiddenRow(const QString& friendID) const
+{
+    return m_hiddenRows->row(friendID);
 }
 
 void FriendsSection::foldHidden()
 {
-    m_hiddenOpen = false;
-    m_hiddenFold.set(0);
+    m_hiddenFold->setOpen(false, false);
 }
 
 void FriendsSection::toggleResting()
 {
-    m_restingOpen = !m_restingOpen;
-    startFold(m_restingFold, m_restingOpen);
+    startFold(*m_restingFold, !m_restingFold->isOpen());
     apply();
 }
 
 void FriendsSection::toggleHidden()
 {
-    const bool opening = !m_hiddenOpen;
-    m_hiddenOpen = opening;
-    startFold(m_hiddenFold, opening);
+    const bool opening = !m_hiddenFold->isOpen();
+    startFold(*m_hiddenFold, opening);
     apply();
     // Only opening loads; several loads may overlap, and each lets the store publish.
     if (opening)
         loadHiddenFriends(&m_store);
 }
 
-void FriendsSection::startFold(AnimatedValue<double>& fold, bool open)
+void FriendsSection::startFold(GroupFold& fold, bool open)
 {
-    const double target = open ? 1.0 : 0.0;
     // Nobody would see it move.
-    if (!isVisible()) {
-        fold.set(target);
-        return;
-    }
-    fold.animate(target, AnimationCurve::easeInOut(foldSeconds), m_clock.now());
-    if (m_foldFrames.isActive())
-        return;
-    m_foldFrames = m_scheduler.every(frameInterval, this, [this] {
-        const QDateTime now = m_clock.now();
-        if (m_restingFold.isMoving(now) || m_hiddenFold.isMoving(now)) {
-            placeList();
-            return;
-        }
-        m_foldFrames.cancel();
-        // A folded group's rows go now that they are covered.
-        apply();
-    });
-}
-
-double FriendsSection::reveal(const AnimatedValue<double>& fold) const
-{
-    return std::clamp(fold.at(m_clock.now()), 0.0, 1.0);
+    fold.setOpen(open, isVisible());
 }
 
 FriendsListLook::Input FriendsSection::lookInput(bool restingOpen, bool hiddenOpen) const
 {
     FriendsListLook::Input input {
         m_friends, m_cooling, m_hiddenCount, m_hiddenFriends, restingOpen, hiddenOpen, m_clock.now()};
-    if (m_departing && !findID(input.hiddenFriends, m_departing->shown.id)) {
-        input.hiddenFriends.insert(
-            std::min(m_departing->index, input.hiddenFriends.size()), m_departing->shown);
-        input.hiddenCount = std::max(input.hiddenCount + 1, int(input.hiddenFriends.size()));
-    }
+    m_shownAgain->keepIn(input);
     return input;
 }
 
 FriendsListLook FriendsSection::layoutLook() const
 {
-    const QDateTime now = m_clock.now();
-    return FriendsListLook::make(
-        lookInput(m_restingOpen || m_restingFold.isMoving(now), m_hiddenOpen || m_hiddenFold.isMoving(now)));
+    return FriendsListLook::make(lookInput(m_restingFold->isOpen() || m_restingFold->isMoving(),
+        m_hiddenFold->isOpen() || m_hiddenFold->isMoving()));
 }
 
 int FriendsSection::revealedContentHeight() const
 {
-    if (!m_foldFrames.isActive())
+    if (!isFolding())
         return m_look.contentHeight;
-    const double rows = m_layout.working.size() + reveal(m_restingFold) * m_layout.resting.size()
-        + reveal(m_hiddenFold) * m_layout.hiddenRows.size();
+    const double rows = m_layout.working.size() + m_restingFold->reveal() * m_layout.resting.size()
+        + m_hiddenFold->reveal() * m_layout.hiddenRows.size();
     return qRound(
         FriendsListLook::contentHeightFor(0, m_layout.showsHidden) + rows * FriendsListLook::rowHeight);
 }
 
 void FriendsSection::apply()
 {
-    followDeparture();
-    m_look = FriendsListLook::make(lookInput(m_restingOpen, m_hiddenOpen));
+    // A friend shown again from their focused row departs, or arrives.
+    if (m_shownAgain->follow(m_layout.hiddenRows, *m_hiddenRows, m_friends, m_hiddenFriends, isHiddenOpen())
+        && m_hiddenCount == 0)
+        foldHidden();
+    m_look = FriendsListLook::make(lookInput(isRestingOpen(), isHiddenOpen()));
     m_layout = layoutLook();
     m_count->setText(m_look.countText);
     // The count is never cut: the spacer gives way instead. One more point because the hint
@@ -276,55 +258,20 @@ QWidget* FriendsSection::firstListed() const
     return m_invite;
 }
 
-void FriendsSection::followDeparture()
-{
-    if (m_departing) {
-        // Listed, or out of sight: it ends. Back among the hidden is no end: a load of the hidden
-        // friends sent before the friend was shown again may answer after it.
-        if (findID(m_friends, m_departing->shown.id) || !m_hiddenOpen) {
-            m_departing->limit.cancel();
-            m_departing.reset();
-            if (m_hiddenCount == 0)
-                foldHidden();
-        }
-        return;
-    }
-    for (qsizetype i = 0; i < m_layout.hiddenRows.size(); ++i) {
-        const Friend& shown = m_layout.hiddenRows.at(i);
-        HiddenFriendRow* row = m_hiddenRows.value(shown.id);
-        if (!row || !FocusHandOver::holds(row) || findID(m_hiddenFriends, shown.id)
-            || findID(m_friends, shown.id))
-            continue;
-        m_departing = Departure {shown, i, {}};
-        m_departing->limit = m_scheduler.after(departureLimit, this, [this] {
-            m_departing.reset();
-            if (m_hiddenCount == 0)
-                foldHidden();
-            apply();
-        });
-        return;
-    }
-}
-
 void FriendsSection::landShownAgain()
 {
-    HiddenFriendRow* gone = m_leftRow.data();
-    const QString id = std::exchange(m_leftID, QString());
-    m_leftRow = nullptr;
-    if (!gone)
+    const auto [left, id] = m_hiddenRows->takeLeft();
+    if (!left)
         return;
-    if (FocusHandOver::holds(gone)) {
-        // The friend's row, or the title of the folded group it is in; the friend not listed after
-        // all, the title of the hidden friends it left.
-        FriendRow* row = m_rows.value(id);
-        const bool landed = FocusHandOver::give(row)
-            || (row && !m_look.restingOpen && FocusHandOver::give(m_restingToggle))
-            || FocusHandOver::give(m_hiddenToggle) || FocusHandOver::give(m_restingToggle);
-        Q_UNUSED(landed);
-    }
-    gone->hide();
-    // A screen reader still asks about the control it leaves as it speaks the new one.
-    m_scheduler.after(std::chrono::seconds(1), gone, [gone] { gone->deleteLater(); });
+    // The friend's row, or the title of the folded group it is in; the friend not listed after
+    // all, the hidden friends' title, else the resting one.
+    FriendRow* row = m_rows.value(id);
+    QList<QWidget*> places {row};
+    if (row && !m_look.restingOpen)
+        places << m_restingToggle;
+    places << m_hiddenToggle << m_restingToggle;
+    ShownAgainFocus::land(left, places);
+    m_hiddenRows->release(left);
 }
 
 void FriendsSection::placeReturns()
@@ -394,45 +341,10 @@ void FriendsSection::syncRows()
     }
     placeReturns();
 
-    QWidget* container = m_look.showsList ? m_content : m_emptyHidden;
+    QWidget* container = m_look.showsList ? m_content : m_emptyBox->hiddenArea();
     if (m_hiddenToggle->parentWidget() != container)
         m_hiddenToggle->setParent(container);
-    QSet<QString> hidden;
-    for (const Friend& shown : m_layout.hiddenRows) {
-        hidden.insert(shown.id);
-        HiddenFriendRow* row = m_hiddenRows.value(shown.id);
-        if (row) {
-            row->apply(shown);
-            if (row->parentWidget() != container)
-                row->setParent(container);
-            continue;
-        }
-        const QString id = shown.id;
-        row = new HiddenFriendRow(shown, m_clock, m_scheduler, container);
-        connect(row, &HiddenFriendRow::unhideRequested, this, [this, id] {
-            if (const std::optional<Friend> again = findID(m_hiddenFriends, id))
-                m_store.unhide(*again);
-        });
-        m_hiddenRows.insert(id, row);
-    }
-    for (auto it = m_hiddenRows.begin(); it != m_hiddenRows.end();) {
-        if (hidden.contains(it.key())) {
-            ++it;
-        } else {
-            HiddenFriendRow* gone = it.value();
-            if (FocusHandOver::holds(gone)) {
-                // Stays until the focus is on the friend's new place: hidden first, it would
-                // hand the focus to whatever follows it.
-                m_leftID = it.key();
-                m_leftRow = gone;
-            } else {
-                // Later: it may be the row whose pill is being clicked.
-                gone->hide();
-                gone->deleteLater();
-            }
-            it = m_hiddenRows.erase(it);
-        }
-    }
+    m_hiddenRows->sync(m_layout.hiddenRows, container);
 }
 
 namespace {
@@ -473,13 +385,7 @@ int FriendsSection::placeHidden(QWidget* container, int y, int width)
         return y;
     m_hiddenToggle->setGeometry(0, y, width, FriendsListLook::titleHeight);
     y += FriendsListLook::titleHeight;
-    QList<HiddenFriendRow*> rows;
-    for (const Friend& shown : m_layout.hiddenRows) {
-        HiddenFriendRow* row = m_hiddenRows.value(shown.id);
-        if (row && row->parentWidget() == container)
-            rows << row;
-    }
-    return placeGroup(rows, y, width, reveal(m_hiddenFold));
+    return placeGroup(m_hiddenRows->rowsOf(m_layout.hiddenRows, container), y, width, m_hiddenFold->reveal());
 }
 
 void FriendsSection::placeList()
@@ -513,7 +419,7 @@ void FriendsSection::placeList()
                 row->setHovering(false);
             }
         } else {
-            y = placeGroup(resting, y, rowWidth, reveal(m_restingFold));
+            y = placeGroup(resting, y, rowWidth, m_restingFold->reveal());
         }
         placeHidden(m_content, y, rowWidth);
         const int content = revealedContentHeight();
@@ -525,9 +431,10 @@ void FriendsSection::placeList()
         m_indicator->setVisible(FriendsListLook::showsIndicatorsFor(content));
         m_indicator->raise();
     } else {
-        const int bottom = placeHidden(m_emptyHidden, 0, w);
-        m_emptyHidden->setFixedHeight(bottom);
-        m_emptyHidden->setVisible(m_layout.showsHidden);
+        QWidget* area = m_emptyBox->hiddenArea();
+        const int bottom = placeHidden(area, 0, w);
+        area->setFixedHeight(bottom);
+        area->setVisible(m_layout.showsHidden);
     }
 }
 

@@ -1,30 +1,29 @@
 #pragma once
 
-#include "base/AnimatedValue.h"
 #include "base/Clock.h"
 #include "base/Scheduler.h"
 #include "friends/Friend.h"
 #include "friends/FriendsListLook.h"
+#include "friends/views/GroupFold.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QWidget>
-
-#include <functional>
-#include <optional>
 
 class QScrollArea;
 
 namespace kerplin {
 
+class EmptyFriendsBox;
 class FoldToggle;
 class FriendRow;
 class FriendStore;
 class HiddenFriendRow;
+class HiddenFriendRows;
 class FriendsInviteButton;
 class LineText;
 class ScrollIndicator;
 class SectionTitle;
+class ShownAgainFocus;
 
 // The friends block of the popover's home page: a header with the number of friends and an
 // invite button, then the friends working now and those resting (a group the user can fold), a
@@ -40,8 +39,14 @@ class SectionTitle;
 // does): the host gives the section its page width plus twice the bleed and places it `bleed`
 // to the left; the header and the card keep to the column.
 //
-// A group unfolds and folds with an ease-in-out of 0.2 s: the list's height follows, the group's
-// rows are uncovered (or covered) from the top, and what lies below slides with it.
+// A group unfolds and folds with an ease-in-out of 0.2 s (GroupFold): the list's height follows,
+// the group's rows are uncovered (or covered) from the top, and what lies below slides with it.
+//
+// Where the focus goes as the list changes: a row names the rows around it and stands in by its
+// group's title while folded (see FocusHandOver), so a page that comes back without it lands
+// where it stood; the list taking the empty card's place gives the keyboard in the card to the
+// new friend; a friend shown again by a key on their hidden row takes the focus with them
+// (ShownAgainFocus).
 class FriendsSection final : public QWidget
 {
     Q_OBJECT
@@ -51,11 +56,7 @@ public:
     static constexpr int headerSpacing = 8;
     // Room at the list's trailing edge, where the scroll indicator runs.
     static constexpr int trailingPadding = 4;
-
-    static constexpr double foldSeconds = 0.2;
-    // How long a hidden friend shown again keeps the focus on their hidden row while the store
-    // does not list them yet.
-    static constexpr Scheduler::Ms departureLimit {5000};
+    static constexpr double foldSeconds = GroupFold::seconds;
 
     // `clock` dates the presence texts; with `scheduler` it runs the folds and the rows' hover.
     explicit FriendsSection(FriendStore& store, const Clock& clock = Clock::system(),
@@ -64,11 +65,11 @@ public:
     // The card shown in place of the list while the user has no visible friend. The section
     // takes it over; a previous card is deleted.
     void setEmptyCard(QWidget* card);
-    QWidget* emptyCard() const { return m_emptyCard; }
+    QWidget* emptyCard() const;
 
     const FriendsListLook& look() const { return m_look; }
-    bool isRestingOpen() const { return m_restingOpen; }
-    bool isHiddenOpen() const { return m_hiddenOpen; }
+    bool isRestingOpen() const { return m_restingFold->isOpen(); }
+    bool isHiddenOpen() const { return m_hiddenFold->isOpen(); }
     // What the two toggles do when clicked.
     void toggleResting();
     void toggleHidden();
@@ -83,11 +84,11 @@ public:
     FoldToggle* hiddenToggle() const { return m_hiddenToggle; }
     // The row of a visible friend while the section keeps one (folded rows are kept, hidden).
     FriendRow* row(const QString& friendID) const { return m_rows.value(friendID); }
-    HiddenFriendRow* hiddenRow(const QString& friendID) const { return m_hiddenRows.value(friendID); }
+    HiddenFriendRow* hiddenRow(const QString& friendID) const;
     // How many rows were made so far, for checking that rows are kept.
     int rowsMade() const { return m_rowsMade; }
     // Whether a group is folding or unfolding now.
-    bool isFolding() const { return m_foldFrames.isActive(); }
+    bool isFolding() const { return m_restingFold->isMoving() || m_hiddenFold->isMoving(); }
 
 Q_SIGNALS:
     // "초대" asked for the invite page.
@@ -101,30 +102,26 @@ protected:
 private:
     // Works out the look from the store's state and the folds and shows it.
     void apply();
+    // The list's input for the groups open as given, a friend on their way back from the hidden
+    // friends kept among them.
+    FriendsListLook::Input lookInput(bool restingOpen, bool hiddenOpen) const;
     // The look with each group open while it is open or still folding, which is what is laid out.
     FriendsListLook layoutLook() const;
-    void startFold(AnimatedValue<double>& reveal, bool open);
+    void startFold(GroupFold& fold, bool open);
     // Folds the hidden section at once.
     void foldHidden();
-    double reveal(const AnimatedValue<double>& fold) const;
     int revealedContentHeight() const;
     void syncRows();
     // Where the focus goes when it comes back to a row that is gone or folded away.
     void placeReturns();
     void placeList();
-    // The list's input: the store's state and the folds, with a hidden friend on their way back
-    // to the list still among the hidden (see m_departing).
-    FriendsListLook::Input lookInput(bool restingOpen, bool hiddenOpen) const;
-    // A hidden friend shown again by a key on their hidden row: the row keeps the focus until the
-    // list shows the friend, and then hands it to the friend's row, or to their group's title
-    // while it is folded. It starts and ends the departure; the focus moves in landShownAgain.
-    void followDeparture();
-    void landShownAgain();
+    int placeHidden(QWidget* container, int y, int width);
+    FriendRow* makeRow(const FriendRowLook& look);
     // The first control of the friends a list that just replaced the empty card shows: their
     // first row, or the title of the folded group they are in.
     QWidget* firstListed() const;
-    int placeHidden(QWidget* container, int y, int width);
-    FriendRow* makeRow(const FriendRowLook& look);
+    // The hidden row that went holding the focus gives it to its friend's place.
+    void landShownAgain();
 
     FriendStore& m_store;
     const Clock& m_clock;
@@ -134,14 +131,10 @@ private:
     QSet<QString> m_cooling;
     int m_hiddenCount = 0;
     QList<Friend> m_hiddenFriends;
-    bool m_restingOpen = false;
-    bool m_hiddenOpen = false;
     FriendsListLook m_look;
     FriendsListLook m_layout;
-    // 0 folded ... 1 open, eased while a group folds.
-    AnimatedValue<double> m_restingFold {0.0};
-    AnimatedValue<double> m_hiddenFold {0.0};
-    TimerHandle m_foldFrames;
+    GroupFold* m_restingFold;
+    GroupFold* m_hiddenFold;
 
     LineText* m_count;
     FriendsInviteButton* m_invite;
@@ -151,27 +144,10 @@ private:
     SectionTitle* m_workingTitle;
     FoldToggle* m_restingToggle;
     FoldToggle* m_hiddenToggle;
-    QWidget* m_emptyBox;
-    QPointer<QWidget> m_emptyCard;
-    QWidget* m_emptyHidden;
+    EmptyFriendsBox* m_emptyBox;
     QHash<QString, FriendRow*> m_rows;
-    QHash<QString, HiddenFriendRow*> m_hiddenRows;
-    // A hidden friend shown again from their row while it held the focus: the store lists them
-    // only after it stops listing them as hidden (a request later, from the service), and the row
-    // keeps its place and the focus meanwhile, so the focus goes through no other control on its
-    // way to the friend's new place. It ends when the store lists the friend (or the hidden
-    // section folds, or after `departureLimit`), and never steers the focus after that.
-    struct Departure
-    {
-        Friend shown;
-        qsizetype index = 0;
-        TimerHandle limit;
-    };
-    std::optional<Departure> m_departing;
-    // The hidden row that left holding the focus, and its friend: the focus goes to the friend's
-    // place at the end of the change.
-    QPointer<HiddenFriendRow> m_leftRow;
-    QString m_leftID;
+    HiddenFriendRows* m_hiddenRows;
+    ShownAgainFocus* m_shownAgain;
     int m_rowsMade = 0;
 };
 
