@@ -413,6 +413,7 @@ private Q_SLOTS:
         QVERIFY2(row && m_a11y->doAction(*row, QStringLiteral("Press")), qPrintable(m_a11y->dump()));
         QVERIFY(focus(button, QStringLiteral("보라에게 꾹 보내기")));
         QStringList utterances = m_orca.press(QStringLiteral("Tab"));
+        qInfo().noquote() << QStringLiteral("Tab →") << Orca::quote(utterances);
         const auto chart = m_a11y->focused();
         QVERIFY(chart);
         QVERIFY2(m_a11y->name(*chart).startsWith(QStringLiteral("최근 4개월 동안 보라와 함께한 날")),
@@ -423,6 +424,7 @@ private Q_SLOTS:
             qPrintable(day + u' ' + Orca::quote(utterances)));
         for (const QString& key : {QStringLiteral("Left"), QStringLiteral("Up"), QStringLiteral("Right")}) {
             utterances = m_orca.press(key);
+            qInfo().noquote() << key << QStringLiteral("→") << Orca::quote(utterances);
             const QString moved = m_a11y->description(*chart);
             QVERIFY2(moved != day && Orca::anyContains(utterances, moved),
                 qPrintable(key + u' ' + moved + u' ' + Orca::quote(utterances)));
