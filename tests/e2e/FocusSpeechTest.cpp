@@ -73,6 +73,11 @@ class FocusSpeechTest : public QObject
     bool focus(const QString& role, const QString& name)
     {
         const std::optional<AtSpi::Element> element = waitForStart(role, name);
+        // Focused already (a page's first control): nothing changes, and nothing is said again.
+        if (element && m_a11y->focused() == element) {
+            m_orca.listen(m_orca.mark(), 800, 1500);
+            return true;
+        }
         const int mark = m_orca.mark();
         if (!element || !m_a11y->doAction(*element, QStringLiteral("SetFocus")))
             return false;
@@ -353,10 +358,15 @@ private Q_SLOTS:
         goHome();
         QVERIFY(pressButton(QStringLiteral("친구 초대")));
         QVERIFY(focus(button, QStringLiteral("초대 코드 입력")));
+        const int opened = m_orca.mark();
         QVERIFY(ScreenProbe::key(QStringLiteral("space")));
         QVERIFY2(
             QTest::qWaitFor([&] { return focusedName() == QStringLiteral("친구에게 받은 코드"); }, stepMs),
             qPrintable(focusedName()));
+        // Typed once Orca has said the field: a key right on its speech can stall Orca's speech
+        // server for half a minute.
+        QVERIFY(m_orca.waitForSpeech(opened, QStringLiteral("친구에게 받은 코드"), stepMs));
+        m_orca.listen(m_orca.mark(), 800, 1500);
         QVERIFY(ScreenProbe::type(code));
         if (key == QStringLiteral("확인")) {
             QVERIFY(ScreenProbe::key(QStringLiteral("Tab")));

@@ -5,8 +5,6 @@
 
 #include <QSet>
 
-#include <chrono>
-
 namespace kerplin {
 
 HiddenFriendRows::HiddenFriendRows(const Clock& clock, Scheduler& scheduler, QObject* parent)
@@ -71,8 +69,7 @@ std::pair<HiddenFriendRow*, QString> HiddenFriendRows::takeLeft()
 void HiddenFriendRows::release(HiddenFriendRow* row)
 {
     row->hide();
-    // A screen reader still asks about the control it leaves as it speaks the new one.
-    m_scheduler.after(std::chrono::seconds(1), row, [row] { row->deleteLater(); });
+    m_scheduler.after(releaseDelay, row, [row] { row->deleteLater(); });
 }
 
 } // namespace kerplin

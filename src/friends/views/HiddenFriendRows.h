@@ -25,6 +25,11 @@ class HiddenFriendRows final : public QObject
 {
     Q_OBJECT
 public:
+    // How long a row let go stays, hidden, before it is deleted: a screen reader still asks about
+    // the control it leaves as it speaks the new one, a second or more later on a busy machine,
+    // and says nothing of the new one when the old one is gone.
+    static constexpr Scheduler::Ms releaseDelay {5000};
+
     // `clock` and `scheduler` run the rows' hover.
     HiddenFriendRows(const Clock& clock, Scheduler& scheduler, QObject* parent);
 
@@ -35,7 +40,7 @@ public:
     QList<HiddenFriendRow*> rowsOf(const QList<Friend>& shown, const QWidget* container) const;
     // The row that went in the last sync while it held the focus, and its friend's id; once.
     std::pair<HiddenFriendRow*, QString> takeLeft();
-    // Hides `row` and deletes it once a screen reader is done with it.
+    // Hides `row` and deletes it after `releaseDelay`.
     void release(HiddenFriendRow* row);
 
 Q_SIGNALS:
