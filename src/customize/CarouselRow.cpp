@@ -63,8 +63,8 @@ QString CarouselRow::slotAccessibleName(int item) const
     if (item < 0 || item >= m_model.count())
         return {};
     const Decoration& decoration = m_model.items()[item];
-    return CarouselRules::slotAccessibilityLabel(
-        decoration, m_model.look(decoration), item - m_model.shownIndex(), m_model.statusText(decoration));
+    return CarouselRules::slotAccessibilityLabel(decoration, m_model.look(decoration),
+        item - m_model.shownIndex(), m_model.isWorn(decoration), m_model.statusText(decoration));
 }
 
 void CarouselRow::pressItem(int item)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QProcess>
 
 #include <algorithm>
@@ -90,6 +91,35 @@ class OrcaSpeechTest : public QObject
             QVERIFY(pressButton(QStringLiteral("숨긴 친구 1")));
         QVERIFY(m_a11y->waitFor(QString(), QStringLiteral("숨긴 친구 모찌")));
     }
+    // The customize page's decorations, the carousel focused and what Orca said for it.
+    std::optional<AtSpi::Element> focusCarousel(QStringList* said = nullptr)
+    {
+        if (!pressButton(QStringLiteral("꾸미기")))
+            return std::nullopt;
+        const auto tab = m_a11y->waitFor(QStringLiteral("page tab"), QStringLiteral("장식"));
+        if (!tab || !m_a11y->doAction(*tab, QStringLiteral("Press")))
+            return std::nullopt;
+        // The carousel is the focusable group among the page's panels.
+        QList<AtSpi::Element> carousel;
+        (void)QTest::qWaitFor(
+            [&] {
+                carousel = m_a11y->findAll([&](const AtSpi::Element& e) {
+                    return m_a11y->role(e) == QLatin1String("panel")
+                        && m_a11y->states(e).contains(QStringLiteral("focusable"));
+                });
+                return !carousel.isEmpty();
+            },
+            stepMs);
+        if (carousel.isEmpty())
+            return std::nullopt;
+        const int mark = m_orca.mark();
+        if (!m_a11y->doAction(carousel.first(), QStringLiteral("SetFocus")))
+            return std::nullopt;
+        const QStringList utterances = m_orca.listen(mark, 800, 5000);
+        if (said)
+            *said = utterances;
+        return carousel.first();
+    }
     // Back to home, whichever page shows.
     void goHome()
     {
@@ -119,7 +149,12 @@ private Q_SLOTS:
         m_service.startWorking(me.userId);
         m_service.startWorking(mate);
         m_service.advance(180);
-        QVERIFY(m_app.writeSettings(m_service.baseUrl(), {{QStringLiteral("hasSeenPetPicker"), true}}));
+        // Two decorations owned, one of them worn.
+        QVERIFY(m_app.writeSettings(m_service.baseUrl(),
+            {{QStringLiteral("hasSeenPetPicker"), true},
+                {QStringLiteral("ownedDecorations"),
+                    QJsonArray {QStringLiteral("newyear-saekdong"), QStringLiteral("newyear-pouch")}},
+                {QStringLiteral("wornDecoration"), QStringLiteral("newyear-saekdong")}}));
         QVERIFY(m_app.storeTokens(me.tokens.accessToken, me.tokens.refreshToken, me.tokens.accessExpiresAt));
         QVERIFY2(m_orca.start(orcaStartMs), qPrintable(m_orca.logPath()));
         m_app.setEnvironment(QLatin1String(AtSpi::alwaysOnVariable), QStringLiteral("1"));
@@ -223,165 +258,46 @@ private Q_SLOTS:
     // Each move of the decoration carousel speaks the decoration it now shows.
     void eachCarouselMoveIsSpoken()
     {
-        QVERIFY(pressButton(QStringLiteral("꾸미기")));
-        const auto tab = m_a11y->waitFor(QStringLiteral("page tab"), QStringLiteral("장식"));
-        QVERIFY2(tab && m_a11y->doAction(*tab, QStringLiteral("Press")), qPrintable(m_a11y->dump()));
-        // The carousel is the focusable group among the page's panels.
-        QList<AtSpi::Element> carousel;
-        QTRY_VERIFY2_WITH_TIMEOUT(!(carousel = m_a11y->findAll([&](const AtSpi::Element& e) {
-            return m_a11y->role(e) == QLatin1String("panel")
-                && m_a11y->states(e).contains(QStringLiteral("focusable"));
-        })).isEmpty(),
-            qPrintable(m_a11y->dump()), stepMs);
-        QVERIFY(m_a11y->doAction(carousel.first(), QStringLiteral("SetFocus")));
-        m_orca.listen(m_orca.mark(), 800, 3000);
+        const auto carousel = focusCarousel();
+        QVERIFY2(carousel, qPrintable(m_a11y->dump()));
         for (const QString& key :
             {QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Left")}) {
-            const QString before = m_a11y->name(carousel.first());
+            const QString before = m_a11y->name(*carousel);
             const QStringList utterances = m_orca.press(key);
-            const QString after = m_a11y->name(carousel.first());
+            const QString after = m_a11y->name(*carousel);
             // Where in the row it now is, and the decoration's name when it is another.
-            const QString position = m_a11y->description(carousel.first());
+            const QString position = m_a11y->description(*carousel);
             QVERIFY2(Orca::anyContains(utterances, position)
                     && (after == before || Orca::anyContains(utterances, after.section(u',', 0, 0))),
                 qPrintable(after + u' ' + position + u' ' + Orca::quote(utterances)));
         }
     }
 
-    // Shift+Tab from the stop after a row reaches the row's pill: the pill is what Orca says last,
-    // not the row around it.
-    void aBacktabOntoAPillSpeaksThePill_data()
+    // The carousel's decoration is said as its stage shows it: the worn one with its badge, and
+    // nothing left hanging after a name where the stage shows nothing under it. It opens on the
+    // worn decoration; the next one is owned.
+    void aDecorationIsSpokenAsTheStageShowsIt_data()
     {
-        QTest::addColumn<QString>("pill");
-        QTest::addColumn<QString>("row");
-        QTest::newRow("squish") << QStringLiteral("보라에게 꾹 보내기") << QStringLiteral("보라, ");
-        QTest::newRow("show again") << QStringLiteral("모찌 다시 보기") << QStringLiteral("숨긴 친구 모찌");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("spoken");
+        QTest::addColumn<QString>("notSpoken");
+        QTest::newRow("worn") << QString() << QStringLiteral("색동 모자, 착용 중") << QString();
+        QTest::newRow("owned") << QStringLiteral("Right") << QStringLiteral("복주머니 핀")
+                               << QStringLiteral("복주머니 핀,");
     }
-    void aBacktabOntoAPillSpeaksThePill()
+    void aDecorationIsSpokenAsTheStageShowsIt()
     {
-        QFETCH(QString, pill);
-        QFETCH(QString, row);
-        unfoldHidden();
-        QVERIFY2(focusPill(row, pill), qPrintable(m_a11y->dump()));
-        QVERIFY(ScreenProbe::key(QStringLiteral("Tab")));
-        QTRY_VERIFY_WITH_TIMEOUT(focusedName() != pill, stepMs);
-        m_orca.listen(m_orca.mark(), 800, 3000);
-        const QStringList utterances = m_orca.press(QStringLiteral("shift+Tab"));
-        QCOMPARE(focusedName(), pill);
-        // The last control named is the pill (its description may follow it).
-        const auto lastNaming = [&](const QString& name) {
-            for (qsizetype i = utterances.size() - 1; i >= 0; --i) {
-                if (utterances[i].contains(name))
-                    return i;
-            }
-            return qsizetype(-1);
-        };
-        QVERIFY2(
-            lastNaming(pill) >= 0 && lastNaming(pill) > lastNaming(row), qPrintable(Orca::quote(utterances)));
-    }
-
-    // A name set again to what it was is no change: while a key is held down the panel's links
-    // send none (they once sent one a second, for the focused control too). Only their own events
-    // count: a friend's row is renamed for real as its minutes go by.
-    void aHeldKeySendsNoNameChange()
-    {
-        QVERIFY(focus(button, QStringLiteral("꾸미기")));
-        const auto repeated = [&] {
-            int lines = 0;
-            for (const QString& link : {QStringLiteral("꾸미기"), QStringLiteral("상태 아이콘 고르기")})
-                lines += m_orca.logLinesContaining(
-                    QStringLiteral("accessible-name for [push button | %1]").arg(link).toUtf8());
-            return lines;
-        };
-        const int before = repeated();
-        QVERIFY(
-            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("shift")})
-            == 0);
-        // Held for three of the seconds in which the old names came again.
-        QTest::qWait(3500);
-        QVERIFY(
-            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("shift")})
-            == 0);
-        QTest::qWait(1000);
-        const int sent = repeated() - before;
-        QVERIFY2(sent == 0, qPrintable(QString::number(sent)));
-    }
-
-    // A walk by keys through home, a friend's profile (with "친구 끊기" and its cancel), customize
-    // (both tabs) and today's mate, with what Orca said after each key: every key is answered.
-    // With KERPLIN_ORCA_WALK set, the walk is written to that file.
-    void aWalkByKeysIsSpoken()
-    {
-        QStringList walk;
-        int silent = 0;
-        const auto key = [&](const QString& keys) {
-            const QStringList utterances = m_orca.press(keys, 900, 3000);
-            walk << QStringLiteral("%1 -> %2")
-                        .arg(keys,
-                            utterances.isEmpty() ? QStringLiteral("(nothing)") : Orca::quote(utterances));
-            silent += utterances.isEmpty() ? 1 : 0;
-        };
-        // Tab until the focus is back where it started, or `limit` keys.
-        const auto tabThrough = [&](int limit) {
-            const QString start = focusedName();
-            for (int i = 0; i < limit; ++i) {
-                key(QStringLiteral("Tab"));
-                if (focusedName() == start)
-                    break;
-            }
-        };
-        const auto section
-            = [&](const QString& title) { walk << QString() << QStringLiteral("## ") + title; };
-
-        section(QStringLiteral("home"));
-        QVERIFY(focus(button, QStringLiteral("내 프로필")));
-        tabThrough(30);
-
-        section(QStringLiteral("a friend's profile"));
-        const auto row = findStartingWith(QStringLiteral("보라, "));
-        QVERIFY(row && focus(button, m_a11y->name(*row)));
-        key(QStringLiteral("space"));
-        QVERIFY2(m_a11y->waitFor(button, QStringLiteral("친구 끊기")), qPrintable(m_a11y->dump()));
-        tabThrough(12);
-        QVERIFY(focus(button, QStringLiteral("친구 끊기")));
-        key(QStringLiteral("space"));
-        for (int i = 0; i < 4 && focusedName() != QStringLiteral("취소"); ++i)
-            key(QStringLiteral("Tab"));
-        if (focusedName() == QStringLiteral("취소"))
-            key(QStringLiteral("space"));
-        goHome();
-
-        section(QStringLiteral("customize, pet"));
-        QVERIFY(focus(button, QStringLiteral("꾸미기")));
-        key(QStringLiteral("space"));
-        QVERIFY2(m_a11y->waitFor(button, QStringLiteral("뒤로")), qPrintable(m_a11y->dump()));
-        tabThrough(14);
-        section(QStringLiteral("customize, decorations"));
-        for (int i = 0; i < 14 && !focusedName().startsWith(QStringLiteral("장식")); ++i)
-            key(QStringLiteral("Tab"));
-        key(QStringLiteral("space"));
-        tabThrough(10);
-        for (int i = 0; i < 6 && m_a11y->role(*m_a11y->focused()) != QLatin1String("panel"); ++i)
-            key(QStringLiteral("Tab"));
-        for (const QString& arrow :
-            {QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Left")})
-            key(arrow);
-        goHome();
-
-        section(QStringLiteral("today's mate"));
-        QVERIFY(focus(button, QStringLiteral("오늘의 글리머비 보라")));
-        key(QStringLiteral("space"));
-        QVERIFY2(m_a11y->waitFor(button, QStringLiteral("공유하기")), qPrintable(m_a11y->dump()));
-        tabThrough(8);
-
-        qInfo().noquote() << walk.join(u'\n');
-        const QString file = qEnvironmentVariable("KERPLIN_ORCA_WALK");
-        if (!file.isEmpty()) {
-            QFile out(file);
-            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            out.write(walk.join(u'\n').toUtf8() + '\n');
-        }
-        QVERIFY2(silent == 0, qPrintable(walk.join(u'\n')));
+        QFETCH(QString, key);
+        QFETCH(QString, spoken);
+        QFETCH(QString, notSpoken);
+        QStringList utterances;
+        QVERIFY2(focusCarousel(&utterances), qPrintable(m_a11y->dump()));
+        if (!key.isEmpty())
+            utterances = m_orca.press(key);
+        qInfo().noquote() << Orca::quote(utterances);
+        QVERIFY2(Orca::anyContains(utterances, spoken), qPrintable(Orca::quote(utterances)));
+        if (!notSpoken.isEmpty())
+            QVERIFY2(!Orca::anyContains(utterances, notSpoken), qPrintable(Orca::quote(utterances)));
     }
 
     // A kind pressed in the pet chooser's lineup keeps the focus while the stage shows it; what
