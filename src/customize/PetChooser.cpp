@@ -220,11 +220,20 @@ void PetChooser::applyTexts()
     m_badge->setVisible(current);
     m_description->setText(description(shown));
     for (LineupButton* button : m_lineup) {
-        button->setCurrent(button->kind() == m_services.state.petKind());
-        button->setShown(button->kind() == shown);
-        // The pressed kind keeps the focus while the stage changes above it: what the stage now
-        // says is its description, which a screen reader says as it changes.
-        button->setAccessibleDescription(button->kind() == shown ? description(shown) : QString());
+        const bool isShown = button->kind() == shown;
+        const bool isCurrent = button->kind() == m_services.state.petKind();
+        button->setCurrent(isCurrent);
+        button->setShown(isShown);
+        // The pressed kind keeps the focus while the stage changes above it, and the chosen kind
+        // takes it from the confirm button: what the stage now says about the kind (whether it is
+        // the user's pet, and its description) is the button's description, which a screen
+        // reader says with the focus or as it changes.
+        QStringList said;
+        if (isCurrent)
+            said << CurrentPetRow::text + u'.';
+        if (isShown)
+            said << description(shown);
+        button->setAccessibleDescription(said.join(u' '));
     }
     // Chosen, the button gives way to a row that is no control: the keyboard goes to the chosen
     // pet in the lineup, not round to the page's last control.

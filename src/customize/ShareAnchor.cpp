@@ -7,6 +7,7 @@
 #include "ui/MenuColours.h"
 #include "ui/MenuFocus.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -133,6 +134,11 @@ void ShareAnchor::share(const QString& path)
     // The chosen item is told after the menu hides: let it be chosen before deciding the share
     // is over. A menu deleted with the widget it hangs on ends the share too.
     const auto finishSoon = [this] { QTimer::singleShot(0, this, [this] { finish(); }); };
+    // Qt gives the keyboard back to the share button without a word to assistive technology,
+    // which stays on the menu's item: say where the focus is once the menu is gone, before a
+    // chosen item runs, so that what the item shows on the button is heard there.
+    connect(menu, &QMenu::aboutToHide, this,
+        [this] { QTimer::singleShot(0, this, [this] { announceFocusReturned(); }); });
     connect(menu, &QMenu::aboutToHide, this, finishSoon);
     connect(menu, &QObject::destroyed, this, finishSoon);
     m_picker = menu;
@@ -160,6 +166,14 @@ void ShareAnchor::choose(std::function<void()> action)
         self->m_acting = false;
         self->finish();
     });
+}
+
+void ShareAnchor::announceFocusReturned()
+{
+    if (!m_view || !m_view->hasFocus() || !QAccessible::isActive())
+        return;
+    QAccessibleEvent event(m_view, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
 }
 
 void ShareAnchor::finish()

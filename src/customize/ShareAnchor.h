@@ -74,6 +74,8 @@ Q_SIGNALS:
 private:
     // Runs a chosen item once the menu's own event handling is over.
     void choose(std::function<void()> action);
+    // Tells assistive technology that the focus is on the view again, where it is.
+    void announceFocusReturned();
     // Posts the end once the menu is gone and no chosen item is still running.
     void finish();
     void copyImage();

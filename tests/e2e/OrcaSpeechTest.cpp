@@ -300,12 +300,195 @@ private Q_SLOTS:
             QVERIFY2(!Orca::anyContains(utterances, notSpoken), qPrintable(Orca::quote(utterances)));
     }
 
+    // An action that changes the page is answered where the focus lands. A pet chosen by
+    // "…로 바꾸기" turns the button into "지금 쓰는 펫이에요" and hands the focus to the chosen kind
+    // in the lineup, which says so. "이미지 복사" closes the share menu, and back on "공유하기"
+    // the copy is confirmed as "복사" confirms it.
+    void theOutcomeIsSpokenWhereTheFocusLands_data()
+    {
+        QTest::addColumn<QString>("page");
+        // A lineup kind looked at first, or none.
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("landing");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("a pet chosen")
+            << QStringLiteral("꾸미기") << QStringLiteral("버터 보기") << QStringLiteral("버터로 바꾸기")
+            << QStringList {QStringLiteral("space")} << QStringLiteral("버터 보기")
+            << QStringLiteral("지금 쓰는 펫이에요");
+        QTest::newRow("an image copied")
+            << QStringLiteral("오늘의 글리머비 보라") << QString() << QStringLiteral("공유하기")
+            << QStringList {QStringLiteral("space"), QStringLiteral("Return")} << QStringLiteral("공유하기")
+            << QStringLiteral("복사했어요");
+    }
+    void theOutcomeIsSpokenWhereTheFocusLands()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, look);
+        QFETCH(QString, control);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, landing);
+        QFETCH(QString, spoken);
+        QVERIFY(pressButton(page));
+        if (!look.isEmpty())
+            QVERIFY2(pressButton(look), qPrintable(m_a11y->dump()));
+        QVERIFY2(focus(button, control), qPrintable(m_a11y->dump()));
+        QStringList utterances;
+        for (const QString& key : keys)
+            utterances = m_orca.press(key, 1500);
+        qInfo().noquote() << Orca::quote(utterances);
+        QVERIFY2(Orca::anyContains(utterances, spoken), qPrintable(Orca::quote(utterances)));
+        // A confirmation stands in the control's name for a moment.
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), landing, stepMs);
+    }
+
+    // Shift+Tab from the stop after a row reaches the row's pill: the pill is what Orca says last,
+    // not the row around it.
+    void aBacktabOntoAPillSpeaksThePill_data()
+    {
+        QTest::addColumn<QString>("pill");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("squish") << QStringLiteral("보라에게 꾹 보내기") << QStringLiteral("보라, ");
+        QTest::newRow("show again") << QStringLiteral("모찌 다시 보기") << QStringLiteral("숨긴 친구 모찌");
+    }
+    void aBacktabOntoAPillSpeaksThePill()
+    {
+        QFETCH(QString, pill);
+        QFETCH(QString, row);
+        unfoldHidden();
+        QVERIFY2(focusPill(row, pill), qPrintable(m_a11y->dump()));
+        QVERIFY(ScreenProbe::key(QStringLiteral("Tab")));
+        QTRY_VERIFY_WITH_TIMEOUT(focusedName() != pill, stepMs);
+        m_orca.listen(m_orca.mark(), 800, 3000);
+        const QStringList utterances = m_orca.press(QStringLiteral("shift+Tab"));
+        QCOMPARE(focusedName(), pill);
+        // The last control named is the pill (its description may follow it).
+        const auto lastNaming = [&](const QString& name) {
+            for (qsizetype i = utterances.size() - 1; i >= 0; --i) {
+                if (utterances[i].contains(name))
+                    return i;
+            }
+            return qsizetype(-1);
+        };
+        QVERIFY2(
+            lastNaming(pill) >= 0 && lastNaming(pill) > lastNaming(row), qPrintable(Orca::quote(utterances)));
+    }
+
+    // A name set again to what it was is no change: while a key is held down the panel's links
+    // send none (they once sent one a second, for the focused control too). Only their own events
+    // count: a friend's row is renamed for real as its minutes go by.
+    void aHeldKeySendsNoNameChange()
+    {
+        QVERIFY(focus(button, QStringLiteral("꾸미기")));
+        const auto repeated = [&] {
+            int lines = 0;
+            for (const QString& link : {QStringLiteral("꾸미기"), QStringLiteral("상태 아이콘 고르기")})
+                lines += m_orca.logLinesContaining(
+                    QStringLiteral("accessible-name for [push button | %1]").arg(link).toUtf8());
+            return lines;
+        };
+        const int before = repeated();
+        QVERIFY(
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("shift")})
+            == 0);
+        // Held for three of the seconds in which the old names came again.
+        QTest::qWait(3500);
+        QVERIFY(
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("shift")})
+            == 0);
+        QTest::qWait(1000);
+        const int sent = repeated() - before;
+        QVERIFY2(sent == 0, qPrintable(QString::number(sent)));
+    }
+
+    // A walk by keys through home, a friend's profile (with "친구 끊기" and its cancel), customize
+    // (both tabs) and today's mate, with what Orca said after each key: every key is answered.
+    // With KERPLIN_ORCA_WALK set, the walk is written to that file.
+    void aWalkByKeysIsSpoken()
+    {
+        QStringList walk;
+        int silent = 0;
+        const auto key = [&](const QString& keys) {
+            const QStringList utterances = m_orca.press(keys, 900, 3000);
+            walk << QStringLiteral("%1 -> %2")
+                        .arg(keys,
+                            utterances.isEmpty() ? QStringLiteral("(nothing)") : Orca::quote(utterances));
+            silent += utterances.isEmpty() ? 1 : 0;
+        };
+        // Tab until the focus is back where it started, or `limit` keys.
+        const auto tabThrough = [&](int limit) {
+            const QString start = focusedName();
+            for (int i = 0; i < limit; ++i) {
+                key(QStringLiteral("Tab"));
+                if (focusedName() == start)
+                    break;
+            }
+        };
+        const auto section
+            = [&](const QString& title) { walk << QString() << QStringLiteral("## ") + title; };
+
+        section(QStringLiteral("home"));
+        QVERIFY(focus(button, QStringLiteral("내 프로필")));
+        tabThrough(30);
+
+        section(QStringLiteral("a friend's profile"));
+        const auto row = findStartingWith(QStringLiteral("보라, "));
+        QVERIFY(row && focus(button, m_a11y->name(*row)));
+        key(QStringLiteral("space"));
+        QVERIFY2(m_a11y->waitFor(button, QStringLiteral("친구 끊기")), qPrintable(m_a11y->dump()));
+        tabThrough(12);
+        QVERIFY(focus(button, QStringLiteral("친구 끊기")));
+        key(QStringLiteral("space"));
+        for (int i = 0; i < 4 && focusedName() != QStringLiteral("취소"); ++i)
+            key(QStringLiteral("Tab"));
+        if (focusedName() == QStringLiteral("취소"))
+            key(QStringLiteral("space"));
+        goHome();
+
+        section(QStringLiteral("customize, pet"));
+        QVERIFY(focus(button, QStringLiteral("꾸미기")));
+        key(QStringLiteral("space"));
+        QVERIFY2(m_a11y->waitFor(button, QStringLiteral("뒤로")), qPrintable(m_a11y->dump()));
+        tabThrough(14);
+        section(QStringLiteral("customize, decorations"));
+        for (int i = 0; i < 14 && !focusedName().startsWith(QStringLiteral("장식")); ++i)
+            key(QStringLiteral("Tab"));
+        key(QStringLiteral("space"));
+        tabThrough(10);
+        for (int i = 0; i < 6 && m_a11y->role(*m_a11y->focused()) != QLatin1String("panel"); ++i)
+            key(QStringLiteral("Tab"));
+        for (const QString& arrow :
+            {QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Left")})
+            key(arrow);
+        goHome();
+
+        section(QStringLiteral("today's mate"));
+        QVERIFY(focus(button, QStringLiteral("오늘의 글리머비 보라")));
+        key(QStringLiteral("space"));
+        QVERIFY2(m_a11y->waitFor(button, QStringLiteral("공유하기")), qPrintable(m_a11y->dump()));
+        tabThrough(8);
+
+        qInfo().noquote() << walk.join(u'\n');
+        const QString file = qEnvironmentVariable("KERPLIN_ORCA_WALK");
+        if (!file.isEmpty()) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(walk.join(u'\n').toUtf8() + '\n');
+        }
+        QVERIFY2(silent == 0, qPrintable(walk.join(u'\n')));
+    }
+
     // A kind pressed in the pet chooser's lineup keeps the focus while the stage shows it; what
     // the stage now says about the kind is spoken.
     void aKindLookedAtIsSpoken()
     {
         QVERIFY(pressButton(QStringLiteral("꾸미기")));
-        QVERIFY2(m_a11y->waitFor(button, QStringLiteral("초코 눌러 보기")), qPrintable(m_a11y->dump()));
+        // The stage's pet, of whichever kind is the user's now (a test above chose one).
+        const auto isStagePet
+            = [&](const AtSpi::Element& e) { return m_a11y->name(e).endsWith(QStringLiteral(" 눌러 보기")); };
+        QVERIFY2(QTest::qWaitFor([&] { return !m_a11y->findAll(isStagePet).isEmpty(); }, stepMs),
+            qPrintable(m_a11y->dump()));
         const auto others = m_a11y->findAll([&](const AtSpi::Element& e) {
             const QString name = m_a11y->name(e);
             return m_a11y->role(e) == button && name.endsWith(QStringLiteral(" 보기"))
