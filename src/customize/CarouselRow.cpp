@@ -1,5 +1,6 @@
 #include "customize/CarouselRow.h"
 
+#include "base/Children.h"
 #include "core/AppState.h"
 #include "customize/CarouselAccessible.h"
 #include "customize/DecorationCarouselModel.h"
@@ -197,17 +198,16 @@ void CarouselRow::updateFalling()
         }
     }
     if (!style) {
-        delete m_falling;
-        m_falling = nullptr;
+        Children::remove(m_falling);
         m_fallingEffect = nullptr;
         m_fallingID.clear();
         return;
     }
     // Each decoration starts its effect afresh.
     if (!m_falling || m_fallingID != id || m_falling->kind() != m_state.petKind()) {
-        delete m_falling;
-        m_falling = new FallingLayer(
-            *style, m_state.petKind(), scale, m_model.shakeCount(), true, this, m_scheduler);
+        Children::replace(m_falling,
+            new FallingLayer(
+                *style, m_state.petKind(), scale, m_model.shakeCount(), true, this, m_scheduler));
         m_fallingEffect = new StageEffect(m_falling);
         m_falling->setGraphicsEffect(m_fallingEffect);
         m_falling->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -36,7 +36,8 @@ DecorationCarousel::DecorationCarousel(Services services, QWidget* tabs, QWidget
 {
     m_ticker = new FrameTicker(
         m_services.scheduler, m_services.clock,
-        [this](const QDateTime& now) { return m_model.isMoving(now); }, [this] { frame(); }, this);
+        [this](const QDateTime& now) { return m_model.isMoving(now); }, this);
+    connect(m_ticker, &FrameTicker::frameDue, this, &DecorationCarousel::frame);
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "customize/PetChooser.h"
 
+#include "base/Children.h"
 #include "core/AppState.h"
 #include "core/DecorationCatalog.h"
 #include "customize/CurrentPetRow.h"
@@ -66,8 +67,8 @@ PetChooser::PetChooser(Services services, QWidget* tabs, QWidget* parent)
     , m_currentRow(new CurrentPetRow(this))
 {
     m_ticker = new FrameTicker(
-        m_services.scheduler, m_services.clock, [this](const QDateTime& now) { return isMoving(now); },
-        [this] { frame(); }, this);
+        m_services.scheduler, m_services.clock, [this](const QDateTime& now) { return isMoving(now); }, this);
+    connect(m_ticker, &FrameTicker::frameDue, this, &PetChooser::frame);
 
     m_petArea->setFixedHeight(petAreaBlock);
     m_petArea->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -177,8 +178,7 @@ void PetChooser::showKind(bool animated)
     const PetKind shown = m_model.shown();
     const QDateTime now = m_services.clock.now();
     if (!m_pet || m_pet->inputs().kind != shown) {
-        if (m_leaving.pet)
-            delete m_leaving.pet;
+        Children::remove(m_leaving.pet);
         if (m_pet && animated) {
             m_leaving.pet = m_pet;
             m_leaving.effect = m_entering.effect;
@@ -186,10 +186,10 @@ void PetChooser::showKind(bool animated)
             m_leaving.opacity.animate(0.0, AnimationCurve::easeInOut(fadeSeconds), now);
             m_leaving.pet->setAttribute(Qt::WA_TransparentForMouseEvents);
             m_leaving.pet->setFocusPolicy(Qt::NoFocus);
+            m_pet = makePet(shown);
         } else {
-            delete m_pet;
+            Children::replace(m_pet, makePet(shown));
         }
-        m_pet = makePet(shown);
         m_entering.pet = m_pet;
         m_entering.effect = new StageEffect(m_pet);
         m_pet->setGraphicsEffect(m_entering.effect);

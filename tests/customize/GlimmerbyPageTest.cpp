@@ -77,8 +77,8 @@ struct PageFixture
     // A page on screen with `anchor`, as the popover shows it.
     GlimmerbyView* makePage(ShareAnchor* shareAnchor, Friend shown)
     {
-        auto* made = new GlimmerbyView(
-            state, store, std::move(shown), [this] { ++backs; }, shareAnchor, nullptr, env);
+        auto* made = new GlimmerbyView(state, store, std::move(shown), shareAnchor, nullptr, env);
+        QObject::connect(made, &GlimmerbyView::backRequested, [this] { ++backs; });
         // Transparent around the drawing and inked, as on the popover's glass.
         made->setAttribute(Qt::WA_TranslucentBackground);
         // Polished, the page is in the test's appearance.
@@ -680,7 +680,8 @@ private Q_SLOTS:
     {
         AppearanceFixture look;
         int opens = 0;
-        GlimmerbyEntry row(PetKind::choco, std::nullopt, mate(), [&] { ++opens; });
+        GlimmerbyEntry row(PetKind::choco, std::nullopt, mate());
+        QObject::connect(&row, &QAbstractButton::clicked, [&] { ++opens; });
         row.resize(324, row.sizeHint().height());
         row.show();
         QVERIFY(QTest::qWaitForWindowExposed(&row));
