@@ -94,31 +94,40 @@ class OrcaSpeechTest : public QObject
     // The customize page's decorations, the carousel focused and what Orca said for it.
     std::optional<AtSpi::Element> focusCarousel(QStringList* said = nullptr)
     {
-        if (!pressButton(QStringLiteral("꾸미기")))
+        const auto failed = [](const char* step) {
+            qWarning("the carousel was not focused: %s", step);
             return std::nullopt;
+        };
+        if (!pressButton(QStringLiteral("꾸미기")))
+            return failed("no customize button");
         const auto tab = m_a11y->waitFor(QStringLiteral("page tab"), QStringLiteral("장식"));
         if (!tab || !m_a11y->doAction(*tab, QStringLiteral("Press")))
-            return std::nullopt;
-        // The carousel is the focusable group among the page's panels.
-        QList<AtSpi::Element> carousel;
+            return failed("no decorations tab");
+        // The carousel is the focusable group among the page's panels, once it shows.
+        std::optional<AtSpi::Element> carousel;
         (void)QTest::qWaitFor(
             [&] {
-                carousel = m_a11y->findAll([&](const AtSpi::Element& e) {
+                const QList<AtSpi::Element> found = m_a11y->findAll([&](const AtSpi::Element& e) {
+                    const QStringList states = m_a11y->states(e);
                     return m_a11y->role(e) == QLatin1String("panel")
-                        && m_a11y->states(e).contains(QStringLiteral("focusable"));
+                        && states.contains(QStringLiteral("focusable"))
+                        && states.contains(QStringLiteral("showing"));
                 });
-                return !carousel.isEmpty();
+                if (!found.isEmpty())
+                    carousel = found.first();
+                return carousel.has_value();
             },
             stepMs);
-        if (carousel.isEmpty())
-            return std::nullopt;
+        if (!carousel)
+            return failed("no carousel");
         const int mark = m_orca.mark();
-        if (!m_a11y->doAction(carousel.first(), QStringLiteral("SetFocus")))
-            return std::nullopt;
+        if (!m_a11y->doAction(*carousel, QStringLiteral("SetFocus"))
+            || !QTest::qWaitFor([&] { return m_a11y->focused() == carousel; }, stepMs))
+            return failed("the carousel did not take the focus");
         const QStringList utterances = m_orca.listen(mark, 800, 5000);
         if (said)
             *said = utterances;
-        return carousel.first();
+        return carousel;
     }
     // Back to home, whichever page shows.
     void goHome()
