@@ -277,6 +277,21 @@ private Q_SLOTS:
         QVERIFY(f.opened.isEmpty());
     }
 
+    // The page goes while its menu is up, the anchor staying (it is not the page's here): the
+    // menu closes with the share button it opened from, and the share ends once.
+    void theShareButtonGoingEndsTheShare()
+    {
+        PageFixture f;
+        QTest::mouseClick(f.page->shareButton(), Qt::LeftButton);
+        QVERIFY(f.anchor.picker() && f.anchor.picker()->isVisible());
+        f.page.reset();
+        QTRY_VERIFY(!f.anchor.picker());
+        QCOMPARE(
+            f.notices, (QStringList {notifications::sharePickerWillShow, notifications::sharePickerDidEnd}));
+        QTest::qWait(20);
+        QCOMPARE(f.notices.size(), 2);
+    }
+
     void failedWriteOpensNoMenu_data()
     {
         QTest::addColumn<bool>("hasFolder");
