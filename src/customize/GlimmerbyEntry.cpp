@@ -38,11 +38,10 @@ int textHeight()
 
 } // namespace
 
-GlimmerbyEntry::GlimmerbyEntry(PetKind myPet, std::optional<Decoration> myDecoration, Friend mate,
-    std::function<void()> onOpen, QWidget* parent)
+GlimmerbyEntry::GlimmerbyEntry(
+    PetKind myPet, std::optional<Decoration> myDecoration, Friend mate, QWidget* parent)
     : QAbstractButton(parent)
     , m_mate(std::move(mate))
-    , m_onOpen(std::move(onOpen))
     , m_myPet(stillPet(myPet, std::move(myDecoration), this))
     , m_matePet(stillPet(m_mate.petKind, m_mate.decoration, this))
 {
@@ -52,10 +51,6 @@ GlimmerbyEntry::GlimmerbyEntry(PetKind myPet, std::optional<Decoration> myDecora
     setProperty("kerplinFocusRadius", 12);
     setAccessibleName(caption + QLatin1Char(' ') + m_mate.name);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_onOpen)
-            m_onOpen();
-    });
     placePets();
 }
 

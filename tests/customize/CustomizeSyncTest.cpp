@@ -50,8 +50,7 @@ class CustomizeSyncTest : public QObject
     std::unique_ptr<CustomizeView> makePage(CustomizeTab tab, QList<Decoration> catalog = {})
     {
         auto page = std::make_unique<CustomizeView>(
-            CustomizeView::Services {fx->state, {}, std::move(catalog), fx->scheduler, fx->clock}, [] {},
-            tab);
+            CustomizeView::Services {fx->state, {}, std::move(catalog), fx->scheduler, fx->clock}, tab);
         page->resize(324, page->heightForWidth(324));
         page->show();
         return page;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QProcess>
 
 #include <algorithm>
@@ -90,6 +91,44 @@ class OrcaSpeechTest : public QObject
             QVERIFY(pressButton(QStringLiteral("숨긴 친구 1")));
         QVERIFY(m_a11y->waitFor(QString(), QStringLiteral("숨긴 친구 모찌")));
     }
+    // The customize page's decorations, the carousel focused and what Orca said for it.
+    std::optional<AtSpi::Element> focusCarousel(QStringList* said = nullptr)
+    {
+        const auto failed = [](const char* step) {
+            qWarning("the carousel was not focused: %s", step);
+            return std::nullopt;
+        };
+        if (!pressButton(QStringLiteral("꾸미기")))
+            return failed("no customize button");
+        const auto tab = m_a11y->waitFor(QStringLiteral("page tab"), QStringLiteral("장식"));
+        if (!tab || !m_a11y->doAction(*tab, QStringLiteral("Press")))
+            return failed("no decorations tab");
+        // The carousel is the focusable group among the page's panels, once it shows.
+        std::optional<AtSpi::Element> carousel;
+        (void)QTest::qWaitFor(
+            [&] {
+                const QList<AtSpi::Element> found = m_a11y->findAll([&](const AtSpi::Element& e) {
+                    const QStringList states = m_a11y->states(e);
+                    return m_a11y->role(e) == QLatin1String("panel")
+                        && states.contains(QStringLiteral("focusable"))
+                        && states.contains(QStringLiteral("showing"));
+                });
+                if (!found.isEmpty())
+                    carousel = found.first();
+                return carousel.has_value();
+            },
+            stepMs);
+        if (!carousel)
+            return failed("no carousel");
+        const int mark = m_orca.mark();
+        if (!m_a11y->doAction(*carousel, QStringLiteral("SetFocus"))
+            || !QTest::qWaitFor([&] { return m_a11y->focused() == carousel; }, stepMs))
+            return failed("the carousel did not take the focus");
+        const QStringList utterances = m_orca.listen(mark, 800, 5000);
+        if (said)
+            *said = utterances;
+        return carousel;
+    }
     // Back to home, whichever page shows.
     void goHome()
     {
@@ -119,7 +158,12 @@ private Q_SLOTS:
         m_service.startWorking(me.userId);
         m_service.startWorking(mate);
         m_service.advance(180);
-        QVERIFY(m_app.writeSettings(m_service.baseUrl(), {{QStringLiteral("hasSeenPetPicker"), true}}));
+        // Two decorations owned, one of them worn.
+        QVERIFY(m_app.writeSettings(m_service.baseUrl(),
+            {{QStringLiteral("hasSeenPetPicker"), true},
+                {QStringLiteral("ownedDecorations"),
+                    QJsonArray {QStringLiteral("newyear-saekdong"), QStringLiteral("newyear-pouch")}},
+                {QStringLiteral("wornDecoration"), QStringLiteral("newyear-saekdong")}}));
         QVERIFY(m_app.storeTokens(me.tokens.accessToken, me.tokens.refreshToken, me.tokens.accessExpiresAt));
         QVERIFY2(m_orca.start(orcaStartMs), qPrintable(m_orca.logPath()));
         m_app.setEnvironment(QLatin1String(AtSpi::alwaysOnVariable), QStringLiteral("1"));
@@ -223,29 +267,89 @@ private Q_SLOTS:
     // Each move of the decoration carousel speaks the decoration it now shows.
     void eachCarouselMoveIsSpoken()
     {
-        QVERIFY(pressButton(QStringLiteral("꾸미기")));
-        const auto tab = m_a11y->waitFor(QStringLiteral("page tab"), QStringLiteral("장식"));
-        QVERIFY2(tab && m_a11y->doAction(*tab, QStringLiteral("Press")), qPrintable(m_a11y->dump()));
-        // The carousel is the focusable group among the page's panels.
-        QList<AtSpi::Element> carousel;
-        QTRY_VERIFY2_WITH_TIMEOUT(!(carousel = m_a11y->findAll([&](const AtSpi::Element& e) {
-            return m_a11y->role(e) == QLatin1String("panel")
-                && m_a11y->states(e).contains(QStringLiteral("focusable"));
-        })).isEmpty(),
-            qPrintable(m_a11y->dump()), stepMs);
-        QVERIFY(m_a11y->doAction(carousel.first(), QStringLiteral("SetFocus")));
-        m_orca.listen(m_orca.mark(), 800, 3000);
+        const auto carousel = focusCarousel();
+        QVERIFY2(carousel, qPrintable(m_a11y->dump()));
         for (const QString& key :
             {QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Left")}) {
-            const QString before = m_a11y->name(carousel.first());
+            const QString before = m_a11y->name(*carousel);
             const QStringList utterances = m_orca.press(key);
-            const QString after = m_a11y->name(carousel.first());
+            const QString after = m_a11y->name(*carousel);
             // Where in the row it now is, and the decoration's name when it is another.
-            const QString position = m_a11y->description(carousel.first());
+            const QString position = m_a11y->description(*carousel);
             QVERIFY2(Orca::anyContains(utterances, position)
                     && (after == before || Orca::anyContains(utterances, after.section(u',', 0, 0))),
                 qPrintable(after + u' ' + position + u' ' + Orca::quote(utterances)));
         }
+    }
+
+    // The carousel's decoration is said as its stage shows it: the worn one with its badge, and
+    // nothing left hanging after a name where the stage shows nothing under it. It opens on the
+    // worn decoration; the next one is owned.
+    void aDecorationIsSpokenAsTheStageShowsIt_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("spoken");
+        QTest::addColumn<QString>("notSpoken");
+        QTest::newRow("worn") << QString() << QStringLiteral("색동 모자, 착용 중") << QString();
+        QTest::newRow("owned") << QStringLiteral("Right") << QStringLiteral("복주머니 핀")
+                               << QStringLiteral("복주머니 핀,");
+    }
+    void aDecorationIsSpokenAsTheStageShowsIt()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, spoken);
+        QFETCH(QString, notSpoken);
+        QStringList utterances;
+        QVERIFY2(focusCarousel(&utterances), qPrintable(m_a11y->dump()));
+        if (!key.isEmpty())
+            utterances = m_orca.press(key);
+        qInfo().noquote() << Orca::quote(utterances);
+        QVERIFY2(Orca::anyContains(utterances, spoken), qPrintable(Orca::quote(utterances)));
+        if (!notSpoken.isEmpty())
+            QVERIFY2(!Orca::anyContains(utterances, notSpoken), qPrintable(Orca::quote(utterances)));
+    }
+
+    // An action that changes the page is answered where the focus lands. A pet chosen by
+    // "…로 바꾸기" turns the button into "지금 쓰는 펫이에요" and hands the focus to the chosen kind
+    // in the lineup, which says so. "이미지 복사" closes the share menu, and back on "공유하기"
+    // the copy is confirmed as "복사" confirms it.
+    void theOutcomeIsSpokenWhereTheFocusLands_data()
+    {
+        QTest::addColumn<QString>("page");
+        // A lineup kind looked at first, or none.
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("landing");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("a pet chosen")
+            << QStringLiteral("꾸미기") << QStringLiteral("버터 보기") << QStringLiteral("버터로 바꾸기")
+            << QStringList {QStringLiteral("space")} << QStringLiteral("버터 보기")
+            << QStringLiteral("지금 쓰는 펫이에요");
+        QTest::newRow("an image copied")
+            << QStringLiteral("오늘의 글리머비 보라") << QString() << QStringLiteral("공유하기")
+            << QStringList {QStringLiteral("space"), QStringLiteral("Return")} << QStringLiteral("공유하기")
+            << QStringLiteral("복사했어요");
+    }
+    void theOutcomeIsSpokenWhereTheFocusLands()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, look);
+        QFETCH(QString, control);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, landing);
+        QFETCH(QString, spoken);
+        QVERIFY(pressButton(page));
+        if (!look.isEmpty())
+            QVERIFY2(pressButton(look), qPrintable(m_a11y->dump()));
+        QVERIFY2(focus(button, control), qPrintable(m_a11y->dump()));
+        QStringList utterances;
+        for (const QString& key : keys)
+            utterances = m_orca.press(key, 1500);
+        qInfo().noquote() << Orca::quote(utterances);
+        QVERIFY2(Orca::anyContains(utterances, spoken), qPrintable(Orca::quote(utterances)));
+        // A confirmation stands in the control's name for a moment.
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), landing, stepMs);
     }
 
     // Shift+Tab from the stop after a row reaches the row's pill: the pill is what Orca says last,
@@ -389,7 +493,11 @@ private Q_SLOTS:
     void aKindLookedAtIsSpoken()
     {
         QVERIFY(pressButton(QStringLiteral("꾸미기")));
-        QVERIFY2(m_a11y->waitFor(button, QStringLiteral("초코 눌러 보기")), qPrintable(m_a11y->dump()));
+        // The stage's pet, of whichever kind is the user's now (a test above chose one).
+        const auto isStagePet
+            = [&](const AtSpi::Element& e) { return m_a11y->name(e).endsWith(QStringLiteral(" 눌러 보기")); };
+        QVERIFY2(QTest::qWaitFor([&] { return !m_a11y->findAll(isStagePet).isEmpty(); }, stepMs),
+            qPrintable(m_a11y->dump()));
         const auto others = m_a11y->findAll([&](const AtSpi::Element& e) {
             const QString name = m_a11y->name(e);
             return m_a11y->role(e) == button && name.endsWith(QStringLiteral(" 보기"))

@@ -45,9 +45,10 @@ PopoverPages::Factories pageFactories(PageServices services)
         return new LoginView(LoginView::Session::of(session), state.petKind, *logos, quit);
     };
     pages.customize = [&state, playSound, decorations](PopoverNavigation& nav) -> QWidget* {
-        return new CustomizeView(
-            {state, playSound, decorations, Scheduler::main(), Clock::system()},
-            [&nav] { nav.setCustomize(false); }, CustomizeView::firstTab(state));
+        auto* page = new CustomizeView({state, playSound, decorations, Scheduler::main(), Clock::system()},
+            CustomizeView::firstTab(state));
+        QObject::connect(page, &CustomizeView::backRequested, &nav, [&nav] { nav.setCustomize(false); });
+        return page;
     };
     pages.glimmerby
         = [&state, &friends, playSound, decorations, backdrops](PopoverNavigation& nav) -> QWidget* {
@@ -59,8 +60,8 @@ PopoverPages::Factories pageFactories(PageServices services)
         environment.playSound = playSound;
         environment.decorations = decorations;
         environment.backdrops = backdrops->backdrops();
-        auto* page = new GlimmerbyView(
-            state, friends, *mate, [&nav] { nav.setGlimmerby(false); }, anchor, nullptr, environment);
+        auto* page = new GlimmerbyView(state, friends, *mate, anchor, nullptr, environment);
+        QObject::connect(page, &GlimmerbyView::backRequested, &nav, [&nav] { nav.setGlimmerby(false); });
         anchor->setParent(page);
         return page;
     };

@@ -93,9 +93,11 @@ struct RealPagesFixture : PopoverFixture
                 login.fake.session(), state.petKind, login.logos, [] {}, scheduler);
         };
         pages.customize = [this](PopoverNavigation& nav) -> QWidget* {
-            return new CustomizeView(
-                {state, {}, DecorationCatalog::load(decorations()), scheduler, clock},
-                [&nav] { nav.setCustomize(false); }, CustomizeView::firstTab(state));
+            auto* page
+                = new CustomizeView({state, {}, DecorationCatalog::load(decorations()), scheduler, clock},
+                    CustomizeView::firstTab(state));
+            QObject::connect(page, &CustomizeView::backRequested, &nav, [&nav] { nav.setCustomize(false); });
+            return page;
         };
         pages.glimmerby = [this](PopoverNavigation& nav) -> QWidget* {
             GlimmerbyView::Environment env;
@@ -103,8 +105,8 @@ struct RealPagesFixture : PopoverFixture
             env.clock = &clock;
             env.calendar = &calendar;
             auto* anchor = new ShareAnchor;
-            auto* page = new GlimmerbyView(
-                state, store, *store.todayMate(), [&nav] { nav.setGlimmerby(false); }, anchor, nullptr, env);
+            auto* page = new GlimmerbyView(state, store, *store.todayMate(), anchor, nullptr, env);
+            QObject::connect(page, &GlimmerbyView::backRequested, &nav, [&nav] { nav.setGlimmerby(false); });
             anchor->setParent(page);
             return page;
         };
