@@ -1,6 +1,7 @@
 #include "FocusRing.h"
 
 #include "ui/AccessibleElement.h"
+#include "ui/FocusRingShape.h"
 #include "ui/Palette.h"
 
 #include <QAbstractScrollArea>
@@ -60,13 +61,13 @@ bool paintedOver(const QWidget* w, const QWidget* target)
 // list's own edge.
 bool isListEdge(const QWidget* w, const QWidget* target)
 {
-    return w->property("kerplinFocusEdge").toBool() && w->isVisible() && w->window() == target->window()
+    return FocusRingShape::isListEdge(w) && w->isVisible() && w->window() == target->window()
         && !w->isAncestorOf(target);
 }
 
 double radiusOf(const QWidget* w)
 {
-    return w->property("kerplinFocusRadius").toDouble();
+    return FocusRingShape::radius(w).value_or(0);
 }
 } // namespace
 
@@ -101,7 +102,7 @@ FocusRing::FocusRing(QWidget* window)
 
 QRectF FocusRing::ringRect(const QWidget* target)
 {
-    const double inset = target->property("kerplinFocusInset").toDouble();
+    const double inset = FocusRingShape::inset(target);
     return QRectF(target->rect())
         .adjusted(inset, inset, -inset, -inset)
         .adjusted(-gap - width / 2, -gap - width / 2, gap + width / 2, gap + width / 2);
@@ -109,10 +110,9 @@ QRectF FocusRing::ringRect(const QWidget* target)
 
 double FocusRing::ringRadius(const QWidget* target)
 {
-    const QVariant radius = target->property("kerplinFocusRadius");
-    const double inset = target->property("kerplinFocusInset").toDouble();
+    const double inset = FocusRingShape::inset(target);
     const double shape
-        = radius.isValid() ? radius.toDouble() : std::min((target->height() - 2 * inset) / 2.0, 8.0);
+        = FocusRingShape::radius(target).value_or(std::min((target->height() - 2 * inset) / 2.0, 8.0));
     return shape + gap + width / 2;
 }
 

@@ -8,18 +8,18 @@ namespace kerplin {
 
 // The one visible sign of keyboard focus for every control of a window: a 2-point line in the
 // palette's ink, 2 points outside the focused control, so it reads on light and dark pages
-// alike and no control has to paint it or leave room for it. It sits on top of the focused
-// control's parent, follows it as it moves, and shows only while the keyboard is in use (the
-// last input was a key, as a browser's focus-visible): a click hides it until the next key.
+// alike and no control has to paint it or leave room for it. It is a child of the window, drawn
+// over everything else in it, follows the focused control as it (or anything it sits in) moves,
+// and shows only while the keyboard is in use (the last input was a key, as a browser's
+// focus-visible): a click hides it until the next key.
 //
 // The ring is drawn whole inside the room its control owns: within the scrolled lists the
 // control sits in, short of the controls and texts beside it (pulled in over the control's own
 // edge where there is no room outside it) and around a control laid over it, never across one.
 //
-// A control sets the property "kerplinFocusRadius" (a number) where its shape is not a capsule
-// or an 8-point rounded rectangle, and "kerplinFocusInset" (a number) where its drawn shape
-// stands inside its rectangle; an overlay along a scrolled list's edge (its scroll indicator) sets
-// "kerplinFocusEdge" (true), and a ring stays short of it. One ring per window, made by install().
+// A control whose drawn shape is not its rounded rectangle says so through FocusRingShape, as
+// does an overlay along a scrolled list's edge (its scroll indicator), which a ring stays short
+// of. One ring per window, made by install().
 class FocusRing final : public QWidget
 {
     Q_OBJECT

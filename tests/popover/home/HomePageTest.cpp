@@ -32,6 +32,7 @@
 #include "popover/home/StatusTrayOverlay.h"
 #include "popover/panel/PopoverPanel.h"
 #include "ui/FocusRing.h"
+#include "ui/FocusRingShape.h"
 #include "ui/Font.h"
 #include "ui/LineText.h"
 #include "ui/MenuMarkStyle.h"
@@ -886,7 +887,7 @@ private Q_SLOTS:
             if (!w->isVisible() || w == target || w->isAncestorOf(target) || target->isAncestorOf(w)
                 || (!control && !text) || !inPanel(w).intersects(near))
                 continue;
-            others.append({inPanel(w), w->property("kerplinFocusRadius").toDouble()});
+            others.append({inPanel(w), FocusRingShape::radius(w).value_or(0)});
         }
         if (control == u"friend") {
             // Inside the list's viewport, and clear of the title above the rows.
