@@ -194,7 +194,7 @@ void FocusChain::scrollTo(QWidget* control, const QWidget* scope)
     for (QWidget* w = control->parentWidget(); w && w != scope; w = w->parentWidget()) {
         if (auto* area = qobject_cast<QScrollArea*>(w);
             area && area->widget() && area->widget()->isAncestorOf(control))
-            area->ensureWidgetVisible(control, 0, 0);
+            area->ensureWidgetVisible(control, 0, FocusRingShape::reach + FocusRingShape::clearance);
     }
 }
 

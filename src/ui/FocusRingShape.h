@@ -11,6 +11,15 @@ namespace kerplin {
 class FocusRingShape final
 {
 public:
+    // The room a ring's line takes round a control's shape: a 2-point gap and the 2-point line.
+    // Where it has no room outside its control (at a scrolled list's edge, with a neighbour right
+    // beside it) the ring is pulled in over the control's edge, and the control keeps its drawing
+    // this far inside.
+    static constexpr int reach = 4;
+    // What the ring keeps between its line and anything else: its border in the ground colour, and
+    // as much room from a list's edge.
+    static constexpr int clearance = 2;
+
     // The corner radius of the drawn shape, where it is neither (a circle, a square text); none
     // gives the default back.
     static void setRadius(QWidget* control, std::optional<double> radius);
