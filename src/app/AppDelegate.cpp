@@ -108,8 +108,8 @@ void AppDelegate::buildStatusItemAndPopover()
 {
     // The whole panel is built hidden, so the first click opens it at once.
     AppServices& services = *m_services;
-    m_statusItemController
-        = std::make_unique<StatusItemController>(services.desktop, Scheduler::main(), RandomSource::system());
+    m_statusItemController = std::make_unique<StatusItemController>(
+        services.desktop, services.appearance.effective, Scheduler::main(), RandomSource::system());
     auto* root = new PopoverView(services.session.isSignedIn, services.appearance);
     new PopoverPages(*root, services.friends, services.state.hasSeenPetPicker,
         pageFactories({services.state, services.friends, services.session, services.profile,

@@ -1,6 +1,7 @@
 #include "GlimmerbyEntry.h"
 
 #include "pet/PetSpriteView.h"
+#include "ui/FocusRingShape.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 
@@ -48,7 +49,7 @@ GlimmerbyEntry::GlimmerbyEntry(
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setProperty("kerplinFocusRadius", 12);
+    FocusRingShape::setRadius(this, 12);
     setAccessibleName(caption + QLatin1Char(' ') + m_mate.name);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     placePets();

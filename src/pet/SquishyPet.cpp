@@ -8,6 +8,7 @@
 #include "pet/SquishTimeline.h"
 #include "pixel/PixelLayer.h"
 #include "pixel/SpriteTables.h"
+#include "ui/FocusRingShape.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -50,7 +51,7 @@ SquishyPet::SquishyPet(
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(m_geometry.side(), m_geometry.side());
     // The focus ring goes round the pet, not round the room its particles spill into.
-    setProperty("kerplinFocusInset", m_geometry.square().left());
+    FocusRingShape::setInset(this, m_geometry.square().left());
     m_particles->move(
         SquishParticleLayer::canvasOrigin(m_geometry.square().topLeft().toPoint(), m_inputs.scale));
 

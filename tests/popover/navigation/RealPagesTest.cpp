@@ -11,6 +11,7 @@
 #include "PopoverFixture.h"
 #include "RecordingBrowser.h"
 #include "RecordingFriendStore.h"
+#include "RingCheck.h"
 #include "TestMain.h"
 #include "VirtualCalendar.h"
 #include "api/APIClient.h"
@@ -22,9 +23,11 @@
 #include "core/DecorationCatalog.h"
 #include "core/ProfileSync.h"
 #include "core/SampleFriendsSwitch.h"
+#include "customize/CarouselRow.h"
 #include "customize/CustomizeTabBar.h"
 #include "customize/CustomizeTabButton.h"
 #include "customize/CustomizeView.h"
+#include "customize/DecorationCarousel.h"
 #include "customize/GlimmerbyEntry.h"
 #include "customize/GlimmerbyStage.h"
 #include "customize/GlimmerbyView.h"
@@ -41,6 +44,7 @@
 #include "friends/views/PetTrio.h"
 #include "friends/views/TogetherGrassView.h"
 #include "pet/PetSpriteView.h"
+#include "pet/SquishyPet.h"
 #include "platform/SecureRandom.h"
 #include "popover/home/AvatarButton.h"
 #include "popover/home/CustomizeLink.h"
@@ -55,6 +59,7 @@
 #include "ui/FocusChain.h"
 #include "ui/FocusRing.h"
 #include "ui/LineText.h"
+#include "ui/Palette.h"
 #include "ui/PlainTextButton.h"
 #include "ui/RoundedTextButton.h"
 #include "ui/SymbolButton.h"
@@ -104,6 +109,7 @@ struct RealPagesFixture : PopoverFixture
             env.scheduler = &scheduler;
             env.clock = &clock;
             env.calendar = &calendar;
+            env.backdrops = backdrops;
             auto* anchor = new ShareAnchor;
             auto* page = new GlimmerbyView(state, store, *store.todayMate(), anchor, nullptr, env);
             QObject::connect(page, &GlimmerbyView::backRequested, &nav, [&nav] { nav.setGlimmerby(false); });
@@ -156,7 +162,14 @@ struct RealPagesFixture : PopoverFixture
     {
         return QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Decorations"));
     }
+    // The backdrops as shipped, for a page that shows its stage's picture; none: flat colours.
+    void useBackdrops()
+    {
+        backdrops = glimmerby::loadBackdrops(
+            QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Backgrounds")));
+    }
 
+    glimmerby::Backdrops backdrops;
     QTemporaryDir dir;
     DefaultsStore defaults {dir.filePath(QStringLiteral("Kerplin.json"))};
     // Before the store is made, which loads the samples then.
@@ -519,6 +532,80 @@ private Q_SLOTS:
             = walkTab(*f.panel, shown, appearance, picture + QStringLiteral("-field"));
         QCOMPARE(opened.size(), reached.size() + 2);
         QCOMPARE(opened.at(1), actions->confirmButton());
+    }
+
+    // A ring stays whole and clear where its control lies on a picture or under an overlay: the
+    // decorations carousel's under the tab pill in its stage's corner, today's mate's pet's over the
+    // winter backdrop (the night sky behind its top, the snow behind its bottom, the stage's edge
+    // under its feet), where the ring brings its own contrast, 3:1 or more against what lies
+    // beside its line. Pictures: ring-<control>-<appearance>.png.
+    void ringsOverPicturesAndUnderOverlaysStayWhole_data()
+    {
+        QTest::addColumn<PopoverPage>("page");
+        QTest::addColumn<Appearance>("appearance");
+        for (const auto& [page, name] :
+            {std::pair {PopoverPage::customize, "carousel"}, {PopoverPage::glimmerby, "mate-pet"}}) {
+            QTest::addRow("%s-light", name) << page << Appearance::light;
+            QTest::addRow("%s-dark", name) << page << Appearance::dark;
+        }
+    }
+    void ringsOverPicturesAndUnderOverlaysStayWhole()
+    {
+        QFETCH(PopoverPage, page);
+        QFETCH(Appearance, appearance);
+        RealPagesFixture f;
+        // December: the winter stage, a night sky over snow.
+        f.clock.set(QDateTime(QDate(2026, 12, 15), QTime(9, 0), Qt::UTC));
+        f.useBackdrops();
+        f.show(page, appearance);
+        f.panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.panel.get()));
+        QWidget* shown = f.shownRoot->page(page);
+        const auto inPanel = [&](const QWidget* w) { return RingShape::of(w, f.panel.get()); };
+        QWidget* target = nullptr;
+        QList<RingShape> others;
+        QList<RingShape> overlays;
+        if (page == PopoverPage::customize) {
+            auto* view = qobject_cast<CustomizeView*>(shown);
+            view->setTab(CustomizeTab::decoration);
+            f.settle();
+            auto* carousel = view->findChild<DecorationCarousel*>();
+            QVERIFY(carousel && carousel->row());
+            target = carousel->row();
+            // The pill the two tabs sit on, laid over the stage's corner.
+            CustomizeTabBar* tabs = view->tabBar();
+            overlays << RingShape {inPanel(tabs).rect, tabs->height() / 2.0};
+        } else {
+            auto* view = qobject_cast<GlimmerbyView*>(shown);
+            QCOMPARE(view->stage()->season(), GlimmerbySeason::winter);
+            target = view->matePet();
+            others << inPanel(view->myNameText()) << inPanel(view->mateNameText());
+        }
+        // Reached by Tab from the page's first control.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
+        for (int i = 0; i < 20 && QApplication::focusWidget() != target; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+        FocusRing* ring = FocusRing::of(f.panel.get());
+        QTRY_COMPARE(ring->target(), target);
+        QVERIFY(ring->isVisible());
+        const RingPictures pictures = RingPictures::of(*f.panel, *ring, *target);
+        keepPicture(pictures.with, QStringLiteral("ring-%1").arg(QLatin1String(QTest::currentDataTag())));
+
+        // The controls and texts near it.
+        const QRect near = ring->geometry().adjusted(-4, -4, 4, 4);
+        for (QWidget* w : f.panel->findChildren<QWidget*>()) {
+            const bool text = qobject_cast<LineText*>(w);
+            if (w->isVisible() && w != target && !w->isAncestorOf(target) && !target->isAncestorOf(w)
+                && ((w->focusPolicy() & Qt::TabFocus) || text) && inPanel(w).rect.intersects(near))
+                others << inPanel(w);
+        }
+        const QColor ink = Palette::ink().resolved(appearance);
+        const QString faults = ringFaults(pictures, inPanel(target).rect, others, overlays, ink,
+            Palette::background().resolved(appearance));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        const double contrast = ringContrast(pictures, ink);
+        QVERIFY2(contrast >= 3, qPrintable(QString::number(contrast)));
     }
 
     // A page that comes on screen takes the focus to its first control, "뒤로"; leaving it by
