@@ -210,7 +210,7 @@ int race(int runs, int slowSyncMs)
         std::thread editor;
         {
             DefaultsStore store(path);
-            store.followOutsideEdits(Scheduler::main());
+            store.followOutsideEdits();
             const QByteArray edit
                 = QStringLiteral(R"({"soundVolume": 0.31, "showPet": true, "handAdded": %1})")
                       .arg(run)
