@@ -798,43 +798,68 @@ private Q_SLOTS:
         QCOMPARE(store.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(0.3));
     }
 
-    // A backup or sync tool moves the settings folder aside and makes a new one in its place: the
-    // watch follows the path, so an edit in the new folder is taken in within a second, and so is
-    // one after a later removal and re-creation of that folder.
-    void aFolderMovedAsideIsWatchedAtItsPath()
+    // The settings folder moved, removed or replaced while the store runs (a backup or sync tool,
+    // a person tidying up): the watch follows the path, so an edit of the file there is taken in
+    // within a second, while the files other programs write beside the folder never wake it.
+    void aFolderReplacedIsWatchedAtItsPath_data()
     {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("left in place") << QStringList {};
+        QTest::newRow("moved aside, a new one made") << QStringList {"aside", "make"};
+        QTest::newRow("moved aside and back") << QStringList {"aside", "back"};
+        QTest::newRow("moved aside twice") << QStringList {"aside", "make", "aside", "make"};
+        QTest::newRow("moved aside, the new one removed") << QStringList {"aside", "make", "remove", "make"};
+        QTest::newRow("replaced by a link") << QStringList {"aside", "link"};
+        QTest::newRow("replaced by a file") << QStringList {"remove", "file", "remove", "make"};
+    }
+    void aFolderReplacedIsWatchedAtItsPath()
+    {
+        QFETCH(QStringList, steps);
         FollowedFolder followed;
         const QString& folder = followed.folder;
         const QString& path = followed.path;
         VirtualScheduler& scheduler = followed.scheduler;
         DefaultsStore& store = *followed.store;
-        const auto takenWithinASecond = [&](double volume) {
-            for (qint64 waited = 0; waited <= 1000; waited += 50) {
-                QCoreApplication::processEvents();
-                if (store.doubleValue(QStringLiteral("soundVolume")) == volume)
-                    return true;
-                scheduler.advance(std::chrono::milliseconds(50));
-            }
-            return false;
-        };
-
-        // What the folder's move and removal stirred settles before the edits.
+        QDir above(followed.dir.path());
+        // What each step stirred settles before the next.
         const auto settle = [&] {
-            QCoreApplication::processEvents();
-            scheduler.advance(FileWatch::longest);
+            for (int round = 0; round < 2; ++round) {
+                QCoreApplication::processEvents();
+                scheduler.advance(FileWatch::longest);
+            }
         };
+        int asides = 0;
+        for (const QString& step : steps) {
+            if (step == QStringLiteral("aside")) {
+                QVERIFY(above.rename(QStringLiteral("Kerplin"), QStringLiteral("Kerplin.%1").arg(++asides)));
+            } else if (step == QStringLiteral("back")) {
+                QVERIFY(above.rename(QStringLiteral("Kerplin.%1").arg(asides), QStringLiteral("Kerplin")));
+            } else if (step == QStringLiteral("make")) {
+                QVERIFY(above.mkdir(QStringLiteral("Kerplin")));
+            } else if (step == QStringLiteral("remove")) {
+                QVERIFY(QFileInfo(folder).isDir() ? QDir(folder).removeRecursively() : QFile::remove(folder));
+            } else if (step == QStringLiteral("link")) {
+                QVERIFY(above.mkdir(QStringLiteral("Elsewhere")));
+                QVERIFY(QFile::link(above.filePath(QStringLiteral("Elsewhere")), folder));
+            } else if (step == QStringLiteral("file")) {
+                writeFile(folder, "not a folder");
+            }
+            settle();
+        }
 
-        QVERIFY(QDir(followed.dir.path()).rename(QStringLiteral("Kerplin"), QStringLiteral("Kerplin.bak")));
-        QVERIFY(QDir().mkpath(folder));
-        settle();
-        writeFile(path, R"({"soundVolume": 0.5})");
-        QVERIFY(takenWithinASecond(0.5));
+        // Another program writes its own files in the folder above.
+        for (int file = 0; file < 20; ++file)
+            writeFile(above.filePath(QStringLiteral("other-%1.conf").arg(file)), "x");
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+        QCOMPARE(scheduler.pendingCount(), 0);
 
-        QVERIFY(QDir(folder).removeRecursively());
-        settle();
-        QVERIFY(QDir().mkpath(folder));
         writeFile(path, R"({"soundVolume": 0.3})");
-        QVERIFY(takenWithinASecond(0.3));
+        for (qint64 waited = 0; store.doubleValue(QStringLiteral("soundVolume")) != 0.3; waited += 50) {
+            QVERIFY2(waited < 1000, "the edit was not taken in within a second");
+            QCoreApplication::processEvents();
+            scheduler.advance(std::chrono::milliseconds(50));
+        }
     }
 
     // At quit, and only then, a file an edit left unreadable is moved aside as at start, and the
