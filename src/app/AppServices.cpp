@@ -70,7 +70,7 @@ AppServices::AppServices(std::unique_ptr<DefaultsStore> settings, AppResources b
     // read once at start (the service, the keyring item, the sample switch): they wait for the
     // next start, so one run never mixes two services or two sign-ins.
     defaults.keepStartValues({APIConfig::baseURLKey, TokenStore::accountKey, SampleFriendsSwitch::key});
-    defaults.followOutsideEdits(Scheduler::main());
+    defaults.followOutsideEdits();
 
     // The monitor's samples go on to the activity sync, whose flush is awaited before the process
     // ends, on SIGTERM, SIGINT and SIGHUP too.
