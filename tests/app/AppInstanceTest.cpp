@@ -12,12 +12,14 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <memory>
 #include <signal.h>
+#include <unistd.h>
 
 using namespace kerplin;
 using namespace kerplin::test;
@@ -48,6 +50,16 @@ QByteArray framed(const QJsonObject& object)
 // version ("sent" since the epoch; the instance acts on its first answer), the one after it
 // ("sent" since boot, confirmed), and a build that takes nothing this one sends.
 enum class Build { beforeVersions, stampedSinceBoot, turnsDown };
+
+// The state of process `pid` as /proc tells it (R, S, T, Z, ...); empty once it is gone.
+QByteArray stateOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1);
+}
 
 QByteArray messageOf(Build build, const QString& url)
 {
@@ -209,6 +221,53 @@ private Q_SLOTS:
         }
         peer.disconnectFromServer();
         QTRY_COMPARE_WITH_TIMEOUT(opened(), before + 1, 5000);
+    }
+
+    // The running instance, stopped, in a job whose shell goes (the terminal that started it
+    // closed, the script that started it done): the kernel sends the job SIGHUP and SIGCONT, and
+    // the instance ends as on any SIGHUP, saving first. Never quietly: the log says why.
+    void aStoppedInstanceWhoseJobEndsSaysWhyItEnds()
+    {
+        AppProfile profile;
+        QTemporaryDir folder;
+        const QString logPath = folder.filePath(QStringLiteral("instance.log"));
+        QProcess job;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KERPLIN_SETTINGS"), profile.settingsPath());
+        env.insert(
+            QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kerplin.urls.debug=true;qt.qpa.*=false"));
+        job.setProcessEnvironment(env);
+        // A job of its own, as a shell with job control starts one.
+        job.setChildProcessModifier([] { ::setpgid(0, 0); });
+        job.start(QStringLiteral("sh"),
+            {QStringLiteral("-c"),
+                QStringLiteral("\"$0\" kerplin://invite/FIRST 2>\"$1\" & echo $!; read line"), binary(),
+                logPath});
+        QVERIFY(job.waitForReadyRead(10000));
+        const qint64 pid = job.readLine().trimmed().toLongLong();
+        QVERIFY(pid > 0);
+        // Whatever happens, it does not outlive the test.
+        const auto end = qScopeGuard([pid] { ::kill(pid_t(pid), SIGKILL); });
+        const auto said = [&] {
+            QFile log(logPath);
+            return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+        };
+        QVERIFY(QTest::qWaitFor([&] { return said().contains("opened kerplin://invite"); }, 15000));
+        ::kill(pid_t(pid), SIGSTOP);
+        QVERIFY(QTest::qWaitFor([&] { return stateOf(pid) == "T"; }, 5000));
+        job.closeWriteChannel();
+        QVERIFY(job.waitForFinished(5000));
+
+        // Gone, or a zombie no one reaps: it is no child of this process.
+        const bool ended
+            = QTest::qWaitFor([&] { return stateOf(pid).isEmpty() || stateOf(pid) == "Z"; }, 15000);
+        if (!ended && stateOf(pid) == "T")
+            QSKIP("the kernel sent the job no SIGHUP: a subreaper of this session keeps it from being "
+                  "orphaned");
+        QVERIFY2(ended, stateOf(pid).constData());
+        QVERIFY2(
+            said().contains("kerplin.signals: asked to end by SIGHUP from the kernel"), said().constData());
+        QCOMPARE(profile.savedSecondsKeys().size(), 1);
     }
 
     void cleanupTestCase()
