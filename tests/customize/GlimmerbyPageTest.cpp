@@ -608,13 +608,9 @@ private Q_SLOTS:
             else
                 qputenv("XDG_CONFIG_HOME", oldConfig);
         });
-        QTranslator* korean = QtTranslations::install(
-            *QCoreApplication::instance(), QLocale(QLocale::Korean, QLocale::SouthKorea));
+        // Leaves the application when the test ends.
+        const auto korean = QtTranslations::install(QLocale(QLocale::Korean, QLocale::SouthKorea));
         QVERIFY2(korean, "Qt's Korean translation is installed (qt6-translations-l10n)");
-        const auto drop = qScopeGuard([&] {
-            QCoreApplication::removeTranslator(korean);
-            delete korean;
-        });
 
         QString folder, title;
         QStringList texts;
