@@ -815,8 +815,8 @@ private Q_SLOTS:
                 {{}, Qt::Key_Space, page, [&] { return friendView()->unfriendButton(); }}};
             break;
         case Replaced::signInCancel:
-            steps = {{google, Qt::Key_Space, page, google},
-                {[&] { return login()->cancelButton(); }, Qt::Key_Space, page, google}};
+            steps = {{google, Qt::Key_Space, page, [&] { return login()->cancelButton(); }},
+                {{}, Qt::Key_Space, page, google}};
             break;
         case Replaced::choosePet:
             steps = {{lineup, Qt::Key_Space, page, lineup},
