@@ -80,6 +80,9 @@ InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::func
     layout->addLayout(buttons);
     layout->addWidget(m_fieldBlock);
 
+    // Delivered before the store holds it: the copy button says the new code once it does.
+    m_store.inviteCode.subscribe(
+        this, [this](const QString&) { QTimer::singleShot(0, this, [this] { apply(); }); });
     // Delivered before the store holds the new code: look once it does.
     m_store.pendingInviteCode.subscribe(this, [this](const std::optional<QString>& code) {
         if (code)
@@ -193,11 +196,12 @@ bool InviteActions::isShownInWindow() const
 
 void InviteActions::apply()
 {
-    m_look = InviteActionsLook::make(m_state);
+    m_look = InviteActionsLook::make(m_state, m_store.inviteCode());
     const InviteActionsLook& look = m_look;
     m_copy->setStyle(buttonStyle(look.copyButton));
     m_copy->setTitle(look.copyButton.text);
     m_copy->setEnabled(look.copyEnabled);
+    m_copy->setAccessibleDescription(look.copyDescription);
     m_enterCode->setStyle(buttonStyle(look.enterCodeButton));
     m_enterCode->setTitle(look.enterCodeButton.text);
     if (m_field->text() != m_state.code)
@@ -206,6 +210,10 @@ void InviteActions::apply()
     m_confirm->setEnabled(look.confirmEnabled);
     m_message->setText(look.message.value_or(QString()));
     m_message->setVisible(look.message.has_value());
+    // The message goes with the field and its button while it shows, so a screen reader says it
+    // as it comes and whenever one of them takes the focus.
+    for (QWidget* control : std::initializer_list<QWidget*> {m_field, m_confirm})
+        control->setAccessibleDescription(look.message.value_or(QString()));
     // Closed after a join, the field gives the keyboard back to the button that opened it.
     if (look.fieldShown)
         m_fieldBlock->show();

@@ -32,6 +32,8 @@ MyProfileLook MyProfileLook::make(const Inputs& inputs, const State& state)
 
     const bool hasCode = !inputs.inviteCode.isEmpty();
     look.codeText = hasCode ? inputs.inviteCode : QStringLiteral("\u00B7\u00B7\u00B7\u00B7\u00B7\u00B7");
+    if (hasCode)
+        look.codeDescription = codeLabel + u' ' + inputs.inviteCode;
     look.regenerateEnabled = hasCode && !inputs.isRegenerating;
     look.copyButtonText = state.copied ? copiedText : copyText;
     look.copyEnabled = hasCode && !state.copied;
@@ -40,6 +42,10 @@ MyProfileLook MyProfileLook::make(const Inputs& inputs, const State& state)
     look.confirmButtonText = inputs.isRegenerating ? regeneratingText : confirmText;
     look.confirmEnabled = !inputs.isRegenerating;
     look.inviteError = state.inviteError;
+    if (state.inviteError)
+        look.regenerateDescription = *state.inviteError;
+    else if (state.renewed)
+        look.regenerateDescription = look.codeDescription;
     return look;
 }
 

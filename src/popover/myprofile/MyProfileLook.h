@@ -37,6 +37,8 @@ struct MyProfileLook
         bool copied = false;
         bool confirmingRegenerate = false;
         std::optional<QString> inviteError;
+        // A new code this page asked for came.
+        bool renewed = false;
 
         bool operator==(const State&) const = default;
     };
@@ -78,7 +80,12 @@ struct MyProfileLook
     std::optional<QString> together;
 
     QString codeText;
+    // What the copy button says besides its name: the code it copies ("내 초대 코드 K7PQ2M"),
+    // empty while none is known.
+    QString codeDescription;
     bool regenerateEnabled = false;
+    // What the regenerate button says besides its name: why it failed, or the code it made.
+    QString regenerateDescription;
     QString copyButtonText;
     // Takes a press.
     bool copyEnabled = false;

@@ -152,11 +152,9 @@ MyProfileView::MyProfileView(
     codeRow->addWidget(m_regenerate, 0, Qt::AlignVCenter);
     codeRow->addWidget(m_copy, 0, Qt::AlignVCenter);
 
-    // One group named by the question, said as the focus comes into it, and with each answer.
+    // One group named by the question, said once as the focus comes into it.
     AccessibleElement::setGroup(m_confirmRow);
     m_confirmRow->setAccessibleName(MyProfileLook::confirmQuestion);
-    m_cancel->setAccessibleDescription(MyProfileLook::confirmQuestion);
-    m_confirm->setAccessibleDescription(MyProfileLook::confirmQuestion);
     auto* confirmLayout = new QHBoxLayout(m_confirmRow);
     confirmLayout->setContentsMargins(0, 0, 0, 0);
     confirmLayout->setSpacing(inviteSpacing);
@@ -221,11 +219,14 @@ QDate MyProfileView::oldestDay() const
 
 void MyProfileView::startEditing()
 {
-    m_field->setText(m_services.state.nickname());
     m_state.nameError.reset();
     m_state.editingName = true;
     apply();
-    // Once the editor is laid out and shown.
+    // The field takes the focus before it takes the name: a screen reader takes a caret that
+    // moves in a field without the focus for the focus itself, and then says nothing of it.
+    FocusHandOver::give(m_field);
+    m_field->setText(m_services.state.nickname());
+    // Once the editor is laid out and shown, where the window could not focus it yet.
     QTimer::singleShot(0, m_field, [field = m_field] { field->setFocus(Qt::OtherFocusReason); });
 }
 
@@ -323,6 +324,7 @@ QCoro::Task<> MyProfileView::regenerate()
     if (!self)
         co_return;
     m_state.inviteError = error;
+    m_state.renewed = !error;
     m_state.confirmingRegenerate = false;
     apply();
 }
@@ -376,6 +378,10 @@ void MyProfileView::apply()
         FocusHandOver::replace({m_editorRow}, {m_nameRow}, m_edit);
     m_nameError->setText(look.nameError.value_or(QString()));
     m_nameError->setVisible(look.nameError.has_value());
+    // The message goes with the field and its button while it shows, so a screen reader says it
+    // as it comes and whenever one of them takes the focus.
+    for (QWidget* control : std::initializer_list<QWidget*> {m_field, m_save})
+        control->setAccessibleDescription(look.nameError.value_or(QString()));
     m_petLine->setText(look.petLine);
 
     const QDate now = today();
@@ -386,6 +392,10 @@ void MyProfileView::apply()
     m_week->set(look.weekTime, look.together);
 
     m_code->setText(look.codeText);
+    // The code is read out with the button that copies it; the one that made it says it as the
+    // focus comes back to it, or says why it failed.
+    m_copy->setAccessibleDescription(look.codeDescription);
+    m_regenerate->setAccessibleDescription(look.regenerateDescription);
     m_regenerate->setEnabled(look.regenerateEnabled);
     m_copy->setTitle(look.copyButtonText);
     // The confirmation is no disabled control: it keeps its strength and the keyboard's focus.

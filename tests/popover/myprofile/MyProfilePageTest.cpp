@@ -183,7 +183,13 @@ private Q_SLOTS:
         QVERIFY(!page.nameField()->isVisible());
         QCOMPARE(page.editButton()->toolTip(), QStringLiteral("닉네임 수정"));
         page.activateWindow();
+        // The field has the focus before it takes the name: a screen reader takes a caret moved
+        // in a field without the focus for the focus itself, and then says nothing.
+        bool focusedFirst = false;
+        connect(page.nameField(), &QLineEdit::textChanged, this,
+            [&] { focusedFirst = page.focusWidget() == page.nameField(); });
         f.openEditor();
+        QVERIFY(focusedFirst);
         QCOMPARE(page.nameField()->text(), QStringLiteral("모찌"));
         QVERIFY(!page.nameText()->isVisible());
         // The focus arrives on the next turn of the event loop.
@@ -279,6 +285,9 @@ private Q_SLOTS:
         page.saveName();
         QTRY_VERIFY(page.nameError()->isVisible());
         QCOMPARE(page.nameError()->text(), QStringLiteral("이름이 너무 길어요"));
+        // Said with the field and its button while it shows.
+        QCOMPARE(page.nameField()->accessibleDescription(), page.nameError()->text());
+        QCOMPARE(page.saveButton()->accessibleDescription(), page.nameError()->text());
         QCOMPARE(page.nameField()->text(), QStringLiteral("새 이름"));
         QVERIFY(page.nameField()->isEnabled());
         QCOMPARE(page.saveButton()->opacity(), 1.0);
@@ -291,6 +300,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.state().editingName);
         f.relayout();
         QVERIFY(!page.nameError()->isVisible());
+        QCOMPARE(page.nameField()->accessibleDescription(), QString());
         QVERIFY(!page.nameField()->isVisible());
         QCOMPARE(page.nameText()->text(), QStringLiteral("두부"));
         QCOMPARE(f.patches().last(), QStringLiteral(R"({"nickname":"두부"})"));
@@ -363,6 +373,9 @@ private Q_SLOTS:
         QCOMPARE(page.inviteError()->text(), QStringLiteral("인터넷 연결을 확인해 주세요"));
         QVERIFY(!page.confirmRow()->isVisible());
         QCOMPARE(page.codeText()->text(), old);
+        // The button the focus comes back to says why; the copy button says the code.
+        QCOMPARE(page.regenerateButton()->accessibleDescription(), page.inviteError()->text());
+        QCOMPARE(page.copyButton()->accessibleDescription(), QStringLiteral("내 초대 코드 ") + old);
 
         // Asked again, the message goes; while the service works the button says so.
         f.service.clearFaults();
@@ -379,6 +392,9 @@ private Q_SLOTS:
         QVERIFY(renewed != old);
         QTRY_COMPARE(page.codeText()->text(), renewed);
         QVERIFY(page.regenerateButton()->isEnabled());
+        // The new code is said by the button that made it, and by the one that copies it.
+        QCOMPARE(page.regenerateButton()->accessibleDescription(), QStringLiteral("내 초대 코드 ") + renewed);
+        QCOMPARE(page.copyButton()->accessibleDescription(), QStringLiteral("내 초대 코드 ") + renewed);
         // One renewal taken; the dropped one the network stack may have sent twice.
         int taken = 0;
         for (const LoggedRequest& request : f.service.requests(QStringLiteral("POST"), regeneratePath))

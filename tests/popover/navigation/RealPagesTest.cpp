@@ -887,15 +887,16 @@ private Q_SLOTS:
                 QStringLiteral("handover-%1-%2").arg(QLatin1String(QTest::currentDataTag())).arg(at));
 
             // A question that takes the focus is said with it: the answer is in a group named by
-            // the question, and carries it as its description.
+            // the question. The renewal's answers don't say it again.
             if (at == 0 && (replaced == Replaced::unfriend || replaced == Replaced::renewCodeCancel)) {
                 QAccessibleInterface* answer = QAccessible::queryAccessibleInterface(lands);
-                const QString question = answer->text(QAccessible::Description);
-                QVERIFY(question.endsWith(replaced == Replaced::unfriend ? QStringLiteral("끊을까요?")
-                                                                         : QStringLiteral("쓸 수 없어요")));
                 QAccessibleInterface* group = answer->parent();
                 QCOMPARE(group->role(), QAccessible::Grouping);
-                QCOMPARE(group->text(QAccessible::Name), question);
+                const QString question = group->text(QAccessible::Name);
+                QVERIFY(question.endsWith(replaced == Replaced::unfriend ? QStringLiteral("끊을까요?")
+                                                                         : QStringLiteral("쓸 수 없어요")));
+                if (replaced == Replaced::renewCodeCancel)
+                    QCOMPARE(answer->text(QAccessible::Description), QString());
             }
         }
     }
