@@ -31,12 +31,10 @@ void copyToClipboard(const QString& text)
 
 } // namespace
 
-InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::function<void()> onJoined,
-    Scheduler& scheduler, QWidget* parent)
+InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_takesInviteLink(takesInviteLink)
-    , m_onJoined(std::move(onJoined))
     , m_scheduler(scheduler)
     , m_copy(new RoundedTextButton(buttonStyle({}), {}, this))
     , m_enterCode(new RoundedTextButton(buttonStyle({}), {}, this))
@@ -158,8 +156,7 @@ QCoro::Task<> InviteActions::join(QString text)
     m_state.code.clear();
     m_state.enteringCode = false;
     apply();
-    if (m_onJoined)
-        m_onJoined();
+    Q_EMIT joined();
 }
 
 void InviteActions::consumePendingInviteCode()

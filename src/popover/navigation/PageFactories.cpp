@@ -70,7 +70,9 @@ PopoverPages::Factories pageFactories(PageServices services)
     };
     // A successful join goes back too, so the popover returns home.
     pages.invite = [&state, &friends](PopoverNavigation& nav) -> QWidget* {
-        return new InviteView(friends, state.petKind, [&nav] { nav.setInvite(false); });
+        auto* page = new InviteView(friends, state.petKind);
+        QObject::connect(page, &InviteView::backRequested, &nav, [&nav] { nav.setInvite(false); });
+        return page;
     };
     pages.profile = [&state, &friends, &profile, &activity, decorations](PopoverNavigation& nav) -> QWidget* {
         return new MyProfileView(

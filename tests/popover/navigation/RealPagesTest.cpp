@@ -114,8 +114,9 @@ struct RealPagesFixture : PopoverFixture
                 calendar, scheduler);
         };
         pages.invite = [this](PopoverNavigation& nav) -> QWidget* {
-            return new InviteView(
-                store, state.petKind, [&nav] { nav.setInvite(false); }, scheduler);
+            auto* page = new InviteView(store, state.petKind, scheduler);
+            QObject::connect(page, &InviteView::backRequested, &nav, [&nav] { nav.setInvite(false); });
+            return page;
         };
         // The own profile and the home page stand in: they have tests of their own.
         pages.profile = [](PopoverNavigation& nav) -> QWidget* {

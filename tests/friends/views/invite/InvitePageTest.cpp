@@ -63,8 +63,8 @@ struct InviteFixture : FriendStoreFixture
     // the popover's current one.
     std::unique_ptr<InviteView> makePage(bool shown = true)
     {
-        auto page = std::make_unique<InviteView>(
-            *store, pet, [this] { ++backs; }, scheduler);
+        auto page = std::make_unique<InviteView>(*store, pet, scheduler);
+        QObject::connect(page.get(), &InviteView::backRequested, [this] { ++backs; });
         fit(*page);
         if (shown)
             page->show();
@@ -392,8 +392,7 @@ private Q_SLOTS:
         PopoverFixture popover(true);
         popover.appearance.setMode(AppearanceMode::light);
         std::unique_ptr<PopoverView> root(popover.makeRoot());
-        auto* page = new InviteView(
-            *f.store, f.pet, [] {}, f.scheduler);
+        auto* page = new InviteView(*f.store, f.pet, f.scheduler);
         root->setPage(PopoverPage::invite, page);
         auto* card = new EmptyFriendsCard(*f.store, f.pet, f.scheduler);
         root->setPage(PopoverPage::home, card);
