@@ -530,10 +530,13 @@ private Q_SLOTS:
                 QStringLiteral("POST"), joinPath, Fault::error(fault, QStringLiteral("DOWN")));
         if (submit != u"Return")
             QVERIFY2(focus(button, submit), qPrintable(m_a11y->dump()));
-        const QStringList utterances
-            = m_orca.press(submit == u"Return" ? submit : QStringLiteral("space"), 1500, stepMs);
+        // Waited for, not listened to for a while: on a busy machine Orca can fall seconds behind.
+        const int mark = m_orca.mark();
+        QVERIFY(ScreenProbe::key(submit == u"Return" ? submit : QStringLiteral("space")));
+        const bool said = m_orca.waitForSpeech(mark, spoken, 2 * stepMs);
+        const QStringList utterances = m_orca.listen(mark, 1000, 3000);
         qInfo().noquote() << Orca::quote(utterances);
-        QVERIFY2(Orca::anyContains(utterances, spoken), qPrintable(Orca::quote(utterances)));
+        QVERIFY2(said, qPrintable(Orca::quote(utterances)));
     }
 
     // Opening the nickname's editor is heard every time: the field, as the focus arrives in it.
@@ -541,21 +544,34 @@ private Q_SLOTS:
     {
         QVERIFY(pressButton(QStringLiteral("내 프로필")));
         QVERIFY2(focus(button, QStringLiteral("닉네임 수정")), qPrintable(m_a11y->dump()));
+        const QString edit = QStringLiteral("닉네임 수정");
+        const auto namesTheField = [&](const QString& said) {
+            return said.contains(QStringLiteral("닉네임")) && !said.contains(edit);
+        };
         QStringList unheard;
         for (int i = 0; i < 10; ++i) {
-            const QStringList opened = m_orca.press(QStringLiteral("space"), 1000, 4000);
+            int mark = m_orca.mark();
+            QVERIFY(ScreenProbe::key(QStringLiteral("space")));
             QVERIFY2(QTest::qWaitFor([&] { return focusIsOnAField(); }, stepMs), qPrintable(focusedName()));
-            const bool heard = std::any_of(opened.begin(), opened.end(), [](const QString& said) {
-                return said.contains(QStringLiteral("닉네임"))
-                    && !said.contains(QStringLiteral("닉네임 수정"));
-            });
+            // Bounded: a silent opening says nothing however long one waits.
+            const bool heard = QTest::qWaitFor(
+                [&] {
+                    const QStringList said = m_orca.spokenSince(mark);
+                    return std::any_of(said.begin(), said.end(), namesTheField);
+                },
+                8000);
+            const QStringList opened = m_orca.listen(mark, 800, 1000);
             qInfo().noquote() << i << Orca::quote(opened);
             if (!heard)
                 unheard << QString::number(i) + u' ' + Orca::quote(opened);
-            // Return with the name as it was closes the editor, back on its button.
-            m_orca.press(QStringLiteral("Return"));
-            QVERIFY2(QTest::qWaitFor([&] { return focusedName() == QStringLiteral("닉네임 수정"); }, stepMs),
-                qPrintable(focusedName()));
+            // Return with the name as it was closes the editor, back on its button; Orca says the
+            // button before the next opening.
+            mark = m_orca.mark();
+            QVERIFY(ScreenProbe::key(QStringLiteral("Return")));
+            QVERIFY2(
+                QTest::qWaitFor([&] { return focusedName() == edit; }, stepMs), qPrintable(focusedName()));
+            QVERIFY(m_orca.waitForSpeech(mark, edit, stepMs));
+            m_orca.listen(mark, 800, 1000);
         }
         QVERIFY2(unheard.isEmpty(), qPrintable(unheard.join(u'\n')));
     }
@@ -615,12 +631,15 @@ private Q_SLOTS:
         QVERIFY(focus(button, QStringLiteral("새 초대 코드 만들기")));
         m_orca.press(QStringLiteral("space"));
         QVERIFY(focus(button, QStringLiteral("새로 만들기")));
-        const QStringList said = m_orca.press(QStringLiteral("space"), 1500, stepMs);
-        qInfo().noquote() << Orca::quote(said);
+        const int mark = m_orca.mark();
+        QVERIFY(ScreenProbe::key(QStringLiteral("space")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_service.user(m_me)->inviteCode != old, stepMs);
         const QString renewed = m_service.user(m_me)->inviteCode;
-        QVERIFY(renewed != old);
+        const bool heard = m_orca.waitForSpeech(mark, renewed, stepMs);
+        const QStringList said = m_orca.listen(mark, 1000, 3000);
+        qInfo().noquote() << Orca::quote(said);
         QCOMPARE(focusedName(), QStringLiteral("새 초대 코드 만들기"));
-        QVERIFY2(Orca::anyContains(said, renewed), qPrintable(renewed + u' ' + Orca::quote(said)));
+        QVERIFY2(heard, qPrintable(renewed + u' ' + Orca::quote(said)));
     }
 };
 
