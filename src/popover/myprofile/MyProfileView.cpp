@@ -33,7 +33,6 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPainter>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -203,6 +202,8 @@ MyProfileView::MyProfileView(
         state.day.recordRevision);
     connect(&m_services.friends, &FriendStore::changed, this, &MyProfileView::scheduleApply);
     connect(&m_services.profile, &ProfileSync::changed, this, &MyProfileView::scheduleApply);
+    connect(&m_services.profile, &ProfileSync::nicknameAnswered, this, &MyProfileView::nicknameAnswered);
+    connect(&m_services.profile, &ProfileSync::inviteCodeAnswered, this, &MyProfileView::inviteCodeAnswered);
     applyColors();
     apply();
 }
@@ -234,18 +235,16 @@ void MyProfileView::saveName()
 {
     if (m_services.profile.isSavingNickname())
         return;
+    m_askedNickname = true;
     // The sync trims the text and sends nothing when it is the current nickname.
-    QCoro::Task<> running = save(m_field->text());
-    Q_UNUSED(running);
+    m_services.profile.saveNickname(m_field->text());
     apply();
 }
 
-QCoro::Task<> MyProfileView::save(QString typed)
+void MyProfileView::nicknameAnswered(const std::optional<QString>& error)
 {
-    QPointer<MyProfileView> self(this);
-    const std::optional<QString> error = co_await m_services.profile.saveNickname(std::move(typed));
-    if (!self)
-        co_return;
+    if (!std::exchange(m_askedNickname, false))
+        return;
     m_state.nameError = error;
     if (!error)
         m_state.editingName = false;
@@ -312,17 +311,15 @@ void MyProfileView::confirmRegenerate()
 {
     if (m_services.profile.isRegenerating())
         return;
-    QCoro::Task<> running = regenerate();
-    Q_UNUSED(running);
+    m_askedCode = true;
+    m_services.profile.regenerateInviteCode();
     apply();
 }
 
-QCoro::Task<> MyProfileView::regenerate()
+void MyProfileView::inviteCodeAnswered(const std::optional<QString>& error)
 {
-    QPointer<MyProfileView> self(this);
-    const std::optional<QString> error = co_await m_services.profile.regenerateInviteCode();
-    if (!self)
-        co_return;
+    if (!std::exchange(m_askedCode, false))
+        return;
     m_state.inviteError = error;
     m_state.renewed = !error;
     m_state.confirmingRegenerate = false;

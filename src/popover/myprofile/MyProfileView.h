@@ -6,7 +6,6 @@
 
 #include <QDate>
 #include <QWidget>
-#include <qcoro/qcorotask.h>
 
 #include <functional>
 
@@ -117,8 +116,9 @@ private:
     void scheduleApply();
     void apply();
     void applyColors();
-    QCoro::Task<> save(QString typed);
-    QCoro::Task<> regenerate();
+    // The sync's answers; only those to this page's own requests count.
+    void nicknameAnswered(const std::optional<QString>& error);
+    void inviteCodeAnswered(const std::optional<QString>& error);
     void loadDayIfNeeded(QDate day);
 
     Services m_services;
@@ -128,6 +128,9 @@ private:
     MyProfileLook m_look;
     QDate m_day;
     bool m_applyScheduled = false;
+    // A request of this page waits on the sync.
+    bool m_askedNickname = false;
+    bool m_askedCode = false;
     TimerHandle m_copiedReset;
 
     BackHeader* m_header;
