@@ -75,10 +75,11 @@ PopoverPages::Factories pageFactories(PageServices services)
         return page;
     };
     pages.profile = [&state, &friends, &profile, &activity, decorations](PopoverNavigation& nav) -> QWidget* {
-        return new MyProfileView(
-            {state, friends, profile, activity, Clock::system(), UserCalendar::system(), Scheduler::main(),
-                decorations},
-            [&nav] { nav.setProfile(false); }, [&nav] { nav.setCustomize(true); });
+        auto* page = new MyProfileView({state, friends, profile, activity, Clock::system(),
+            UserCalendar::system(), Scheduler::main(), decorations});
+        QObject::connect(page, &MyProfileView::backRequested, &nav, [&nav] { nav.setProfile(false); });
+        QObject::connect(page, &MyProfileView::changePetRequested, &nav, [&nav] { nav.setCustomize(true); });
+        return page;
     };
     // The home page's status tray is the navigation's: every page change and the panel closing
     // shut it, and the page's own badge and clicks open and close it.

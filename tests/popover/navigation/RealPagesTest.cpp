@@ -47,7 +47,9 @@
 #include "popover/home/HomeHeader.h"
 #include "popover/home/HomePage.h"
 #include "popover/login/ProviderButton.h"
+#include "popover/myprofile/InviteCodeSection.h"
 #include "popover/myprofile/MyProfileView.h"
+#include "popover/myprofile/NicknameEditor.h"
 #include "popover/myprofile/NicknameField.h"
 #include "popover/navigation/PopoverPages.h"
 #include "popover/navigation/PopoverView.h"
@@ -128,10 +130,13 @@ struct RealPagesFixture : PopoverFixture
             store.inviteCode = QStringLiteral("K7PQ2M");
             state.nickname = QStringLiteral("모찌");
             pages.profile = [this](PopoverNavigation& nav) -> QWidget* {
-                return new MyProfileView(
-                    {state, store, profile, activity, clock, calendar, scheduler,
-                        DecorationCatalog::load(decorations())},
-                    [&nav] { nav.setProfile(false); }, [&nav] { nav.setCustomize(true); });
+                auto* page = new MyProfileView({state, store, profile, activity, clock, calendar, scheduler,
+                    DecorationCatalog::load(decorations())});
+                QObject::connect(
+                    page, &MyProfileView::backRequested, &nav, [&nav] { nav.setProfile(false); });
+                QObject::connect(
+                    page, &MyProfileView::changePetRequested, &nav, [&nav] { nav.setCustomize(true); });
+                return page;
             };
             pages.home = [this](PopoverNavigation& nav) -> QWidget* {
                 HomePage::Navigation open;
@@ -824,14 +829,14 @@ private Q_SLOTS:
                 {[&] { return chooser()->confirmButton(); }, Qt::Key_Space, page, lineup}};
             break;
         case Replaced::renewCodeCancel:
-            steps = {{[&] { return profile()->regenerateButton(); }, Qt::Key_Space, page,
-                         [&] { return profile()->cancelButton(); }},
-                {{}, Qt::Key_Space, page, [&] { return profile()->regenerateButton(); }}};
+            steps = {{[&] { return profile()->inviteCode()->regenerateButton(); }, Qt::Key_Space, page,
+                         [&] { return profile()->inviteCode()->cancelButton(); }},
+                {{}, Qt::Key_Space, page, [&] { return profile()->inviteCode()->regenerateButton(); }}};
             break;
         case Replaced::nicknameEditor:
-            steps = {{[&] { return profile()->editButton(); }, Qt::Key_Space, page,
-                         [&] { return profile()->nameField(); }},
-                {{}, Qt::Key_Return, page, [&] { return profile()->editButton(); }}};
+            steps = {{[&] { return profile()->nickname()->editButton(); }, Qt::Key_Space, page,
+                         [&] { return profile()->nickname()->field(); }},
+                {{}, Qt::Key_Return, page, [&] { return profile()->nickname()->editButton(); }}};
             break;
         case Replaced::friendRow:
             steps = {{row, Qt::Key_Space, PopoverPage::friendProfile, back}, {{}, Qt::Key_Space, page, row}};
