@@ -54,14 +54,37 @@ class OrcaSpeechTest : public QObject
         const auto found = m_a11y->waitFor(button, name);
         return found && m_a11y->doAction(*found, QStringLiteral("Press"));
     }
+    // Opens the page of home's button `name` and waits until it shows its back button; pressed
+    // again (a few times at most) when a press made while home still slid in was lost.
+    bool openPage(const QString& name)
+    {
+        const auto shows = [&] { return m_a11y->find(button, QStringLiteral("뒤로")).has_value(); };
+        if (!pressButton(name))
+            return false;
+        for (int i = 0; i < 3; ++i) {
+            if (QTest::qWaitFor(shows, stepMs / 3))
+                return true;
+            if (const auto again = m_a11y->find(button, name))
+                m_a11y->doAction(*again, QStringLiteral("Press"));
+        }
+        return shows();
+    }
+
     // Gives the focus to the showing element of `role` named `name`, as the user's Tab would, and
     // lets Orca say it; what follows is the answer to the next key.
     std::optional<AtSpi::Element> focus(const QString& role, const QString& name)
     {
-        const auto element = m_a11y->waitFor(role, name);
-        if (!element || !m_a11y->doAction(*element, QStringLiteral("SetFocus")))
-            return std::nullopt;
-        if (!QTest::qWaitFor([&] { return m_a11y->focused() == element; }, stepMs))
+        // Found afresh until the focus lands on it: for a moment after a page is built anew, the
+        // bus can still show the element of the page it replaced, which takes no focus.
+        std::optional<AtSpi::Element> element;
+        const bool landed = QTest::qWaitFor(
+            [&] {
+                element = m_a11y->find(role, name);
+                return element && m_a11y->doAction(*element, QStringLiteral("SetFocus"))
+                    && QTest::qWaitFor([&] { return m_a11y->focused() == element; }, 2000);
+            },
+            stepMs);
+        if (!landed)
             return std::nullopt;
         m_orca.listen(m_orca.mark(), 800, 3000);
         return element;
@@ -515,7 +538,7 @@ private Q_SLOTS:
         if (page.isEmpty())
             setFriendsHidden(true);
         else
-            QVERIFY(pressButton(page));
+            QVERIFY2(openPage(page), qPrintable(m_a11y->dump()));
         QVERIFY2(focus(button, opener), qPrintable(m_a11y->dump()));
         QVERIFY(ScreenProbe::key(QStringLiteral("space")));
         QVERIFY2(QTest::qWaitFor([&] { return focusIsOnAField(); }, stepMs), qPrintable(focusedName()));
@@ -542,7 +565,7 @@ private Q_SLOTS:
     // Opening the nickname's editor is heard every time: the field, as the focus arrives in it.
     void theNicknameEditorIsHeardEachTimeItOpens()
     {
-        QVERIFY(pressButton(QStringLiteral("내 프로필")));
+        QVERIFY2(openPage(QStringLiteral("내 프로필")), qPrintable(m_a11y->dump()));
         QVERIFY2(focus(button, QStringLiteral("닉네임 수정")), qPrintable(m_a11y->dump()));
         const QString edit = QStringLiteral("닉네임 수정");
         const auto namesTheField = [&](const QString& said) {
@@ -588,7 +611,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, page);
         QFETCH(QString, copy);
-        QVERIFY(pressButton(page));
+        QVERIFY2(openPage(page), qPrintable(m_a11y->dump()));
         const QString code = m_service.user(m_me)->inviteCode;
         // Available once the code is known.
         const auto element = m_a11y->waitFor(button, copy);
@@ -603,7 +626,7 @@ private Q_SLOTS:
     // again with each answer.
     void theRenewQuestionIsSaidOnce()
     {
-        QVERIFY(pressButton(QStringLiteral("내 프로필")));
+        QVERIFY2(openPage(QStringLiteral("내 프로필")), qPrintable(m_a11y->dump()));
         const QString question = QStringLiteral("새로 만들면 지금 코드는 더 쓸 수 없어요");
         const auto regenerate = m_a11y->waitFor(button, QStringLiteral("새 초대 코드 만들기"));
         QVERIFY2(regenerate, qPrintable(m_a11y->dump()));
@@ -623,7 +646,7 @@ private Q_SLOTS:
     // for it, which says the code.
     void aNewInviteCodeIsSpoken()
     {
-        QVERIFY(pressButton(QStringLiteral("내 프로필")));
+        QVERIFY2(openPage(QStringLiteral("내 프로필")), qPrintable(m_a11y->dump()));
         const QString old = m_service.user(m_me)->inviteCode;
         const auto regenerate = m_a11y->waitFor(button, QStringLiteral("새 초대 코드 만들기"));
         QVERIFY2(regenerate, qPrintable(m_a11y->dump()));
