@@ -92,8 +92,10 @@ void AuthSession::finish(std::optional<QString> text)
 {
     m_verifier.reset();
     m_exchange.reset();
-    pendingProvider = std::nullopt;
+    // The message first: the sign-in page has it when the attempt ends, and hands the focus back
+    // to the provider's button with the message already on it, so a screen reader says it once.
     message = std::move(text);
+    pendingProvider = std::nullopt;
 }
 
 bool AuthSession::handleCallback(const QUrl& url)

@@ -235,21 +235,42 @@ void ProfileSync::signedOut()
     m_inviteCode(std::nullopt);
 }
 
-QCoro::Task<std::optional<QString>> ProfileSync::saveNickname(QString typed)
+void ProfileSync::saveNickname(QString typed)
 {
-    const QString nickname = typed.trimmed();
-    if (nickname == m_state.nickname())
-        co_return std::nullopt;
-    MeAPI::Update update;
-    update.nickname = nickname;
-    co_return co_await answerUser<MeAPI::User>(
-        isSavingNickname, MeAPI::update(update), [this](const MeAPI::User& record) { apply(record); });
+    QCoro::Task<> running = sendNickname(std::move(typed));
+    Q_UNUSED(running);
 }
 
-QCoro::Task<std::optional<QString>> ProfileSync::regenerateInviteCode()
+void ProfileSync::regenerateInviteCode()
 {
-    co_return co_await answerUser<MeAPI::InviteCode>(isRegenerating, MeAPI::regenerateInviteCode(),
-        [this](const MeAPI::InviteCode& answer) { setInviteCode(answer.inviteCode); });
+    QCoro::Task<> running = sendRegenerate();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<> ProfileSync::sendNickname(QString typed)
+{
+    const QString nickname = typed.trimmed();
+    if (nickname == m_state.nickname()) {
+        Q_EMIT nicknameAnswered(std::nullopt);
+        co_return;
+    }
+    MeAPI::Update update;
+    update.nickname = nickname;
+    QPointer<ProfileSync> self(this);
+    const std::optional<QString> message = co_await answerUser<MeAPI::User>(
+        isSavingNickname, MeAPI::update(update), [this](const MeAPI::User& record) { apply(record); });
+    if (self)
+        Q_EMIT nicknameAnswered(message);
+}
+
+QCoro::Task<> ProfileSync::sendRegenerate()
+{
+    QPointer<ProfileSync> self(this);
+    const std::optional<QString> message
+        = co_await answerUser<MeAPI::InviteCode>(isRegenerating, MeAPI::regenerateInviteCode(),
+            [this](const MeAPI::InviteCode& answer) { setInviteCode(answer.inviteCode); });
+    if (self)
+        Q_EMIT inviteCodeAnswered(message);
 }
 
 template <typename Response>
