@@ -36,7 +36,7 @@ FriendPetWindow::FriendPetWindow(QString friendID, PetKind kind, std::optional<D
     , m_panel(m_ownedPanel.get())
 {
     init();
-    auto* view = new FriendPetView(*m_model, m_env.timing);
+    auto* view = new FriendPetView(*m_model, m_env.timing, m_ownedPanel.get());
     // Connected, the view may outlive this window briefly without reaching it.
     connect(view, &FriendPetView::pressed, this, &FriendPetWindow::press);
     // As with the own pet, only the pet takes the pointer; presses beside it reach what lies
