@@ -10,6 +10,7 @@
 // driver only uploads what is queued and exits with 0 once the queue is empty.
 
 #include "FakeSecretBackend.h"
+#include "SleepFor.h"
 #include "VirtualCalendar.h"
 #include "api/APIClient.h"
 #include "api/TokenStore.h"
@@ -34,6 +35,7 @@
 #include <vector>
 
 using namespace kerplin;
+using kerplin::test::sleepFor;
 
 namespace {
 
