@@ -8,8 +8,6 @@
 #include "app/URLRouter.h"
 #include "base/Clock.h"
 #include "base/DefaultsStore.h"
-#include "base/NotificationCenter.h"
-#include "base/NotificationNames.h"
 #include "base/RandomSource.h"
 #include "base/Scheduler.h"
 #include "core/DeferredTermination.h"

@@ -13,9 +13,6 @@
 #include "friends/FriendSource.h"
 #include "friends/FriendSourceFactory.h"
 #include "friends/InviteLinks.h"
-#include "friends/RealtimeClient.h"
-#include "friends/SampleFriends.h"
-#include "friends/SquishNotifier.h"
 
 #include <QStringList>
 #include <QTimer>

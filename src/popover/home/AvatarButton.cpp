@@ -1,7 +1,6 @@
 #include "AvatarButton.h"
 
 #include "pet/PetSpriteView.h"
-#include "ui/Palette.h"
 #include "ui/StageCard.h"
 
 #include <QPainter>
