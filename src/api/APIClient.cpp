@@ -4,6 +4,7 @@
 #include "api/TokenStore.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
+#include "base/WhileAlive.h"
 
 #include <QFuture>
 #include <QNetworkRequest>
@@ -108,7 +109,6 @@ QCoro::Task<QByteArray> APIClient::exchange(APIRequestBase request, CancelToken 
     if (!request.requiresAuth)
         co_return co_await perform(std::move(request), QString(), cancel);
 
-    QPointer<APIClient> self(this);
     loadTokens();
     if (!m_tokens)
         throw APIError::signedOut();
@@ -118,9 +118,7 @@ QCoro::Task<QByteArray> APIClient::exchange(APIRequestBase request, CancelToken 
     retryStoringTokens();
     QString sent = m_tokens->accessToken;
     if (remainingMs(*m_tokens) < refreshLeewayMs) {
-        const Tokens renewed = co_await refreshedTokens(sent);
-        if (!self)
-            throw cancelled();
+        const Tokens renewed = co_await whileAlive(this, refreshedTokens(sent));
         sent = renewed.accessToken;
     }
 
@@ -128,14 +126,12 @@ QCoro::Task<QByteArray> APIClient::exchange(APIRequestBase request, CancelToken 
     for (int attempt = 1;; ++attempt) {
         std::optional<APIError> refusal;
         try {
-            co_return co_await perform(request, sent, cancel);
+            co_return co_await whileAlive(this, perform(request, sent, cancel));
         } catch (const APIError& error) {
             if (!error.isServer(401))
                 throw;
             refusal = error;
         }
-        if (!self)
-            throw cancelled();
         if (generation != m_generation || !m_tokens)
             throw APIError::signedOut();
         if (m_tokens->accessToken != sent) {
@@ -153,9 +149,7 @@ QCoro::Task<QByteArray> APIClient::exchange(APIRequestBase request, CancelToken 
         if (attempt >= maxAttempts)
             throw *refusal;
         renewedForExpiry = true;
-        const Tokens renewed = co_await refreshedTokens(sent);
-        if (!self)
-            throw cancelled();
+        const Tokens renewed = co_await whileAlive(this, refreshedTokens(sent));
         if (generation != m_generation)
             throw APIError::signedOut();
         sent = renewed.accessToken;
@@ -232,16 +226,22 @@ std::shared_ptr<APIClient::RefreshFlight> APIClient::startRefresh()
 QCoro::Task<> APIClient::runRefresh(
     std::shared_ptr<RefreshFlight> flight, QString refreshToken, quint64 generation)
 {
-    QPointer<APIClient> self(this);
+    // Its waiters are woken whatever becomes of the client.
+    co_await whileAlive(this, settle(flight, refresh(std::move(refreshToken), generation, flight->cancel)));
+    if (m_refresh == flight)
+        m_refresh.reset();
+}
+
+QCoro::Task<> APIClient::settle(std::shared_ptr<RefreshFlight> flight, QCoro::Task<Tokens> refresh)
+{
     std::exception_ptr failure;
     Tokens tokens;
     try {
-        tokens = co_await refresh(std::move(refreshToken), generation, flight->cancel);
+        tokens = co_await std::move(refresh);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self && m_refresh == flight)
-        m_refresh.reset();
+    // A promise left unfinished would end its waiters badly.
     if (failure)
         flight->promise.setException(failure);
     else
@@ -251,19 +251,18 @@ QCoro::Task<> APIClient::runRefresh(
 
 QCoro::Task<Tokens> APIClient::refresh(QString refreshToken, quint64 generation, CancelToken cancel)
 {
-    QPointer<APIClient> self(this);
     const APIRequest<TokenResponse> request(APIMethod::post, QStringLiteral("/api/v1/auth/refresh"),
         JsonWriter().add(QStringLiteral("refreshToken"), refreshToken), false);
     std::optional<APIError> failure;
     TokenResponse response;
     try {
-        const QByteArray body = co_await perform(request, QString(), cancel);
+        const QByteArray body = co_await whileAlive(this, perform(request, QString(), cancel));
         response = decodeAnswer<TokenResponse>(request.decode, body);
     } catch (const APIError& error) {
         failure = error;
     }
     // The tokens were dropped or replaced while the answer was on its way: it no longer counts.
-    if (!self || generation != m_generation)
+    if (generation != m_generation)
         throw cancelled();
 
     if (!failure) {

@@ -82,6 +82,8 @@ private:
     QCoro::Task<Tokens> refreshedTokens(QString replacing);
     std::shared_ptr<RefreshFlight> startRefresh();
     QCoro::Task<> runRefresh(std::shared_ptr<RefreshFlight> flight, QString refreshToken, quint64 generation);
+    // Hands the flight's waiters what `refresh` comes to.
+    static QCoro::Task<> settle(std::shared_ptr<RefreshFlight> flight, QCoro::Task<Tokens> refresh);
     // One call of the refresh endpoint.
     QCoro::Task<Tokens> refresh(QString refreshToken, quint64 generation, CancelToken cancel);
     // Gives the tokens up after the service refused them; announces it once.
