@@ -134,9 +134,7 @@ void AppDelegate::startProfileSync()
 
 void AppDelegate::startActivitySync()
 {
-    ActivitySync& activity = m_services->activity;
-    activity.setServerTogetherDays(&m_services->friends.serverTogetherDays);
-    activity.start(m_services->session.isSignedIn);
+    m_services->activity.start();
 }
 
 void AppDelegate::startFriendStore()

@@ -38,13 +38,8 @@ public:
     // Shown when an operation fails other than through the service client.
     static const QString retryLaterMessage;
 
-    // Where the service's invite code goes (to the friends list and its stored copy); none
-    // once the user signed out.
-    using InviteCodeSink = std::function<void(const std::optional<QString>& code)>;
-
     // The settings are `state`'s.
-    ProfileSync(AppState& state, InviteCodeSink inviteCode, Published<bool>& isSignedIn, APIClient& api,
-        QObject* parent = nullptr);
+    ProfileSync(AppState& state, Published<bool>& isSignedIn, APIClient& api, QObject* parent = nullptr);
 
     // A nickname save is waiting for the service.
     Published<bool> isSavingNickname {false};
@@ -69,6 +64,9 @@ public:
 Q_SIGNALS:
     // Raised once by every assignment of a published field, before the field holds it.
     void changed();
+    // The service's invite code, for the friends list and its stored copy; none once the user
+    // signed out.
+    void inviteCodeChanged(const std::optional<QString>& code);
 
 private:
     // Runs `job` from the event loop, counted by isSyncing().
@@ -96,7 +94,6 @@ private:
     void signedOut();
 
     AppState& m_state;
-    InviteCodeSink m_inviteCode;
     Published<bool>& m_isSignedIn;
     APIClient& m_api;
     bool m_started = false;

@@ -201,13 +201,13 @@ int main(int argc, char** argv)
     tokenStore.save({option("access"), option("refresh"), QDateTime::currentDateTimeUtc().addDays(1)});
     APIClient client(QUrl(option("base")), tokenStore);
 
-    ActivitySync sync({state, client, tokenStore, scheduler});
+    Published<bool> signedIn(true);
+    ActivitySync sync({state, client, tokenStore, scheduler, signedIn});
     ActivityMonitor monitor(state,
         std::make_unique<ScriptedUser>(clock, startMs, option("seed").toUInt(), draining), scheduler, clock);
     QObject::connect(&monitor, &ActivityMonitor::sampled,
         [&](std::optional<double> idle, const QDateTime& now) { sync.observe(idle, now); });
-    Published<bool> signedIn(true);
-    sync.start(signedIn);
+    sync.start();
     monitor.start();
     QTimer popover;
     if (draining) {
