@@ -38,13 +38,8 @@ public:
     // Shown when an operation fails other than through the service client.
     static const QString retryLaterMessage;
 
-    // Where the service's invite code goes (to the friends list and its stored copy); none
-    // once the user signed out.
-    using InviteCodeSink = std::function<void(const std::optional<QString>& code)>;
-
     // The settings are `state`'s.
-    ProfileSync(AppState& state, InviteCodeSink inviteCode, Published<bool>& isSignedIn, APIClient& api,
-        QObject* parent = nullptr);
+    ProfileSync(AppState& state, Published<bool>& isSignedIn, APIClient& api, QObject* parent = nullptr);
 
     // A nickname save is waiting for the service.
     Published<bool> isSavingNickname {false};
@@ -74,6 +69,9 @@ Q_SIGNALS:
     // An invite-code regeneration ended: no message when the new code is in, else the one to
     // show.
     void inviteCodeAnswered(const std::optional<QString>& message);
+    // The service's invite code, for the friends list and its stored copy; none once the user
+    // signed out.
+    void inviteCodeChanged(const std::optional<QString>& code);
 
 private:
     // Runs `job` from the event loop, counted by isSyncing().
@@ -103,7 +101,6 @@ private:
     void signedOut();
 
     AppState& m_state;
-    InviteCodeSink m_inviteCode;
     Published<bool>& m_isSignedIn;
     APIClient& m_api;
     bool m_started = false;

@@ -67,9 +67,8 @@ class ProfileSyncTest : public QObject
         friends = std::make_unique<FriendStore>(FriendStore::Services {defaults(), signedIn, fx->client,
                                                     fx->scheduler, fx->clock, fx->calendar, {}},
             createFriendSource(defaults()));
-        sync = std::make_unique<ProfileSync>(
-            state(), [this](const std::optional<QString>& code) { friends->takeInviteCode(code); }, signedIn,
-            fx->client);
+        sync = std::make_unique<ProfileSync>(state(), signedIn, fx->client);
+        connect(sync.get(), &ProfileSync::inviteCodeChanged, friends.get(), &FriendStore::takeInviteCode);
     }
     // Until no load or send is under way.
     bool settle()

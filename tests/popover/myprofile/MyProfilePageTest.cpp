@@ -77,9 +77,9 @@ struct ProfileFixture : FriendStoreFixture
     {
         signIn(QStringLiteral("모찌"));
         makeStore();
-        profile = std::make_unique<ProfileSync>(
-            state, [this](const std::optional<QString>& code) { store->takeInviteCode(code); }, isSignedIn,
-            api);
+        profile = std::make_unique<ProfileSync>(state, isSignedIn, api);
+        QObject::connect(
+            profile.get(), &ProfileSync::inviteCodeChanged, store.get(), &FriendStore::takeInviteCode);
         state.nickname = QStringLiteral("모찌");
         store->inviteCode = QStringLiteral("K7PQ2M");
         service.clearRequests();
@@ -121,7 +121,7 @@ struct ProfileFixture : FriendStoreFixture
     }
     void startRecording()
     {
-        activity.start(isSignedIn);
+        activity.start();
         QVERIFY(activity.isRecording());
         QVERIFY(settle());
         service.clearRequests();
@@ -129,7 +129,7 @@ struct ProfileFixture : FriendStoreFixture
 
     AppState state {defaults, clock, calendar};
     std::unique_ptr<ProfileSync> profile;
-    ActivitySync activity {{state, api, tokenStore, scheduler}};
+    ActivitySync activity {{state, api, tokenStore, scheduler, isSignedIn}};
     std::unique_ptr<MyProfileView> page;
     int backs = 0;
     int petChanges = 0;

@@ -187,13 +187,16 @@ struct RealPagesFixture : PopoverFixture
     FakeSecretBackend keyring;
     TokenStore tokens {keyring};
     APIClient api {QUrl(QStringLiteral("http://127.0.0.1:9")), tokens, clock};
-    ActivitySync activity {{state, api, tokens, scheduler}};
-    ProfileSync profile {
-        state, [this](const std::optional<QString>& code) { store.takeInviteCode(code); }, signedIn, api};
+    // The session's own, apart from the flag the root follows.
+    Published<bool> sessionSignedIn;
+    ActivitySync activity {{state, api, tokens, scheduler, sessionSignedIn}};
+    ProfileSync profile {state, signedIn, api};
+    const QMetaObject::Connection inviteCodes
+        = QObject::connect(&profile, &ProfileSync::inviteCodeChanged, &store, &FriendStore::takeInviteCode);
     RecordingBrowser browser;
     FixedDeviceName deviceName {QStringLiteral("작업실 노트북")};
-    AuthSession session {
-        {api, tokens, state, defaults, browser, SecureRandom::system(), deviceName, activity}};
+    AuthSession session {{api, tokens, state, defaults, browser, SecureRandom::system(), deviceName, activity,
+        sessionSignedIn}};
     LoginPageFixture login;
     std::unique_ptr<PopoverView> root;
     PopoverPages* popoverPages = nullptr;
