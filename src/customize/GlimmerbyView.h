@@ -59,8 +59,8 @@ public:
     using Environment = GlimmerbyEnvironment;
 
     // `anchor` is kept for the page's life; the page anchors it on its share button.
-    GlimmerbyView(AppState& state, FriendStore& store, Friend mate, std::function<void()> onBack,
-        ShareAnchor* anchor, QWidget* parent = nullptr, Environment environment = {});
+    GlimmerbyView(AppState& state, FriendStore& store, Friend mate, ShareAnchor* anchor,
+        QWidget* parent = nullptr, Environment environment = {});
     ~GlimmerbyView() override;
 
     const Friend& mate() const { return m_mate; }
@@ -86,6 +86,10 @@ public:
 
     QSize sizeHint() const override;
 
+Q_SIGNALS:
+    // The back button was pressed.
+    void backRequested();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -105,7 +109,6 @@ private:
     AppState& m_state;
     FriendStore& m_store;
     Friend m_mate;
-    std::function<void()> m_onBack;
     QPointer<ShareAnchor> m_anchor;
     Environment m_env;
     GlimmerbyLook m_look;

@@ -1,5 +1,6 @@
 #include "RoundedField.h"
 
+#include "ui/FocusRingShape.h"
 #include "ui/Font.h"
 #include "ui/MenuColours.h"
 #include "ui/MenuFocus.h"
@@ -19,7 +20,7 @@ RoundedField::RoundedField(QWidget* parent)
 {
     setFrame(false);
     setTextMargins(padding, 0, padding, 0);
-    setProperty("kerplinFocusRadius", radius);
+    FocusRingShape::setRadius(this, radius);
     applyColors();
 }
 

@@ -23,6 +23,13 @@ namespace kerplin::test {
 
 namespace {
 
+// The binary the tests run: this build's, or another one named by KERPLIN_BINARY (an older
+// build, to see a test fail where the fault is still there).
+QString binary()
+{
+    return qEnvironmentVariable("KERPLIN_BINARY", QStringLiteral(KERPLIN_BINARY));
+}
+
 // The WM_CLASS instance of every window of the application: its executable's name.
 const QString instance = QStringLiteral("kerplin");
 const QString tokensService = QStringLiteral("kerplin.auth");
@@ -85,10 +92,10 @@ bool AppProcess::start(int timeoutMs)
     // BROWSER only when it knows no desktop of its own.
     env.insert(QStringLiteral("BROWSER"), QStringLiteral(KERPLIN_FOLLOW_SIGN_IN));
     env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("X-Generic"));
-    env.insert(QStringLiteral("KERPLIN_BINARY"), QStringLiteral(KERPLIN_BINARY));
+    env.insert(QStringLiteral("KERPLIN_BINARY"), binary());
     env.insert(m_environment);
     m_process->setProcessEnvironment(env);
-    m_process->start(QStringLiteral(KERPLIN_BINARY));
+    m_process->start(binary());
     return m_process->waitForStarted(timeoutMs);
 }
 
@@ -98,7 +105,7 @@ bool AppProcess::open(const QString& url, int timeoutMs)
         return false;
     QProcess second;
     second.setProcessEnvironment(m_process->processEnvironment());
-    second.start(QStringLiteral(KERPLIN_BINARY), {url});
+    second.start(binary(), {url});
     return second.waitForFinished(timeoutMs) && second.exitStatus() == QProcess::NormalExit
         && second.exitCode() == 0;
 }

@@ -31,12 +31,10 @@ void copyToClipboard(const QString& text)
 
 } // namespace
 
-InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::function<void()> onJoined,
-    Scheduler& scheduler, QWidget* parent)
+InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_takesInviteLink(takesInviteLink)
-    , m_onJoined(std::move(onJoined))
     , m_scheduler(scheduler)
     , m_copy(new RoundedTextButton(buttonStyle({}), {}, this))
     , m_enterCode(new RoundedTextButton(buttonStyle({}), {}, this))
@@ -80,6 +78,9 @@ InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::func
     layout->addLayout(buttons);
     layout->addWidget(m_fieldBlock);
 
+    // Delivered before the store holds it: the copy button says the new code once it does.
+    m_store.inviteCode.subscribe(
+        this, [this](const QString&) { QTimer::singleShot(0, this, [this] { apply(); }); });
     // Delivered before the store holds the new code: look once it does.
     m_store.pendingInviteCode.subscribe(this, [this](const std::optional<QString>& code) {
         if (code)
@@ -193,20 +194,18 @@ void InviteActions::finishJoin(const std::optional<QString>& friendID)
     // The page goes back first, while the keyboard is still in the field or on "확인": the focus
     // goes from there straight to the new friend's row on the page that comes back, through no
     // control on the way (closed first, the field would give it to "초대 코드 입력").
-    if (m_onJoined) {
-        const QPointer<InviteActions> self(this);
-        const bool held = FocusHandOver::holds(this);
-        {
-            std::optional<FocusHandOver::Landing> landing;
-            if (friendID)
-                landing.emplace(this, QStringLiteral("friend:") + *friendID);
-            m_onJoined();
-        }
-        // The page that came back took the focus: the controls stay as they are, unheard, until
-        // they are shown anew and start afresh (an emptied field would still be heard).
-        if (!self || (held && !FocusHandOver::holds(this)))
-            return;
+    const QPointer<InviteActions> self(this);
+    const bool held = FocusHandOver::holds(this);
+    {
+        std::optional<FocusHandOver::Landing> landing;
+        if (friendID)
+            landing.emplace(this, QStringLiteral("friend:") + *friendID);
+        Q_EMIT joined();
     }
+    // The page that came back took the focus: the controls stay as they are, unheard, until
+    // they are shown anew and start afresh (an emptied field would still be heard).
+    if (!self || (held && !FocusHandOver::holds(this)))
+        return;
     m_state.code.clear();
     m_state.enteringCode = false;
     apply();
@@ -248,11 +247,12 @@ bool InviteActions::isShownInWindow() const
 
 void InviteActions::apply()
 {
-    m_look = InviteActionsLook::make(m_state);
+    m_look = InviteActionsLook::make(m_state, m_store.inviteCode());
     const InviteActionsLook& look = m_look;
     m_copy->setStyle(buttonStyle(look.copyButton));
     m_copy->setTitle(look.copyButton.text);
     m_copy->setEnabled(look.copyEnabled);
+    m_copy->setAccessibleDescription(look.copyDescription);
     m_enterCode->setStyle(buttonStyle(look.enterCodeButton));
     m_enterCode->setTitle(look.enterCodeButton.text);
     if (m_field->text() != m_state.code)
@@ -261,6 +261,10 @@ void InviteActions::apply()
     m_confirm->setEnabled(look.confirmEnabled);
     m_message->setText(look.message.value_or(QString()));
     m_message->setVisible(look.message.has_value());
+    // The message goes with the field and its button while it shows, so a screen reader says it
+    // as it comes and whenever one of them takes the focus.
+    for (QWidget* control : std::initializer_list<QWidget*> {m_field, m_confirm})
+        control->setAccessibleDescription(look.message.value_or(QString()));
     // Closed after a join, the field gives the keyboard back to the button that opened it.
     if (look.fieldShown)
         m_fieldBlock->show();

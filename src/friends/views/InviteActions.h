@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -42,10 +41,9 @@ public:
     static constexpr int fieldSpacing = 6;
     static constexpr Scheduler::Ms copiedDuration {1400};
 
-    // `takesInviteLink`: only on the invite page. `onJoined` runs after each successful join whose
-    // code was still in the field.
-    InviteActions(FriendStore& store, bool takesInviteLink, std::function<void()> onJoined = {},
-        Scheduler& scheduler = Scheduler::main(), QWidget* parent = nullptr);
+    // `takesInviteLink`: only on the invite page.
+    InviteActions(FriendStore& store, bool takesInviteLink, Scheduler& scheduler = Scheduler::main(),
+        QWidget* parent = nullptr);
 
     const State& state() const { return m_state; }
     const InviteActionsLook& look() const { return m_look; }
@@ -78,6 +76,12 @@ public:
     // (it does before the join ends, unless that load failed) before they finish without them.
     static constexpr Scheduler::Ms newFriendWait {5000};
 
+Q_SIGNALS:
+    // A join succeeded whose code was still in the field. Raised while the field or its button
+    // still has the keyboard, before the field closes, so that a page going back in answer hands
+    // the focus on from there.
+    void joined();
+
 private:
     QCoro::Task<> join(QString text);
     // The first friend in `listed` who was not listed when the join was sent.
@@ -91,7 +95,6 @@ private:
 
     FriendStore& m_store;
     const bool m_takesInviteLink;
-    std::function<void()> m_onJoined;
     Scheduler& m_scheduler;
     State m_state;
     InviteActionsLook m_look;

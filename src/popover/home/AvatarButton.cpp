@@ -1,7 +1,7 @@
 #include "AvatarButton.h"
 
 #include "pet/PetSpriteView.h"
-#include "ui/Palette.h"
+#include "ui/FocusRingShape.h"
 #include "ui/StageCard.h"
 
 #include <QPainter>
@@ -17,7 +17,7 @@ AvatarButton::AvatarButton(QWidget* parent)
     setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setProperty("kerplinFocusRadius", cornerRadius);
+    FocusRingShape::setRadius(this, cornerRadius);
     setLook({});
 }
 

@@ -1,5 +1,6 @@
 #include "StatusBadgeButton.h"
 
+#include "ui/FocusRingShape.h"
 #include "ui/StatusBadge.h"
 
 namespace kerplin {
@@ -13,7 +14,7 @@ StatusBadgeButton::StatusBadgeButton(QWidget* parent)
     setAccessibleName(pickTitle);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setProperty("kerplinFocusRadius", side / 2.0);
+    FocusRingShape::setRadius(this, side / 2.0);
 }
 
 void StatusBadgeButton::setLook(std::optional<StatusIcon> icon, bool highlighted)

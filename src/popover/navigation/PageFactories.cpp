@@ -45,9 +45,10 @@ PopoverPages::Factories pageFactories(PageServices services)
         return new LoginView(LoginView::Session::of(session), state.petKind, *logos, quit);
     };
     pages.customize = [&state, playSound, decorations](PopoverNavigation& nav) -> QWidget* {
-        return new CustomizeView(
-            {state, playSound, decorations, Scheduler::main(), Clock::system()},
-            [&nav] { nav.setCustomize(false); }, CustomizeView::firstTab(state));
+        auto* page = new CustomizeView({state, playSound, decorations, Scheduler::main(), Clock::system()},
+            CustomizeView::firstTab(state));
+        QObject::connect(page, &CustomizeView::backRequested, &nav, [&nav] { nav.setCustomize(false); });
+        return page;
     };
     pages.glimmerby
         = [&state, &friends, playSound, decorations, backdrops](PopoverNavigation& nav) -> QWidget* {
@@ -59,8 +60,8 @@ PopoverPages::Factories pageFactories(PageServices services)
         environment.playSound = playSound;
         environment.decorations = decorations;
         environment.backdrops = backdrops->backdrops();
-        auto* page = new GlimmerbyView(
-            state, friends, *mate, [&nav] { nav.setGlimmerby(false); }, anchor, nullptr, environment);
+        auto* page = new GlimmerbyView(state, friends, *mate, anchor, nullptr, environment);
+        QObject::connect(page, &GlimmerbyView::backRequested, &nav, [&nav] { nav.setGlimmerby(false); });
         anchor->setParent(page);
         return page;
     };
@@ -72,13 +73,16 @@ PopoverPages::Factories pageFactories(PageServices services)
     };
     // A successful join goes back too, so the popover returns home.
     pages.invite = [&state, &friends](PopoverNavigation& nav) -> QWidget* {
-        return new InviteView(friends, state.petKind, [&nav] { nav.setInvite(false); });
+        auto* page = new InviteView(friends, state.petKind);
+        QObject::connect(page, &InviteView::backRequested, &nav, [&nav] { nav.setInvite(false); });
+        return page;
     };
     pages.profile = [&state, &friends, &profile, &activity, decorations](PopoverNavigation& nav) -> QWidget* {
-        return new MyProfileView(
-            {state, friends, profile, activity, Clock::system(), UserCalendar::system(), Scheduler::main(),
-                decorations},
-            [&nav] { nav.setProfile(false); }, [&nav] { nav.setCustomize(true); });
+        auto* page = new MyProfileView({state, friends, profile, activity, Clock::system(),
+            UserCalendar::system(), Scheduler::main(), decorations});
+        QObject::connect(page, &MyProfileView::backRequested, &nav, [&nav] { nav.setProfile(false); });
+        QObject::connect(page, &MyProfileView::changePetRequested, &nav, [&nav] { nav.setCustomize(true); });
+        return page;
     };
     // The home page's status tray is the navigation's: every page change and the panel closing
     // shut it, and the page's own badge and clicks open and close it.

@@ -101,7 +101,7 @@ private Q_SLOTS:
         root->setPage(PopoverPage::home, page);
         PopoverPanelController controller(root, f.scheduler);
         ScriptedRandom random;
-        StatusItemController item(f.desktop, f.scheduler, random);
+        StatusItemController item(f.desktop, f.appearance.effective, f.scheduler, random);
         controller.attach(item);
         QSignalSpy toggles(&item, &StatusItemController::togglePopover);
         int opened = 0;
