@@ -2,7 +2,6 @@
 
 #include "base/Children.h"
 #include "core/AppState.h"
-#include "core/DecorationCatalog.h"
 #include "customize/CustomizeTabBar.h"
 #include "customize/CustomizeTabButton.h"
 #include "customize/DecorationCarousel.h"
