@@ -1,10 +1,10 @@
 #include "PetTrio.h"
 
-#include "base/Children.h"
 #include "pet/PetSpriteView.h"
 #include "pixel/PixelLayer.h"
 #include "pixel/PixelSprite.h"
 #include "ui/AccessibleElement.h"
+#include "ui/LaidOutChildren.h"
 
 #include <QHBoxLayout>
 
@@ -77,11 +77,7 @@ void PetTrio::setPet(PetKind pet)
     if (pet == m_pet->look().kind)
         return;
     // The kind of a sprite view is fixed: another kind is another view in the same place.
-    PetSpriteView* replacement = makePet(pet, this);
-    // The layout's item for the old view is the layout's own, no QObject.
-    delete layout()->replaceWidget(m_pet, replacement);
-    Children::replace(m_pet, replacement);
-    m_pet->show();
+    Children::replaceInLayout(m_pet, makePet(pet, this));
 }
 
 } // namespace kerplin
