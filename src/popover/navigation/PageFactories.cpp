@@ -42,7 +42,9 @@ PopoverPages::Factories pageFactories(PageServices services)
     auto logos = std::make_shared<AuthProviderLogos>(
         [resources = services.resources] { return resources.folderURL(u"Logos"); });
     pages.signIn = [&state, &session, logos, quit](PopoverNavigation&) -> QWidget* {
-        return new LoginView(LoginView::Session::of(session), state.petKind, *logos, quit);
+        auto* page = new LoginView(LoginView::Session::of(session), state.petKind, *logos);
+        QObject::connect(page, &LoginView::quitRequested, page, quit);
+        return page;
     };
     pages.customize = [&state, playSound, decorations](PopoverNavigation& nav) -> QWidget* {
         auto* page = new CustomizeView({state, playSound, decorations, Scheduler::main(), Clock::system()},
@@ -88,17 +90,16 @@ PopoverPages::Factories pageFactories(PageServices services)
     // shut it, and the page's own badge and clicks open and close it.
     pages.home
         = [&state, &friends, &session, playSound, quit, decorations](PopoverNavigation& nav) -> QWidget* {
-        HomePage::Navigation open;
-        open.openProfile = [&nav] { nav.setProfile(true); };
-        open.openCustomize = [&nav] { nav.setCustomize(true); };
-        open.openInvite = [&nav] { nav.setInvite(true); };
-        open.openGlimmerby = [&nav] { nav.setGlimmerby(true); };
-        open.openFriendProfile = [&nav](const QString& id) { nav.setFriendProfile(id); };
         HomePage::Services homeServices {state, friends, session};
         homeServices.playSound = playSound;
-        homeServices.quit = quit;
         homeServices.decorations = decorations;
-        auto* home = new HomePage(std::move(homeServices), std::move(open));
+        auto* home = new HomePage(std::move(homeServices));
+        QObject::connect(home, &HomePage::profileRequested, &nav, [&nav] { nav.setProfile(true); });
+        QObject::connect(home, &HomePage::customizeRequested, &nav, [&nav] { nav.setCustomize(true); });
+        QObject::connect(home, &HomePage::inviteRequested, &nav, [&nav] { nav.setInvite(true); });
+        QObject::connect(home, &HomePage::glimmerbyRequested, &nav, [&nav] { nav.setGlimmerby(true); });
+        QObject::connect(home, &HomePage::friendProfileRequested, &nav, &PopoverNavigation::setFriendProfile);
+        QObject::connect(home, &HomePage::quitRequested, home, quit);
         PopoverView::setBleed(home, FriendsSection::bleed);
         nav.followTray(home, [home](bool on, bool animated) { home->setTrayOpen(on, animated); });
         QObject::connect(home, &HomePage::trayOpenChanged, &nav, &PopoverNavigation::setTray);

@@ -96,8 +96,7 @@ struct RealPagesFixture : PopoverFixture
         store.start();
         PopoverPages::Factories pages;
         pages.signIn = [this](PopoverNavigation&) -> QWidget* {
-            return new LoginView(
-                login.fake.session(), state.petKind, login.logos, [] {}, scheduler);
+            return new LoginView(login.fake.session(), state.petKind, login.logos, scheduler);
         };
         pages.customize = [this](PopoverNavigation& nav) -> QWidget* {
             auto* page
@@ -149,13 +148,15 @@ struct RealPagesFixture : PopoverFixture
                 return page;
             };
             pages.home = [this](PopoverNavigation& nav) -> QWidget* {
-                HomePage::Navigation open;
-                open.openProfile = [&nav] { nav.setProfile(true); };
-                open.openCustomize = [&nav] { nav.setCustomize(true); };
-                open.openInvite = [&nav] { nav.setInvite(true); };
-                open.openGlimmerby = [&nav] { nav.setGlimmerby(true); };
-                open.openFriendProfile = [&nav](const QString& id) { nav.setFriendProfile(id); };
-                auto* home = new HomePage({state, store, session, clock, scheduler}, std::move(open));
+                auto* home = new HomePage({state, store, session, clock, scheduler});
+                QObject::connect(home, &HomePage::profileRequested, &nav, [&nav] { nav.setProfile(true); });
+                QObject::connect(
+                    home, &HomePage::customizeRequested, &nav, [&nav] { nav.setCustomize(true); });
+                QObject::connect(home, &HomePage::inviteRequested, &nav, [&nav] { nav.setInvite(true); });
+                QObject::connect(
+                    home, &HomePage::glimmerbyRequested, &nav, [&nav] { nav.setGlimmerby(true); });
+                QObject::connect(
+                    home, &HomePage::friendProfileRequested, &nav, &PopoverNavigation::setFriendProfile);
                 PopoverView::setBleed(home, FriendsSection::bleed);
                 nav.followTray(home, [home](bool on, bool animated) { home->setTrayOpen(on, animated); });
                 QObject::connect(home, &HomePage::trayOpenChanged, &nav, &PopoverNavigation::setTray);
