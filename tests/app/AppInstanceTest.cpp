@@ -25,7 +25,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <signal.h>
 #include <unistd.h>
 
@@ -69,6 +71,33 @@ QByteArray holderOf(const AppProfile& profile)
     const auto holder = InstanceHolder::read(InstanceLock::readHolder(
         QFileInfo(profile.settingsPath()).canonicalFilePath() + QStringLiteral(".instance-lock")));
     return holder ? holder->pid : QByteArray();
+}
+
+// The quit item of the panel's gear menu, the menu opened as a screen reader opens it; none
+// when the panel doesn't show or the menu doesn't come.
+std::optional<AtSpi::Element> quitItem(AtSpi& a11y)
+{
+    if (!a11y.waitForApplication(15000) || !a11y.listenForState(QStringLiteral("showing")))
+        return std::nullopt;
+    a11y.forgetEvents();
+    const auto gear = a11y.waitFor(QStringLiteral("push button"), QStringLiteral("설정"));
+    if (!gear || !a11y.doAction(*gear, QStringLiteral("Press")))
+        return std::nullopt;
+    std::optional<AtSpi::Element> quit;
+    QTest::qWaitFor(
+        [&] {
+            for (const AtSpi::Element& shown : a11y.stateCameOn(QStringLiteral("showing"))) {
+                if (a11y.role(shown) != QLatin1String("popup menu"))
+                    continue;
+                for (const AtSpi::Element& item : a11y.children(shown)) {
+                    if (a11y.name(item) == QStringLiteral("포르미 종료"))
+                        quit = item;
+                }
+            }
+            return quit.has_value();
+        },
+        10000);
+    return quit;
 }
 
 // The state of process `pid` as /proc tells it (R, S, T, Z, ...); empty once it is gone.
@@ -288,41 +317,42 @@ private Q_SLOTS:
             QVERIFY(pressKey());
             QTest::qWait(200);
         }
-        service.injectFault(QStringLiteral("POST"), uploadPath, Fault::hang());
-        const qsizetype uploads = service.requests(QStringLiteral("POST"), uploadPath).size();
+        const auto uploadsSoFar = [&] { return service.requests(QStringLiteral("POST"), uploadPath).size(); };
+        // Asked to end, it sends its last upload first, which the service holds.
+        const auto askToEnd = [&](const std::function<bool()>& ask) {
+            service.injectFault(QStringLiteral("POST"), uploadPath, Fault::hang());
+            const qsizetype uploads = uploadsSoFar();
+            return ask() && QTest::qWaitFor([&] { return uploadsSoFar() > uploads; }, 10000);
+        };
 
         QElapsedTimer ending;
         if (byPanelItem) {
             // The quit item is in the gear's menu, pressed as a screen reader presses it, which
-            // runs what a click runs.
+            // runs what a click runs. The panel closes as another program's window takes the focus
+            // (other tests share the display): it is then opened again and the quit tried anew.
             AtSpi a11y(pid);
-            QVERIFY(a11y.waitForApplication(15000));
-            QVERIFY(a11y.listenForState(QStringLiteral("showing")));
-            const auto gear = a11y.waitFor(QStringLiteral("push button"), QStringLiteral("설정"));
-            QVERIFY2(gear && a11y.doAction(*gear, QStringLiteral("Press")), qPrintable(a11y.dump()));
-            std::optional<AtSpi::Element> quit;
-            QTRY_VERIFY_WITH_TIMEOUT(
-                [&] {
-                    for (const AtSpi::Element& shown : a11y.stateCameOn(QStringLiteral("showing"))) {
-                        if (a11y.role(shown) != QLatin1String("popup menu"))
-                            continue;
-                        for (const AtSpi::Element& item : a11y.children(shown)) {
-                            if (a11y.name(item) == QStringLiteral("포르미 종료"))
-                                quit = item;
-                        }
-                    }
-                    return quit.has_value();
-                }(),
-                10000);
-            ending.start();
-            QVERIFY(a11y.doAction(*quit, QStringLiteral("Press")));
+            bool asked = false;
+            for (int attempt = 0; attempt < 4 && !asked; ++attempt) {
+                if (attempt > 0) {
+                    QVERIFY2(running->state() == QProcess::Running, "it ended without its last upload");
+                    service.clearFaults();
+                    auto opener = profile.start(binary());
+                    QVERIFY(endsServed(*opener, 15000));
+                }
+                if (const std::optional<AtSpi::Element> quit = quitItem(a11y)) {
+                    asked = askToEnd([&] {
+                        ending.start();
+                        return a11y.doAction(*quit, QStringLiteral("Press"));
+                    });
+                }
+            }
+            QVERIFY2(asked, qPrintable(a11y.dump()));
         } else {
-            ending.start();
-            ::kill(pid, SIGTERM);
+            QVERIFY(askToEnd([&] {
+                ending.start();
+                return ::kill(pid, SIGTERM) == 0;
+            }));
         }
-        // It is ending: its last upload is held.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            service.requests(QStringLiteral("POST"), uploadPath).size() > uploads, 10000);
         auto later = profile.start(binary(), address.isEmpty() ? QStringList() : QStringList {address});
         QVERIFY(endsServed(*running, 15000));
         // The flush had its three seconds (less 5 % a coarse timer may take): the later start met
