@@ -9,6 +9,7 @@
 #include "StatusBadgeButton.h"
 #include "StatusTrayOverlay.h"
 #include "StatusTrayRules.h"
+#include "base/Children.h"
 #include "core/AppState.h"
 #include "core/AuthSession.h"
 #include "core/DecorationCatalog.h"
@@ -59,14 +60,14 @@ HomePage::HomePage(Services services, Navigation navigation, QWidget* parent)
         state, friends, m_services.decorations, [this] { call(m_navigation.openProfile); },
         [this] { call(m_navigation.openCustomize); }, this);
 
-    m_friendsSection = new FriendsSection(friends,
-        {[this] { call(m_navigation.openInvite); },
-            [this](const Friend& chosen) {
-                setTrayOpen(false, false);
-                if (m_navigation.openFriendProfile)
-                    m_navigation.openFriendProfile(chosen.id);
-            }},
-        m_services.clock, m_services.scheduler, this);
+    m_friendsSection = new FriendsSection(friends, m_services.clock, m_services.scheduler, this);
+    connect(
+        m_friendsSection, &FriendsSection::inviteRequested, this, [this] { call(m_navigation.openInvite); });
+    connect(m_friendsSection, &FriendsSection::openFriendRequested, this, [this](const Friend& chosen) {
+        setTrayOpen(false, false);
+        if (m_navigation.openFriendProfile)
+            m_navigation.openFriendProfile(chosen.id);
+    });
     m_friendsSection->setEmptyCard(new EmptyFriendsCard(friends, state.petKind, m_services.scheduler));
 
     m_mateBox = new QWidget(this);
@@ -194,8 +195,7 @@ void HomePage::applyMate()
     if (m_mateRow && mate && m_mateRow->mate() == *mate && m_mateRowPet == myPet
         && m_mateRowDecoration == decorationID)
         return;
-    delete m_mateRow;
-    m_mateRow = nullptr;
+    Children::remove(m_mateRow);
     if (mate) {
         m_mateRow
             = new GlimmerbyEntry(myPet, DecorationCatalog::find(m_services.decorations, decorationID), *mate);

@@ -92,7 +92,6 @@ public:
     HomeHeader* header() const { return m_header; }
     StatusBadgeButton* badgeButton() const { return m_badge; }
     StatusTrayOverlay* trayOverlay() const { return m_overlay; }
-    StatusTrayRules* trayRules() const { return m_rules; }
     FriendsSection* friendsSection() const { return m_friendsSection; }
     // Today's mate's row, while there is a mate.
     GlimmerbyEntry* mateRow() const { return m_mateRow; }

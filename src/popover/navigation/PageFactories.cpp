@@ -66,8 +66,10 @@ PopoverPages::Factories pageFactories(PageServices services)
         return page;
     };
     pages.friendProfile = [&friends](PopoverNavigation& nav) -> QWidget* {
-        return new FriendProfileView(friends, nav.flags().profileFriendID.value_or(QString()),
-            [&nav] { nav.setFriendProfile(std::nullopt); });
+        auto* page = new FriendProfileView(friends, nav.flags().profileFriendID.value_or(QString()));
+        QObject::connect(
+            page, &FriendProfileView::backRequested, &nav, [&nav] { nav.setFriendProfile(std::nullopt); });
+        return page;
     };
     // A successful join goes back too, so the popover returns home.
     pages.invite = [&state, &friends](PopoverNavigation& nav) -> QWidget* {
