@@ -383,6 +383,14 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kerplin.instance.debug=true"));
         std::array<std::unique_ptr<QProcess>, 2> starts;
+        const auto endStarts = qScopeGuard([&starts] {
+            for (const auto& start : starts) {
+                if (start) {
+                    start->kill();
+                    start->waitForFinished();
+                }
+            }
+        });
         std::array<QByteArray, 2> said;
         for (int i = 0; i < 2; ++i) {
             starts[i] = std::make_unique<QProcess>();
@@ -412,13 +420,13 @@ private Q_SLOTS:
         QVERIFY2(
             first[primary].startsWith(QLatin1String("primary ")), qPrintable(first[0] + u'|' + first[1]));
         QCOMPARE(first[other], QStringLiteral("forwarded"));
-        QVERIFY(starts[other]->waitForFinished(15000));
+        // It may have ended already, while the primary's line was awaited.
+        QVERIFY(starts[other]->state() == QProcess::NotRunning || starts[other]->waitForFinished(15000));
+        QCOMPARE(starts[other]->exitStatus(), QProcess::NormalExit);
         QCOMPARE(starts[other]->exitCode(), 0);
         QCOMPARE(nextLine(*starts[primary]),
             other == 0 ? QStringLiteral("urls ") + address : QStringLiteral("activate"));
         QCOMPARE(urls.size() + activations.size(), 0);
-        starts[primary]->kill();
-        starts[primary]->waitForFinished();
     }
 
     // A start of an earlier build knows no answer that says the instance is ending, and counts
