@@ -8,8 +8,6 @@
 #include "app/URLRouter.h"
 #include "base/Clock.h"
 #include "base/DefaultsStore.h"
-#include "base/NotificationCenter.h"
-#include "base/NotificationNames.h"
 #include "base/RandomSource.h"
 #include "base/Scheduler.h"
 #include "core/DeferredTermination.h"
@@ -136,9 +134,7 @@ void AppDelegate::startProfileSync()
 
 void AppDelegate::startActivitySync()
 {
-    ActivitySync& activity = m_services->activity;
-    activity.setServerTogetherDays(&m_services->friends.serverTogetherDays);
-    activity.start(m_services->session.isSignedIn);
+    m_services->activity.start();
 }
 
 void AppDelegate::startFriendStore()

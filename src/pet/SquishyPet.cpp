@@ -1,5 +1,6 @@
 #include "SquishyPet.h"
 
+#include "base/Children.h"
 #include "model/HexColor.h"
 #include "pet/FallingModel.h"
 #include "pet/PetSpriteLook.h"
@@ -131,8 +132,7 @@ void SquishyPet::applyDecoration()
     const auto style = decoration ? FallingStyle::forEffect(decoration->effect) : std::nullopt;
     const QString id = decoration ? decoration->id : QString();
     if (!style || id != m_fallingId || style != m_fallingStyle) {
-        delete m_falling;
-        m_falling = nullptr;
+        Children::remove(m_falling);
         m_fallingPixels.clear();
     }
     m_fallingId = id;

@@ -70,9 +70,8 @@ private Q_SLOTS:
         friends = std::make_unique<FriendStore>(FriendStore::Services {fx->defaults, signedIn, fx->client,
                                                     fx->scheduler, fx->clock, fx->calendar, {}},
             createFriendSource(fx->defaults));
-        sync = std::make_unique<ProfileSync>(
-            fx->state, [this](const std::optional<QString>& code) { friends->takeInviteCode(code); },
-            signedIn, fx->client);
+        sync = std::make_unique<ProfileSync>(fx->state, signedIn, fx->client);
+        connect(sync.get(), &ProfileSync::inviteCodeChanged, friends.get(), &FriendStore::takeInviteCode);
         sync->start();
         QVERIFY(settle());
         service->clearRequests();

@@ -23,15 +23,16 @@ namespace kerplin::test {
 
 namespace {
 
-// The WM_CLASS instance of every window of the application: its executable's name.
-const QString instance = QStringLiteral("kerplin");
-const QString tokensService = QStringLiteral("kerplin.auth");
-
-// The build's own, unless KERPLIN_BINARY names another (an older build, to compare with).
+// The binary the tests run: this build's, or another one named by KERPLIN_BINARY (an older
+// build, to see a test fail where the fault is still there).
 QString binary()
 {
     return qEnvironmentVariable("KERPLIN_BINARY", QStringLiteral(KERPLIN_BINARY));
 }
+
+// The WM_CLASS instance of every window of the application: its executable's name.
+const QString instance = QStringLiteral("kerplin");
+const QString tokensService = QStringLiteral("kerplin.auth");
 
 } // namespace
 

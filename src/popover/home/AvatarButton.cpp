@@ -2,7 +2,6 @@
 
 #include "pet/PetSpriteView.h"
 #include "ui/FocusRingShape.h"
-#include "ui/Palette.h"
 #include "ui/StageCard.h"
 
 #include <QPainter>

@@ -71,13 +71,16 @@ PopoverPages::Factories pageFactories(PageServices services)
     };
     // A successful join goes back too, so the popover returns home.
     pages.invite = [&state, &friends](PopoverNavigation& nav) -> QWidget* {
-        return new InviteView(friends, state.petKind, [&nav] { nav.setInvite(false); });
+        auto* page = new InviteView(friends, state.petKind);
+        QObject::connect(page, &InviteView::backRequested, &nav, [&nav] { nav.setInvite(false); });
+        return page;
     };
     pages.profile = [&state, &friends, &profile, &activity, decorations](PopoverNavigation& nav) -> QWidget* {
-        return new MyProfileView(
-            {state, friends, profile, activity, Clock::system(), UserCalendar::system(), Scheduler::main(),
-                decorations},
-            [&nav] { nav.setProfile(false); }, [&nav] { nav.setCustomize(true); });
+        auto* page = new MyProfileView({state, friends, profile, activity, Clock::system(),
+            UserCalendar::system(), Scheduler::main(), decorations});
+        QObject::connect(page, &MyProfileView::backRequested, &nav, [&nav] { nav.setProfile(false); });
+        QObject::connect(page, &MyProfileView::changePetRequested, &nav, [&nav] { nav.setCustomize(true); });
+        return page;
     };
     // The home page's status tray is the navigation's: every page change and the panel closing
     // shut it, and the page's own badge and clicks open and close it.

@@ -51,7 +51,9 @@
 #include "popover/home/HomeHeader.h"
 #include "popover/home/HomePage.h"
 #include "popover/login/ProviderButton.h"
+#include "popover/myprofile/InviteCodeSection.h"
 #include "popover/myprofile/MyProfileView.h"
+#include "popover/myprofile/NicknameEditor.h"
 #include "popover/myprofile/NicknameField.h"
 #include "popover/navigation/PopoverPages.h"
 #include "popover/navigation/PopoverView.h"
@@ -122,8 +124,9 @@ struct RealPagesFixture : PopoverFixture
                 calendar, scheduler);
         };
         pages.invite = [this](PopoverNavigation& nav) -> QWidget* {
-            return new InviteView(
-                store, state.petKind, [&nav] { nav.setInvite(false); }, scheduler);
+            auto* page = new InviteView(store, state.petKind, scheduler);
+            QObject::connect(page, &InviteView::backRequested, &nav, [&nav] { nav.setInvite(false); });
+            return page;
         };
         // The own profile and the home page stand in: they have tests of their own.
         pages.profile = [](PopoverNavigation& nav) -> QWidget* {
@@ -135,10 +138,13 @@ struct RealPagesFixture : PopoverFixture
             store.inviteCode = QStringLiteral("K7PQ2M");
             state.nickname = QStringLiteral("모찌");
             pages.profile = [this](PopoverNavigation& nav) -> QWidget* {
-                return new MyProfileView(
-                    {state, store, profile, activity, clock, calendar, scheduler,
-                        DecorationCatalog::load(decorations())},
-                    [&nav] { nav.setProfile(false); }, [&nav] { nav.setCustomize(true); });
+                auto* page = new MyProfileView({state, store, profile, activity, clock, calendar, scheduler,
+                    DecorationCatalog::load(decorations())});
+                QObject::connect(
+                    page, &MyProfileView::backRequested, &nav, [&nav] { nav.setProfile(false); });
+                QObject::connect(
+                    page, &MyProfileView::changePetRequested, &nav, [&nav] { nav.setCustomize(true); });
+                return page;
             };
             pages.home = [this](PopoverNavigation& nav) -> QWidget* {
                 HomePage::Navigation open;
@@ -181,13 +187,16 @@ struct RealPagesFixture : PopoverFixture
     FakeSecretBackend keyring;
     TokenStore tokens {keyring};
     APIClient api {QUrl(QStringLiteral("http://127.0.0.1:9")), tokens, clock};
-    ActivitySync activity {{state, api, tokens, scheduler}};
-    ProfileSync profile {
-        state, [this](const std::optional<QString>& code) { store.takeInviteCode(code); }, signedIn, api};
+    // The session's own, apart from the flag the root follows.
+    Published<bool> sessionSignedIn;
+    ActivitySync activity {{state, api, tokens, scheduler, sessionSignedIn}};
+    ProfileSync profile {state, signedIn, api};
+    const QMetaObject::Connection inviteCodes
+        = QObject::connect(&profile, &ProfileSync::inviteCodeChanged, &store, &FriendStore::takeInviteCode);
     RecordingBrowser browser;
     FixedDeviceName deviceName {QStringLiteral("작업실 노트북")};
-    AuthSession session {
-        {api, tokens, state, defaults, browser, SecureRandom::system(), deviceName, activity}};
+    AuthSession session {{api, tokens, state, defaults, browser, SecureRandom::system(), deviceName, activity,
+        sessionSignedIn}};
     LoginPageFixture login;
     std::unique_ptr<PopoverView> root;
     PopoverPages* popoverPages = nullptr;
@@ -904,22 +913,22 @@ private Q_SLOTS:
                 {{}, Qt::Key_Space, page, [&] { return friendView()->unfriendButton(); }}};
             break;
         case Replaced::signInCancel:
-            steps = {{google, Qt::Key_Space, page, google},
-                {[&] { return login()->cancelButton(); }, Qt::Key_Space, page, google}};
+            steps = {{google, Qt::Key_Space, page, [&] { return login()->cancelButton(); }},
+                {{}, Qt::Key_Space, page, google}};
             break;
         case Replaced::choosePet:
             steps = {{lineup, Qt::Key_Space, page, lineup},
                 {[&] { return chooser()->confirmButton(); }, Qt::Key_Space, page, lineup}};
             break;
         case Replaced::renewCodeCancel:
-            steps = {{[&] { return profile()->regenerateButton(); }, Qt::Key_Space, page,
-                         [&] { return profile()->cancelButton(); }},
-                {{}, Qt::Key_Space, page, [&] { return profile()->regenerateButton(); }}};
+            steps = {{[&] { return profile()->inviteCode()->regenerateButton(); }, Qt::Key_Space, page,
+                         [&] { return profile()->inviteCode()->cancelButton(); }},
+                {{}, Qt::Key_Space, page, [&] { return profile()->inviteCode()->regenerateButton(); }}};
             break;
         case Replaced::nicknameEditor:
-            steps = {{[&] { return profile()->editButton(); }, Qt::Key_Space, page,
-                         [&] { return profile()->nameField(); }},
-                {{}, Qt::Key_Return, page, [&] { return profile()->editButton(); }}};
+            steps = {{[&] { return profile()->nickname()->editButton(); }, Qt::Key_Space, page,
+                         [&] { return profile()->nickname()->field(); }},
+                {{}, Qt::Key_Return, page, [&] { return profile()->nickname()->editButton(); }}};
             break;
         case Replaced::friendRow:
             steps = {{row, Qt::Key_Space, PopoverPage::friendProfile, back}, {{}, Qt::Key_Space, page, row}};
@@ -976,15 +985,16 @@ private Q_SLOTS:
                 QStringLiteral("handover-%1-%2").arg(QLatin1String(QTest::currentDataTag())).arg(at));
 
             // A question that takes the focus is said with it: the answer is in a group named by
-            // the question, and carries it as its description.
+            // the question. The renewal's answers don't say it again.
             if (at == 0 && (replaced == Replaced::unfriend || replaced == Replaced::renewCodeCancel)) {
                 QAccessibleInterface* answer = QAccessible::queryAccessibleInterface(lands);
-                const QString question = answer->text(QAccessible::Description);
-                QVERIFY(question.endsWith(replaced == Replaced::unfriend ? QStringLiteral("끊을까요?")
-                                                                         : QStringLiteral("쓸 수 없어요")));
                 QAccessibleInterface* group = answer->parent();
                 QCOMPARE(group->role(), QAccessible::Grouping);
-                QCOMPARE(group->text(QAccessible::Name), question);
+                const QString question = group->text(QAccessible::Name);
+                QVERIFY(question.endsWith(replaced == Replaced::unfriend ? QStringLiteral("끊을까요?")
+                                                                         : QStringLiteral("쓸 수 없어요")));
+                if (replaced == Replaced::renewCodeCancel)
+                    QCOMPARE(answer->text(QAccessible::Description), QString());
             }
         }
     }
