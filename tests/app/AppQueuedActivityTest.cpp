@@ -48,6 +48,10 @@ QList<StoredSegment> storedQueue(const AppProfile& profile)
     return segments;
 }
 
+// What the real application gets done (a start signed in, an upload) takes this long at most on
+// a busy 2-core machine.
+constexpr int appMs = 30'000;
+
 // A key press on the test display: the idle time starts again from zero.
 bool press()
 {
@@ -86,7 +90,7 @@ private Q_SLOTS:
 
         auto first = profile.start(QStringLiteral(KERPLIN_BINARY));
         // Someone at the keyboard: a stretch of work opens and is stored at once.
-        QVERIFY(QTest::qWaitFor([&] { return press() && !storedQueue(profile).isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return press() && !storedQueue(profile).isEmpty(); }, appMs));
         // Two more seconds of work, so the stretch has length whatever the samples' phase.
         QElapsedTimer working;
         working.start();
@@ -118,7 +122,7 @@ private Q_SLOTS:
         // The service answers again: the next start sends the stretch as soon as it is signed in.
         service.clearFaults();
         auto second = profile.start(QStringLiteral(KERPLIN_BINARY));
-        QTRY_VERIFY_WITH_TIMEOUT(service.user(user.userId)->activity.contains(queued[0].id), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(service.user(user.userId)->activity.contains(queued[0].id), appMs);
         const auto uploaded = service.user(user.userId)->activity.segments().value(queued[0].id);
         QVERIFY(qAbs(uploaded.first - queued[0].start) <= 1.0);
         QVERIFY(qAbs(uploaded.second - queued[0].end) <= 1.0);
@@ -129,7 +133,7 @@ private Q_SLOTS:
             return std::any_of(stored.begin(), stored.end(),
                 [&](const StoredSegment& segment) { return segment.id == queued[0].id; });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(!stillQueued(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!stillQueued(), appMs);
         ::kill(static_cast<pid_t>(second->processId()), SIGTERM);
         QVERIFY(endsServed(*second, 10000));
         QVERIFY(!stillQueued());
