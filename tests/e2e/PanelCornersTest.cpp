@@ -16,6 +16,9 @@ namespace {
 // Waits on one step of the application, which shares a busy 2-core machine with the other
 // end-to-end programs: a bound that holds there, and costs nothing while the step goes well.
 constexpr int stepMs = 30'000;
+// How long the compositor may take to draw a new window there; a fault in the corners costs each
+// data row this long.
+constexpr int drawnMs = 10'000;
 
 } // namespace
 
@@ -92,7 +95,7 @@ private Q_SLOTS:
         // The compositor draws the new window in its own time, later on a busy machine: the
         // corners are looked at until they show the desktop, then for a while longer, in which
         // nothing may come back (a shadow drawn once the panel settled fails as before).
-        QTest::qWaitFor(look, stepMs);
+        QTest::qWaitFor(look, drawnMs);
         if (changed == 0) {
             QElapsedTimer settled;
             settled.start();
