@@ -95,8 +95,11 @@ private Q_SLOTS:
         // The compositor draws the new window in its own time, later on a busy machine: the
         // corners are looked at until they show the desktop, then for a while longer, in which
         // nothing may come back (a shadow drawn once the panel settled fails as before).
-        QTest::qWaitFor(look, drawnMs);
-        if (changed == 0) {
+        QElapsedTimer sinceOpen;
+        sinceOpen.start();
+        const bool drawn = QTest::qWaitFor(look, drawnMs);
+        const qint64 cleanAfterMs = sinceOpen.elapsed();
+        if (drawn) {
             QElapsedTimer settled;
             settled.start();
             while (settled.elapsed() < 700 && look())
@@ -108,7 +111,14 @@ private Q_SLOTS:
                          .remove(QLatin1Char(','))
                          .remove(QLatin1Char('\''))
                          .replace(QLatin1Char(' '), QLatin1Char('-'))));
-        QVERIFY2(changed == 0, qPrintable(QStringLiteral("%1 of %2 pixels changed").arg(changed).arg(seen)));
+        QVERIFY2(changed == 0,
+            qPrintable(
+                QStringLiteral("%1 of %2 pixels changed, %3")
+                    .arg(changed)
+                    .arg(seen)
+                    .arg(drawn ? QStringLiteral("after they had shown the desktop %1 ms after the opening")
+                                     .arg(cleanAfterMs)
+                               : QStringLiteral("never the desktop in %1 ms").arg(drawnMs))));
     }
 };
 
