@@ -131,9 +131,21 @@ class OrcaSpeechTest : public QObject
         };
         if (!pressButton(QStringLiteral("꾸미기")))
             return failed("no customize button");
-        const auto tab = m_a11y->waitFor(QStringLiteral("page tab"), QStringLiteral("장식"));
-        if (!tab || !m_a11y->doAction(*tab, QStringLiteral("Press")))
-            return failed("no decorations tab");
+        // Pressed again (a few times at most) when a press made while the page still slid in was
+        // lost, as openPage() does.
+        const auto decorationsSelected = [&] {
+            const auto tab = m_a11y->find(QStringLiteral("page tab"), QStringLiteral("장식"));
+            return tab && m_a11y->states(*tab).contains(QStringLiteral("selected"));
+        };
+        bool selected = false;
+        for (int i = 0; i < 3 && !selected; ++i) {
+            const auto tab = m_a11y->waitFor(QStringLiteral("page tab"), QStringLiteral("장식"));
+            if (!tab || !m_a11y->doAction(*tab, QStringLiteral("Press")))
+                return failed("no decorations tab");
+            selected = QTest::qWaitFor(decorationsSelected, stepMs / 3);
+        }
+        if (!selected)
+            return failed("the decorations tab was not selected");
         // The carousel is the focusable group among the page's panels, once it shows.
         std::optional<AtSpi::Element> carousel;
         (void)QTest::qWaitFor(
