@@ -1,10 +1,13 @@
-# kerplin_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>] [DISPLAY] [LABELS <labels...>])
+# kerplin_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>] [DISPLAY | OWN_DISPLAY]
+#                  [LABELS <labels...>])
 #
 # One executable per library or cohesive group. Every test class in it registers itself with
 # KERPLIN_TEST (tests/support/TestMain.h) and the shared main runs them all. Tests run on the
-# offscreen platform unless they ask for the X display that scripts/test provides.
+# offscreen platform unless they ask for the X display that scripts/test provides, or for an X
+# server of their own (tests/support/own-display.sh): what the other tests do on the shared
+# display (synthetic input above all) then never reaches them.
 function(kerplin_add_test)
-    cmake_parse_arguments(T "DISPLAY" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "DISPLAY;OWN_DISPLAY" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
@@ -18,9 +21,13 @@ function(kerplin_add_test)
     endforeach()
     target_link_libraries(${T_NAME} PRIVATE ${support} ${T_LIBS})
     kerplin_include_rules(${T_NAME} SOURCES ${T_SOURCES} LIBS ${T_LIBS})
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    if(T_OWN_DISPLAY)
+        add_test(NAME ${T_NAME} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/own-display.sh $<TARGET_FILE:${T_NAME}>)
+    else()
+        add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    endif()
     set(env "QT_QPA_PLATFORM=offscreen")
-    if(T_DISPLAY)
+    if(T_DISPLAY OR T_OWN_DISPLAY)
         set(env "QT_QPA_PLATFORM=xcb")
     endif()
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env};QT_LOGGING_RULES=qt.qpa.*=false")

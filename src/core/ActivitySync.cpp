@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace kerplin {
 
@@ -210,9 +211,15 @@ QCoro::Task<> ActivitySync::identifyAccount()
 
 QCoro::Task<> ActivitySync::upload(bool force, CancelToken cancel)
 {
-    if (!(m_isRecording || force) || m_isUploading)
+    if (!(m_isRecording || force))
         co_return;
+    if (m_isUploading) {
+        m_uploadAgain = true;
+        co_return;
+    }
     m_isUploading = true;
+    m_uploadAgain = false;
+    bool failed = false;
 
     const QDateTime now = m_services.state.clock().now();
     m_queue.dropClosedEndingBefore(now.addSecs(-longestKeptSeconds));
@@ -248,6 +255,7 @@ QCoro::Task<> ActivitySync::upload(bool force, CancelToken cancel)
                 m_queue.dropClosed(QSet<QString>(ids.begin(), ids.end()));
                 save();
             }
+            failed = true;
             break;
         }
         QSet<QString> rejected;
@@ -257,6 +265,10 @@ QCoro::Task<> ActivitySync::upload(bool force, CancelToken cancel)
         save();
     }
     m_isUploading = false;
+    // Asked for while this run went: what was added meanwhile (kept stretches put before the
+    // queue once the account is named) goes up now, not with the next interval.
+    if (std::exchange(m_uploadAgain, false) && !failed && !cancel.isCancelled())
+        co_await upload(force, cancel);
 }
 
 QCoro::Task<> ActivitySync::flush(std::chrono::milliseconds timeout, bool force)

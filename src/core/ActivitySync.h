@@ -107,7 +107,8 @@ private:
     // the stretches kept for that account before the queue and uploads. Nothing happens when
     // the service can't say; the next upload interval asks again.
     QCoro::Task<> identifyAccount();
-    // One upload run: batches of the queue in order until the queue ends or a request fails.
+    // One upload run: batches of the queue in order until the queue ends or a request fails;
+    // asked for while one goes, it runs again once that one ends well.
     QCoro::Task<> upload(bool force, CancelToken cancel = CancelToken());
     // The service's records of the 31 days ending with `day` (today at the latest), merged.
     QCoro::Task<> loadDays(LocalDate day);
@@ -126,6 +127,8 @@ private:
     // Between the popover's opening and closing notices.
     bool m_popoverOpen = false;
     bool m_isUploading = false;
+    // Another run was asked for while one went.
+    bool m_uploadAgain = false;
     bool m_isIdentifying = false;
     bool m_started = false;
     int m_unsavedSamples = 0;

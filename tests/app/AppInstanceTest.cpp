@@ -38,6 +38,10 @@ using kerplin::testservice::TestService;
 
 namespace {
 
+// How long another process may take to answer on a busy 2-core machine; waited on only until
+// the condition holds.
+constexpr int processMs = 15'000;
+
 // The build under test; KERPLIN_BINARY in the environment runs these cases against another.
 QString binary()
 {
@@ -262,14 +266,14 @@ private Q_SLOTS:
         peer.write(messageOf(Build(build), QStringLiteral("kerplin://invite/OLDER")));
         QVERIFY(peer.waitForBytesWritten(3000));
         QTRY_VERIFY_WITH_TIMEOUT(
-            peer.bytesAvailable() > 0 || peer.state() != QLocalSocket::ConnectedState, 5000);
+            peer.bytesAvailable() > 0 || peer.state() != QLocalSocket::ConnectedState, processMs);
         QCOMPARE(peer.read(1), answer);
         if (confirms) {
             peer.write("y");
             peer.flush();
         }
         peer.disconnectFromServer();
-        QTRY_COMPARE_WITH_TIMEOUT(opened(), before + 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(opened(), before + 1, processMs);
     }
 
     // Asked to end, the running instance first sends the last activity, here to a service that has
@@ -438,9 +442,9 @@ private Q_SLOTS:
         };
         QVERIFY(QTest::qWaitFor([&] { return said().contains("opened kerplin://invite"); }, 15000));
         ::kill(pid_t(pid), SIGSTOP);
-        QVERIFY(QTest::qWaitFor([&] { return stateOf(pid) == "T"; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return stateOf(pid) == "T"; }, processMs));
         job.closeWriteChannel();
-        QVERIFY(job.waitForFinished(5000));
+        QVERIFY(job.waitForFinished(processMs));
 
         // Gone, or a zombie no one reaps: it is no child of this process.
         const bool ended

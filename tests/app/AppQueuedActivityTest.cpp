@@ -22,6 +22,9 @@ using kerplin::testservice::TestService;
 namespace {
 
 const QString uploadPath = QStringLiteral("/api/v1/activity/segments");
+// What the real application gets done (a start signed in, an upload) takes this long at most on
+// a busy 2-core machine.
+constexpr int appMs = 30'000;
 
 } // namespace
 
@@ -47,7 +50,7 @@ private Q_SLOTS:
 
         auto first = profile.start(QStringLiteral(KERPLIN_BINARY));
         // Someone at the keyboard: a stretch of work opens and is stored at once.
-        QVERIFY(QTest::qWaitFor([&] { return pressKey() && !profile.storedQueue().isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return pressKey() && !profile.storedQueue().isEmpty(); }, appMs));
         // Two more seconds of work, so the stretch has length whatever the samples' phase.
         QElapsedTimer working;
         working.start();
@@ -79,7 +82,7 @@ private Q_SLOTS:
         // The service answers again: the next start sends the stretch as soon as it is signed in.
         service.clearFaults();
         auto second = profile.start(QStringLiteral(KERPLIN_BINARY));
-        QTRY_VERIFY_WITH_TIMEOUT(service.user(user.userId)->activity.contains(queued[0].id), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(service.user(user.userId)->activity.contains(queued[0].id), appMs);
         const auto uploaded = service.user(user.userId)->activity.segments().value(queued[0].id);
         QVERIFY(qAbs(uploaded.first - queued[0].start) <= 1.0);
         QVERIFY(qAbs(uploaded.second - queued[0].end) <= 1.0);
@@ -90,7 +93,7 @@ private Q_SLOTS:
             return std::any_of(stored.begin(), stored.end(),
                 [&](const StoredSegment& segment) { return segment.id == queued[0].id; });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(!stillQueued(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!stillQueued(), appMs);
         ::kill(static_cast<pid_t>(second->processId()), SIGTERM);
         QVERIFY(endsServed(*second, 10000));
         QVERIFY(!stillQueued());

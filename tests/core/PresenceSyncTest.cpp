@@ -54,6 +54,9 @@ private Q_SLOTS:
         const QByteArray frame = QJsonDocument(f->framesFromUser(QStringLiteral("presence.update"))[0])
                                      .toJson(QJsonDocument::Compact);
         QCOMPARE(frame, R"({"data":{"icon":null,"status":"WORKING"},"type":"presence.update"})");
+        // The sign-in's report, by HTTP, may reach the service after the socket: the first request
+        // of a network manager takes its time on a busy machine.
+        QTRY_COMPARE(bodiesSent(presencePath).size(), 1);
 
         f->scheduler.advanceSeconds(30);
         f->state.status = ActivityStatus::resting;

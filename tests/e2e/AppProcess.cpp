@@ -7,6 +7,7 @@
 #include "model/PetSize.h"
 #include "pet/PetSpriteLook.h"
 #include "popover/navigation/PopoverView.h"
+#include "popover/panel/PopoverPanelController.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,6 +34,8 @@ QString binary()
 // The WM_CLASS instance of every window of the application: its executable's name.
 const QString instance = QStringLiteral("kerplin");
 const QString tokensService = QStringLiteral("kerplin.auth");
+// How long a panel may take to open or close after a click on a busy machine.
+constexpr int panelAnswerMs = 10'000;
 
 } // namespace
 
@@ -177,15 +180,33 @@ bool AppProcess::showsFace() const
 
 bool AppProcess::setPopoverOpen(bool open)
 {
-    // A click right after the panel closed is taken for the closing one, so one may not be
-    // enough.
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    if (popover().has_value() == open)
+        return true;
+    // A click within the reopen guard after the panel closed by itself (another window took the
+    // activation) is taken for the closing one and does nothing: to open, the panel is seen closed
+    // for longer than that first.
+    if (open) {
+        QElapsedTimer closedFor;
+        closedFor.start();
+        const auto guard = PopoverPanelController::reopenGuard + std::chrono::milliseconds(100);
+        QTest::qWaitFor(
+            [&] {
+                if (popover())
+                    closedFor.restart();
+                return closedFor.elapsed() > guard.count();
+            },
+            panelAnswerMs);
+    }
+    // Each click toggles the panel, however late the application takes it: clicked again while a
+    // click is still on its way, the second one would undo the first. So a click is repeated only
+    // when none answered it within a bound a busy machine keeps.
+    for (int attempt = 0; attempt < 3; ++attempt) {
         if (popover().has_value() == open)
             return true;
         const auto item = trayItem();
         if (!item || !ScreenProbe::click(item->rect.center()))
             return false;
-        if (QTest::qWaitFor([&] { return popover().has_value() == open; }, 3000))
+        if (QTest::qWaitFor([&] { return popover().has_value() == open; }, panelAnswerMs))
             return true;
     }
     return false;

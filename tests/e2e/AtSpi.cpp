@@ -31,6 +31,9 @@ namespace {
 const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 constexpr int callTimeoutMs = 5000;
+// A call to the session's accessibility bus launcher may first start it (and its bus): on a
+// busy machine that alone takes longer than a call to a running peer.
+constexpr int launcherCallTimeoutMs = 20'000;
 
 // AT-SPI's state numbers, in order (AtspiStateType).
 const char* const stateNames[] = {"invalid", "active", "armed", "busy", "checked", "collapsed", "defunct",
@@ -46,7 +49,7 @@ QDBusMessage sessionCall(const QString& interface, const QString& method, const 
     QDBusMessage m = QDBusMessage::createMethodCall(
         QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), interface, method);
     m.setArguments(args);
-    return QDBusConnection::sessionBus().call(m, QDBus::Block, callTimeoutMs);
+    return QDBusConnection::sessionBus().call(m, QDBus::Block, launcherCallTimeoutMs);
 }
 
 bool isReply(const QDBusMessage& m)
@@ -56,13 +59,18 @@ bool isReply(const QDBusMessage& m)
 
 } // namespace
 
-bool AtSpi::enableScreenReader()
+bool AtSpi::enableScreenReader(int timeoutMs)
 {
-    const QDBusMessage reply
-        = sessionCall(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
-            {QStringLiteral("org.a11y.Status"), QStringLiteral("ScreenReaderEnabled"),
-                QVariant::fromValue(QDBusVariant(true))});
-    return reply.type() == QDBusMessage::ReplyMessage;
+    // Asked again when the launcher, still starting, did not answer in time.
+    return QTest::qWaitFor(
+        [] {
+            const QDBusMessage reply
+                = sessionCall(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+                    {QStringLiteral("org.a11y.Status"), QStringLiteral("ScreenReaderEnabled"),
+                        QVariant::fromValue(QDBusVariant(true))});
+            return reply.type() == QDBusMessage::ReplyMessage;
+        },
+        timeoutMs);
 }
 
 AtSpi::AtSpi(qint64 pid)

@@ -49,8 +49,9 @@ public:
     static constexpr char alwaysOnVariable[] = "QT_LINUX_ACCESSIBILITY_ALWAYS_ON";
 
     // Sets the session's "a screen reader runs" flag (org.a11y.Status.ScreenReaderEnabled on the
-    // session bus), starting the accessibility bus if needed.
-    static bool enableScreenReader();
+    // session bus), starting the accessibility bus if needed; false when the session's launcher
+    // took no setting within `timeoutMs`.
+    static bool enableScreenReader(int timeoutMs = 40'000);
 
     // The application of process `pid`; nothing is asked before waitForApplication.
     explicit AtSpi(qint64 pid);

@@ -22,9 +22,9 @@ const QString uploadRoute = QStringLiteral("POST /api/v1/activity/segments");
 const QString weekPath = QStringLiteral("/api/v1/me/weeks/current");
 // How long the person works before looking at the panel.
 constexpr int workingMs = 40'000;
-// Waits on one step of the application; generous for a loaded machine, yet the whole run stays
-// well inside its two minutes.
-constexpr int stepMs = 15'000;
+// Waits on one step of the application, which shares a busy 2-core machine with the other
+// end-to-end programs: a bound that holds there, and costs nothing while the step goes well.
+constexpr int stepMs = 30'000;
 
 int secondsBetween(const QJsonObject& segment)
 {

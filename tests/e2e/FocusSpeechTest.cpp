@@ -16,7 +16,9 @@ using testservice::TestService;
 
 namespace {
 
-constexpr int stepMs = 15'000;
+// Waits on one step of the application, which shares a busy 2-core machine with the other
+// end-to-end programs: a bound that holds there, and costs nothing while the step goes well.
+constexpr int stepMs = 30'000;
 // Orca is a Python program that loads its speech and bus modules first: slow on a busy machine.
 constexpr int orcaStartMs = 60'000;
 const QString button = QStringLiteral("push button");

@@ -20,7 +20,9 @@ using testservice::TestService;
 
 namespace {
 
-constexpr int stepMs = 15'000;
+// Waits on one step of the application, which shares a busy 2-core machine with the other
+// end-to-end programs: a bound that holds there, and costs nothing while the step goes well.
+constexpr int stepMs = 30'000;
 
 // What a text field holds, read as a screen reader reads it (the Text interface), on the
 // accessibility bus connection AtSpi opened.
@@ -113,8 +115,8 @@ private Q_SLOTS:
         QVERIFY(copy);
         QVERIFY(ScreenProbe::key(QStringLiteral("space")));
         // Off while it confirms, and still the focused control.
-        QVERIFY2(
-            QTest::qWaitFor([&] { return !m_a11y->states(*copy).contains(QStringLiteral("enabled")); }, 3000),
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return !m_a11y->states(*copy).contains(QStringLiteral("enabled")); }, stepMs),
             qPrintable(m_a11y->states(*copy).join(u',')));
         QCOMPARE(focused(), copy);
         // The next Return stays on the page.
@@ -157,7 +159,7 @@ private Q_SLOTS:
             qPrintable(m_a11y->dump()));
         QVERIFY2(tabTo(QStringLiteral("닉네임 수정")), qPrintable(focusedName()));
         QVERIFY(ScreenProbe::key(QStringLiteral("space")));
-        QVERIFY2(QTest::qWaitFor([&] { return focusedName() == QStringLiteral("닉네임"); }, 3000),
+        QVERIFY2(QTest::qWaitFor([&] { return focusedName() == QStringLiteral("닉네임"); }, stepMs),
             qPrintable(focusedName()));
         const auto field = focused();
         QVERIFY(ScreenProbe::key(QStringLiteral("ctrl+a")));
@@ -230,7 +232,7 @@ private Q_SLOTS:
         const QImage before = m_screen.grab(band);
         QVERIFY(ScreenProbe::key(QStringLiteral("shift")));
         // The ring came with the key, not before it.
-        QVERIFY2(QTest::qWaitFor([&] { return m_screen.grab(band) != before; }, 5000),
+        QVERIFY2(QTest::qWaitFor([&] { return m_screen.grab(band) != before; }, stepMs),
             qPrintable(a11y.name(*focused)));
         keepPicture(before, QStringLiteral("signin-mouse-screen-before-key"));
         keepPicture(m_screen.grab(band.adjusted(-60, -60, 300, 200)),

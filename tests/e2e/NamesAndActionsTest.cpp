@@ -18,7 +18,9 @@ using testservice::TestService;
 
 namespace {
 
-constexpr int stepMs = 15'000;
+// Waits on one step of the application, which shares a busy 2-core machine with the other
+// end-to-end programs: a bound that holds there, and costs nothing while the step goes well.
+constexpr int stepMs = 30'000;
 const QString button = QStringLiteral("push button");
 const QString press = QStringLiteral("Press");
 const QString keepFriendsHelp = QStringLiteral("끄면 친구가 작업을 시작할 때 잠깐 놀러 왔다 가요");

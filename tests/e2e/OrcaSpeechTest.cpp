@@ -19,7 +19,9 @@ using testservice::TestService;
 
 namespace {
 
-constexpr int stepMs = 15'000;
+// Waits on one step of the application, which shares a busy 2-core machine with the other
+// end-to-end programs: a bound that holds there, and costs nothing while the step goes well.
+constexpr int stepMs = 30'000;
 // Orca is a Python program that loads its speech and bus modules first: slow on a busy machine.
 constexpr int orcaStartMs = 60'000;
 const QString button = QStringLiteral("push button");
@@ -129,9 +131,21 @@ class OrcaSpeechTest : public QObject
         };
         if (!pressButton(QStringLiteral("꾸미기")))
             return failed("no customize button");
-        const auto tab = m_a11y->waitFor(QStringLiteral("page tab"), QStringLiteral("장식"));
-        if (!tab || !m_a11y->doAction(*tab, QStringLiteral("Press")))
-            return failed("no decorations tab");
+        // Pressed again (a few times at most) when a press made while the page still slid in was
+        // lost, as openPage() does.
+        const auto decorationsSelected = [&] {
+            const auto tab = m_a11y->find(QStringLiteral("page tab"), QStringLiteral("장식"));
+            return tab && m_a11y->states(*tab).contains(QStringLiteral("selected"));
+        };
+        bool selected = false;
+        for (int i = 0; i < 3 && !selected; ++i) {
+            const auto tab = m_a11y->waitFor(QStringLiteral("page tab"), QStringLiteral("장식"));
+            if (!tab || !m_a11y->doAction(*tab, QStringLiteral("Press")))
+                return failed("no decorations tab");
+            selected = QTest::qWaitFor(decorationsSelected, stepMs / 3);
+        }
+        if (!selected)
+            return failed("the decorations tab was not selected");
         // The carousel is the focusable group among the page's panels, once it shows.
         std::optional<AtSpi::Element> carousel;
         (void)QTest::qWaitFor(

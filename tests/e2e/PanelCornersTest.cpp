@@ -5,6 +5,7 @@
 #include "TestMain.h"
 #include "popover/panel/PopoverPanel.h"
 
+#include <QElapsedTimer>
 #include <QRegion>
 
 using namespace kerplin;
@@ -12,7 +13,12 @@ using namespace kerplin::test;
 
 namespace {
 
-constexpr int stepMs = 10000;
+// Waits on one step of the application, which shares a busy 2-core machine with the other
+// end-to-end programs: a bound that holds there, and costs nothing while the step goes well.
+constexpr int stepMs = 30'000;
+// How long the compositor may take to draw a new window there; a fault in the corners costs each
+// data row this long.
+constexpr int drawnMs = 10'000;
 
 } // namespace
 
@@ -53,29 +59,51 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return app.showsFace(); }, stepMs));
         const QImage before = screenshot();
         QVERIFY(app.setPopoverOpen(true));
-        QTest::qWait(700);
-        const QImage after = screenshot();
-        const QRect frame = app.popover()->rect;
 
         // Outside the outline in each corner, and beyond the sides and the bottom (the tray is
         // above), the desktop as it was.
-        QRegion drawn;
-        for (const QRect& r : PopoverPanel::outlineRects(frame.size(), 1))
-            drawn += r.translated(frame.topLeft());
-        const int r = PopoverPanel::cornerRadius;
-        QRegion looked = QRegion(frame.adjusted(-30, 0, 30, 30)).subtracted(drawn);
-        looked -= QRect(frame.left(), frame.top() + r, frame.width(), frame.height() - 2 * r);
-        looked -= QRect(frame.left() + r, frame.top(), frame.width() - 2 * r, frame.height());
-        looked &= QRect(QPoint(0, 0), after.size());
+        QImage after;
+        QRect frame;
         int changed = 0;
         int seen = 0;
-        for (const QRect& part : looked) {
-            for (int y = part.top(); y <= part.bottom(); ++y) {
-                for (int x = part.left(); x <= part.right(); ++x) {
-                    ++seen;
-                    changed += before.pixel(x, y) != after.pixel(x, y);
+        const auto look = [&] {
+            const auto panel = app.popover();
+            if (!panel)
+                return false;
+            frame = panel->rect;
+            after = screenshot();
+            QRegion drawn;
+            for (const QRect& r : PopoverPanel::outlineRects(frame.size(), 1))
+                drawn += r.translated(frame.topLeft());
+            const int r = PopoverPanel::cornerRadius;
+            QRegion looked = QRegion(frame.adjusted(-30, 0, 30, 30)).subtracted(drawn);
+            looked -= QRect(frame.left(), frame.top() + r, frame.width(), frame.height() - 2 * r);
+            looked -= QRect(frame.left() + r, frame.top(), frame.width() - 2 * r, frame.height());
+            looked &= QRect(QPoint(0, 0), after.size());
+            changed = 0;
+            seen = 0;
+            for (const QRect& part : looked) {
+                for (int y = part.top(); y <= part.bottom(); ++y) {
+                    for (int x = part.left(); x <= part.right(); ++x) {
+                        ++seen;
+                        changed += before.pixel(x, y) != after.pixel(x, y);
+                    }
                 }
             }
+            return changed == 0;
+        };
+        // The compositor draws the new window in its own time, later on a busy machine: the
+        // corners are looked at until they show the desktop, then for a while longer, in which
+        // nothing may come back (a shadow drawn once the panel settled fails as before).
+        QElapsedTimer sinceOpen;
+        sinceOpen.start();
+        const bool drawn = QTest::qWaitFor(look, drawnMs);
+        const qint64 cleanAfterMs = sinceOpen.elapsed();
+        if (drawn) {
+            QElapsedTimer settled;
+            settled.start();
+            while (settled.elapsed() < 700 && look())
+                QTest::qWait(50);
         }
         keepPicture(after.copy(frame.adjusted(-40, -40, 40, 40)),
             QStringLiteral("panel-corners-%1")
@@ -83,7 +111,14 @@ private Q_SLOTS:
                          .remove(QLatin1Char(','))
                          .remove(QLatin1Char('\''))
                          .replace(QLatin1Char(' '), QLatin1Char('-'))));
-        QVERIFY2(changed == 0, qPrintable(QStringLiteral("%1 of %2 pixels changed").arg(changed).arg(seen)));
+        QVERIFY2(changed == 0,
+            qPrintable(
+                QStringLiteral("%1 of %2 pixels changed, %3")
+                    .arg(changed)
+                    .arg(seen)
+                    .arg(drawn ? QStringLiteral("after they had shown the desktop %1 ms after the opening")
+                                     .arg(cleanAfterMs)
+                               : QStringLiteral("never the desktop in %1 ms").arg(drawnMs))));
     }
 };
 

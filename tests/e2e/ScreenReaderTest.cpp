@@ -12,7 +12,9 @@ using testservice::TestService;
 
 namespace {
 
-constexpr int stepMs = 15'000;
+// Waits on one step of the application, which shares a busy 2-core machine with the other
+// end-to-end programs: a bound that holds there, and costs nothing while the step goes well.
+constexpr int stepMs = 30'000;
 const QString button = QStringLiteral("push button");
 const QString press = QStringLiteral("Press");
 

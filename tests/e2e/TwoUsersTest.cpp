@@ -23,8 +23,9 @@ using testservice::TestService;
 
 namespace {
 
-// Waits on one step of an application; generous for a loaded machine.
-constexpr int stepMs = 20'000;
+// Waits on one step of an application, which shares a busy 2-core machine with the other
+// end-to-end programs: a bound that holds there, and costs nothing while the step goes well.
+constexpr int stepMs = 30'000;
 const QString notificationsName = QStringLiteral("org.freedesktop.Notifications");
 const QString notificationsPath = QStringLiteral("/org/freedesktop/Notifications");
 

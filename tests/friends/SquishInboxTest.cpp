@@ -91,7 +91,7 @@ struct InboxFixture : FriendStoreFixture
         return out;
     }
     // Waits for `done`, the scheduler's due work (the next delivery) run at each turn.
-    bool waitRunningDue(const std::function<bool()>& done, int timeoutMs = 5000)
+    bool waitRunningDue(const std::function<bool()>& done, int timeoutMs = 15000)
     {
         return QTest::qWaitFor(
             [&] {
@@ -242,7 +242,7 @@ private Q_SLOTS:
         f.deliveryWindow = ServerSquishInbox::defaultDeliveryWindow;
         f.makeInbox().start();
         f.makeRealtime().start();
-        QVERIFY(QTest::qWaitFor([&] { return f.realtime->isConnected(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.realtime->isConnected(); }, 15000));
         QVERIFY(f.settle());
         const int loads = f.listLoads();
         // Counted as they are answered: the log's copies are slow to read under a storm.
@@ -348,7 +348,7 @@ private Q_SLOTS:
         if (pushed) {
             f.makeInbox().start();
             f.makeRealtime().start();
-            QVERIFY(QTest::qWaitFor([&] { return f.realtime->isConnected(); }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return f.realtime->isConnected(); }, 15000));
             QVERIFY(f.settle());
             // One event, so one delivery; the friends come last.
             QJsonArray items;
@@ -501,7 +501,7 @@ private Q_SLOTS:
             QStringLiteral("POST"), ackRoute, Fault::error(400, QStringLiteral("INVALID_INPUT")));
         f.makeInbox().start();
         f.makeRealtime().start();
-        QVERIFY(QTest::qWaitFor([&] { return f.realtime->isConnected(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.realtime->isConnected(); }, 15000));
         // The poll and the socket's "squish.pending" both brought it; the one acknowledgement
         // failed.
         QVERIFY(f.waitRunningDue([&] {

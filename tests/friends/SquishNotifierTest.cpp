@@ -47,7 +47,7 @@ struct NotifierFixture
     }
     bool callsReach(qsizetype n)
     {
-        return QTest::qWaitFor([&] { return server.calls.size() >= n; }, 3000);
+        return QTest::qWaitFor([&] { return server.calls.size() >= n; }, 15000);
     }
     // Calls that could still arrive have had time to.
     void settle() { QTest::qWait(100); }
@@ -165,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(posted.count(), 0);
 
         f.server.click(f.server.calls[0].answeredID);
-        QVERIFY(QTest::qWaitFor([&] { return posted.count() == 1; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return posted.count() == 1; }, 15000));
         QCOMPARE(posted[0][0].toString(), notifications::showFriendProfile);
         QCOMPARE(
             posted[0][1].toMap(), QVariantMap({{notifications::friendIDKey, QString::number(friendID)}}));
@@ -202,7 +202,7 @@ private Q_SLOTS:
         // And its clicks are heard, though nobody answered for the name when listening began.
         QSignalSpy posted(&NotificationCenter::shared(), &NotificationCenter::posted);
         f.server.click(f.server.calls[0].answeredID);
-        QVERIFY(QTest::qWaitFor([&] { return posted.count() == 1; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return posted.count() == 1; }, 15000));
         QCOMPARE(posted[0][1].toMap(), QVariantMap({{notifications::friendIDKey, QStringLiteral("4")}}));
     }
 

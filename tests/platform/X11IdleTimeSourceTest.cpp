@@ -2,11 +2,15 @@
 
 #include "TestMain.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 using namespace kerplin;
 
 namespace {
+
+// Room for xdotool and the X server on a busy machine.
+constexpr int waitMs = 15'000;
 
 // Synthetic input through the X server, as a person at the keyboard or mouse would make it.
 bool sendInput(const QString& kind)
@@ -52,11 +56,23 @@ private Q_SLOTS:
         QVERIFY(source);
         QCOMPARE(source->ownsConnection(), ownConnection);
 
-        QVERIFY(sendInput(input));
-        QTRY_VERIFY_WITH_TIMEOUT(idle(*source) >= 0 && idle(*source) < 0.5, 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(idle(*source) >= 1.0, 5000);
-        QVERIFY(sendInput(input));
-        QTRY_VERIFY_WITH_TIMEOUT(idle(*source) >= 0 && idle(*source) < 0.5, 3000);
+        // The idle time counts from the input on: read after it, never more than the time since
+        // just before it was sent, however late this process gets to read it.
+        const auto startsAgainFromInput = [&] {
+            QElapsedTimer sent;
+            sent.start();
+            if (!sendInput(input))
+                return false;
+            return QTest::qWaitFor(
+                [&] {
+                    const double seconds = idle(*source);
+                    return seconds >= 0 && seconds <= sent.elapsed() / 1000.0 + 0.01;
+                },
+                waitMs);
+        };
+        QVERIFY(startsAgainFromInput());
+        QTRY_VERIFY_WITH_TIMEOUT(idle(*source) >= 1.0, waitMs);
+        QVERIFY(startsAgainFromInput());
     }
 
     void noDisplayGivesNoSource() { QVERIFY(!X11IdleTimeSource::openDisplay(":4242")); }

@@ -17,6 +17,10 @@ using namespace kerplin::test;
 
 namespace {
 
+// How long the X server, the tray host or a compositor may take to answer on a busy 2-core
+// machine; waited on only until the condition holds.
+constexpr int displayMs = 15'000;
+
 // The window of the tray host that owns the tray.
 WId trayManager()
 {
@@ -63,35 +67,35 @@ private Q_SLOTS:
         QVERIFY(manager != 0);
 
         // Nothing announced, no preference: the face contrasts with the tray's light grey.
-        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::black), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(), Qt::black) > 50, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::black), displayMs);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(), Qt::black) > 50, displayMs);
         keepPicture(trayShot(), QStringLiteral("tray-nothing-announced"));
 
         // Light text on the tray: the announcement comes before the tray's pixels.
         const QString lightText = QStringLiteral("60000,60000,60000,65535,0,0,65535,32768,0,0,32768,0");
         announce(manager, QStringLiteral("32c"), lightText);
-        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::white), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(), Qt::white) > 50, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::white), displayMs);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(), Qt::white) > 50, displayMs);
         keepPicture(trayShot(), QStringLiteral("tray-light-foreground"));
 
         // The tray changes it: the face follows.
         const QString darkText = QStringLiteral("8224,8224,8224,65535,0,0,65535,32768,0,0,32768,0");
         announce(manager, QStringLiteral("32c"), darkText);
-        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::black), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::black), displayMs);
         announce(manager, QStringLiteral("32c"), lightText);
-        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::white), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::white), displayMs);
 
         // A property of the wrong length or type is no announcement: the tray's pixels decide.
         announce(manager, QStringLiteral("32c"), QStringLiteral("8224,8224,8224"));
-        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::black), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::black), displayMs);
         announce(manager, QStringLiteral("32c"), lightText);
-        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::white), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::white), displayMs);
         announce(manager, QStringLiteral("32i"), lightText);
-        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::black), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::black), displayMs);
 
         // The desktop's own preference still decides where it has one.
         announce(manager, QStringLiteral("32c"), darkText);
-        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::black), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.face()->ink(), QColor(Qt::black), displayMs);
         tray.desktop.colorScheme = DesktopColorScheme::PreferDark;
         QCOMPARE(controller.face()->ink(), QColor(Qt::white));
     }

@@ -22,6 +22,10 @@ using namespace kerplin::test;
 
 namespace {
 
+// How long the X server, the tray host or a compositor may take to answer on a busy 2-core
+// machine; waited on only until the condition holds.
+constexpr int displayMs = 15'000;
+
 // How many pixels of `area` are within `tolerance` of `color` on every channel.
 int pixelsOf(const QImage& image, const QRect& area, const QColor& color, int tolerance)
 {
@@ -64,16 +68,16 @@ private Q_SLOTS:
             qPrintable(QDebug::toString(where)));
 
         // The face is on the tray's light grey in the colour that stands out there.
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(tray.onScreen(), Qt::black) > 50, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(tray.onScreen(), Qt::black) > 50, displayMs);
 
         QSignalSpy toggle(&controller, &StatusItemController::togglePopover);
         QProcess xdotool;
         xdotool.start(QStringLiteral("xdotool"),
             {QStringLiteral("mousemove"), QString::number(where.center().x()),
                 QString::number(where.center().y()), QStringLiteral("click"), QStringLiteral("1")});
-        QVERIFY(xdotool.waitForFinished(5000));
+        QVERIFY(xdotool.waitForFinished(displayMs));
         QCOMPARE(xdotool.exitCode(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 1, displayMs);
         const auto anchor = toggle.first().first().value<PopoverAnchor>();
         QCOMPARE(anchor.source, PopoverAnchor::Source::trayItem);
         QCOMPARE(anchor.rect, item->geometry());
@@ -86,7 +90,7 @@ private Q_SLOTS:
 
         // The desktop's preference comes first: a dark panel gets the light face.
         tray.desktop.colorScheme = DesktopColorScheme::PreferDark;
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(tray.onScreen(), Qt::white) > 50, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(tray.onScreen(), Qt::white) > 50, displayMs);
     }
 
     // On an X tray the tooltip is Qt's to draw, for our own face and for Qt's item alike: it
@@ -126,12 +130,12 @@ private Q_SLOTS:
                 const QPoint at = item.where().center();
                 QHelpEvent help(QEvent::ToolTip, at - item.where().topLeft(), at);
                 QCoreApplication::sendEvent(qobject_cast<QtTrayIcon*>(item.item())->item(), &help);
-            } else if (!moveTo(away) || !QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000)
+            } else if (!moveTo(away) || !QTest::qWaitFor([] { return !QToolTip::isVisible(); }, displayMs)
                 || !moveTo(item.where().center())) {
                 return false;
             }
             first = false;
-            return QTest::qWaitFor([] { return WindowToolTips::shownTip() != nullptr; }, 5000);
+            return QTest::qWaitFor([] { return WindowToolTips::shownTip() != nullptr; }, displayMs);
         };
         for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
             const QString name
@@ -140,7 +144,7 @@ private Q_SLOTS:
             QVERIFY2(restOnTheItem(), qPrintable(name));
             QLabel* tip = WindowToolTips::shownTip();
             QCOMPARE(tip->text(), StatusItemController::title);
-            QTRY_VERIFY_WITH_TIMEOUT(tip->windowHandle() && tip->windowHandle()->isExposed(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(tip->windowHandle() && tip->windowHandle()->isExposed(), displayMs);
             QCoreApplication::processEvents();
             const QRect where = tip->geometry();
             const QImage shown = QGuiApplication::primaryScreen()
@@ -165,7 +169,7 @@ private Q_SLOTS:
             QVERIFY2(inInk > 10, qPrintable(QStringLiteral("%1: %2 pixels of ink").arg(name).arg(inInk)));
         }
         QVERIFY(moveTo(away));
-        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), displayMs);
     }
 };
 

@@ -13,6 +13,9 @@ using namespace kerplin::testservice;
 
 namespace {
 
+// Long enough for a few requests to the local service on a slow, busy machine.
+constexpr int serviceMs = 15'000;
+
 // A Wednesday morning.
 const QDateTime t0(QDate(2026, 3, 4), QTime(9, 0), Qt::UTC);
 
@@ -545,10 +548,22 @@ private Q_SLOTS:
 
     // Stretches kept from a sign-out the user did not ask for wait for their own account: once
     // the service names the signed-in account, its stretches (younger than a week) go up before
-    // the queue; another account's stay kept, in the stored form too.
+    // the queue; another account's stay kept, in the stored form too. Named while the queue's
+    // first upload is still on its way, they go up as soon as it is answered.
+    void keptStretchesWaitForTheirAccount_data()
+    {
+        QTest::addColumn<int>("firstUploadDelayMs");
+        QTest::newRow("named before the queue goes up") << 0;
+        QTest::newRow("named while the queue goes up") << 1500;
+    }
     void keptStretchesWaitForTheirAccount()
     {
+        QFETCH(int, firstUploadDelayMs);
         SyncFixture f;
+        if (firstUploadDelayMs > 0) {
+            f.service.injectFault(
+                QStringLiteral("POST"), SyncFixture::segmentsPath, Fault::delay(firstUploadDelayMs).only(1));
+        }
         KeptSegments kept;
         kept.keep(f.user.userId, closedEntries(1, t0.addSecs(-604800 - 300), "old"));
         kept.keep(f.user.userId, closedEntries(2, t0.addSecs(-3600), "mine"));
@@ -563,8 +578,12 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtInfoMsg, "1 kept stretch of another account stays kept for it");
         QTest::ignoreMessage(QtInfoMsg, "2 kept stretches go up with their account's new sign-in");
         f.startRecording();
-        QVERIFY(QTest::qWaitFor([&] { return sync.accountID() == f.user.userId; }));
-        QVERIFY(QTest::qWaitFor([&] { return f.ledger().segmentCount() == 3 && sync.queue().isEmpty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return sync.accountID() == f.user.userId; }, serviceMs));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return f.ledger().segmentCount() == 3 && sync.queue().isEmpty(); }, serviceMs),
+            qPrintable(QStringLiteral("%1 uploaded, %2 queued")
+                           .arg(f.ledger().segmentCount())
+                           .arg(sync.queue().size())));
         QVERIFY(f.ledger().contains(QStringLiteral("mine-000"))
             && f.ledger().contains(QStringLiteral("mine-001")));
         QVERIFY(f.ledger().contains(QStringLiteral("queued-000")));
@@ -602,8 +621,9 @@ private Q_SLOTS:
         QVERIFY(!f.defaults.contains(ActivitySync::pendingSegmentsAccountKey));
 
         f.signIn();
-        QVERIFY(QTest::qWaitFor([&] { return sync.accountID() == f.user.userId; }));
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitFor([&] { return sync.accountID() == f.user.userId; }, serviceMs));
+        // Its own kept stretches, named with the account, went up with an upload of their own.
+        QVERIFY(QTest::qWaitFor([&] { return sync.queue().isEmpty(); }, serviceMs));
         QVERIFY(f.uploadNow());
         QCOMPARE(f.ledger().segmentCount(), sameAccount ? 2 : 0);
         QCOMPARE(sync.keptSegments().isEmpty(), sameAccount);
@@ -674,11 +694,14 @@ private Q_SLOTS:
         if (!open)
             NotificationCenter::shared().post(notifications::popoverDidClose);
         f.signIn();
-        QVERIFY(QTest::qWaitFor([&] { return sync.accountID().has_value(); }));
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitFor([&] { return sync.accountID().has_value(); }, serviceMs));
         const auto count = [&](const char* path) {
             return f.service.requestCount(QStringLiteral("GET"), QString::fromLatin1(path));
         };
+        if (open)
+            QTest::qWaitFor([&] { return count("/api/v1/me/weeks/current") > 0; }, serviceMs);
+        else
+            QTest::qWait(50);
         QCOMPARE(count("/api/v1/me/days"), open ? 1 : 0);
         QCOMPARE(count("/api/v1/me/weeks/current"), open ? 1 : 0);
     }

@@ -21,6 +21,10 @@ using namespace kerplin::test;
 
 namespace {
 
+// How long the X server, the tray host or a compositor may take to answer on a busy 2-core
+// machine; waited on only until the condition holds.
+constexpr int displayMs = 15'000;
+
 Display* display()
 {
     return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
@@ -124,7 +128,7 @@ class FriendPetDesktopTest : public QObject
         QTRY_VERIFY2_WITH_TIMEOUT(
             (problem = petProblem(hop, QStringLiteral("friend-hop-%1.png").arg(name), QPoint(hop.x(), 472)))
                 .isEmpty(),
-            qPrintable(problem), 5000);
+            qPrintable(problem), displayMs);
         QCOMPARE(inputFocus(), workWindow);
 
         while (arrivals == 0 && scheduler.nowMs() < 5000) {
@@ -138,7 +142,7 @@ class FriendPetDesktopTest : public QObject
         QCOMPARE(serverPosition(window), QPoint(440, 472));
         QTRY_VERIFY2_WITH_TIMEOUT(
             (problem = petProblem({440, 472}, QStringLiteral("friend-landed-%1.png").arg(name))).isEmpty(),
-            qPrintable(problem), 5000);
+            qPrintable(problem), displayMs);
         QCOMPARE(inputFocus(), workWindow);
 
         const auto* view = qobject_cast<FriendPetView*>(panel.content());
@@ -191,7 +195,7 @@ private Q_SLOTS:
         QProcess compositor;
         compositor.start(QStringLiteral("xcompmgr"), {QStringLiteral("-n")});
         QVERIFY(compositor.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(CompositingManager::isRunning(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(CompositingManager::isRunning(), displayMs);
         walkAndPress(QStringLiteral("compositor"));
         compositor.terminate();
         QVERIFY(compositor.waitForFinished());

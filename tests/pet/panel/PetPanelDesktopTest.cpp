@@ -29,6 +29,10 @@ using namespace kerplin::test;
 
 namespace {
 
+// How long the X server, the tray host or a compositor may take to answer on a busy 2-core
+// machine; waited on only until the condition holds.
+constexpr int displayMs = 15'000;
+
 Display* display()
 {
     return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
@@ -319,29 +323,29 @@ private Q_SLOTS:
         QString problem;
         QTRY_VERIFY2_WITH_TIMEOUT(
             (problem = blackBoxProblem(pet, QStringLiteral("pet-nocompositor.png"))).isEmpty(),
-            qPrintable(problem), 5000);
+            qPrintable(problem), displayMs);
 
         QProcess compositor;
         compositor.start(QStringLiteral("xcompmgr"), {QStringLiteral("-n")});
         QVERIFY(compositor.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(CompositingManager::isRunning(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(CompositingManager::isRunning(), displayMs);
         // The next repaint after the panel has seen the compositor gives the whole window back.
-        QTRY_VERIFY_WITH_TIMEOUT((pet.panel().update(), !pet.panel().isShaped()), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((pet.panel().update(), !pet.panel().isShaped()), displayMs);
         QVERIFY(!hasBoundingShape(pet.window()));
         QTest::qWait(300);
         QTRY_VERIFY2_WITH_TIMEOUT(
             (problem = blackBoxProblem(pet, QStringLiteral("pet-compositor.png"))).isEmpty(),
-            qPrintable(problem), 5000);
+            qPrintable(problem), displayMs);
 
         // Without the compositor again, the panel cuts itself to its pet once more.
         compositor.terminate();
         QVERIFY(compositor.waitForFinished());
-        QTRY_VERIFY_WITH_TIMEOUT(!CompositingManager::isRunning(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT((pet.panel().update(), pet.panel().isShaped()), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!CompositingManager::isRunning(), displayMs);
+        QTRY_VERIFY_WITH_TIMEOUT((pet.panel().update(), pet.panel().isShaped()), displayMs);
         QTest::qWait(200);
         QTRY_VERIFY2_WITH_TIMEOUT(
             (problem = blackBoxProblem(pet, QStringLiteral("pet-nocompositor-again.png"))).isEmpty(),
-            qPrintable(problem), 5000);
+            qPrintable(problem), displayMs);
     }
 };
 

@@ -24,6 +24,10 @@ using namespace kerplin::test;
 
 namespace {
 
+// How long the X server, the tray host or a compositor may take to answer on a busy 2-core
+// machine; waited on only until the condition holds.
+constexpr int displayMs = 15'000;
+
 xcb_connection_t* connection()
 {
     return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
@@ -231,7 +235,7 @@ public:
             config.close();
             m_process.start(QStringLiteral("tint2"), {QStringLiteral("-c"), config.fileName()});
         }
-        QVERIFY(m_process.waitForStarted(5000));
+        QVERIFY(m_process.waitForStarted(displayMs));
     }
     void stop()
     {
@@ -408,7 +412,7 @@ private Q_SLOTS:
         auto tray = std::make_unique<PlainTray>(background);
         Icon face;
         QVERIFY(face.icon);
-        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), displayMs);
         QVERIFY(!face.icon->hasAlpha());
         QCOMPARE(face.where(), QRect(1108, 9, 22, 22));
         // Trays that list their icons show the window's name, in either property.
@@ -416,16 +420,16 @@ private Q_SLOTS:
         QCOMPARE(textProperty(face.icon->window(), "WM_NAME"), title);
         // It reads the tray's colour around it, and draws over it: ink and background only, no
         // black box.
-        QTRY_COMPARE_WITH_TIMEOUT(face.background(), std::optional(background), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(face.background(), std::optional(background), displayMs);
         const QColor ink = inkOn(background);
         face.icon->showFrame(ink, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 40, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 40, displayMs);
         QVERIFY(inkPixels(onScreen(face.where()), background) > 150);
 
         // A real click is a click of the icon, where the tray put it.
         QSignalSpy clicked(face.icon.get(), &TrayIcon::clicked);
         click(face.where().center());
-        QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, displayMs);
     }
 
     // The tray makes room: the frames are drawn again at the new size, once.
@@ -433,22 +437,22 @@ private Q_SLOTS:
     {
         PlainTray tray(QColor(0xdc, 0xda, 0xd5));
         Icon face;
-        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > 40, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), displayMs);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > 40, displayMs);
         const int small = inkPixels(onScreen(face.where()), Qt::black);
         const int uploads = face.icon->uploads();
         tray.resizeIcon(32);
-        QTRY_COMPARE_WITH_TIMEOUT(face.where().size(), QSize(32, 32), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(face.icon->uploads(), uploads + 1, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > small * 3 / 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(face.where().size(), QSize(32, 32), displayMs);
+        QTRY_COMPARE_WITH_TIMEOUT(face.icon->uploads(), uploads + 1, displayMs);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > small * 3 / 2, displayMs);
         // A tray asking for an absurd size gets frames of a bounded size, centred (unbounded,
         // the frames at 4000 × 4000 would take 64 MB each).
         tray.resizeIcon(4000);
-        QTRY_COMPARE_WITH_TIMEOUT(face.icon->size(), QSize(4000, 4000), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(face.icon->uploads(), uploads + 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(face.icon->size(), QSize(4000, 4000), displayMs);
+        QTRY_COMPARE_WITH_TIMEOUT(face.icon->uploads(), uploads + 2, displayMs);
         tray.resizeIcon(32);
-        QTRY_COMPARE_WITH_TIMEOUT(face.icon->uploads(), uploads + 3, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > small * 3 / 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(face.icon->uploads(), uploads + 3, displayMs);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > small * 3 / 2, displayMs);
     }
 
     // The tray goes, handing the window back or taking it down with it: the icon never lands on
@@ -464,21 +468,21 @@ private Q_SLOTS:
         QFETCH(int, icons);
         auto tray = std::make_unique<PlainTray>(QColor(0xdc, 0xda, 0xd5), PlainTray::Icons(icons));
         Icon face;
-        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), displayMs);
         const xcb_window_t first = face.icon->window();
         QVERIFY2(tray->errors().isEmpty(), qPrintable(tray->errors().join(QLatin1Char('\n'))));
         tray.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(face.where().isNull(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(face.where().isNull(), displayMs);
         QTest::qWait(200);
         QCOMPARE(shownOnTheDesktop(), 0);
 
         const QColor dark(0x20, 0x20, 0x28);
         tray = std::make_unique<PlainTray>(dark);
-        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), displayMs);
         QVERIFY(face.icon->window() != first);
-        QTRY_COMPARE_WITH_TIMEOUT(face.background(), std::optional(dark), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(face.background(), std::optional(dark), displayMs);
         face.icon->showFrame(Qt::white, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::white) > 40, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::white) > 40, displayMs);
     }
 
     // The pointer resting on the icon shows its name, unless the tooltip is turned off (as over
@@ -487,7 +491,7 @@ private Q_SLOTS:
     {
         PlainTray tray(QColor(0xdc, 0xda, 0xd5));
         Icon face;
-        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), displayMs);
         const auto restOnTheIcon = [&] {
             QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
                          {QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("400"),
@@ -497,7 +501,7 @@ private Q_SLOTS:
                 0);
         };
         restOnTheIcon();
-        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), displayMs);
         QCOMPARE(QToolTip::text(), title);
         face.icon->setToolTipShown(false);
         QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 2000);
@@ -506,7 +510,7 @@ private Q_SLOTS:
         QVERIFY(!QToolTip::isVisible());
         face.icon->setToolTipShown(true);
         restOnTheIcon();
-        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), displayMs);
     }
 
     // Each frame shown is the frame on screen.
@@ -514,9 +518,9 @@ private Q_SLOTS:
     {
         PlainTray tray(QColor(0xdc, 0xda, 0xd5));
         Icon face;
-        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(face.docked(), displayMs);
         const auto shown = [&] { return inkPixels(onScreen(face.where()), Qt::black); };
-        QTRY_VERIFY_WITH_TIMEOUT(shown() > 40, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(shown() > 40, displayMs);
         const int first = shown();
         face.icon->showFrame(Qt::black, 1);
         QTRY_VERIFY_WITH_TIMEOUT(shown() > first * 3 / 2, 2000);
@@ -559,12 +563,12 @@ private Q_SLOTS:
         QCOMPARE(face.icon->hasAlpha(), host == TrayHost::tint2);
         // Around the icon is the tray as the icon read it (trayer blends its tint with the
         // desktop), no box of another colour.
-        QTRY_VERIFY_WITH_TIMEOUT(face.background() != std::nullopt, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(face.background() != std::nullopt, displayMs);
         const QColor behind = *face.background();
         QCOMPARE(inkOn(behind), inkOn(background));
         const QColor ink = inkOn(behind);
         face.icon->showFrame(ink, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 80, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 80, displayMs);
         QVERIFY2(inkPixels(onScreen(face.where()), behind) > 100, qPrintable(behind.name()));
         const QString name = QString::fromLatin1(QTest::currentDataTag())
                                  .replace(QLatin1String(", "), QLatin1String("-"))
@@ -573,7 +577,7 @@ private Q_SLOTS:
 
         QSignalSpy clicked(face.icon.get(), &TrayIcon::clicked);
         click(face.where().center());
-        QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, displayMs);
     }
 
     // The host restarts under the running icon: it docks again and shows its frame.
@@ -591,14 +595,14 @@ private Q_SLOTS:
         Icon face;
         QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 10000);
         tray.stop();
-        QTRY_VERIFY_WITH_TIMEOUT(face.where().isNull(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(face.where().isNull(), displayMs);
         tray.start();
         QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 10000);
         face.icon->showFrame(Qt::black, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > 80, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > 80, displayMs);
         QSignalSpy clicked(face.icon.get(), &TrayIcon::clicked);
         click(face.where().center());
-        QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, displayMs);
     }
 
     // A double click is one click, as on Qt's tray item: the panel it opens stays open.
@@ -615,10 +619,10 @@ private Q_SLOTS:
         // Presses further apart are clicks of their own, and the third press of a triple click
         // starts again.
         clicks(face.where().center(), 2, interval + 200);
-        QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 3, displayMs);
         QTest::qWait(interval + 200);
         clicks(face.where().center(), 3, interval / 4);
-        QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 5, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 5, displayMs);
         QTest::qWait(interval + 200);
         QCOMPARE(clicked.size(), 5);
     }

@@ -25,11 +25,15 @@ using namespace kerplin::test;
 
 namespace {
 
+// How long the X server, the tray host or a compositor may take to answer on a busy 2-core
+// machine; waited on only until the condition holds.
+constexpr int displayMs = 15'000;
+
 bool xdotool(const QStringList& args)
 {
     QProcess process;
     process.start(QStringLiteral("xdotool"), args);
-    return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit
+    return process.waitForFinished(displayMs) && process.exitStatus() == QProcess::NormalExit
         && process.exitCode() == 0;
 }
 
@@ -51,7 +55,7 @@ QByteArray windowProperties(WId window)
     xprop.start(QStringLiteral("xprop"),
         {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE"),
             QStringLiteral("_NET_WM_DESKTOP")});
-    xprop.waitForFinished(5000);
+    xprop.waitForFinished(displayMs);
     return xprop.readAllStandardOutput();
 }
 
@@ -122,16 +126,16 @@ private Q_SLOTS:
         // A click opens the panel 6 pixels under the item, kept 8 inside the screen's right edge.
         QVERIFY(clickAt(where.center()));
         QTRY_VERIFY2_WITH_TIMEOUT(
-            controller.isOpen(), qPrintable(QStringLiteral("%1 clicks").arg(toggles.size())), 5000);
+            controller.isOpen(), qPrintable(QStringLiteral("%1 clicks").arg(toggles.size())), displayMs);
         QCOMPARE(opened, 1);
         const QRect available = panel->screen()->availableGeometry();
         const QRect expected = PopoverPlacement::place(
             {PopoverAnchor::Source::trayItem, where}, QSize(360, root->idealHeight()), available)
                                    .frame;
-        QTRY_COMPARE_WITH_TIMEOUT(panel->geometry(), expected, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(panel->geometry(), expected, displayMs);
         QCOMPARE(panel->y(), where.bottom() + 1 + 6);
         QVERIFY(panel->geometry().right() <= available.right() - 8);
-        QTRY_VERIFY_WITH_TIMEOUT(panel->isActiveWindow(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isActiveWindow(), displayMs);
         // On every workspace, above other windows, in no taskbar or pager.
         const QByteArray hints = windowProperties(panel->winId());
         for (const char* hint : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
@@ -144,14 +148,14 @@ private Q_SLOTS:
         const QPoint inside = panel->geometry().topLeft() - shot.topLeft() + QPoint(180, 100);
         const QPoint corner = panel->geometry().topLeft() - shot.topLeft() + QPoint(1, 1);
         QTRY_VERIFY_WITH_TIMEOUT(
-            (image = screenArea(shot), QColor(image.pixel(inside)).lightness() > 200), 5000);
+            (image = screenArea(shot), QColor(image.pixel(inside)).lightness() > 200), displayMs);
         QVERIFY(image.pixel(corner) != image.pixel(inside));
         QVERIFY(image.save(QDir::current().filePath(QStringLiteral("popover-open.png"))));
 
         // A second click closes it, and it stays closed.
         QVERIFY(clickAt(where.center()));
-        QTRY_COMPARE_WITH_TIMEOUT(toggles.size(), 2, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!controller.isOpen(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(toggles.size(), 2, displayMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isOpen(), displayMs);
         QTest::qWait(300);
         QVERIFY(!controller.isOpen());
         QCOMPARE(opened, 1);
@@ -161,17 +165,17 @@ private Q_SLOTS:
         QProcess other;
         other.start(QStringLiteral(KERPLIN_OTHER_APP),
             {QStringLiteral("100"), QStringLiteral("400"), QStringLiteral("300"), QStringLiteral("200")});
-        QVERIFY(other.waitForStarted(5000));
+        QVERIFY(other.waitForStarted(displayMs));
         QByteArray said;
         QTRY_VERIFY_WITH_TIMEOUT((said += other.readAllStandardOutput()).contains("shown"), 10000);
         QVERIFY(clickAt(where.center()));
-        QTRY_VERIFY_WITH_TIMEOUT(controller.isOpen(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(panel->isActiveWindow(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(controller.isOpen(), displayMs);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isActiveWindow(), displayMs);
         QVERIFY(clickAt(QPoint(250, 500)));
-        QTRY_VERIFY_WITH_TIMEOUT(!controller.isOpen(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isOpen(), displayMs);
         QCOMPARE(closed, 2);
         other.kill();
-        other.waitForFinished(5000);
+        other.waitForFinished(displayMs);
         // A click on the item right now would be taken for the press that left the panel.
         f.scheduler.advance(PopoverPanelController::reopenGuard);
 
@@ -179,14 +183,14 @@ private Q_SLOTS:
         EscapeCounter escapes;
         field->installEventFilter(&escapes);
         QVERIFY(clickAt(where.center()));
-        QTRY_VERIFY_WITH_TIMEOUT(controller.isOpen(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(panel->isActiveWindow(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(controller.isOpen(), displayMs);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isActiveWindow(), displayMs);
         QVERIFY(clickAt(field->mapToGlobal(field->rect().center())));
-        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), displayMs);
         QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("ab")}));
-        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("ab"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("ab"), displayMs);
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-        QTRY_VERIFY_WITH_TIMEOUT(!controller.isOpen(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isOpen(), displayMs);
         QCOMPARE(escapes.count, 0);
         QCOMPARE(closed, 3);
         QCOMPARE(opened, 3);

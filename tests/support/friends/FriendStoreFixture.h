@@ -92,7 +92,7 @@ struct FriendStoreFixture
         qsizetype seen = -1;
         int quiet = 0;
         while (quiet < 4) {
-            if (waited.elapsed() > 5000)
+            if (waited.elapsed() > 15000)
                 return false;
             QTest::qWait(15);
             const qsizetype now = service.requests().size();
