@@ -1,5 +1,6 @@
 #include "RoundedField.h"
 
+#include "ui/FieldAccessible.h"
 #include "ui/Font.h"
 #include "ui/MenuColours.h"
 #include "ui/MenuFocus.h"
@@ -21,6 +22,7 @@ RoundedField::RoundedField(QWidget* parent)
     setTextMargins(padding, 0, padding, 0);
     setProperty("kerplinFocusRadius", radius);
     applyColors();
+    FieldAccessible::adopt(this);
 }
 
 void RoundedField::changeEvent(QEvent* event)
