@@ -1,7 +1,10 @@
 #include "MenuFocus.h"
 
+#include "ui/MenuAccessible.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QPointer>
@@ -73,10 +76,25 @@ void MenuFocus::returnTo(QMenu& menu, QWidget* opener)
 {
     QPointer<QWidget> control(opener);
     QObject::connect(&menu, &QMenu::aboutToHide, opener, [control] {
-        // Once the menu is gone and Qt has put the focus where it saw fit.
-        QTimer::singleShot(0, control, [control] {
-            if (control && control->isVisible())
+        // Where Qt has put the focus back as the menu hides: the window's control before it opened.
+        const QPointer<QWidget> restored(QApplication::focusWidget());
+        // Once the menu is gone, and once the chosen item has done its part.
+        QTimer::singleShot(0, control, [control, restored] {
+            if (!control || !control->isVisible())
+                return;
+            const QWidget* focused = QApplication::focusWidget();
+            // The chosen item moved the focus on itself (a page it opened): the focus stays there,
+            // and goes through no control on the way.
+            if (focused && focused != control && focused != restored)
+                return;
+            if (focused != control) {
                 control->setFocus(Qt::PopupFocusReason);
+                return;
+            }
+            // Qt gave the focus back quietly, as if it had never left, but a screen reader was
+            // at the menu's item: it hears where it is again.
+            QAccessibleEvent back(control.data(), QAccessible::Focus);
+            QAccessible::updateAccessibility(&back);
         });
     });
 }
@@ -95,6 +113,7 @@ void MenuFocus::popup(QMenu& menu, QWidget* opener, const QPoint& at)
 void MenuFocus::popup(QMenu& menu, QWidget* opener, const QPoint& at, bool byPointer)
 {
     menu.setAccessibleName(nameOf(opener));
+    MenuAccessible::adopt(menu);
     menu.popup(at);
     if (!byPointer) {
         if (QAction* first = firstChoice(menu))

@@ -73,6 +73,15 @@ bool AppProcess::storeTokens(
     return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
+namespace {
+// The binary under test: this build's, or another one's named by KERPLIN_BINARY (an older build,
+// to see a test fail on it).
+QString binary()
+{
+    return qEnvironmentVariable("KERPLIN_BINARY", QStringLiteral(KERPLIN_BINARY));
+}
+} // namespace
+
 bool AppProcess::start(int timeoutMs)
 {
     m_process = std::make_unique<QProcess>();
@@ -85,20 +94,25 @@ bool AppProcess::start(int timeoutMs)
     // BROWSER only when it knows no desktop of its own.
     env.insert(QStringLiteral("BROWSER"), QStringLiteral(KERPLIN_FOLLOW_SIGN_IN));
     env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("X-Generic"));
-    env.insert(QStringLiteral("KERPLIN_BINARY"), QStringLiteral(KERPLIN_BINARY));
+    env.insert(QStringLiteral("KERPLIN_BINARY"), binary());
     env.insert(m_environment);
     m_process->setProcessEnvironment(env);
-    m_process->start(QStringLiteral(KERPLIN_BINARY));
+    m_process->start(binary());
     return m_process->waitForStarted(timeoutMs);
 }
 
 bool AppProcess::open(const QString& url, int timeoutMs)
 {
+    return startAgain({url}, timeoutMs);
+}
+
+bool AppProcess::startAgain(const QStringList& addresses, int timeoutMs)
+{
     if (!m_process)
         return false;
     QProcess second;
     second.setProcessEnvironment(m_process->processEnvironment());
-    second.start(QStringLiteral(KERPLIN_BINARY), {url});
+    second.start(binary(), addresses);
     return second.waitForFinished(timeoutMs) && second.exitStatus() == QProcess::NormalExit
         && second.exitCode() == 0;
 }

@@ -1,6 +1,8 @@
 #include "StatusBadgeButton.h"
 
+#include "ui/FocusHandOver.h"
 #include "ui/StatusBadge.h"
+#include "ui/StatusTray.h"
 
 namespace kerplin {
 
@@ -14,6 +16,9 @@ StatusBadgeButton::StatusBadgeButton(QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setProperty("kerplinFocusRadius", side / 2.0);
+    // The tray it opens carries the same key: a panel that closes with the focus in the tray
+    // opens again on this badge.
+    FocusHandOver::setReturnKey(this, StatusTray::returnKey);
 }
 
 void StatusBadgeButton::setLook(std::optional<StatusIcon> icon, bool highlighted)

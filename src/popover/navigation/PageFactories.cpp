@@ -7,14 +7,18 @@
 #include "core/AppState.h"
 #include "core/AuthSession.h"
 #include "customize/CustomizeView.h"
+#include "customize/GlimmerbyLook.h"
 #include "customize/GlimmerbyView.h"
 #include "customize/ShareAnchor.h"
+#include "friends/FriendProfileLook.h"
 #include "friends/FriendStore.h"
 #include "friends/views/FriendProfileView.h"
 #include "friends/views/FriendsSection.h"
 #include "friends/views/InviteView.h"
 #include "popover/home/HomePage.h"
+#include "popover/login/LoginLook.h"
 #include "popover/login/LoginView.h"
+#include "popover/myprofile/MyProfileLook.h"
 #include "popover/myprofile/MyProfileView.h"
 #include "popover/navigation/PopoverView.h"
 #include "ui/AuthProviderLogos.h"
@@ -24,6 +28,26 @@
 #include <memory>
 
 namespace kerplin {
+
+namespace {
+// What a screen reader calls the home page, which shows no title of its own.
+const QString homeTitle = QStringLiteral("홈");
+const QString customizeTitle = QStringLiteral("꾸미기");
+
+// The sign-in page is named with what its card says of the application, once, as the page comes.
+QString signInTitle()
+{
+    return LoginLook::title + QStringLiteral(". ") + LoginLook::tagline + QStringLiteral(". ")
+        + QString(LoginLook::description).replace(u'\n', u' ');
+}
+
+// `page`, named for a screen reader by `title`.
+QWidget* titled(QWidget* page, const QString& title)
+{
+    PopoverView::setSpokenTitle(page, title);
+    return page;
+}
+} // namespace
 
 PopoverPages::Factories pageFactories(PageServices services)
 {
@@ -42,12 +66,14 @@ PopoverPages::Factories pageFactories(PageServices services)
     auto logos = std::make_shared<AuthProviderLogos>(
         [resources = services.resources] { return resources.folderURL(u"Logos"); });
     pages.signIn = [&state, &session, logos, quit](PopoverNavigation&) -> QWidget* {
-        return new LoginView(LoginView::Session::of(session), state.petKind, *logos, quit);
+        return titled(
+            new LoginView(LoginView::Session::of(session), state.petKind, *logos, quit), signInTitle());
     };
     pages.customize = [&state, playSound, decorations](PopoverNavigation& nav) -> QWidget* {
-        return new CustomizeView(
-            {state, playSound, decorations, Scheduler::main(), Clock::system()},
-            [&nav] { nav.setCustomize(false); }, CustomizeView::firstTab(state));
+        return titled(new CustomizeView(
+                          {state, playSound, decorations, Scheduler::main(), Clock::system()},
+                          [&nav] { nav.setCustomize(false); }, CustomizeView::firstTab(state)),
+            customizeTitle);
     };
     pages.glimmerby
         = [&state, &friends, playSound, decorations, backdrops](PopoverNavigation& nav) -> QWidget* {
@@ -62,21 +88,31 @@ PopoverPages::Factories pageFactories(PageServices services)
         auto* page = new GlimmerbyView(
             state, friends, *mate, [&nav] { nav.setGlimmerby(false); }, anchor, nullptr, environment);
         anchor->setParent(page);
-        return page;
+        return titled(page, GlimmerbyLook::title + u' ' + mate->name);
     };
     pages.friendProfile = [&friends](PopoverNavigation& nav) -> QWidget* {
-        return new FriendProfileView(friends, nav.flags().profileFriendID.value_or(QString()),
-            [&nav] { nav.setFriendProfile(std::nullopt); });
+        const QString id = nav.flags().profileFriendID.value_or(QString());
+        QString title = FriendProfileLook::title;
+        for (const Friend& f : friends.friends()) {
+            if (f.id == id) {
+                title += u' ' + f.name;
+                break;
+            }
+        }
+        return titled(
+            new FriendProfileView(friends, id, [&nav] { nav.setFriendProfile(std::nullopt); }), title);
     };
     // A successful join goes back too, so the popover returns home.
     pages.invite = [&state, &friends](PopoverNavigation& nav) -> QWidget* {
-        return new InviteView(friends, state.petKind, [&nav] { nav.setInvite(false); });
+        return titled(
+            new InviteView(friends, state.petKind, [&nav] { nav.setInvite(false); }), InviteView::title);
     };
     pages.profile = [&state, &friends, &profile, &activity, decorations](PopoverNavigation& nav) -> QWidget* {
-        return new MyProfileView(
-            {state, friends, profile, activity, Clock::system(), UserCalendar::system(), Scheduler::main(),
-                decorations},
-            [&nav] { nav.setProfile(false); }, [&nav] { nav.setCustomize(true); });
+        return titled(new MyProfileView(
+                          {state, friends, profile, activity, Clock::system(), UserCalendar::system(),
+                              Scheduler::main(), decorations},
+                          [&nav] { nav.setProfile(false); }, [&nav] { nav.setCustomize(true); }),
+            MyProfileLook::title);
     };
     // The home page's status tray is the navigation's: every page change and the panel closing
     // shut it, and the page's own badge and clicks open and close it.
@@ -96,7 +132,7 @@ PopoverPages::Factories pageFactories(PageServices services)
         PopoverView::setBleed(home, FriendsSection::bleed);
         nav.followTray(home, [home](bool on, bool animated) { home->setTrayOpen(on, animated); });
         QObject::connect(home, &HomePage::trayOpenChanged, &nav, &PopoverNavigation::setTray);
-        return home;
+        return titled(home, homeTitle);
     };
     return pages;
 }

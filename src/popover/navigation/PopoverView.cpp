@@ -3,6 +3,7 @@
 #include "core/AppearanceController.h"
 #include "popover/panel/GlassBackground.h"
 #include "popover/panel/PageFadeLayer.h"
+#include "ui/AccessibleElement.h"
 #include "ui/FocusChain.h"
 #include "ui/FocusHandOver.h"
 #include "ui/Font.h"
@@ -74,8 +75,12 @@ void PopoverView::renewPage(PopoverPage which)
     if (which != m_current || !m_factories[index(which)])
         return;
     finishSliding();
+    // The same control of the page built anew keeps the focus, as a page coming back gives it to
+    // the control that left it.
+    const FocusHandOver::Spot spot = FocusHandOver::spotIn(page(which));
     build(which);
-    focusPage();
+    if (!FocusHandOver::give(FocusHandOver::atSpot(page(which), spot)))
+        focusPage();
 }
 
 void PopoverView::setSignedInPage(PopoverPage which, bool animated)
@@ -141,6 +146,12 @@ void PopoverView::setBleed(QWidget* page, int points)
     page->setProperty(bleedProperty, std::clamp(points, 0, padding));
 }
 
+void PopoverView::setSpokenTitle(QWidget* page, const QString& title)
+{
+    AccessibleElement::setPage(page);
+    page->setAccessibleName(title);
+}
+
 int PopoverView::bleedOf(const QWidget* page)
 {
     return page ? page->property(bleedProperty).toInt() : 0;
@@ -153,6 +164,7 @@ void PopoverView::choosePage(bool animated)
         return;
     finishSliding();
     const PopoverPage previous = m_current;
+    m_reopenSpot = {};
     // The control that opened the next page, to come back to with this one.
     m_returnKeys[index(previous)] = FocusHandOver::returnKeyIn(page(previous));
     m_current = next;
@@ -288,6 +300,9 @@ void PopoverView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     finishSliding();
+    // Where the keyboard was as the panel closes, whatever comes and goes on the page while it is
+    // closed (the status picker closes with it, and Qt hands its focus on as it goes).
+    m_reopenSpot = FocusHandOver::spotIn(page(m_current));
 }
 
 bool PopoverView::focusNextPrevChild(bool next)
@@ -302,8 +317,10 @@ void PopoverView::focusPage()
     // Laid out only once shown: the panel's opening focuses the page then.
     if (!shown || !isVisible())
         return;
-    // A control of the page keeps the focus it has (a field the page focused itself, the control
-    // the panel had when it closed).
+    // The panel opening again: the focus goes back where it was as it closed.
+    if (FocusHandOver::give(FocusHandOver::atSpot(shown, std::exchange(m_reopenSpot, {}))))
+        return;
+    // A control of the page keeps the focus it has (a field the page focused itself).
     const QWidget* focused = window()->focusWidget();
     if (focused && shown->isAncestorOf(focused))
         return;

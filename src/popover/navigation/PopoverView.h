@@ -6,6 +6,7 @@
 #include "base/Scheduler.h"
 #include "core/AppearanceController.h"
 #include "popover/panel/PageTransition.h"
+#include "ui/FocusHandOver.h"
 
 #include <QDateTime>
 #include <QPixmap>
@@ -52,6 +53,11 @@ public:
     // whose rows' hover ground runs wider than the text above and below it. The page keeps its
     // own text to the middle pageWidth.
     static void setBleed(QWidget* page, int points);
+    // What a screen reader calls `page` as the focus enters it: which page it is, and whose
+    // (a friend's name, today's mate). The page reads as a group of that name, which a screen
+    // reader says before the first control the focus lands on, and not again while the focus
+    // moves inside it.
+    static void setSpokenTitle(QWidget* page, const QString& title);
 
     void setPage(PopoverPage page, QWidget* widget);
     // Builds `page` with `factory` from now on (see above). A page on screen is built anew at
@@ -118,6 +124,8 @@ private:
     std::array<std::function<QWidget*()>, popoverPageCount> m_factories {};
     // Per page, the key of the control that had the focus when it last left (see FocusHandOver).
     std::array<QString, popoverPageCount> m_returnKeys {};
+    // Where the focus was on the page shown as the panel closed.
+    FocusHandOver::Spot m_reopenSpot;
     bool m_signedIn = false;
     Appearance m_appearance = Appearance::light;
     PopoverPage m_signedInPage = PopoverPage::home;

@@ -1,5 +1,6 @@
 #include "PopoverPanel.h"
 
+#include "StatusItemController.h"
 #include "platform/desktop/CompositingManager.h"
 #include "platform/desktop/FloatingPanel.h"
 #include "platform/desktop/X11BoundingShape.h"
@@ -23,7 +24,8 @@ PopoverPanel::PopoverPanel(QWidget* content)
     , m_content(content)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowTitle(QStringLiteral("Kerplin"));
+    // Named as the application calls itself everywhere else, the tray item too.
+    setWindowTitle(StatusItemController::title);
     m_content->setParent(this);
     m_content->move(0, 0);
     // Every control of every page shows where the keyboard is.
