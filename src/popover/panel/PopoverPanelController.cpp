@@ -37,7 +37,13 @@ PopoverPanelController::PopoverPanelController(PopoverView* root, Scheduler& sch
     }
     center.observe(
         notifications::sharePickerWillShow, this, [this](const QVariantMap&) { m_sharing = true; });
-    center.observe(notifications::sharePickerDidEnd, this, [this](const QVariantMap&) { m_sharing = false; });
+    center.observe(notifications::sharePickerDidEnd, this, [this](const QVariantMap&) {
+        m_sharing = false;
+        // A dialog the share ran (saving a copy) took the keyboard: it comes back to the panel,
+        // to the control that began the share.
+        if (isOpen() && !m_panel->isActiveWindow())
+            activate();
+    });
 }
 
 PopoverPanelController::~PopoverPanelController()
@@ -73,8 +79,11 @@ void PopoverPanelController::toggle(const PopoverAnchor& anchor)
 
 void PopoverPanelController::open(const PopoverAnchor& anchor)
 {
-    if (isOpen())
+    // Asked for again while it shows (a second start): it takes the keyboard where it stands.
+    if (isOpen()) {
+        activate();
         return;
+    }
     m_reopenGuard.cancel();
     const QScreen* screen = QGuiApplication::screenAt(anchor.rect.center());
     if (!screen)
@@ -88,6 +97,12 @@ void PopoverPanelController::open(const PopoverAnchor& anchor)
     // Escape closes the panel before any control of it sees the key.
     qApp->installEventFilter(this);
     NotificationCenter::shared().post(notifications::popoverDidOpen);
+}
+
+void PopoverPanelController::activate()
+{
+    m_panel->raise();
+    m_panel->activateWindow();
 }
 
 void PopoverPanelController::close()

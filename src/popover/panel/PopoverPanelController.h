@@ -21,7 +21,8 @@ class StatusItemController;
 // It opens under the tray item (see PopoverPlacement), for a click on the item or when another
 // part asks for a friend's profile or the invite page. It closes on a second click, on Escape
 // (also while a text field has the keyboard), and when another application becomes active,
-// except while the share picker shows. "KerplinPopoverDidOpen" follows every opening once the
+// except while the share picker shows; when the picker ends, an open panel takes the keyboard
+// back from whatever the share showed. "KerplinPopoverDidOpen" follows every opening once the
 // panel shows, "KerplinPopoverDidClose" every closing once it is hidden.
 class PopoverPanelController final : public QObject
 {
@@ -47,7 +48,7 @@ public:
 
     // A click on the item: closes the open panel, else opens it.
     void toggle(const PopoverAnchor& anchor);
-    // Places and shows the panel; an open panel stays where it is.
+    // Places and shows the panel; an open panel stays where it is and takes the keyboard.
     void open(const PopoverAnchor& anchor);
     // Hides the panel; a hidden panel stays as it is.
     void close();
@@ -61,6 +62,7 @@ protected:
 
 private:
     void openFromElsewhere();
+    void activate();
     void applicationStateChanged(Qt::ApplicationState state);
     void fitToContent(int height);
     bool isInPanel(QObject* object) const;

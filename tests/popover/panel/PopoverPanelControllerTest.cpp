@@ -168,6 +168,36 @@ private Q_SLOTS:
         QVERIFY(!controller.isSharing());
     }
 
+    // The panel asked to open while it shows (a second start), or a share ending that showed a
+    // dialog of its own: the panel takes the keyboard back, where it stands, with no second notice.
+    void anOpenPanelTakesTheKeyboardBack()
+    {
+        PopoverFixture f;
+        PopoverPanelController controller(f.makeRoot(), f.scheduler);
+        Notices notices(controller);
+        controller.open(topItem);
+        QVERIFY(QTest::qWaitForWindowActive(controller.panel()));
+        const QRect placed = controller.panel()->geometry();
+        QWidget dialog;
+        dialog.resize(200, 100);
+
+        post(names::sharePickerWillShow);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.hide();
+        post(names::sharePickerDidEnd);
+        QVERIFY(QTest::qWaitForWindowActive(controller.panel()));
+
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        controller.open(topItem);
+        QVERIFY(QTest::qWaitForWindowActive(controller.panel()));
+        QCOMPARE(controller.panel()->geometry(), placed);
+        QCOMPARE(notices.opened, 1);
+    }
+
     void aClickRightAfterLosingTheDesktopDoesNotReopen()
     {
         PopoverFixture f;
