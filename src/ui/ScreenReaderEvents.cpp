@@ -35,12 +35,13 @@ QSet<const QObject*>& quietObjects()
     return objects;
 }
 
-// The text last sent for each object and kind, so that a change to the same text sends nothing;
-// with the interface it was sent for, since one deleted through deleteAccessibleInterface() leaves
-// its id behind without a word, and Qt may give the id to another later.
+// The text last sent for each interface and kind, so that a change to the same text sends
+// nothing; with the object it was sent for: an interface deleted through
+// deleteAccessibleInterface() goes without a word, and Qt hands its id to the next interface it
+// makes, maybe another object's.
 struct Sent
 {
-    const QAccessibleInterface* iface = nullptr;
+    const QObject* object = nullptr;
     QString text;
 };
 using SentKey = QPair<QAccessible::Id, int>;
@@ -53,7 +54,8 @@ QHash<SentKey, Sent>& sent()
 
 bool isCurrent(const SentKey& key, const Sent& entry)
 {
-    return QAccessible::accessibleInterface(key.first) == entry.iface;
+    const QAccessibleInterface* now = QAccessible::accessibleInterface(key.first);
+    return now && now->object() == entry.object;
 }
 
 // Drops what was sent for interfaces that are gone, once the table has doubled since the last
@@ -78,7 +80,7 @@ std::optional<QString> lastSent(QAccessibleInterface* iface, int kind)
 
 void remember(QAccessibleInterface* iface, int kind, const QString& text)
 {
-    sent().insert(SentKey(QAccessible::uniqueId(iface), kind), {iface, text});
+    sent().insert(SentKey(QAccessible::uniqueId(iface), kind), {iface->object(), text});
     forgetDeleted();
 }
 
@@ -269,6 +271,11 @@ void ScreenReaderEvents::install(const QString& bridgeConnection)
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+qsizetype ScreenReaderEvents::remembered()
+{
+    return sent().size();
 }
 
 ScreenReaderEvents::QuietName::QuietName(const QObject* object)

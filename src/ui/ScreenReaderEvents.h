@@ -30,6 +30,9 @@ public:
     // Safe to call more than once; the first call installs. The events go out over the
     // connection named `bridgeConnection`.
     static void install(const QString& bridgeConnection = qtBridgeConnection);
+    // How many texts it keeps to tell a change from a repeat: a measure that stays small however
+    // many accessible interfaces come and go.
+    static qsizetype remembered();
 
     // While one lives, a change of `object`'s name is no news: a screen reader takes the new name
     // for the next time it reads the object, and says nothing now (a title coming back after a
