@@ -46,7 +46,6 @@ public:
     void activate();
 
     DeferredTermination& termination() const;
-    StatusItemController* statusItemController() const { return m_statusItemController.get(); }
     PopoverPanelController* popover() const { return m_popover.get(); }
 
 private:

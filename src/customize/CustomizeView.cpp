@@ -28,8 +28,9 @@ CustomizeView::CustomizeView(
     : QWidget(parent)
     , m_services(std::move(services))
     , m_tab(tab)
-    , m_header(new BackHeader(QStringLiteral("꾸미기"), std::move(onBack), this))
+    , m_header(new BackHeader(QStringLiteral("꾸미기"), this))
 {
+    connect(m_header, &BackHeader::backPressed, this, std::move(onBack));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);

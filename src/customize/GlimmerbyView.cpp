@@ -72,7 +72,8 @@ GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, s
 
     m_look = GlimmerbyLook::make(today(), m_state.nickname.value());
 
-    auto* header = new BackHeader(GlimmerbyLook::title, [this] {
+    auto* header = new BackHeader(GlimmerbyLook::title);
+    connect(header, &BackHeader::backPressed, this, [this] {
         if (m_onBack)
             m_onBack();
     });

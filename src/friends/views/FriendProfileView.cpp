@@ -38,11 +38,7 @@ FriendProfileView::FriendProfileView(FriendStore& store, QString friendID, std::
     , m_onBack(std::move(onBack))
     , m_clock(clock)
     , m_calendar(calendar)
-    , m_header(new BackHeader(FriendProfileLook::title,
-          [this] {
-              if (m_onBack)
-                  m_onBack();
-          }))
+    , m_header(new BackHeader(FriendProfileLook::title))
     , m_tile(new ProfilePetTile)
     , m_name(new WrappedText({}, Font::mulmaru(), Palette::title()))
     , m_presence(new ProfilePresenceLine)
@@ -58,6 +54,10 @@ FriendProfileView::FriendProfileView(FriendStore& store, QString friendID, std::
     , m_confirm(new PlainTextButton(FriendProfileLook::confirmText, Font::chosunSmall(), Palette::ink()))
     , m_cancel(new PlainTextButton(FriendProfileLook::cancelText, Font::chosunSmall(), Palette::caption()))
 {
+    connect(m_header, &BackHeader::backPressed, this, [this] {
+        if (m_onBack)
+            m_onBack();
+    });
     m_friend.id = m_friendID;
     m_friend.name = Friend::unnamed;
     new PressedButtonStyle(m_squish, clock, scheduler);

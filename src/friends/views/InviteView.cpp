@@ -17,11 +17,12 @@ namespace kerplin {
 InviteView::InviteView(FriendStore& store, Published<PetKind>& myPet, std::function<void()> onBack,
     Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
-    , m_header(new BackHeader(title, onBack, this))
+    , m_header(new BackHeader(title, this))
     , m_stage(new InviteStage(myPet(), this))
     , m_actions(new InviteActions(store, true, onBack, scheduler, this))
     , m_footnote(new WrappedText({}, Font::chosunSmall(), Palette::caption(), this))
 {
+    connect(m_header, &BackHeader::backPressed, this, onBack);
     // No margins of its own: the popover frames every page.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

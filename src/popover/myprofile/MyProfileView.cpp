@@ -69,11 +69,7 @@ MyProfileView::MyProfileView(
     , m_services(services)
     , m_onBack(std::move(onBack))
     , m_onChangePet(std::move(onChangePet))
-    , m_header(new BackHeader(MyProfileLook::title,
-          [this] {
-              if (m_onBack)
-                  m_onBack();
-          }))
+    , m_header(new BackHeader(MyProfileLook::title))
     , m_tile(new ProfilePetTile)
     , m_nameRow(new QWidget)
     , m_name(new LineText({}, Font::mulmaru(), Palette::title()))
@@ -101,6 +97,10 @@ MyProfileView::MyProfileView(
     , m_confirm(new RoundedTextButton(RoundedTextButton::Style::bordered(), MyProfileLook::confirmText))
     , m_inviteError(new QLabel)
 {
+    connect(m_header, &BackHeader::backPressed, this, [this] {
+        if (m_onBack)
+            m_onBack();
+    });
     m_day = today();
 
     m_edit->setToolTip(MyProfileLook::editLabel);

@@ -196,7 +196,6 @@ void PopoverView::choosePage(bool animated)
         focusPage();
     }
     scheduleHeightCheck();
-    Q_EMIT currentPageChanged(next);
 }
 
 void PopoverView::step()

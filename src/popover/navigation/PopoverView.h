@@ -72,7 +72,6 @@ public:
     // The page to show while signed in (never the sign-in page). The change slides while the
     // root is shown, unless `animated` is false.
     void setSignedInPage(PopoverPage page, bool animated = true);
-    PopoverPage signedInPage() const { return m_signedInPage; }
 
     // The page shown, or arriving while a change slides.
     PopoverPage currentPage() const { return m_current; }
@@ -87,7 +86,6 @@ public:
 
 Q_SIGNALS:
     void idealHeightChanged(int height);
-    void currentPageChanged(kerplin::PopoverPage page);
 
 protected:
     bool event(QEvent* event) override;
