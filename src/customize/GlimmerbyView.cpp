@@ -52,7 +52,7 @@ GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, s
     , m_store(store)
     , m_mate(std::move(mate))
     , m_onBack(std::move(onBack))
-    , m_anchor(anchor)
+    , m_anchor(anchor ? anchor : new ShareAnchor(this))
     , m_env(std::move(environment))
     , m_myKind(state.petKind.value())
     , m_myDecorationID(state.wornDecorationID.value())

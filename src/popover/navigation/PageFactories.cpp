@@ -9,7 +9,6 @@
 #include "customize/CustomizeView.h"
 #include "customize/GlimmerbyLook.h"
 #include "customize/GlimmerbyView.h"
-#include "customize/ShareAnchor.h"
 #include "friends/FriendProfileLook.h"
 #include "friends/FriendStore.h"
 #include "friends/views/FriendProfileView.h"
@@ -65,32 +64,32 @@ PopoverPages::Factories pageFactories(PageServices services)
     // long as the pages can be built.
     auto logos = std::make_shared<AuthProviderLogos>(
         [resources = services.resources] { return resources.folderURL(u"Logos"); });
-    pages.signIn = [&state, &session, logos, quit](PopoverNavigation&) -> QWidget* {
-        return titled(
-            new LoginView(LoginView::Session::of(session), state.petKind, *logos, quit), signInTitle());
+    pages.signIn = [&state, &session, logos, quit](PopoverNavigation&, QWidget* parent) -> QWidget* {
+        return titled(new LoginView(LoginView::Session::of(session), state.petKind, *logos, quit,
+                          Scheduler::main(), parent),
+            signInTitle());
     };
-    pages.customize = [&state, playSound, decorations](PopoverNavigation& nav) -> QWidget* {
+    pages.customize = [&state, playSound, decorations](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
         return titled(new CustomizeView(
                           {state, playSound, decorations, Scheduler::main(), Clock::system()},
-                          [&nav] { nav.setCustomize(false); }, CustomizeView::firstTab(state)),
+                          [&nav] { nav.setCustomize(false); }, CustomizeView::firstTab(state), parent),
             customizeTitle);
     };
-    pages.glimmerby
-        = [&state, &friends, playSound, decorations, backdrops](PopoverNavigation& nav) -> QWidget* {
+    // The page shares through a share anchor of its own, on the desktop's clipboard and dialog.
+    pages.glimmerby = [&state, &friends, playSound, decorations, backdrops](
+                          PopoverNavigation& nav, QWidget* parent) -> QWidget* {
         const std::optional<Friend> mate = friends.todayMate();
         if (!mate)
-            return new QWidget;
-        auto* anchor = new ShareAnchor;
+            return new QWidget(parent);
         GlimmerbyView::Environment environment;
         environment.playSound = playSound;
         environment.decorations = decorations;
         environment.backdrops = backdrops->backdrops();
         auto* page = new GlimmerbyView(
-            state, friends, *mate, [&nav] { nav.setGlimmerby(false); }, anchor, nullptr, environment);
-        anchor->setParent(page);
+            state, friends, *mate, [&nav] { nav.setGlimmerby(false); }, nullptr, parent, environment);
         return titled(page, GlimmerbyLook::title + u' ' + mate->name);
     };
-    pages.friendProfile = [&friends](PopoverNavigation& nav) -> QWidget* {
+    pages.friendProfile = [&friends](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
         const QString id = nav.flags().profileFriendID.value_or(QString());
         QString title = FriendProfileLook::title;
         for (const Friend& f : friends.friends()) {
@@ -99,25 +98,29 @@ PopoverPages::Factories pageFactories(PageServices services)
                 break;
             }
         }
-        return titled(
-            new FriendProfileView(friends, id, [&nav] { nav.setFriendProfile(std::nullopt); }), title);
+        return titled(new FriendProfileView(
+                          friends, id, [&nav] { nav.setFriendProfile(std::nullopt); }, parent),
+            title);
     };
     // A successful join goes back too, so the popover returns home.
-    pages.invite = [&state, &friends](PopoverNavigation& nav) -> QWidget* {
+    pages.invite = [&state, &friends](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
         return titled(
-            new InviteView(friends, state.petKind, [&nav] { nav.setInvite(false); }), InviteView::title);
+            new InviteView(
+                friends, state.petKind, [&nav] { nav.setInvite(false); }, Scheduler::main(), parent),
+            InviteView::title);
     };
-    pages.profile = [&state, &friends, &profile, &activity, decorations](PopoverNavigation& nav) -> QWidget* {
+    pages.profile = [&state, &friends, &profile, &activity, decorations](
+                        PopoverNavigation& nav, QWidget* parent) -> QWidget* {
         return titled(new MyProfileView(
                           {state, friends, profile, activity, Clock::system(), UserCalendar::system(),
                               Scheduler::main(), decorations},
-                          [&nav] { nav.setProfile(false); }, [&nav] { nav.setCustomize(true); }),
+                          [&nav] { nav.setProfile(false); }, [&nav] { nav.setCustomize(true); }, parent),
             MyProfileLook::title);
     };
     // The home page's status tray is the navigation's: every page change and the panel closing
     // shut it, and the page's own badge and clicks open and close it.
-    pages.home
-        = [&state, &friends, &session, playSound, quit, decorations](PopoverNavigation& nav) -> QWidget* {
+    pages.home = [&state, &friends, &session, playSound, quit, decorations](
+                     PopoverNavigation& nav, QWidget* parent) -> QWidget* {
         HomePage::Navigation open;
         open.openProfile = [&nav] { nav.setProfile(true); };
         open.openCustomize = [&nav] { nav.setCustomize(true); };
@@ -128,7 +131,7 @@ PopoverPages::Factories pageFactories(PageServices services)
         homeServices.playSound = playSound;
         homeServices.quit = quit;
         homeServices.decorations = decorations;
-        auto* home = new HomePage(std::move(homeServices), std::move(open));
+        auto* home = new HomePage(std::move(homeServices), std::move(open), parent);
         PopoverView::setBleed(home, FriendsSection::bleed);
         nav.followTray(home, [home](bool on, bool animated) { home->setTrayOpen(on, animated); });
         QObject::connect(home, &HomePage::trayOpenChanged, &nav, &PopoverNavigation::setTray);

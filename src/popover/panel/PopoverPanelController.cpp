@@ -15,15 +15,21 @@
 
 namespace kerplin {
 
-PopoverPanelController::PopoverPanelController(PopoverView* root, Scheduler& scheduler, QObject* parent)
+PopoverPanelController::PopoverPanelController(
+    const Root& makeRoot, StatusItemController* item, Scheduler& scheduler, QObject* parent)
     : QObject(parent)
     , m_scheduler(scheduler)
-    , m_root(root)
-    , m_panel(std::make_unique<PopoverPanel>(root))
+    , m_item(item)
+    , m_panel(std::make_unique<PopoverPanel>(
+          [this, &makeRoot](QWidget* panel) { return m_root = makeRoot(panel); }))
 {
-    m_panel->resize(PopoverView::frameWidth, root->idealHeight());
+    m_panel->resize(PopoverView::frameWidth, m_root->idealHeight());
     connect(m_panel.get(), &PopoverPanel::closeRequested, this, &PopoverPanelController::close);
-    connect(root, &PopoverView::idealHeightChanged, this, &PopoverPanelController::fitToContent);
+    connect(m_root, &PopoverView::idealHeightChanged, this, &PopoverPanelController::fitToContent);
+    if (item) {
+        connect(item, &StatusItemController::togglePopover, this, &PopoverPanelController::toggle);
+        connect(item, &StatusItemController::openPopover, this, &PopoverPanelController::open);
+    }
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
         &PopoverPanelController::applicationStateChanged);
 
@@ -50,13 +56,6 @@ PopoverPanelController::~PopoverPanelController()
 {
     if (qApp)
         qApp->removeEventFilter(this);
-}
-
-void PopoverPanelController::attach(StatusItemController& item)
-{
-    m_item = &item;
-    connect(&item, &StatusItemController::togglePopover, this, &PopoverPanelController::toggle);
-    connect(&item, &StatusItemController::openPopover, this, &PopoverPanelController::open);
 }
 
 bool PopoverPanelController::isOpen() const

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace kerplin {
@@ -33,13 +34,15 @@ public:
     // application, and the click that follows would open the panel again.
     static constexpr std::chrono::milliseconds reopenGuard {500};
 
-    // Builds the hidden panel around `root`, which it takes over.
-    explicit PopoverPanelController(
-        PopoverView* root, Scheduler& scheduler = Scheduler::main(), QObject* parent = nullptr);
-    ~PopoverPanelController() override;
+    // Makes the root on a panel of its own (`panel` is its parent).
+    using Root = std::function<PopoverView*(QWidget* panel)>;
 
-    // Follows the item's requests; openings asked for elsewhere then hang from the item too.
-    void attach(StatusItemController& item);
+    // Builds the hidden panel with the root `makeRoot` makes. It follows `item`'s requests, and
+    // openings asked for elsewhere hang from the item too; without one they open at the top
+    // right of the screen.
+    PopoverPanelController(const Root& makeRoot, StatusItemController* item,
+        Scheduler& scheduler = Scheduler::main(), QObject* parent = nullptr);
+    ~PopoverPanelController() override;
 
     PopoverPanel* panel() const { return m_panel.get(); }
     PopoverView* root() const { return m_root; }
@@ -68,9 +71,10 @@ private:
     bool isInPanel(QObject* object) const;
 
     Scheduler& m_scheduler;
-    PopoverView* m_root;
-    std::unique_ptr<PopoverPanel> m_panel;
     QPointer<StatusItemController> m_item;
+    // Made by the panel as it is made.
+    PopoverView* m_root = nullptr;
+    std::unique_ptr<PopoverPanel> m_panel;
     PopoverFixedEdge m_fixedEdge = PopoverFixedEdge::top;
     bool m_sharing = false;
     // Counts openings, so a close decided for one opening cannot close the next.

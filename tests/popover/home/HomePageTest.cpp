@@ -220,9 +220,12 @@ class HomePageTest : public QObject
             f.store->mate = f.store->friends().at(1);
             popover.appearance.setMode(
                 appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
-            PopoverView* root = popover.makeRoot();
-            page = bleedingHomeIn(f, root);
-            panel = std::make_unique<PopoverPanel>(root);
+            PopoverView* root = nullptr;
+            panel = std::make_unique<PopoverPanel>([&](QWidget* parent) {
+                root = popover.makeRoot(parent);
+                page = bleedingHomeIn(f, root);
+                return root;
+            });
             active = showActive(*panel, *root);
         }
         HomePageFixture f {true};
@@ -993,9 +996,13 @@ private Q_SLOTS:
         if (mateFirst)
             f.store->mate = bora;
         PopoverFixture popover(true);
-        PopoverView* root = popover.makeRoot();
-        HomePage* page = bleedingHomeIn(f, root);
-        PopoverPanel panel(root);
+        PopoverView* root = nullptr;
+        HomePage* page = nullptr;
+        PopoverPanel panel([&](QWidget* parent) {
+            root = popover.makeRoot(parent);
+            page = bleedingHomeIn(f, root);
+            return root;
+        });
         QVERIFY(showActive(panel, *root));
         const int folded = root->idealHeight();
 

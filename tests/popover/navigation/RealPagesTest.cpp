@@ -88,66 +88,71 @@ struct RealPagesFixture : PopoverFixture
         state.hasSeenPetPicker = true;
         store.start();
         PopoverPages::Factories pages;
-        pages.signIn = [this](PopoverNavigation&) -> QWidget* {
+        pages.signIn = [this](PopoverNavigation&, QWidget* parent) -> QWidget* {
             return new LoginView(
-                login.fake.session(), state.petKind, login.logos, [] {}, scheduler);
+                login.fake.session(), state.petKind, login.logos, [] {}, scheduler, parent);
         };
-        pages.customize = [this](PopoverNavigation& nav) -> QWidget* {
+        pages.customize = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
             return new CustomizeView(
                 {state, {}, DecorationCatalog::load(decorations()), scheduler, clock},
-                [&nav] { nav.setCustomize(false); }, CustomizeView::firstTab(state));
+                [&nav] { nav.setCustomize(false); }, CustomizeView::firstTab(state), parent);
         };
-        pages.glimmerby = [this](PopoverNavigation& nav) -> QWidget* {
+        pages.glimmerby = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
             GlimmerbyView::Environment env;
             env.scheduler = &scheduler;
             env.clock = &clock;
             env.calendar = &calendar;
-            auto* anchor = new ShareAnchor;
-            auto* page = new GlimmerbyView(
-                state, store, *store.todayMate(), [&nav] { nav.setGlimmerby(false); }, anchor, nullptr, env);
-            anchor->setParent(page);
-            return page;
+            return new GlimmerbyView(
+                state, store, *store.todayMate(), [&nav] { nav.setGlimmerby(false); }, nullptr, parent, env);
         };
-        pages.friendProfile = [this](PopoverNavigation& nav) -> QWidget* {
+        pages.friendProfile = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
             return new FriendProfileView(
                 store, *nav.flags().profileFriendID, [&nav] { nav.setFriendProfile(std::nullopt); }, clock,
-                calendar, scheduler);
+                calendar, scheduler, parent);
         };
-        pages.invite = [this](PopoverNavigation& nav) -> QWidget* {
+        pages.invite = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
             return new InviteView(
-                store, state.petKind, [&nav] { nav.setInvite(false); }, scheduler);
+                store, state.petKind, [&nav] { nav.setInvite(false); }, scheduler, parent);
         };
         // The own profile and the home page stand in: they have tests of their own.
-        pages.profile = [](PopoverNavigation& nav) -> QWidget* {
-            return new PlaceholderPage(PopoverPage::profile, nav);
+        pages.profile = [](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
+            return new PlaceholderPage(PopoverPage::profile, nav, parent);
         };
-        pages.home
-            = [](PopoverNavigation& nav) -> QWidget* { return new PlaceholderPage(PopoverPage::home, nav); };
+        pages.home = [](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
+            return new PlaceholderPage(PopoverPage::home, nav, parent);
+        };
         if (realHomeAndProfile) {
             store.inviteCode = QStringLiteral("K7PQ2M");
             state.nickname = QStringLiteral("모찌");
-            pages.profile = [this](PopoverNavigation& nav) -> QWidget* {
+            pages.profile = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
                 return new MyProfileView(
                     {state, store, profile, activity, clock, calendar, scheduler,
                         DecorationCatalog::load(decorations())},
-                    [&nav] { nav.setProfile(false); }, [&nav] { nav.setCustomize(true); });
+                    [&nav] { nav.setProfile(false); }, [&nav] { nav.setCustomize(true); }, parent);
             };
-            pages.home = [this](PopoverNavigation& nav) -> QWidget* {
+            pages.home = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
                 HomePage::Navigation open;
                 open.openProfile = [&nav] { nav.setProfile(true); };
                 open.openCustomize = [&nav] { nav.setCustomize(true); };
                 open.openInvite = [&nav] { nav.setInvite(true); };
                 open.openGlimmerby = [&nav] { nav.setGlimmerby(true); };
                 open.openFriendProfile = [&nav](const QString& id) { nav.setFriendProfile(id); };
-                auto* home = new HomePage({state, store, session, clock, scheduler}, std::move(open));
+                auto* home = new HomePage({state, store, session, clock, scheduler}, std::move(open), parent);
                 PopoverView::setBleed(home, FriendsSection::bleed);
                 nav.followTray(home, [home](bool on, bool animated) { home->setTrayOpen(on, animated); });
                 QObject::connect(home, &HomePage::trayOpenChanged, &nav, &PopoverNavigation::setTray);
                 return home;
             };
         }
-        root.reset(makeRoot());
-        popoverPages = new PopoverPages(*root, store, state.hasSeenPetPicker, pages);
+        popoverPages = std::make_unique<PopoverPages>(store, state.hasSeenPetPicker, pages);
+        // In the panel the application shows, which is clear but for the glass; hidden until
+        // show().
+        panel = std::make_unique<PopoverPanel>([this](QWidget* parent) {
+            root = makeRoot(parent, popoverPages->builder());
+            popoverPages->drive(*root);
+            return root;
+        });
+        shownRoot = root;
     }
 
     static std::optional<QUrl> decorations()
@@ -174,9 +179,9 @@ struct RealPagesFixture : PopoverFixture
     AuthSession session {
         {api, tokens, state, defaults, browser, SecureRandom::system(), deviceName, activity}};
     LoginPageFixture login;
-    std::unique_ptr<PopoverView> root;
-    PopoverPages* popoverPages = nullptr;
+    std::unique_ptr<PopoverPages> popoverPages;
     std::unique_ptr<PopoverPanel> panel;
+    PopoverView* root = nullptr;
     QPointer<PopoverView> shownRoot;
 
     // Opens `page` through the navigation and shows the root in the panel the application
@@ -219,9 +224,6 @@ struct RealPagesFixture : PopoverFixture
         QCOMPARE(root->currentPage(), page);
         this->appearance.setMode(
             appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
-        // In the panel the application shows, which is clear but for the glass.
-        panel = std::make_unique<PopoverPanel>(root.release());
-        shownRoot = panel->findChild<PopoverView*>();
         panel->showAt(QRect(100, 100, PopoverView::frameWidth, shownRoot->idealHeight()));
         // Let the pages' entrances, loads and fades run their course.
         for (int i = 0; i < 30; ++i) {
@@ -398,8 +400,8 @@ private Q_SLOTS:
         RealPagesFixture f;
         f.appearance.setMode(appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
         PopoverNavigation& nav = f.popoverPages->navigation();
-        PopoverPanel panel(f.root.release());
-        auto* root = panel.findChild<PopoverView*>();
+        PopoverPanel& panel = *f.panel;
+        PopoverView* root = f.root;
         panel.showAt(QRect(100, 100, PopoverView::frameWidth, root->idealHeight()));
         const auto settle = [&] {
             for (int i = 0; i < 30; ++i) {

@@ -63,9 +63,14 @@ private Q_SLOTS:
     void opensUnderTheItemAndNoticesAfterShowing()
     {
         PopoverFixture f;
-        auto* root = f.makeRoot();
-        root->setPage(PopoverPage::home, new SizedPage(164));
-        PopoverPanelController controller(root, f.scheduler);
+        PopoverPanelController controller(
+            [&](QWidget* panel) {
+                auto* root = f.makeRoot(panel);
+                root->setPage(PopoverPage::home, new SizedPage(164));
+                return root;
+            },
+            nullptr, f.scheduler);
+        PopoverView* root = controller.root();
         Notices notices(controller);
         PopoverPanel* panel = controller.panel();
         QVERIFY(!controller.isOpen());
@@ -95,7 +100,7 @@ private Q_SLOTS:
     void everyCloseIsNoticedOnce()
     {
         PopoverFixture f;
-        PopoverPanelController controller(f.makeRoot(), f.scheduler);
+        PopoverPanelController controller(f.onPanel(), nullptr, f.scheduler);
         Notices notices(controller);
 
         controller.toggle(topItem);
@@ -139,7 +144,7 @@ private Q_SLOTS:
     void theSharePickerKeepsThePanelOpen()
     {
         PopoverFixture f;
-        PopoverPanelController controller(f.makeRoot(), f.scheduler);
+        PopoverPanelController controller(f.onPanel(), nullptr, f.scheduler);
         Notices notices(controller);
         controller.open(topItem);
 
@@ -173,7 +178,7 @@ private Q_SLOTS:
     void anOpenPanelTakesTheKeyboardBack()
     {
         PopoverFixture f;
-        PopoverPanelController controller(f.makeRoot(), f.scheduler);
+        PopoverPanelController controller(f.onPanel(), nullptr, f.scheduler);
         Notices notices(controller);
         controller.open(topItem);
         QVERIFY(QTest::qWaitForWindowActive(controller.panel()));
@@ -201,7 +206,7 @@ private Q_SLOTS:
     void aClickRightAfterLosingTheDesktopDoesNotReopen()
     {
         PopoverFixture f;
-        PopoverPanelController controller(f.makeRoot(), f.scheduler);
+        PopoverPanelController controller(f.onPanel(), nullptr, f.scheduler);
         Notices notices(controller);
 
         // The press on the tray activated the desktop's panel, and its click follows.
@@ -228,7 +233,7 @@ private Q_SLOTS:
     void requestsFromOtherPartsOpenTheHiddenPanel()
     {
         PopoverFixture f;
-        PopoverPanelController controller(f.makeRoot(), f.scheduler);
+        PopoverPanelController controller(f.onPanel(), nullptr, f.scheduler);
         Notices notices(controller);
 
         post(names::showInvite);
@@ -251,12 +256,16 @@ private Q_SLOTS:
     void escapeClosesAlsoFromATextField()
     {
         PopoverFixture f;
-        auto* root = f.makeRoot();
         auto* page = new QWidget;
         auto* field = new QLineEdit(page);
         (new QVBoxLayout(page))->addWidget(field);
-        root->setPage(PopoverPage::home, page);
-        PopoverPanelController controller(root, f.scheduler);
+        PopoverPanelController controller(
+            [&](QWidget* panel) {
+                auto* root = f.makeRoot(panel);
+                root->setPage(PopoverPage::home, page);
+                return root;
+            },
+            nullptr, f.scheduler);
         Notices notices(controller);
         EscapeCounter escapes;
         field->installEventFilter(&escapes);
@@ -279,14 +288,18 @@ private Q_SLOTS:
     void escapeClosesAMenuFirstThenThePanel()
     {
         PopoverFixture f;
-        auto* root = f.makeRoot();
         auto* page = new QWidget;
         auto* button = new QPushButton(QStringLiteral("설정"), page);
         (new QVBoxLayout(page))->addWidget(button);
         auto* menu = new QMenu(button);
         menu->addAction(QStringLiteral("포르미 사이트"));
-        root->setPage(PopoverPage::home, page);
-        PopoverPanelController controller(root, f.scheduler);
+        PopoverPanelController controller(
+            [&](QWidget* panel) {
+                auto* root = f.makeRoot(panel);
+                root->setPage(PopoverPage::home, page);
+                return root;
+            },
+            nullptr, f.scheduler);
         controller.open(topItem);
         menu->popup(button->mapToGlobal(QPoint(0, button->height())));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
@@ -312,10 +325,15 @@ private Q_SLOTS:
         QFETCH(PopoverAnchor, anchor);
         QFETCH(bool, bottomFixed);
         PopoverFixture f;
-        auto* root = f.makeRoot();
         auto* page = new SizedPage(100);
-        root->setPage(PopoverPage::home, page);
-        PopoverPanelController controller(root, f.scheduler);
+        PopoverPanelController controller(
+            [&](QWidget* panel) {
+                auto* root = f.makeRoot(panel);
+                root->setPage(PopoverPage::home, page);
+                return root;
+            },
+            nullptr, f.scheduler);
+        PopoverView* root = controller.root();
         controller.open(anchor);
         const QRect opened = controller.panel()->geometry();
         QCOMPARE(opened.height(), 136);
