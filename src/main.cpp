@@ -6,6 +6,7 @@
 #include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
 #include "ui/AppFont.h"
+#include "ui/FieldAccessible.h"
 #include "ui/MenuAccessible.h"
 #include "ui/ScreenReaderEvents.h"
 
@@ -73,9 +74,10 @@ int main(int argc, char* argv[])
     DisplayPlatform::applyBeforeStart();
     QApplication app(argc, argv);
     // Before the first widget, so that each event it sends reaches a screen reader as it should,
-    // and each menu and its items are told as they are.
+    // and each menu and its items, and each text field, are told as they are.
     ScreenReaderEvents::install();
     MenuAccessible::install();
+    FieldAccessible::install();
     // Found once, beside the executable; the services own it from the launch on.
     const AppResources resources = AppResources::located();
     // Fonts need the application object and must be known before the first window.

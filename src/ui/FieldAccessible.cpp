@@ -11,8 +11,6 @@ namespace kerplin {
 
 namespace {
 
-constexpr char fieldProperty[] = "kerplinAccessibleField";
-
 // Qt's view of a line edit, but for the pieces of its text.
 class FieldInterface final : public QAccessibleWidget,
                              public QAccessibleTextInterface,
@@ -189,19 +187,21 @@ private:
 
 QAccessibleInterface* factory(const QString&, QObject* object)
 {
-    if (!object || !object->isWidgetType() || !object->property(fieldProperty).toBool())
-        return nullptr;
-    auto* field = qobject_cast<QLineEdit*>(object);
+    auto* field = object && object->isWidgetType() ? qobject_cast<QLineEdit*>(object) : nullptr;
     return field ? new FieldInterface(field) : nullptr;
 }
 
 } // namespace
 
-void FieldAccessible::adopt(QLineEdit* field)
+void FieldAccessible::install()
 {
     static const bool installed = (QAccessible::installFactory(factory), true);
     Q_UNUSED(installed);
-    field->setProperty(fieldProperty, true);
+}
+
+void FieldAccessible::adopt(QLineEdit* field)
+{
+    install();
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(field);
     if (made && !dynamic_cast<FieldInterface*>(made))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));

@@ -251,6 +251,11 @@ private Q_SLOTS:
         QVERIFY(ScreenProbe::key(QStringLiteral("Return")));
         QTRY_VERIFY2_WITH_TIMEOUT(
             !panelIsActive() && m_a11y->focused().has_value(), qPrintable(focusedName()), stepMs);
+        // Its file name field answers a screen reader's question about the word at its end (Qt's
+        // own view of a line edit never did).
+        const auto nameField = m_a11y->focused();
+        const auto characters = nameField ? m_a11y->characterCount(*nameField) : std::nullopt;
+        QVERIFY2(characters && m_a11y->textAtOffset(*nameField, *characters, 1), qPrintable(focusedName()));
         const QString target = m_browser.filePath(QStringLiteral("card.png"));
         if (save) {
             QVERIFY(ScreenProbe::key(QStringLiteral("ctrl+a")));
