@@ -100,6 +100,12 @@ class FocusSpeechTest : public QObject
         qInfo().noquote() << key << QStringLiteral("→") << Orca::quote(utterances);
     }
 
+    // Presses `key` and waits until Orca says `text` (a menu's items are nowhere in the tree).
+    bool pressUntilSaid(const QString& key, const QString& text)
+    {
+        const int mark = m_orca.mark();
+        return ScreenProbe::key(key) && m_orca.waitForSpeech(mark, text, stepMs);
+    }
     QString pageTheBrowserWasSent() const
     {
         QFile noted(m_browser.filePath(QStringLiteral("page")));
@@ -242,12 +248,8 @@ private Q_SLOTS:
                 QStringLiteral("Press")));
         if (focusedName() != QStringLiteral("공유하기"))
             QVERIFY(focus(button, QStringLiteral("공유하기")));
-        int mark = m_orca.mark();
-        QVERIFY(ScreenProbe::key(QStringLiteral("space")));
-        QVERIFY(m_orca.waitForSpeech(mark, QStringLiteral("이미지 복사"), stepMs));
-        mark = m_orca.mark();
-        QVERIFY(ScreenProbe::key(QStringLiteral("Down")));
-        QVERIFY(m_orca.waitForSpeech(mark, QStringLiteral("다른 곳에 저장"), stepMs));
+        QVERIFY(pressUntilSaid(QStringLiteral("space"), QStringLiteral("이미지 복사")));
+        QVERIFY(pressUntilSaid(QStringLiteral("Down"), QStringLiteral("다른 곳에 저장")));
         QVERIFY(ScreenProbe::key(QStringLiteral("Return")));
         QTRY_VERIFY2_WITH_TIMEOUT(
             !panelIsActive() && m_a11y->focused().has_value(), qPrintable(focusedName()), stepMs);
@@ -280,19 +282,12 @@ private Q_SLOTS:
         QVERIFY(focus(button, QStringLiteral("설정")));
         QVERIFY(m_a11y->listenForState(QStringLiteral("focused")));
         // The menu opens on its first item; up round to the last, "포르미 종료", and up again.
-        int mark = m_orca.mark();
-        QVERIFY(ScreenProbe::key(QStringLiteral("space")));
-        QVERIFY(m_orca.waitForSpeech(mark, QStringLiteral("시스템 설정 따르기"), stepMs));
-        mark = m_orca.mark();
-        QVERIFY(ScreenProbe::key(QStringLiteral("Up")));
-        QVERIFY(m_orca.waitForSpeech(mark, QStringLiteral("포르미 종료"), stepMs));
-        mark = m_orca.mark();
-        QVERIFY(ScreenProbe::key(QStringLiteral("Up")));
-        QVERIFY2(m_orca.waitForSpeech(mark, QStringLiteral("로그아웃"), stepMs),
-            qPrintable(Orca::quote(m_orca.spokenSince(mark))));
+        QVERIFY(pressUntilSaid(QStringLiteral("space"), QStringLiteral("시스템 설정 따르기")));
+        QVERIFY(pressUntilSaid(QStringLiteral("Up"), QStringLiteral("포르미 종료")));
+        QVERIFY(pressUntilSaid(QStringLiteral("Up"), QStringLiteral("로그아웃")));
         m_orca.listen(m_orca.mark(), 800, 2000);
         m_a11y->forgetEvents();
-        mark = m_orca.mark();
+        const int mark = m_orca.mark();
         QVERIFY(ScreenProbe::key(QStringLiteral("Return")));
         const QString google = QStringLiteral("Google로 로그인");
         QTRY_COMPARE_WITH_TIMEOUT(focusedName(), google, stepMs);

@@ -53,6 +53,16 @@ void post(const QString& name)
 
 const PopoverAnchor topItem {PopoverAnchor::Source::trayItem, QRect(400, 4, 24, 24)};
 
+// A root on the panel that asks for it, with `page` as its home page.
+auto rootWithHome(PopoverFixture& f, QWidget* page)
+{
+    return [&f, page](QWidget* panel) {
+        auto* root = f.makeRoot(panel);
+        root->setPage(PopoverPage::home, page);
+        return root;
+    };
+}
+
 } // namespace
 
 // Opening and closing the panel, and the notices that go with it.
@@ -63,13 +73,7 @@ private Q_SLOTS:
     void opensUnderTheItemAndNoticesAfterShowing()
     {
         PopoverFixture f;
-        PopoverPanelController controller(
-            [&](QWidget* panel) {
-                auto* root = f.makeRoot(panel);
-                root->setPage(PopoverPage::home, new SizedPage(164));
-                return root;
-            },
-            nullptr, f.scheduler);
+        PopoverPanelController controller(rootWithHome(f, new SizedPage(164)), nullptr, f.scheduler);
         PopoverView* root = controller.root();
         Notices notices(controller);
         PopoverPanel* panel = controller.panel();
@@ -259,13 +263,7 @@ private Q_SLOTS:
         auto* page = new QWidget;
         auto* field = new QLineEdit(page);
         (new QVBoxLayout(page))->addWidget(field);
-        PopoverPanelController controller(
-            [&](QWidget* panel) {
-                auto* root = f.makeRoot(panel);
-                root->setPage(PopoverPage::home, page);
-                return root;
-            },
-            nullptr, f.scheduler);
+        PopoverPanelController controller(rootWithHome(f, page), nullptr, f.scheduler);
         Notices notices(controller);
         EscapeCounter escapes;
         field->installEventFilter(&escapes);
@@ -293,13 +291,7 @@ private Q_SLOTS:
         (new QVBoxLayout(page))->addWidget(button);
         auto* menu = new QMenu(button);
         menu->addAction(QStringLiteral("포르미 사이트"));
-        PopoverPanelController controller(
-            [&](QWidget* panel) {
-                auto* root = f.makeRoot(panel);
-                root->setPage(PopoverPage::home, page);
-                return root;
-            },
-            nullptr, f.scheduler);
+        PopoverPanelController controller(rootWithHome(f, page), nullptr, f.scheduler);
         controller.open(topItem);
         menu->popup(button->mapToGlobal(QPoint(0, button->height())));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
@@ -326,13 +318,7 @@ private Q_SLOTS:
         QFETCH(bool, bottomFixed);
         PopoverFixture f;
         auto* page = new SizedPage(100);
-        PopoverPanelController controller(
-            [&](QWidget* panel) {
-                auto* root = f.makeRoot(panel);
-                root->setPage(PopoverPage::home, page);
-                return root;
-            },
-            nullptr, f.scheduler);
+        PopoverPanelController controller(rootWithHome(f, page), nullptr, f.scheduler);
         PopoverView* root = controller.root();
         controller.open(anchor);
         const QRect opened = controller.panel()->geometry();
