@@ -98,11 +98,11 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<FriendPetWindow>> friends;
     const std::array kinds {PetKind::peanut, PetKind::hobbang, PetKind::butter, PetKind::honeycomb};
     for (int k = 0; k < 4; ++k) {
-        auto window = std::make_unique<FriendPetWindow>(
-            QString::number(k + 1), kinds.at(k), std::nullopt, size, [] {},
-            // Nobody presses them here: no sound.
-            FriendPetWindow::Environment {
-                QtDesktopScreens::system(), PetWanderer::Timing::system(), [] { return false; }, {}});
+        auto window
+            = std::make_unique<FriendPetWindow>(QString::number(k + 1), kinds.at(k), std::nullopt, size,
+                // Nobody presses them here: no sound.
+                FriendPetWindow::Environment {
+                    QtDesktopScreens::system(), PetWanderer::Timing::system(), [] { return false; }, {}});
         window->place({slots.at(k), ownFrame.top()});
         window->panel().present();
         if (auto* view = qobject_cast<FriendPetView*>(window->floatingPanel()->content()))

@@ -83,7 +83,7 @@ int main(int argc, char* argv[])
     // Fonts need the application object and must be known before the first window.
     AppFont::registerFonts(resources.folderURL(u"Fonts"));
     // Qt's own dialogs speak the user's language, as the rest of the desktop does.
-    QtTranslations::install(app);
+    const auto qtTranslation = QtTranslations::install();
     instance.listen();
     // Its socket goes while the application still runs, and while the lock is still held.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance, &SingleInstance::stopListening);

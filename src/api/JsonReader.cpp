@@ -170,10 +170,6 @@ double JsonReader::number(const QString& key) const
 {
     return required(key, readNumber);
 }
-std::optional<double> JsonReader::optionalNumber(const QString& key) const
-{
-    return optional(key, readNumber);
-}
 QDateTime JsonReader::instant(const QString& key) const
 {
     return required(key, readInstant);

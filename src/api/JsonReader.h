@@ -39,7 +39,6 @@ public:
     qint64 integer(const QString& key) const;
     std::optional<qint64> optionalInteger(const QString& key) const;
     double number(const QString& key) const;
-    std::optional<double> optionalNumber(const QString& key) const;
     // Internet date-time text (see APICoding).
     QDateTime instant(const QString& key) const;
     std::optional<QDateTime> optionalInstant(const QString& key) const;

@@ -8,8 +8,6 @@
 #include "app/URLRouter.h"
 #include "base/Clock.h"
 #include "base/DefaultsStore.h"
-#include "base/NotificationCenter.h"
-#include "base/NotificationNames.h"
 #include "base/RandomSource.h"
 #include "base/Scheduler.h"
 #include "core/DeferredTermination.h"
@@ -108,8 +106,8 @@ void AppDelegate::buildStatusItemAndPopover()
 {
     // The whole panel is built hidden, so the first click opens it at once.
     AppServices& services = *m_services;
-    m_statusItemController
-        = std::make_unique<StatusItemController>(services.desktop, Scheduler::main(), RandomSource::system());
+    m_statusItemController = std::make_unique<StatusItemController>(
+        services.desktop, services.appearance.effective, Scheduler::main(), RandomSource::system());
     m_popoverPages = std::make_unique<PopoverPages>(services.friends, services.state.hasSeenPetPicker,
         pageFactories({services.state, services.friends, services.session, services.profile,
             services.activity, [&feedback = services.feedback](PetKind kind) { feedback.play(kind); },
@@ -141,9 +139,7 @@ void AppDelegate::startProfileSync()
 
 void AppDelegate::startActivitySync()
 {
-    ActivitySync& activity = m_services->activity;
-    activity.setServerTogetherDays(&m_services->friends.serverTogetherDays);
-    activity.start(m_services->session.isSignedIn);
+    m_services->activity.start();
 }
 
 void AppDelegate::startFriendStore()

@@ -30,13 +30,13 @@ AppServices::AppServices(std::unique_ptr<DefaultsStore> settings, AppResources b
     , appearance(desktop)
     , feedback(SquishFeedback::Environment::bundled(
           resources, [this] { return float(state.soundVolume.value()); }, sound))
-    , activity({state, api, tokenStore, Scheduler::main()})
+    , activity({state, api, tokenStore, Scheduler::main(), isSignedIn})
     , monitor(state, createIdleTimeSource())
     // Ends the event loop outright: a quit would first ask every window to close, and the
     // panels refuse, as a click on a window manager's close button must not end them.
     , termination([] { QCoreApplication::exit(0); }, Scheduler::main())
     , session({api, tokenStore, state, defaults, BrowserLauncher::system(), SecureRandom::system(),
-          DeviceName::system(), activity})
+          DeviceName::system(), activity, isSignedIn})
     , notifications(QDBusConnection::sessionBus(), Scheduler::main(),
           QGuiApplication::applicationDisplayName(), QGuiApplication::desktopFileName())
     , squishNotifier(
@@ -44,33 +44,24 @@ AppServices::AppServices(std::unique_ptr<DefaultsStore> settings, AppResources b
     // The realtime client comes later and reaches back to the store: it is asked only when a
     // poll ticks.
     , friends({defaults, session.isSignedIn, api, Scheduler::main(), Clock::system(), UserCalendar::system(),
-                  [this] { return realtime.isConnected(); },
-                  [this] { squishNotifier.requestPermissionIfNeeded(); }, decorations},
+                  [this] { return realtime.isConnected(); }, decorations},
           createFriendSource(defaults))
-    , profile(
-          state, [this](const std::optional<QString>& code) { friends.takeInviteCode(code); },
-          session.isSignedIn, api)
+    , profile(state, session.isSignedIn, api)
     // Reports go over the socket while it is open.
     , presence({state, api, tokenStore, session.isSignedIn,
           [this](QString type, JsonWriter data) { return realtime.send(std::move(type), std::move(data)); },
           Scheduler::main()})
     // As the store: the realtime client is asked only when a check ticks.
-    , squishInbox({api, tokenStore, session.isSignedIn, state, friends,
-          [this](qint64 friendID, const QString& name, qint64 count, const QDateTime& now) {
-              squishNotifier.notify(friendID, name, count, now);
-          },
-          Scheduler::main(), Clock::system(), [this] { return realtime.isConnected(); }})
+    , squishInbox({api, tokenStore, session.isSignedIn, state, friends, Scheduler::main(), Clock::system(),
+          [this] { return realtime.isConnected(); }})
     , realtime({api, tokenStore, session.isSignedIn, sleepWatcher, Scheduler::main(), Clock::system(),
           friends, squishInbox})
 {
-    // Before any part starts and can credit work.
-    state.day.setSeasonGoals(&seasonGoals);
-
     // Edits of the settings file made while Kerplin runs are taken in, except those of the keys
     // read once at start (the service, the keyring item, the sample switch): they wait for the
     // next start, so one run never mixes two services or two sign-ins.
     defaults.keepStartValues({APIConfig::baseURLKey, TokenStore::accountKey, SampleFriendsSwitch::key});
-    defaults.followOutsideEdits(Scheduler::main());
+    defaults.followOutsideEdits();
 
     // The monitor's samples go on to the activity sync, whose flush is awaited before the process
     // ends, on SIGTERM, SIGINT and SIGHUP too.
@@ -83,6 +74,13 @@ AppServices::AppServices(std::unique_ptr<DefaultsStore> settings, AppResources b
         &terminationSignals, &TerminationSignals::received, &termination, &DeferredTermination::request);
 
     QObject::connect(&realtime, &RealtimeClient::socketOpened, &presence, &PresenceSync::heartbeatNow);
+    QObject::connect(
+        &friends, &FriendStore::friendsFound, &squishNotifier, &SquishNotifier::requestPermissionIfNeeded);
+    QObject::connect(
+        &squishInbox, &ServerSquishInbox::squishesReceived, &squishNotifier, &SquishNotifier::notify);
+    QObject::connect(&profile, &ProfileSync::inviteCodeChanged, &friends, &FriendStore::takeInviteCode);
+    QObject::connect(&activity, &ActivitySync::togetherDaysLoaded, &friends,
+        [this](int days) { friends.serverTogetherDays = days; });
 }
 
 AppServices::~AppServices() = default;

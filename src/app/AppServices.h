@@ -36,7 +36,10 @@ namespace kerplin {
 // store the invite code), is started before both; AppDelegate's launch steps keep that order.
 // Each gets the parts it works with here, and nowhere else; the two pairs that reach each other
 // (the friends store and the squish inbox asking whether the realtime socket is open, the
-// realtime client feeding them) are joined here once. Making them starts nothing but the catching
+// realtime client feeding them) are joined here once, and so are the signals one part raises for
+// another (squishes received for the notifier, the invite code for the friends store, ...). The
+// sign-in flag comes before the parts that follow it, the session that sets it among them (the
+// session flushes the activity sync, which follows the flag). Making them starts nothing but the catching
 // of the signals that ask the process to end: the launch calls start() on each in its turn. The
 // windows that show them are AppDelegate's, freed before these. Main thread only.
 class AppServices final
@@ -63,6 +66,7 @@ public:
     TokenStore tokenStore; // the sign-in's tokens, in the keyring item the settings name
     APIClient api; // every request to the service, with the stored tokens
     AppState state; // the settings and today's work, as the pages show them
+    Published<bool> isSignedIn; // the one sign-in flag: the session sets it, the services follow it
     DesktopSettings desktop; // the desktop's light or dark preference and reduced motion
     // The appearance the user wants, over the desktop's preference: made after the desktop
     // settings it follows and freed before them.

@@ -10,9 +10,9 @@
 
 namespace kerplin {
 
-DefaultsStore::DefaultsStore(const QString& filePath, Scheduler& scheduler, QObject* parent)
+DefaultsStore::DefaultsStore(const QString& filePath, Scheduler& scheduler, DiskCalls disk, QObject* parent)
     : QObject(parent)
-    , m_file(std::make_unique<File>(filePath, scheduler, *this))
+    , m_file(std::make_unique<File>(filePath, scheduler, std::move(disk), *this))
 { }
 
 DefaultsStore::~DefaultsStore()
@@ -178,19 +178,9 @@ int DefaultsStore::saveCount() const
     return m_file->saves();
 }
 
-void DefaultsStore::setDiskSync(DiskSync sync)
+void DefaultsStore::followOutsideEdits()
 {
-    m_file->safe.diskSync = std::move(sync);
-}
-
-void DefaultsStore::setRename(Rename rename)
-{
-    m_file->safe.rename = std::move(rename);
-}
-
-void DefaultsStore::followOutsideEdits(Scheduler& scheduler)
-{
-    m_file->follow(scheduler);
+    m_file->follow();
 }
 
 void DefaultsStore::keepStartValues(const QStringList& keys)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SafeFile.h"
 #include "Scheduler.h"
 
 #include <QByteArray>
@@ -8,7 +9,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,10 +47,10 @@ class DefaultsStore : public QObject
 {
     Q_OBJECT
 public:
-    // The store in `filePath`; the folder is created on first write. The writes of the file wait
-    // on `scheduler`.
-    explicit DefaultsStore(
-        const QString& filePath, Scheduler& scheduler = Scheduler::main(), QObject* parent = nullptr);
+    // The store in `filePath`; the folder is created on first write. The writes of the file and
+    // the watch of its edits wait on `scheduler`; the file reaches the disk through `disk`.
+    explicit DefaultsStore(const QString& filePath, Scheduler& scheduler = Scheduler::main(),
+        DiskCalls disk = {}, QObject* parent = nullptr);
     ~DefaultsStore() override;
 
     // The file of the user's store: $KERPLIN_SETTINGS when set, else the Kerplin folder of the
@@ -100,19 +100,10 @@ public:
     // Number of times the file was written since this store was made.
     int saveCount() const;
 
-    // Makes a written copy durable before it replaces the file: fdatasync() unless a test slows
-    // it down. True when it succeeded.
-    using DiskSync = std::function<bool(int fd)>;
-    void setDiskSync(DiskSync sync);
-    // Puts a written copy in the file's place: renameat2() with `flags` (0, RENAME_EXCHANGE or
-    // RENAME_NOREPLACE), 0 or -1 and errno as it answers, unless a test steps in (an editor that
-    // saves right before the swap, a file system without an exchange).
-    using Rename = std::function<int(const QString& from, const QString& to, unsigned flags)>;
-    void setRename(Rename rename);
-
-    // Watches the file for edits made outside, and takes them in once they settle (see
-    // FileWatch). Needs the application object; a second call changes nothing.
-    void followOutsideEdits(Scheduler& scheduler);
+    // Starts watching the file for edits made outside, and takes them in once they settle (see
+    // FileWatch). The watch needs the application object, which a start that only hands its
+    // addresses over never makes although it reads the store; a second call changes nothing.
+    void followOutsideEdits();
     // Keys read once at start that this process never writes: an outside edit of one is kept in
     // the file (saves write the file's version) but takes effect at the next start, so the store
     // keeps answering the value it started with.

@@ -21,9 +21,9 @@ constexpr int saveAttempts = 3;
 
 } // namespace
 
-DefaultsStore::File::File(const QString& filePath, Scheduler& scheduler, DefaultsStore& owner)
+DefaultsStore::File::File(const QString& filePath, Scheduler& scheduler, DiskCalls disk, DefaultsStore& owner)
     : path(filePath)
-    , safe(largestReadBytes)
+    , safe(largestReadBytes, std::move(disk))
     , m_scheduler(scheduler)
     , m_owner(owner)
 {
@@ -260,9 +260,9 @@ DefaultsStore::File::Outside DefaultsStore::File::takeOutsideEdits(QStringList* 
     const QString readPath = m_linkTarget.isEmpty() ? path : m_linkTarget;
     const SafeFile::Stamp stamp = SafeFile::stampOf(readPath);
     // A file that went away is written again from memory; a removal is not an edit of values.
-    if (!stamp.exists || stamp == safe.seenStamp())
+    if (!stamp.exists || safe.seenStamp().unchangedAt(stamp))
         return Outside::unchanged;
-    if (m_unreadable && stamp == m_unreadableStamp)
+    if (m_unreadable && m_unreadableStamp.unchangedAt(stamp))
         return Outside::unreadable;
 
     QByteArray data;
@@ -339,11 +339,11 @@ void DefaultsStore::File::tell(const QStringList& keys) const
         Q_EMIT store->changedOnDisk(keys);
 }
 
-void DefaultsStore::File::follow(Scheduler& scheduler)
+void DefaultsStore::File::follow()
 {
     if (m_watch || m_refused)
         return;
-    m_watch = std::make_unique<FileWatch>(path, scheduler);
+    m_watch = std::make_unique<FileWatch>(path, m_scheduler);
     QObject::connect(m_watch.get(), &FileWatch::changed, &m_teller, [this] { outsideChanged(); });
 }
 

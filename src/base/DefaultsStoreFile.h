@@ -18,7 +18,7 @@ namespace kerplin {
 class DefaultsStore::File
 {
 public:
-    File(const QString& path, Scheduler& scheduler, DefaultsStore& owner);
+    File(const QString& path, Scheduler& scheduler, DiskCalls disk, DefaultsStore& owner);
 
     QString path;
     QVariantMap values;
@@ -32,8 +32,8 @@ public:
     // At quit a file left unreadable by an edit is moved aside (as at start) and written anew.
     bool save(bool atQuit = false);
     int saves() const { return m_saves; }
-    void follow(Scheduler& scheduler);
-    // The file's bytes on disk, and the seams of its saves.
+    void follow();
+    // The file's bytes on disk.
     SafeFile safe;
 
 private:

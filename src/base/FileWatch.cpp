@@ -15,19 +15,18 @@ FileWatch::FileWatch(const QString& path, Scheduler& scheduler, QObject* parent)
 {
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FileWatch::noticed);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FileWatch::noticed);
+    connect(&m_moves, &MoveWatch::moved, this, &FileWatch::noticed);
     rewatch();
 }
 
-namespace {
-
-// The folder with the one above it, which alone sees the folder moved away (a moved folder tells
-// its watch nothing) and a new one made in its place. While the folder is missing, the nearest
-// folder above it: a change there tells when the folder comes back.
-QStringList foldersToWatch(QString folder)
+QStringList FileWatch::foldersToWatch(QString folder) const
 {
     if (QFileInfo(folder).isDir()) {
+        // Without a watch on the folder itself, only the one above sees it moved away.
         const QString above = QFileInfo(folder).absolutePath();
-        return above == folder ? QStringList {folder} : QStringList {folder, above};
+        if (m_moves.isAvailable() || above == folder)
+            return {folder};
+        return {folder, above};
     }
     while (!QFileInfo(folder).isDir()) {
         const QString parent = QFileInfo(folder).absolutePath();
@@ -37,8 +36,6 @@ QStringList foldersToWatch(QString folder)
     }
     return {folder};
 }
-
-} // namespace
 
 FileWatch::Identity FileWatch::identityOf(const QString& path)
 {
@@ -53,11 +50,15 @@ FileWatch::Identity FileWatch::identityOf(const QString& path)
 void FileWatch::rewatch()
 {
     const QFileInfo info(m_path);
-    QStringList wanted = QStringList {m_path} + foldersToWatch(info.absolutePath());
-    if (info.isSymLink()) {
-        const QFileInfo target(info.symLinkTarget());
-        wanted << target.absoluteFilePath() << foldersToWatch(target.absolutePath());
-    }
+    QStringList folders = foldersToWatch(info.absolutePath());
+    if (info.isSymLink())
+        folders << foldersToWatch(QFileInfo(info.symLinkTarget()).absolutePath());
+    folders.removeDuplicates();
+    // First: from here on, a move of a folder is told, and the next look watches what replaced it.
+    m_moves.watch(folders);
+    QStringList wanted = QStringList {m_path} + folders;
+    if (info.isSymLink())
+        wanted << QFileInfo(info.symLinkTarget()).absoluteFilePath();
     wanted.removeDuplicates();
     // What is no longer wanted (a folder above the one that came back, a link's old target), and
     // what was moved away or replaced under its name: the watch stays with the moved one.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MoveWatch.h"
 #include "Scheduler.h"
 
 #include <QFileSystemWatcher>
@@ -16,8 +17,9 @@ namespace kerplin {
 // changed() comes once the file has been quiet for a moment (and at the latest a few seconds
 // after the first change of a burst that does not end). A link is watched where it points too.
 // The watch follows the path, not what it named: a folder that was removed or moved away is
-// watched again once one is back at its path (meanwhile the nearest folder above it is), and the
-// folder above the file's is watched too, as only it sees the file's folder moved away.
+// watched again once one is back at its path (meanwhile the nearest folder above it is). The
+// folder's own move or removal is told by a watch on the folder itself, so what other programs
+// write beside it (in ~/.config) never wakes this one.
 class FileWatch final : public QObject
 {
     Q_OBJECT
@@ -44,6 +46,9 @@ private:
         bool operator==(const Identity&) const = default;
     };
     static Identity identityOf(const QString& path);
+    // The folder `folder` where it is there, else the nearest one above it, whose changes tell
+    // when it is back.
+    QStringList foldersToWatch(QString folder) const;
 
     void noticed();
     void settled();
@@ -51,6 +56,7 @@ private:
     QString m_path;
     Scheduler& m_scheduler;
     QFileSystemWatcher m_watcher;
+    MoveWatch m_moves;
     QHash<QString, Identity> m_watched;
     TimerHandle m_quiet;
     TimerHandle m_deadline;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Children.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -115,10 +117,10 @@ public:
         std::weak_ptr<Subscriber> weak = sub;
         if (options.currentFirst)
             sub->handler(m_state->value);
-        return Subscription([weak, keeper] {
+        return Subscription([weak, keeper]() mutable {
             if (auto s = weak.lock())
                 s->cancelled = true;
-            delete keeper.data();
+            Children::remove(keeper);
         });
     }
 

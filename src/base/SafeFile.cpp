@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,10 +31,25 @@ QByteArray hashOf(const QByteArray& data)
     return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
 }
 
+// How long before it is stamped a file must have been last modified for its stamp to vouch for
+// it: longer than a tick of the kernel's coarse clock, which stamps files, and than the two
+// seconds of the coarsest file systems.
+constexpr qint64 settlingNs = 2'000'000'000;
+
+qint64 nanoseconds(const timespec& t)
+{
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 SafeFile::Stamp stampFrom(const struct stat& st)
 {
-    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
-    return {true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 modified = nanoseconds(st.st_mtim);
+    // A file from the future (a clock stepped back) is never settled: its bytes are compared.
+    const qint64 age = nanoseconds(now) - modified;
+    return {true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), modified,
+        nanoseconds(st.st_ctim), age >= settlingNs};
 }
 
 // A new file beside `target` named as a save's temporary copy ("<name>.XXXXXX"), open for
@@ -77,6 +93,36 @@ bool writeAll(int fd, const QByteArray& data)
     return true;
 }
 
+// The bytes of the open regular file `fd` (`st` from its fstat), bounded by `largestBytes`
+// however large it turns out to be.
+std::optional<QByteArray> readOpened(int fd, const struct stat& st, qint64 largestBytes, QString* error)
+{
+    const QString tooLarge = QStringLiteral("larger than %1 bytes").arg(largestBytes);
+    if (st.st_size > largestBytes) {
+        *error = tooLarge;
+        return std::nullopt;
+    }
+    QByteArray read;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *error = systemError(errno);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        if (read.size() + n > largestBytes) {
+            *error = tooLarge;
+            return std::nullopt;
+        }
+        read.append(buffer, n);
+    }
+    return read;
+}
+
 // A save's temporary copy is named "<name>.XXXXXX"; older versions also left "<name>.lock".
 bool isLeftoverOf(const QString& name, const QString& candidate)
 {
@@ -89,12 +135,25 @@ bool isLeftoverOf(const QString& name, const QString& candidate)
 
 } // namespace
 
-SafeFile::SafeFile(qint64 largestBytes)
-    : diskSync([](int fd) { return ::fdatasync(fd) == 0; })
-    , rename([](const QString& from, const QString& to, unsigned flags) {
-        return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
-            QFile::encodeName(to).constData(), flags);
-    })
+bool DiskCalls::systemSync(int fd)
+{
+    return ::fdatasync(fd) == 0;
+}
+
+int DiskCalls::systemRename(const QString& from, const QString& to, unsigned flags)
+{
+    return ::renameat2(
+        AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(), flags);
+}
+
+bool SafeFile::Stamp::operator==(const Stamp& other) const
+{
+    return exists == other.exists && device == other.device && inode == other.inode && size == other.size
+        && modifiedNs == other.modifiedNs && changedNs == other.changedNs;
+}
+
+SafeFile::SafeFile(qint64 largestBytes, DiskCalls disk)
+    : m_disk(std::move(disk))
     , m_largestBytes(largestBytes)
 { }
 
@@ -129,30 +188,7 @@ std::optional<QByteArray> SafeFile::read(const QString& path, QString* error) co
         *error = QStringLiteral("it is not a regular file");
         return std::nullopt;
     }
-    const QString tooLarge = QStringLiteral("larger than %1 bytes").arg(m_largestBytes);
-    if (st.st_size > m_largestBytes) {
-        *error = tooLarge;
-        return std::nullopt;
-    }
-    QByteArray read;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            *error = systemError(errno);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        if (read.size() + n > m_largestBytes) {
-            *error = tooLarge;
-            return std::nullopt;
-        }
-        read.append(buffer, n);
-    }
-    return read;
+    return readOpened(fd, st, m_largestBytes, error);
 }
 
 void SafeFile::seen(const Stamp& stamp, const QByteArray& data)
@@ -164,6 +200,48 @@ void SafeFile::seen(const Stamp& stamp, const QByteArray& data)
 bool SafeFile::holdsSeen(const QByteArray& data) const
 {
     return hashOf(data) == m_hash;
+}
+
+SafeFile::Found SafeFile::find(const QString& path) const
+{
+    Found found;
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st
+    {
+    };
+    if (fd < 0) {
+        // A link, or something that can't be opened: known by its kind and identity alone.
+        if (::lstat(name.constData(), &st) == 0)
+            found.stamp = stampFrom(st);
+        return found;
+    }
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    // Stamped before its bytes are read: a write after the read shows in the times.
+    if (::fstat(fd, &st) != 0)
+        return found;
+    found.stamp = stampFrom(st);
+    found.regular = S_ISREG(st.st_mode);
+    QString unread;
+    const std::optional<QByteArray> bytes
+        = found.regular ? readOpened(fd, st, m_largestBytes, &unread) : std::nullopt;
+    if (bytes)
+        found.hash = hashOf(*bytes);
+    return found;
+}
+
+bool SafeFile::Found::isSame(const Found& other) const
+{
+    // A link or a folder can only be replaced, never changed in place: its identity tells.
+    if (!stamp.exists || !other.stamp.exists || regular != other.regular)
+        return false;
+    const bool sameIdentity = stamp.device == other.stamp.device && stamp.inode == other.stamp.inode;
+    return sameIdentity && (!regular || (!hash.isEmpty() && hash == other.hash));
+}
+
+bool SafeFile::isSeen(const Found& found) const
+{
+    return found.isSame({m_stamp, true, m_hash});
 }
 
 SafeFile::Replaced SafeFile::replace(const QString& target, const QByteArray& data, QString* error)
@@ -186,54 +264,37 @@ SafeFile::Replaced SafeFile::replace(const QString& target, const QByteArray& da
         if (!handedOver)
             ::unlink(QFile::encodeName(temporary).constData());
     });
-    if (!writeAll(fd, data) || !diskSync(fd)) {
-        *error = systemError(errno);
-        return Replaced::failed;
-    }
-    // The write and the sync take their time, in which an editor may have saved: looked at again
-    // right before the swap, and taken in (by the next attempt) instead of swapped out.
-    if (!unchangedOnDisk(target))
-        return Replaced::fileChanged;
-    handedOver = true;
-    const Replaced swapped = swapIn(temporary, target, error);
-    if (swapped != Replaced::done)
-        return swapped;
-    // The copy's own stamp: an edit right after the swap is not taken for this save.
     struct stat st
     {
     };
-    m_stamp = ::fstat(fd, &st) == 0 ? stampFrom(st) : stampOf(target);
-    m_hash = hashOf(data);
-    return Replaced::done;
-}
-
-SafeFile::Replaced SafeFile::swapIn(const QString& copy, const QString& target, QString* error)
-{
-    const auto removeCopy = [&copy] { ::unlink(QFile::encodeName(copy).constData()); };
-    // An editor woken by the look (it closed the file) can still save before the swap: the
-    // exchange hands back what it replaced, at the copy's name, to compare with what this process
-    // last read or wrote.
-    if (rename(copy, target, RENAME_EXCHANGE) == 0) {
-        QString unread;
-        const std::optional<QByteArray> swappedOut = read(copy, &unread);
-        if (swappedOut && holdsSeen(*swappedOut)) {
-            removeCopy();
-            return Replaced::done;
-        }
-        // The edit goes back in place (an editor still writing in place writes there again) and is
-        // taken in by the next attempt.
-        if (rename(copy, target, RENAME_EXCHANGE) == 0) {
-            removeCopy();
-            forgetStamp();
-            return Replaced::fileChanged;
-        }
-        *error = QStringLiteral("an edit made as it was saved could not be put back (%1); it is kept as %2")
-                     .arg(systemError(errno), copy);
+    if (!writeAll(fd, data) || !m_disk.diskSync(fd) || ::fstat(fd, &st) != 0) {
+        *error = systemError(errno);
         return Replaced::failed;
     }
+    // Stamped before anyone can see it at the path: whatever is written to it after the swap, in
+    // place or in the same tick, is an edit made outside (the stamp is not settled, and the swap
+    // itself moves the times), so the next look reads it.
+    const Found written {stampFrom(st), true, hashOf(data)};
+    handedOver = true;
+    const Replaced swapped = swapIn(temporary, target, written, error);
+    if (swapped == Replaced::done) {
+        m_stamp = written.stamp;
+        m_hash = written.hash;
+    }
+    return swapped;
+}
+
+SafeFile::Replaced SafeFile::swapIn(
+    const QString& copy, const QString& target, const Found& written, QString* error)
+{
+    const auto removeCopy = [&copy] { ::unlink(QFile::encodeName(copy).constData()); };
+    // An editor may save at any moment up to the swap: the exchange hands back what it replaced,
+    // at the copy's name, to compare with what this process last read or wrote.
+    if (m_disk.rename(copy, target, RENAME_EXCHANGE) == 0)
+        return afterExchange(copy, target, written, error);
     // No file to swap with (the first save, or one removed meanwhile): made only if none appeared.
     if (errno == ENOENT) {
-        if (rename(copy, target, RENAME_NOREPLACE) == 0)
+        if (m_disk.rename(copy, target, RENAME_NOREPLACE) == 0)
             return Replaced::done;
         if (errno == EEXIST) {
             removeCopy();
@@ -241,28 +302,82 @@ SafeFile::Replaced SafeFile::swapIn(const QString& copy, const QString& target, 
             return Replaced::fileChanged;
         }
     }
-    // A file system without the exchange: renamed over the file, as the look before it allows.
+    // Many FUSE file systems refuse any flagged rename.
     const bool unsupported = errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EXDEV;
-    if (!unsupported || rename(copy, target, 0) != 0) {
+    if (!unsupported) {
+        *error = systemError(errno);
+        removeCopy();
+        return Replaced::failed;
+    }
+    return renameOver(copy, target, error);
+}
+
+SafeFile::Replaced SafeFile::afterExchange(
+    const QString& copy, const QString& target, Found put, QString* error)
+{
+    const auto removeCopy = [&copy] { ::unlink(QFile::encodeName(copy).constData()); };
+    Found back = find(copy);
+    if (isSeen(back) || !back.stamp.exists) {
+        removeCopy();
+        return Replaced::done;
+    }
+    // An edit made meanwhile, or a link or anything else put at the path: it goes back in place (an
+    // editor still writing in place writes there again) and is taken in by the next attempt. The
+    // path may have changed again since the swap, so what each exchange hands back is compared
+    // with what the one before put there, and only that, untouched, is removed. Anything else
+    // reached the path after the one handed back before it: it is the newer edit and goes in its
+    // place, and the older one goes as that edit would have replaced it without this save.
+    constexpr int rounds = 8;
+    for (int round = 0; round < rounds; ++round) {
+        if (m_disk.rename(copy, target, RENAME_EXCHANGE) != 0) {
+            *error
+                = QStringLiteral("an edit made as it was saved could not be put back (%1); it is kept as %2")
+                      .arg(systemError(errno), copy);
+            return Replaced::failed;
+        }
+        const Found handed = find(copy);
+        if (handed.isSame(put) || !handed.stamp.exists) {
+            removeCopy();
+            forgetStamp();
+            return Replaced::fileChanged;
+        }
+        put = back;
+        back = handed;
+    }
+    forgetStamp();
+    *error
+        = QStringLiteral("it kept changing as it was saved; an edit made meanwhile is kept as %1").arg(copy);
+    return Replaced::failed;
+}
+
+SafeFile::Replaced SafeFile::renameOver(const QString& copy, const QString& target, QString* error)
+{
+    const auto removeCopy = [&copy] { ::unlink(QFile::encodeName(copy).constData()); };
+    const auto changed = [&] {
+        removeCopy();
+        forgetStamp();
+        return Replaced::fileChanged;
+    };
+    // The rename replaces whatever the path holds then: an edit that lands between the last look
+    // and the rename is lost. That window is kept as short as a rename allows. The look comes
+    // last, after the exchange was refused; a file removed meanwhile is written again from memory.
+    const Found look = find(target);
+    if (look.stamp.exists && !isSeen(look))
+        return changed();
+    // Then only a stat before the rename: an edit that lands during the look (an editor woken by
+    // it) moves the stamp, and the file is read and merged again by the next attempt.
+    struct stat st
+    {
+    };
+    const bool exists = ::lstat(QFile::encodeName(target).constData(), &st) == 0;
+    if (exists != look.stamp.exists || (exists && !(stampFrom(st) == look.stamp)))
+        return changed();
+    if (m_disk.rename(copy, target, 0) != 0) {
         *error = systemError(errno);
         removeCopy();
         return Replaced::failed;
     }
     return Replaced::done;
-}
-
-bool SafeFile::unchangedOnDisk(const QString& target)
-{
-    // A file removed meanwhile is written again from memory; a removal is not an edit of values.
-    if (!stampOf(target).exists)
-        return true;
-    // The content, not only the stamp: an edit in place within one tick of the clock keeps the
-    // size and the times.
-    QString unread;
-    if (holdsSeen(read(target, &unread).value_or(QByteArray())))
-        return true;
-    forgetStamp();
-    return false;
 }
 
 QStringList SafeFile::removeLeftovers(const QString& path)

@@ -61,33 +61,4 @@ TimerHandle QtScheduler::start(Ms delay, bool repeat, QObject* context, std::fun
     return TimerHandle(std::make_shared<QtTimerControl>(timer));
 }
 
-SleepAwaiter::SleepAwaiter(Scheduler& scheduler, Scheduler::Ms delay, QObject* context, CancelToken token)
-    : m_scheduler(scheduler)
-    , m_delay(delay)
-    , m_context(context)
-    , m_token(std::move(token))
-    , m_state(std::make_shared<State>())
-{ }
-
-void SleepAwaiter::await_suspend(std::coroutine_handle<> handle)
-{
-    auto state = m_state;
-    auto token = m_token;
-    state->timer = m_scheduler.after(m_delay, m_context, [state, handle, token]() mutable {
-        if (state->done)
-            return;
-        state->done = true;
-        state->elapsed = true;
-        token.removeCallback(state->cancelId);
-        handle.resume();
-    });
-    state->cancelId = m_token.onCancel([state, handle] {
-        if (state->done)
-            return;
-        state->done = true;
-        state->timer.cancel();
-        handle.resume();
-    });
-}
-
 } // namespace kerplin

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "CancelToken.h"
-
 #include <QObject>
 #include <QPointer>
 
 #include <chrono>
-#include <coroutine>
 #include <functional>
 #include <memory>
 
@@ -63,37 +60,5 @@ public:
 private:
     TimerHandle start(Ms delay, bool repeat, QObject* context, std::function<void()> fn);
 };
-
-// Awaitable pause: `bool elapsed = co_await sleepFor(scheduler, 2s, this, token);`
-// Resumes with true when the time has passed and false when `token` was cancelled first.
-// When `context` dies first the coroutine is never resumed.
-class SleepAwaiter
-{
-public:
-    SleepAwaiter(Scheduler& scheduler, Scheduler::Ms delay, QObject* context, CancelToken token);
-    bool await_ready() const noexcept { return m_token.isCancelled(); }
-    void await_suspend(std::coroutine_handle<> handle);
-    bool await_resume() const noexcept { return m_state ? m_state->elapsed : false; }
-
-private:
-    struct State
-    {
-        bool done = false;
-        bool elapsed = false;
-        int cancelId = 0;
-        TimerHandle timer;
-    };
-    Scheduler& m_scheduler;
-    Scheduler::Ms m_delay;
-    QPointer<QObject> m_context;
-    CancelToken m_token;
-    std::shared_ptr<State> m_state;
-};
-
-inline SleepAwaiter sleepFor(
-    Scheduler& scheduler, Scheduler::Ms delay, QObject* context, CancelToken token = CancelToken())
-{
-    return SleepAwaiter(scheduler, delay, context, std::move(token));
-}
 
 } // namespace kerplin

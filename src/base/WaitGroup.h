@@ -16,7 +16,6 @@ public:
     void add();
     // Ends one operation; the last one to end wakes the waiters.
     void done();
-    bool isIdle() const { return m_count == 0; }
 
     // Returns once no operation is in progress, at once when none is. A waiter is never
     // resumed when the group is destroyed first.

@@ -8,12 +8,12 @@
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
 #include "base/UserCalendar.h"
+#include "base/WhileAlive.h"
 #include "core/AppState.h"
 #include "core/CoreLogging.h"
 
 #include <QHash>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -58,12 +58,12 @@ ActivitySync::ActivitySync(Services services, QObject* parent)
     }
 }
 
-void ActivitySync::start(Published<bool>& isSignedIn)
+void ActivitySync::start()
 {
     if (m_started)
         return;
     m_started = true;
-    isSignedIn.subscribe(this, [this](const bool& signedIn) { signedInChanged(signedIn); },
+    m_services.isSignedIn.subscribe(this, [this](const bool& signedIn) { signedInChanged(signedIn); },
         {.currentFirst = true, .dropRepeats = true});
     m_uploadTimer = m_services.scheduler.every(uploadInterval, this, [this] {
         upload(false);
@@ -170,26 +170,22 @@ QCoro::Task<> ActivitySync::identifyAccount()
     if (m_accountID || !m_isRecording || m_isIdentifying)
         co_return;
     m_isIdentifying = true;
-    QPointer<ActivitySync> self(this);
     const quint64 recording = m_recordings;
     std::optional<MeAPI::User> answer;
     try {
-        answer = co_await m_services.client.send(MeAPI::me());
-    } catch (...) {
-        qCDebug(lcActivity).noquote()
-            << "account lookup failed:" << APIError::logSummary(std::current_exception());
+        answer = co_await whileAlive(this, m_services.client.send(MeAPI::me()));
+    } catch (const APIError& error) {
+        qCDebug(lcActivity).noquote() << "account lookup failed:" << error.logSummary();
         // Asked again with the next upload; meanwhile the queue goes up all the same, as it
         // belongs to the tokens in use whoever they name.
     }
-    if (!self)
-        co_return;
     m_isIdentifying = false;
     if (!answer)
         co_return;
     const MeAPI::User& me = *answer;
     // Only for the sign-in it was asked under: signed out and in again meanwhile, the answer
     // may name the account before.
-    if (!self || m_accountID || !m_isRecording || recording != m_recordings)
+    if (m_accountID || !m_isRecording || recording != m_recordings)
         co_return;
     m_accountID = me.id;
     m_services.state.defaults().setInteger(pendingSegmentsAccountKey, me.id);
@@ -217,7 +213,6 @@ QCoro::Task<> ActivitySync::upload(bool force, CancelToken cancel)
     if (!(m_isRecording || force) || m_isUploading)
         co_return;
     m_isUploading = true;
-    QPointer<ActivitySync> self(this);
 
     const QDateTime now = m_services.state.clock().now();
     m_queue.dropClosedEndingBefore(now.addSecs(-longestKeptSeconds));
@@ -240,20 +235,13 @@ QCoro::Task<> ActivitySync::upload(bool force, CancelToken cancel)
         std::optional<ActivityAPI::UploadResponse> answer;
         bool dropBatch = false;
         try {
-            answer = co_await m_services.client.send(ActivityAPI::upload(batch), cancel);
-        } catch (...) {
+            answer = co_await whileAlive(this, m_services.client.send(ActivityAPI::upload(batch), cancel));
+        } catch (const APIError& error) {
             // Kept for the next upload, unless the service refused the batch as such.
-            const std::exception_ptr failure = std::current_exception();
-            qCDebug(lcActivity).noquote() << "upload failed:" << APIError::logSummary(failure);
-            try {
-                std::rethrow_exception(failure);
-            } catch (const APIError& error) {
-                dropBatch = !error.isRetryable() && error.kind() == APIError::Kind::server
-                    && error.code() == invalidInputCode;
-            } catch (...) { }
+            qCDebug(lcActivity).noquote() << "upload failed:" << error.logSummary();
+            dropBatch = !error.isRetryable() && error.kind() == APIError::Kind::server
+                && error.code() == invalidInputCode;
         }
-        if (!self)
-            co_return;
         if (!answer) {
             if (dropBatch) {
                 const QList<QString> ids = sentEnds.keys();
@@ -277,7 +265,7 @@ QCoro::Task<> ActivitySync::flush(std::chrono::milliseconds timeout, bool force)
     CancelToken cancel;
     // Cut the run off at the timeout; its request in flight ends as cancelled.
     TimerHandle deadline = m_services.scheduler.after(timeout, this, [cancel]() mutable { cancel.cancel(); });
-    co_await upload(force, cancel);
+    co_await whileAlive(this, upload(force, cancel));
     deadline.cancel();
 }
 
@@ -295,18 +283,15 @@ QCoro::Task<> ActivitySync::loadDaysIfNeeded(QDateTime instant)
 
 QCoro::Task<> ActivitySync::loadDays(LocalDate day)
 {
-    QPointer<ActivitySync> self(this);
     const LocalDate end = std::min(day, today());
     const LocalDate start = end.adding(-(loadedDayCount - 1));
     ActivityAPI::Days answer;
     try {
-        answer = co_await m_services.client.send(ActivityAPI::days(start, end));
-    } catch (...) {
-        qCDebug(lcActivity).noquote() << "days not loaded:" << APIError::logSummary(std::current_exception());
+        answer = co_await whileAlive(this, m_services.client.send(ActivityAPI::days(start, end)));
+    } catch (const APIError& error) {
+        qCDebug(lcActivity).noquote() << "days not loaded:" << error.logSummary();
         co_return;
     }
-    if (!self)
-        co_return;
     for (const ActivityAPI::Day& record : std::as_const(answer.days)) {
         m_services.state.day.applyServerRecord(record.date, record.seconds, record.slotBits());
         m_loadedDays.insert(record.date);
@@ -315,30 +300,23 @@ QCoro::Task<> ActivitySync::loadDays(LocalDate day)
 
 QCoro::Task<> ActivitySync::loadWeek()
 {
-    QPointer<ActivitySync> self(this);
     ActivityAPI::Week week;
     try {
-        week = co_await m_services.client.send(ActivityAPI::currentWeek());
-    } catch (...) {
-        qCDebug(lcActivity).noquote() << "week not loaded:" << APIError::logSummary(std::current_exception());
+        week = co_await whileAlive(this, m_services.client.send(ActivityAPI::currentWeek()));
+    } catch (const APIError& error) {
+        qCDebug(lcActivity).noquote() << "week not loaded:" << error.logSummary();
         co_return;
     }
     // Days of one week: a count outside them is none the service can mean.
-    if (self && m_serverTogetherDays)
-        *m_serverTogetherDays = static_cast<int>(std::clamp<qint64>(week.togetherDays, 0, 7));
+    Q_EMIT togetherDaysLoaded(static_cast<int>(std::clamp<qint64>(week.togetherDays, 0, 7)));
 }
 
 QCoro::Task<> ActivitySync::popoverOpened()
 {
     if (!m_isRecording)
         co_return;
-    QPointer<ActivitySync> self(this);
-    co_await upload(false);
-    if (!self)
-        co_return;
-    co_await loadDays(today());
-    if (!self)
-        co_return;
+    co_await whileAlive(this, upload(false));
+    co_await whileAlive(this, loadDays(today()));
     co_await loadWeek();
 }
 

@@ -23,8 +23,8 @@ class TokenStore;
 
 // Turns the activity monitor's one-second samples into stretches of work, keeps every stretch
 // the service has not acknowledged in a queue that survives restarts, and uploads that queue in
-// batches; reads the user's own day records back into the application state and the week's
-// days together into the friends store.
+// batches; reads the user's own day records back into the application state and tells the week's
+// days together (togetherDaysLoaded).
 //
 // It records only while the user is signed in with stored tokens. The stretch still growing is
 // sent as far as it has grown and stays queued, to go again with its later end; it leaves the
@@ -42,6 +42,8 @@ public:
         APIClient& client;
         TokenStore& tokenStore;
         Scheduler& scheduler;
+        // The one sign-in flag, followed from start() on.
+        Published<bool>& isSignedIn;
     };
 
     // The settings key of the stored queue.
@@ -64,12 +66,9 @@ public:
     // empty queue and stays until the next save overwrites it. Writes nothing.
     explicit ActivitySync(Services services, QObject* parent = nullptr);
 
-    // Follows `isSignedIn` (its current value at once) and starts the upload timer and the
+    // Follows the sign-in flag (its current value at once) and starts the upload timer and the
     // reaction to the popover opening. Runs once.
-    void start(Published<bool>& isSignedIn);
-    // Where each loaded week summary's days together go: the friends store's count, which the
-    // application connects at launch. Nothing is told while none is set.
-    void setServerTogetherDays(Published<int>* target) { m_serverTogetherDays = target; }
+    void start();
 
     // One activity sample: the idle seconds (nothing when unknown) at `now`. Ignored unless
     // recording.
@@ -95,6 +94,10 @@ public:
     // The account the queue belongs to, as far as the service has named it.
     std::optional<qint64> accountID() const { return m_accountID; }
     const QSet<LocalDate>& loadedDays() const { return m_loadedDays; }
+
+Q_SIGNALS:
+    // The service's count of this week's days worked together with friends, 0 to 7.
+    void togetherDaysLoaded(int days);
 
 private:
     void signedInChanged(bool signedIn);
@@ -127,7 +130,6 @@ private:
     bool m_started = false;
     int m_unsavedSamples = 0;
     TimerHandle m_uploadTimer;
-    Published<int>* m_serverTogetherDays = nullptr;
 };
 
 } // namespace kerplin

@@ -7,6 +7,7 @@
 #include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
+#include "base/WhileAlive.h"
 #include "core/ActivitySync.h"
 #include "core/AppState.h"
 #include "core/CoreLogging.h"
@@ -16,7 +17,6 @@
 #include "platform/SecureRandom.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 namespace kerplin {
 
@@ -32,6 +32,7 @@ const QString AuthSession::expiredMessage = QStringLiteral("로그인이 만료�
 
 AuthSession::AuthSession(Services services, QObject* parent)
     : QObject(parent)
+    , isSignedIn(services.isSignedIn)
     , m_services(services)
 {
     m_services.defaults.remove(obsoleteSignedInKey);
@@ -92,8 +93,10 @@ void AuthSession::finish(std::optional<QString> text)
 {
     m_verifier.reset();
     m_exchange.reset();
-    pendingProvider = std::nullopt;
+    // The message first: the sign-in page has it when the attempt ends, and hands the focus back
+    // to the provider's button with the message already on it, so a screen reader says it once.
     message = std::move(text);
+    pendingProvider = std::nullopt;
 }
 
 bool AuthSession::handleCallback(const QUrl& url)
@@ -115,12 +118,13 @@ bool AuthSession::handleCallback(const QUrl& url)
     return true;
 }
 
+// The session cancels its exchange when it goes, so each step after a suspension looks only at
+// `cancel`.
 QCoro::Task<> AuthSession::exchange(QString code, QString verifier, CancelToken cancel)
 {
-    QPointer<AuthSession> self(this);
     // The device outlives every session; the name may take a moment to look up.
     const QString deviceName = co_await m_services.deviceName.lookup();
-    if (!self || cancel.isCancelled())
+    if (cancel.isCancelled())
         co_return;
 
     APIClient& client = m_services.client;
@@ -136,7 +140,7 @@ QCoro::Task<> AuthSession::exchange(QString code, QString verifier, CancelToken 
                                      << APIError::logSummary(std::current_exception());
         failure = failedMessage;
     }
-    if (!self || cancel.isCancelled())
+    if (cancel.isCancelled())
         co_return;
     if (failure) {
         finish(failure);
@@ -146,12 +150,12 @@ QCoro::Task<> AuthSession::exchange(QString code, QString verifier, CancelToken 
     // A sign-out that started before still uploads with its account's tokens or has yet to drop
     // them: storing now would hand that account's queue these tokens, or lose them to its logout.
     co_await m_signOuts.wait();
-    if (!self || cancel.isCancelled())
+    if (cancel.isCancelled())
         co_return;
     client.store(tokens);
     // Storing may have let a cancel in (the keyring can take its time): what was cancelled
     // keeps nothing, even though the answer came.
-    if (!self || cancel.isCancelled()) {
+    if (cancel.isCancelled()) {
         client.clearTokens();
         co_return;
     }
@@ -171,12 +175,9 @@ void AuthSession::signOut()
 
 QCoro::Task<> AuthSession::finishSignOut()
 {
-    QPointer<AuthSession> self(this);
     ActivitySync& activity = m_services.activity;
     APIClient& client = m_services.client;
-    co_await activity.flush(signOutFlushTimeout, true);
-    if (!self)
-        co_return;
+    co_await whileAlive(this, activity.flush(signOutFlushTimeout, true));
     // What the signed-in run left pending is on disk before its state is emptied.
     m_services.defaults.sync();
     activity.reset();

@@ -51,6 +51,8 @@ public:
         SecureRandom& random;
         DeviceName& deviceName;
         ActivitySync& activity;
+        // The one sign-in flag, which the session sets; the activity sync follows it too.
+        Published<bool>& isSignedIn;
     };
 
     static const QString cannotOpenMessage;
@@ -59,14 +61,14 @@ public:
     // How long the user's sign-out lets queued activity go up.
     static constexpr std::chrono::seconds signOutFlushTimeout {3};
 
-    // Starts signed in when tokens are stored, or, without tokens, when the sample-friends
-    // switch is on.
+    // Starts signed in (sets the flag so) when tokens are stored, or, without tokens, when the
+    // sample-friends switch is on.
     explicit AuthSession(Services services, QObject* parent = nullptr);
     ~AuthSession() override;
 
-    // The one sign-in flag every service that needs the user follows. Turns true only at the
-    // end of a successful exchange.
-    Published<bool> isSignedIn;
+    // The one sign-in flag every service that needs the user follows (the one handed in). Turns
+    // true only at the end of a successful exchange.
+    Published<bool>& isSignedIn;
     // The provider of the attempt in progress.
     Published<std::optional<AuthProvider>> pendingProvider;
     // The sign-in page's status or error line.

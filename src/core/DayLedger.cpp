@@ -4,7 +4,6 @@
 #include "base/Clock.h"
 #include "base/DefaultsStore.h"
 #include "base/UserCalendar.h"
-#include "core/SeasonGoalsHook.h"
 
 #include <QTimeZone>
 
@@ -71,7 +70,7 @@ void DayLedger::takeOutsideEdits(const QStringList& keys)
     });
     if (pastDayChanged) {
         recordRevision = recordRevision() + 1;
-        refreshSeasonTargets();
+        Q_EMIT daysChanged(m_clock.now());
     }
 }
 
@@ -95,7 +94,7 @@ void DayLedger::rollOverIfNeeded(const QDateTime& now)
     save();
     dayKey = key;
     loadDay();
-    refreshSeasonTargets();
+    Q_EMIT daysChanged(now);
 }
 
 int DayLedger::currentSlot(const QDateTime& now) const
@@ -117,7 +116,7 @@ void DayLedger::addWorkingSecond()
         todaySlots = todaySlots() | bit;
         m_defaults.setInteger(dayEntry(slotsPrefix), static_cast<qint64>(todaySlots()));
     }
-    checkSeasonGoals();
+    Q_EMIT todaySecondsRose();
     if (m_unsavedSeconds >= secondsPerWrite)
         save();
 }
@@ -153,7 +152,7 @@ void DayLedger::applyServerRecord(const LocalDate& day, qint64 seconds, quint64 
         if (todaySeconds() < seconds) {
             todaySeconds = seconds;
             save();
-            checkSeasonGoals();
+            Q_EMIT todaySecondsRose();
         }
         if ((slots & ~todaySlots()) != 0) {
             todaySlots = todaySlots() | slots;
@@ -170,8 +169,7 @@ void DayLedger::applyServerRecord(const LocalDate& day, qint64 seconds, quint64 
     m_defaults.setInteger(secondsPrefix + key, std::max(stored.seconds, seconds));
     m_defaults.setInteger(slotsPrefix + key, static_cast<qint64>(stored.slots | slots));
     recordRevision = recordRevision() + 1;
-    // Past days count toward the season goals too.
-    refreshSeasonTargets();
+    Q_EMIT daysChanged(m_clock.now());
 }
 
 DayRecord DayLedger::record(const QDateTime& instant) const
@@ -234,24 +232,6 @@ void DayLedger::removeOldRecords()
             }
         }
     }
-}
-
-void DayLedger::setSeasonGoals(SeasonGoalsHook* goals)
-{
-    m_seasonGoals = goals;
-    refreshSeasonTargets();
-}
-
-void DayLedger::refreshSeasonTargets()
-{
-    if (m_seasonGoals)
-        m_seasonGoals->refreshSeasonTargets(m_clock.now());
-}
-
-void DayLedger::checkSeasonGoals()
-{
-    if (m_seasonGoals)
-        m_seasonGoals->checkSeasonGoals();
 }
 
 } // namespace kerplin

@@ -13,7 +13,6 @@ namespace kerplin {
 class Clock;
 class DefaultsStore;
 class LocalDate;
-class SeasonGoalsHook;
 class UserCalendar;
 
 // The record of the days worked: today's working seconds, worked half-hours and presses on the
@@ -75,9 +74,13 @@ public:
     // in run it first.
     void rollOverIfNeeded();
 
-    // Installs the season goals (or removes them with nullptr) and lets them build their
-    // targets at once, as of now. The ledger calls them at the points SeasonGoalsHook names.
-    void setSeasonGoals(SeasonGoalsHook* goals);
+Q_SIGNALS:
+    // The day turned (after the new day's counters are read), or a stored past day changed (the
+    // service's records, an outside edit): counts over several days are out of date as of `now`.
+    void daysChanged(const QDateTime& now);
+    // Today's seconds rose: after every credited second (before its batch is written) and when
+    // the service raised them.
+    void todaySecondsRose();
 
 private:
     void loadDay();
@@ -90,15 +93,12 @@ private:
     DayRecord storedRecord(const QString& key) const;
     // `seconds` within what the local day `key` can hold.
     qint64 clampedSeconds(const QString& key, qint64 seconds) const;
-    void refreshSeasonTargets();
-    void checkSeasonGoals();
 
     DefaultsStore& m_defaults;
     Clock& m_clock;
     UserCalendar& m_calendar;
     // Working seconds credited since todaySeconds was last written.
     qint64 m_unsavedSeconds = 0;
-    SeasonGoalsHook* m_seasonGoals = nullptr;
 };
 
 } // namespace kerplin

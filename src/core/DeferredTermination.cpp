@@ -1,11 +1,25 @@
 #include "DeferredTermination.h"
 
+#include "base/WhileAlive.h"
 #include "core/CoreLogging.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 namespace kerplin {
+
+namespace {
+
+// The flush, failing or not: whatever went wrong, the application still ends.
+QCoro::Task<> endsAnyway(QCoro::Task<> flush)
+{
+    try {
+        co_await std::move(flush);
+    } catch (...) {
+        qCDebug(lcTermination) << "the flush failed";
+    }
+}
+
+} // namespace
 
 DeferredTermination::DeferredTermination(
     std::function<void()> terminate, Scheduler& scheduler, QObject* parent)
@@ -33,15 +47,8 @@ void DeferredTermination::request()
 
 QCoro::Task<> DeferredTermination::flushThenTerminate()
 {
-    const QPointer<DeferredTermination> self(this);
-    try {
-        co_await m_flush(flushTimeout);
-    } catch (...) {
-        // Whatever went wrong, the application still ends.
-        qCDebug(lcTermination) << "the flush failed";
-    }
-    if (self)
-        self->terminate();
+    co_await whileAlive(this, endsAnyway(m_flush(flushTimeout)));
+    terminate();
 }
 
 void DeferredTermination::terminate()

@@ -3,12 +3,12 @@
 #include "api/APIClient.h"
 #include "api/PresenceAPI.h"
 #include "api/TokenStore.h"
+#include "base/WhileAlive.h"
 #include "core/AppState.h"
 #include "core/AuthSession.h"
 #include "core/CoreLogging.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QTimer>
 
 namespace kerplin {
@@ -90,10 +90,10 @@ QCoro::Task<> PresenceSync::sendHeartbeat()
     if (!m_active)
         co_return;
     const PresenceAPI::Heartbeat heartbeat {m_services.state.status(), m_services.state.statusIcon()};
-    QPointer<PresenceSync> self(this);
     APIClient& api = m_services.api;
-    const bool sent = co_await m_services.sendOverSocket(QStringLiteral("presence.update"), heartbeat.json());
-    if (sent || !self)
+    const bool sent = co_await whileAlive(
+        this, m_services.sendOverSocket(QStringLiteral("presence.update"), heartbeat.json()));
+    if (sent)
         co_return;
     try {
         co_await api.send(PresenceAPI::heartbeat(heartbeat.status, heartbeat.icon));

@@ -3,13 +3,13 @@
 #include "api/APIClient.h"
 #include "base/DefaultsStore.h"
 #include "base/UserCalendar.h"
+#include "base/WhileAlive.h"
 #include "core/AppState.h"
 #include "core/AuthSession.h"
 #include "core/CoreLogging.h"
 #include "model/RawValue.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -34,11 +34,9 @@ const QString ProfileSync::unsentPetKindKey = QStringLiteral("profile.unsentPetK
 const QString ProfileSync::unsentDecorationKey = QStringLiteral("profile.unsentDecoration");
 const QString ProfileSync::retryLaterMessage = QStringLiteral("잠시 뒤에 다시 시도해 주세요");
 
-ProfileSync::ProfileSync(
-    AppState& state, InviteCodeSink inviteCode, Published<bool>& isSignedIn, APIClient& api, QObject* parent)
+ProfileSync::ProfileSync(AppState& state, Published<bool>& isSignedIn, APIClient& api, QObject* parent)
     : QObject(parent)
     , m_state(state)
-    , m_inviteCode(std::move(inviteCode))
     , m_isSignedIn(isSignedIn)
     , m_api(api)
 {
@@ -94,26 +92,23 @@ void ProfileSync::runSoon(std::function<QCoro::Task<>()> job)
 
 QCoro::Task<> ProfileSync::countJob(QCoro::Task<> job)
 {
-    QPointer<ProfileSync> self(this);
-    co_await std::move(job);
-    if (self)
-        --self->m_jobs;
+    co_await whileAlive(this, std::move(job));
+    --m_jobs;
 }
 
 QCoro::Task<> ProfileSync::load(CancelToken cancel)
 {
-    QPointer<ProfileSync> self(this);
-    co_await sendUnsentPetKind(cancel);
-    if (!self || cancel.isCancelled())
+    co_await whileAlive(this, sendUnsentPetKind(cancel));
+    if (cancel.isCancelled())
         co_return;
-    co_await sendUnsentDecoration(cancel);
-    if (!self || cancel.isCancelled())
+    co_await whileAlive(this, sendUnsentDecoration(cancel));
+    if (cancel.isCancelled())
         co_return;
 
     std::optional<MeAPI::User> record;
     try {
-        record = co_await m_api.send(MeAPI::me(), cancel);
-        if (!self || cancel.isCancelled())
+        record = co_await whileAlive(this, m_api.send(MeAPI::me(), cancel));
+        if (cancel.isCancelled())
             co_return;
 
         DefaultsStore& defaults = m_state.defaults();
@@ -121,8 +116,8 @@ QCoro::Task<> ProfileSync::load(CancelToken cancel)
         if (!defaults.contains(unsentDecorationKey) && worn != record->decoration) {
             MeAPI::Update update;
             update.decoration = worn.value_or(QString());
-            record = co_await m_api.send(MeAPI::update(update), cancel);
-            if (!self || cancel.isCancelled())
+            record = co_await whileAlive(this, m_api.send(MeAPI::update(update), cancel));
+            if (cancel.isCancelled())
                 co_return;
         }
 
@@ -133,13 +128,13 @@ QCoro::Task<> ProfileSync::load(CancelToken cancel)
         if (QTimeZone::isTimeZoneIdAvailable(zoneID) && zone != record->timezone) {
             MeAPI::Update update;
             update.timezone = zone;
-            record = co_await m_api.send(MeAPI::update(update), cancel);
-            if (!self || cancel.isCancelled())
+            record = co_await whileAlive(this, m_api.send(MeAPI::update(update), cancel));
+            if (cancel.isCancelled())
                 co_return;
         }
-    } catch (...) {
+    } catch (const APIError& error) {
         // Nothing of a failed load is applied; the next load tries again.
-        qCDebug(lcProfile).noquote() << "load failed:" << APIError::logSummary(std::current_exception());
+        qCDebug(lcProfile).noquote() << "load failed:" << error.logSummary();
         co_return;
     }
     apply(*record);
@@ -175,9 +170,9 @@ QCoro::Task<> ProfileSync::sendUnsentDecoration(CancelToken cancel)
 QCoro::Task<> ProfileSync::sendUnsent(QString key, SerialLane& lane,
     std::function<std::optional<MeAPI::Update>(const QString&)> makeUpdate, CancelToken cancel)
 {
-    QPointer<ProfileSync> self(this);
+    // The lane resumes no job once the sync is gone.
     const SerialLane::Turn turn = co_await lane.enter();
-    if (!self || cancel.isCancelled())
+    if (cancel.isCancelled())
         co_return;
     // Read only now: a value chosen while an earlier send was under way goes up in this one.
     const std::optional<QString> sent = m_state.defaults().stringValue(key);
@@ -187,17 +182,13 @@ QCoro::Task<> ProfileSync::sendUnsent(QString key, SerialLane& lane,
     if (!update)
         co_return;
     try {
-        co_await m_api.send(MeAPI::update(*update), cancel);
+        co_await whileAlive(this, m_api.send(MeAPI::update(*update), cancel));
     } catch (const APIError& error) {
         qCDebug(lcProfile).noquote() << "change not sent:" << error.logSummary();
         if (error.isRetryable())
             co_return; // goes again with the next load
-    } catch (...) {
-        qCDebug(lcProfile).noquote() << "change not sent:" << APIError::logSummary(std::current_exception());
-        co_return;
     }
-    if (self)
-        removeIfStill(key, *sent);
+    removeIfStill(key, *sent);
 }
 
 void ProfileSync::removeIfStill(const QString& key, const QString& sent)
@@ -223,7 +214,7 @@ void ProfileSync::apply(const MeAPI::User& record)
 
 void ProfileSync::setInviteCode(const QString& code)
 {
-    m_inviteCode(code);
+    Q_EMIT inviteCodeChanged(code);
 }
 
 void ProfileSync::signedOut()
@@ -232,46 +223,63 @@ void ProfileSync::signedOut()
     DefaultsStore& defaults = m_state.defaults();
     defaults.remove(unsentPetKindKey);
     defaults.remove(unsentDecorationKey);
-    m_inviteCode(std::nullopt);
+    Q_EMIT inviteCodeChanged(std::nullopt);
 }
 
-QCoro::Task<std::optional<QString>> ProfileSync::saveNickname(QString typed)
+void ProfileSync::saveNickname(QString typed)
+{
+    QCoro::Task<> running = sendNickname(std::move(typed));
+    Q_UNUSED(running);
+}
+
+void ProfileSync::regenerateInviteCode()
+{
+    QCoro::Task<> running = sendRegenerate();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<> ProfileSync::sendNickname(QString typed)
 {
     const QString nickname = typed.trimmed();
-    if (nickname == m_state.nickname())
-        co_return std::nullopt;
+    if (nickname == m_state.nickname()) {
+        Q_EMIT nicknameAnswered(std::nullopt);
+        co_return;
+    }
     MeAPI::Update update;
     update.nickname = nickname;
-    co_return co_await answerUser<MeAPI::User>(
+    // A save outlived by its sync ends inside answerUser, as every request of it does.
+    const std::optional<QString> message = co_await answerUser<MeAPI::User>(
         isSavingNickname, MeAPI::update(update), [this](const MeAPI::User& record) { apply(record); });
+    Q_EMIT nicknameAnswered(message);
 }
 
-QCoro::Task<std::optional<QString>> ProfileSync::regenerateInviteCode()
+QCoro::Task<> ProfileSync::sendRegenerate()
 {
-    co_return co_await answerUser<MeAPI::InviteCode>(isRegenerating, MeAPI::regenerateInviteCode(),
-        [this](const MeAPI::InviteCode& answer) { setInviteCode(answer.inviteCode); });
+    const std::optional<QString> message
+        = co_await answerUser<MeAPI::InviteCode>(isRegenerating, MeAPI::regenerateInviteCode(),
+            [this](const MeAPI::InviteCode& answer) { setInviteCode(answer.inviteCode); });
+    Q_EMIT inviteCodeAnswered(message);
 }
 
 template <typename Response>
 QCoro::Task<std::optional<QString>> ProfileSync::answerUser(
     Published<bool>& waiting, APIRequest<Response> request, std::function<void(const Response&)> taken)
 {
-    QPointer<ProfileSync> self(this);
     waiting = true;
     std::optional<QString> message;
     try {
-        const Response answer = co_await m_api.send(std::move(request));
-        if (self)
-            taken(answer);
+        const Response answer = co_await whileAlive(this, m_api.send(std::move(request)));
+        taken(answer);
     } catch (const APIError& error) {
         qCDebug(lcProfile).noquote() << "request failed:" << error.logSummary();
         message = error.errorDescription();
+    } catch (const ContextEnded&) {
+        throw;
     } catch (...) {
         qCDebug(lcProfile).noquote() << "request failed:" << APIError::logSummary(std::current_exception());
         message = retryLaterMessage;
     }
-    if (self)
-        waiting = false;
+    waiting = false;
     co_return message;
 }
 

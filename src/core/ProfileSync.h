@@ -38,13 +38,8 @@ public:
     // Shown when an operation fails other than through the service client.
     static const QString retryLaterMessage;
 
-    // Where the service's invite code goes (to the friends list and its stored copy); none
-    // once the user signed out.
-    using InviteCodeSink = std::function<void(const std::optional<QString>& code)>;
-
     // The settings are `state`'s.
-    ProfileSync(AppState& state, InviteCodeSink inviteCode, Published<bool>& isSignedIn, APIClient& api,
-        QObject* parent = nullptr);
+    ProfileSync(AppState& state, Published<bool>& isSignedIn, APIClient& api, QObject* parent = nullptr);
 
     // A nickname save is waiting for the service.
     Published<bool> isSavingNickname {false};
@@ -56,12 +51,12 @@ public:
     void start();
     // Cancels a running load and starts a new one; returns at once.
     void refresh();
-    // Saves the nickname as typed, trimmed. Answers nothing on success or when it is unchanged,
-    // else the message to show.
-    QCoro::Task<std::optional<QString>> saveNickname(QString typed);
-    // Asks the service for a new invite code. Answers nothing on success, else the message to
-    // show.
-    QCoro::Task<std::optional<QString>> regenerateInviteCode();
+    // Saves the nickname as typed, trimmed (nothing is sent when it is the current one); returns
+    // at once, and nicknameAnswered tells how it ended.
+    void saveNickname(QString typed);
+    // Asks the service for a new invite code; returns at once, and inviteCodeAnswered tells how
+    // it ended.
+    void regenerateInviteCode();
 
     // Whether a load or a send of an unsent value is under way or about to start.
     bool isSyncing() const { return m_jobs > 0; }
@@ -69,6 +64,14 @@ public:
 Q_SIGNALS:
     // Raised once by every assignment of a published field, before the field holds it.
     void changed();
+    // A nickname save ended: no message when it was saved or unchanged, else the one to show.
+    void nicknameAnswered(const std::optional<QString>& message);
+    // An invite-code regeneration ended: no message when the new code is in, else the one to
+    // show.
+    void inviteCodeAnswered(const std::optional<QString>& message);
+    // The service's invite code, for the friends list and its stored copy; none once the user
+    // signed out.
+    void inviteCodeChanged(const std::optional<QString>& code);
 
 private:
     // Runs `job` from the event loop, counted by isSyncing().
@@ -84,6 +87,8 @@ private:
     QCoro::Task<> sendUnsent(QString key, SerialLane& lane,
         std::function<std::optional<MeAPI::Update>(const QString&)> makeUpdate, CancelToken cancel);
     void removeIfStill(const QString& key, const QString& sent);
+    QCoro::Task<> sendNickname(QString typed);
+    QCoro::Task<> sendRegenerate();
     // An operation the user started: `waiting` is true while `request` is under way, `taken`
     // gets its answer. Answers the message to show for a failure.
     template <typename Response>
@@ -96,7 +101,6 @@ private:
     void signedOut();
 
     AppState& m_state;
-    InviteCodeSink m_inviteCode;
     Published<bool>& m_isSignedIn;
     APIClient& m_api;
     bool m_started = false;

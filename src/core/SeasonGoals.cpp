@@ -1,14 +1,20 @@
 #include "SeasonGoals.h"
 
+#include "base/Clock.h"
 #include "base/UserCalendar.h"
 #include "core/AppState.h"
 
 namespace kerplin {
 
-SeasonGoals::SeasonGoals(AppState& state, QList<Decoration> catalog)
-    : m_state(state)
+SeasonGoals::SeasonGoals(AppState& state, QList<Decoration> catalog, QObject* parent)
+    : QObject(parent)
+    , m_state(state)
     , m_catalog(std::move(catalog))
-{ }
+{
+    connect(&state.day, &DayLedger::daysChanged, this, &SeasonGoals::refreshSeasonTargets);
+    connect(&state.day, &DayLedger::todaySecondsRose, this, &SeasonGoals::checkSeasonGoals);
+    refreshSeasonTargets(state.clock().now());
+}
 
 void SeasonGoals::refreshSeasonTargets(const QDateTime& now)
 {

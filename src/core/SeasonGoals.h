@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/DecorationCatalog.h"
-#include "core/SeasonGoalsHook.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 namespace kerplin {
@@ -14,20 +14,23 @@ class AppState;
 
 // Seasonal decorations are earned by working: a decoration in its season window that the user
 // does not own yet becomes theirs once the working seconds since its window began, today
-// included, reach one hour. The application state calls in when the day or its seconds change
-// (see SeasonGoalsHook); between rebuilds the per-second check reads memory only.
-class SeasonGoals final : public SeasonGoalsHook
+// included, reach one hour. They follow the day ledger's signals: the targets are rebuilt when
+// the days change, and checked when today's seconds rise, reading memory only.
+class SeasonGoals final : public QObject
 {
+    Q_OBJECT
 public:
     // One hour; a count equal to it reaches the goal.
     static constexpr qint64 goalSeconds = 3600;
 
-    // Goals over `state`, earning from `catalog`. Install them with DayLedger::setSeasonGoals;
-    // the application installs its own at once.
-    SeasonGoals(AppState& state, QList<Decoration> catalog);
+    // Goals over `state`, earning from `catalog`, built at once as of the state's clock; from
+    // then on the state's day ledger keeps them current.
+    SeasonGoals(AppState& state, QList<Decoration> catalog, QObject* parent = nullptr);
 
-    void refreshSeasonTargets(const QDateTime& now) override;
-    void checkSeasonGoals() override;
+    // Rebuilds what is still to be earned as of `now`, then grants what is already reached.
+    void refreshSeasonTargets(const QDateTime& now);
+    // Grants every target whose goal is now reached.
+    void checkSeasonGoals();
 
     // The seconds that count toward `decoration` on the day of `on`: the stored days of its
     // current window before that day plus that day's own; 0 outside the window. Works for owned

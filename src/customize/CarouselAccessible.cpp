@@ -1,6 +1,7 @@
 #include "customize/CarouselAccessible.h"
 
 #include "customize/CarouselRow.h"
+#include "ui/AccessibleAdoption.h"
 
 #include <QPointer>
 #include <QWindow>
@@ -101,11 +102,7 @@ CarouselAccessible::~CarouselAccessible()
 
 void CarouselAccessible::adopt(CarouselRow* row)
 {
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(row);
-    if (made && !dynamic_cast<CarouselAccessible*>(made))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    adoptAccessible<CarouselAccessible>(row);
 }
 
 CarouselRow* CarouselAccessible::row() const

@@ -1,5 +1,6 @@
 #include "customize/CarouselRow.h"
 
+#include "base/Children.h"
 #include "core/AppState.h"
 #include "customize/CarouselAccessible.h"
 #include "customize/DecorationCarouselModel.h"
@@ -63,8 +64,8 @@ QString CarouselRow::slotAccessibleName(int item) const
     if (item < 0 || item >= m_model.count())
         return {};
     const Decoration& decoration = m_model.items()[item];
-    return CarouselRules::slotAccessibilityLabel(
-        decoration, m_model.look(decoration), item - m_model.shownIndex(), m_model.statusText(decoration));
+    return CarouselRules::slotAccessibilityLabel(decoration, m_model.look(decoration),
+        item - m_model.shownIndex(), m_model.isWorn(decoration), m_model.statusText(decoration));
 }
 
 void CarouselRow::pressItem(int item)
@@ -197,17 +198,16 @@ void CarouselRow::updateFalling()
         }
     }
     if (!style) {
-        delete m_falling;
-        m_falling = nullptr;
+        Children::remove(m_falling);
         m_fallingEffect = nullptr;
         m_fallingID.clear();
         return;
     }
     // Each decoration starts its effect afresh.
     if (!m_falling || m_fallingID != id || m_falling->kind() != m_state.petKind()) {
-        delete m_falling;
-        m_falling = new FallingLayer(
-            *style, m_state.petKind(), scale, m_model.shakeCount(), true, this, m_scheduler);
+        Children::replace(m_falling,
+            new FallingLayer(
+                *style, m_state.petKind(), scale, m_model.shakeCount(), true, this, m_scheduler));
         m_fallingEffect = new StageEffect(m_falling);
         m_falling->setGraphicsEffect(m_fallingEffect);
         m_falling->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -2,6 +2,7 @@
 
 #include "core/DecorationCatalog.h"
 
+#include <QStringList>
 #include <QtMath>
 
 #include <algorithm>
@@ -113,12 +114,17 @@ QString CarouselRules::accessibilityName(const Decoration& decoration, Decoratio
 }
 
 QString CarouselRules::slotAccessibilityLabel(
-    const Decoration& decoration, DecorationLook look, int r, const QString& status)
+    const Decoration& decoration, DecorationLook look, int r, bool worn, const QString& status)
 {
-    // The middle one says its state after its name, the comma kept when there is none to say.
-    if (r == 0)
-        return accessibilityName(decoration, look) + QStringLiteral(", ") + status;
-    return accessibilityName(decoration, look) + QStringLiteral(" 보기");
+    if (r != 0)
+        return accessibilityName(decoration, look) + QStringLiteral(" 보기");
+    // Read as the stage shows it: the name, then the badge and the status line where they show.
+    QStringList parts {accessibilityName(decoration, look)};
+    if (worn)
+        parts << wornText;
+    if (!status.isEmpty())
+        parts << status;
+    return parts.join(QStringLiteral(", "));
 }
 
 QString CarouselRules::periodLine(const Decoration& decoration, DecorationLook look)

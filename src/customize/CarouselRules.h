@@ -25,6 +25,9 @@ enum class DecorationLook {
 class CarouselRules
 {
 public:
+    // The badge beside the worn decoration's name.
+    static inline const QString wornText = QStringLiteral("착용 중");
+
     struct SlotStyle
     {
         double scale = 1;
@@ -71,9 +74,10 @@ public:
     static QString hint(
         const Decoration& decoration, DecorationLook look, const QDateTime& now, const QTimeZone& zone);
     static QString accessibilityName(const Decoration& decoration, DecorationLook look);
-    // The slot's accessibility label: the middle one says its status, the others invite a look.
+    // The slot's accessibility label: the middle one says what the stage says under it (worn, or
+    // its progress), the others invite a look.
     static QString slotAccessibilityLabel(
-        const Decoration& decoration, DecorationLook look, int r, const QString& status);
+        const Decoration& decoration, DecorationLook look, int r, bool worn, const QString& status);
     // The line over the row: the season's name for a hidden item, else its window.
     static QString periodLine(const Decoration& decoration, DecorationLook look);
 

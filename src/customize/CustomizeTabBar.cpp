@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "customize/CustomizeTabButton.h"
+#include "ui/FocusRingShape.h"
 #include "ui/Palette.h"
 
 #include <QHBoxLayout>
@@ -22,6 +23,8 @@ CustomizeTabBar::CustomizeTabBar(AppState& state, CustomizeTab tab, QWidget* par
     row->addWidget(m_decoration);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFixedSize(sizeHint());
+    // A capsule: a focus ring going round the bar follows its ends.
+    FocusRingShape::setRadius(this, height() / 2.0);
     setTab(tab);
     for (CustomizeTabButton* button : {m_pet, m_decoration}) {
         connect(button, &QAbstractButton::clicked, this, [this, button] {

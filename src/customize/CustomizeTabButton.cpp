@@ -1,5 +1,6 @@
 #include "customize/CustomizeTabButton.h"
 
+#include "ui/FocusRingShape.h"
 #include "ui/MenuBarIcon.h"
 #include "ui/Palette.h"
 
@@ -18,6 +19,8 @@ CustomizeTabButton::CustomizeTabButton(CustomizeTab tab, QWidget* parent)
     , m_tab(tab)
 {
     setFixedSize(frameSize);
+    // A capsule when selected: its focus ring follows its ends.
+    FocusRingShape::setRadius(this, frameSize.height() / 2.0);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setToolTip(labelText());

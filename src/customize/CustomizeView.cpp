@@ -1,5 +1,6 @@
 #include "customize/CustomizeView.h"
 
+#include "base/Children.h"
 #include "core/AppState.h"
 #include "core/DecorationCatalog.h"
 #include "customize/CustomizeTabBar.h"
@@ -23,14 +24,13 @@ CustomizeTab CustomizeView::firstTab(const AppState& state)
     return state.hasNewDecoration() ? CustomizeTab::decoration : CustomizeTab::pet;
 }
 
-CustomizeView::CustomizeView(
-    Services services, std::function<void()> onBack, CustomizeTab tab, QWidget* parent)
+CustomizeView::CustomizeView(Services services, CustomizeTab tab, QWidget* parent)
     : QWidget(parent)
     , m_services(std::move(services))
     , m_tab(tab)
     , m_header(new BackHeader(QStringLiteral("꾸미기"), this))
 {
-    connect(m_header, &BackHeader::backPressed, this, std::move(onBack));
+    connect(m_header, &BackHeader::backPressed, this, &CustomizeView::backRequested);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);
@@ -53,10 +53,8 @@ void CustomizeView::buildHalf()
     const QWidget* focused = QApplication::focusWidget();
     const bool onTabs = m_tabs && focused && m_tabs->isAncestorOf(focused);
     // The other half goes with its local state (and its tab bar, which lives on its stage).
-    delete m_chooser;
-    delete m_carousel;
-    m_chooser = nullptr;
-    m_carousel = nullptr;
+    Children::remove(m_chooser);
+    Children::remove(m_carousel);
     m_tabs = new CustomizeTabBar(m_services.state, m_tab);
     connect(m_tabs, &CustomizeTabBar::tabPicked, this, &CustomizeView::setTab, Qt::QueuedConnection);
     QWidget* half = nullptr;

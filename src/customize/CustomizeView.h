@@ -40,8 +40,7 @@ public:
         const Clock& clock;
     };
 
-    CustomizeView(
-        Services services, std::function<void()> onBack, CustomizeTab tab, QWidget* parent = nullptr);
+    CustomizeView(Services services, CustomizeTab tab, QWidget* parent = nullptr);
 
     // The tab the page opens on: the decorations while a new one waits, else the pets.
     static CustomizeTab firstTab(const AppState& state);
@@ -60,6 +59,8 @@ public:
 Q_SIGNALS:
     // The shown half changed: the page's height may have changed with it.
     void tabChanged(CustomizeTab tab);
+    // The back button was pressed.
+    void backRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -36,7 +36,8 @@ DecorationCarousel::DecorationCarousel(Services services, QWidget* tabs, QWidget
 {
     m_ticker = new FrameTicker(
         m_services.scheduler, m_services.clock,
-        [this](const QDateTime& now) { return m_model.isMoving(now); }, [this] { frame(); }, this);
+        [this](const QDateTime& now) { return m_model.isMoving(now); }, this);
+    connect(m_ticker, &FrameTicker::frameDue, this, &DecorationCarousel::frame);
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -53,7 +54,7 @@ DecorationCarousel::DecorationCarousel(Services services, QWidget* tabs, QWidget
         m_period = new WrappedText(QString(), Font::chosunSmall(), Palette::caption(), m_stage);
         m_row = new CarouselRow(m_services.state, m_model, m_services.scheduler, m_stage);
         m_name = new LineText(QString(), Font::mulmaru(), Palette::title(), m_stage);
-        m_badge = new InUseBadge(QStringLiteral("착용 중"), m_stage);
+        m_badge = new InUseBadge(CarouselRules::wornText, m_stage);
         m_status = new WrappedText(QString(), Font::chosunSmall(), Palette::caption(), m_stage);
         m_status->setMinimumHeight(statusMinimumHeight);
 
@@ -160,11 +161,12 @@ void DecorationCarousel::applyTexts()
     const Decoration& shown = m_model.items()[m_model.shownIndex()];
     const DecorationLook look = m_model.look(shown);
     const QString status = m_model.statusText(shown);
+    const bool worn = m_model.isWorn(shown);
     m_period->setText(CarouselRules::periodLine(shown, look));
     m_name->setText(look == DecorationLook::hidden ? QStringLiteral("?") : shown.name);
-    m_badge->setVisible(m_model.isWorn(shown));
+    m_badge->setVisible(worn);
     m_status->setText(status);
-    m_row->setAccessibleName(CarouselRules::slotAccessibilityLabel(shown, look, 0, status));
+    m_row->setAccessibleName(CarouselRules::slotAccessibilityLabel(shown, look, 0, worn, status));
     // Where in the row it is: decorations not yet known share one name, and a move between two
     // of them would otherwise change nothing a screen reader says.
     m_row->setAccessibleDescription(
@@ -174,7 +176,6 @@ void DecorationCarousel::applyTexts()
     m_action->setVisible(owned);
     m_hint->setVisible(!owned);
     if (owned) {
-        const bool worn = m_model.isWorn(shown);
         m_action->setText(worn ? QStringLiteral("해제하기") : QStringLiteral("착용하기"));
         m_action->setStyle(RoundedTextButton::Style::action(!worn));
         m_action->setToolTip(shown.summary);

@@ -6,25 +6,23 @@ namespace {
 constexpr Scheduler::Ms frameInterval {16};
 }
 
-FrameTicker::FrameTicker(
-    Scheduler& scheduler, const Clock& clock, IsMoving isMoving, std::function<void()> frame, QObject* parent)
+FrameTicker::FrameTicker(Scheduler& scheduler, const Clock& clock, IsMoving isMoving, QObject* parent)
     : QObject(parent)
     , m_scheduler(scheduler)
     , m_clock(clock)
     , m_isMoving(std::move(isMoving))
-    , m_frame(std::move(frame))
 { }
 
 void FrameTicker::kick()
 {
-    m_frame();
+    Q_EMIT frameDue();
     if (!m_timer.isActive())
         m_timer = m_scheduler.every(frameInterval, this, [this] { tick(); });
 }
 
 void FrameTicker::tick()
 {
-    m_frame();
+    Q_EMIT frameDue();
     // One last frame at rest has been drawn above; then stop.
     if (!m_isMoving(m_clock.now()))
         m_timer.cancel();

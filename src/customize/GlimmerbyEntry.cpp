@@ -1,6 +1,7 @@
 #include "GlimmerbyEntry.h"
 
 #include "pet/PetSpriteView.h"
+#include "ui/FocusRingShape.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 
@@ -38,24 +39,19 @@ int textHeight()
 
 } // namespace
 
-GlimmerbyEntry::GlimmerbyEntry(PetKind myPet, std::optional<Decoration> myDecoration, Friend mate,
-    std::function<void()> onOpen, QWidget* parent)
+GlimmerbyEntry::GlimmerbyEntry(
+    PetKind myPet, std::optional<Decoration> myDecoration, Friend mate, QWidget* parent)
     : QAbstractButton(parent)
     , m_mate(std::move(mate))
-    , m_onOpen(std::move(onOpen))
     , m_myPet(stillPet(myPet, std::move(myDecoration), this))
     , m_matePet(stillPet(m_mate.petKind, m_mate.decoration, this))
 {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setProperty("kerplinFocusRadius", 12);
+    FocusRingShape::setRadius(this, 12);
     setAccessibleName(caption + QLatin1Char(' ') + m_mate.name);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_onOpen)
-            m_onOpen();
-    });
     placePets();
 }
 

@@ -6,7 +6,6 @@
 
 #include <QAbstractButton>
 
-#include <functional>
 #include <optional>
 
 namespace kerplin {
@@ -14,16 +13,16 @@ namespace kerplin {
 class PetSpriteView;
 
 // The home page's row for today's mate: both pets small and still, "오늘의 글리머비" over the
-// mate's name, and a chevron. The whole row opens the today's-mate page; it lights up under the
-// pointer.
+// mate's name, and a chevron. The whole row is a button that opens the today's-mate page (its
+// `clicked`); it lights up under the pointer.
 class GlimmerbyEntry final : public QAbstractButton
 {
     Q_OBJECT
 public:
     static inline const QString caption = QStringLiteral("오늘의 글리머비");
 
-    GlimmerbyEntry(PetKind myPet, std::optional<Decoration> myDecoration, Friend mate,
-        std::function<void()> onOpen, QWidget* parent = nullptr);
+    GlimmerbyEntry(
+        PetKind myPet, std::optional<Decoration> myDecoration, Friend mate, QWidget* parent = nullptr);
 
     const Friend& mate() const { return m_mate; }
     bool isHovering() const { return m_hovering; }
@@ -41,7 +40,6 @@ private:
     void placePets();
 
     Friend m_mate;
-    std::function<void()> m_onOpen;
     PetSpriteView* m_myPet;
     PetSpriteView* m_matePet;
     bool m_hovering = false;

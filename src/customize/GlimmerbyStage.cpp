@@ -1,5 +1,6 @@
 #include "GlimmerbyStage.h"
 
+#include "base/Children.h"
 #include "ui/AccessibleElement.h"
 #include "ui/DynamicColor.h"
 #include "ui/Palette.h"
@@ -120,8 +121,7 @@ void GlimmerbyStage::setSeason(GlimmerbySeason season)
 void GlimmerbyStage::setRounding(qreal radius, const DynamicColor* outline)
 {
     m_radius = radius;
-    delete m_outline;
-    m_outline = nullptr;
+    Children::remove(m_outline);
     if (outline) {
         m_outline = new Outline(*outline, this);
         m_outline->setGeometry(rect());
@@ -133,9 +133,7 @@ void GlimmerbyStage::setRounding(qreal radius, const DynamicColor* outline)
 
 void GlimmerbyStage::setPet(int index, QWidget* pet)
 {
-    QPointer<QWidget>& slot = index == 0 ? m_me : m_friend;
-    delete slot.data();
-    slot = pet;
+    Children::replace(index == 0 ? m_me : m_friend, pet);
     if (pet) {
         pet->setParent(this);
         pet->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -45,13 +45,12 @@ RoundedTextButton::Style shareStyle(bool withSymbol)
 
 } // namespace
 
-GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, std::function<void()> onBack,
-    ShareAnchor* anchor, QWidget* parent, Environment environment)
+GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, ShareAnchor* anchor,
+    QWidget* parent, Environment environment)
     : QWidget(parent)
     , m_state(state)
     , m_store(store)
     , m_mate(std::move(mate))
-    , m_onBack(std::move(onBack))
     , m_anchor(anchor ? anchor : new ShareAnchor(this))
     , m_env(std::move(environment))
     , m_myKind(state.petKind.value())
@@ -73,10 +72,7 @@ GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, s
     m_look = GlimmerbyLook::make(today(), m_state.nickname.value());
 
     auto* header = new BackHeader(GlimmerbyLook::title);
-    connect(header, &BackHeader::backPressed, this, [this] {
-        if (m_onBack)
-            m_onBack();
-    });
+    connect(header, &BackHeader::backPressed, this, &GlimmerbyView::backRequested);
     m_header = new QWidget(this);
     header->setParent(m_header);
     m_date = new LineText(m_look.dateText, Font::chosunSmall(), Palette::caption(), m_header);

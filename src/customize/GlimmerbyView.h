@@ -60,8 +60,8 @@ public:
 
     // `anchor` is kept for the page's life; the page anchors it on its share button. Without one,
     // the page makes its own, on the desktop's clipboard, dialog and opener.
-    GlimmerbyView(AppState& state, FriendStore& store, Friend mate, std::function<void()> onBack,
-        ShareAnchor* anchor, QWidget* parent = nullptr, Environment environment = {});
+    GlimmerbyView(AppState& state, FriendStore& store, Friend mate, ShareAnchor* anchor,
+        QWidget* parent = nullptr, Environment environment = {});
     ~GlimmerbyView() override;
 
     const Friend& mate() const { return m_mate; }
@@ -87,6 +87,10 @@ public:
 
     QSize sizeHint() const override;
 
+Q_SIGNALS:
+    // The back button was pressed.
+    void backRequested();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -106,7 +110,6 @@ private:
     AppState& m_state;
     FriendStore& m_store;
     Friend m_mate;
-    std::function<void()> m_onBack;
     QPointer<ShareAnchor> m_anchor;
     Environment m_env;
     GlimmerbyLook m_look;

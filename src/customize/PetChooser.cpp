@@ -1,5 +1,6 @@
 #include "customize/PetChooser.h"
 
+#include "base/Children.h"
 #include "core/AppState.h"
 #include "core/DecorationCatalog.h"
 #include "customize/CurrentPetRow.h"
@@ -66,8 +67,8 @@ PetChooser::PetChooser(Services services, QWidget* tabs, QWidget* parent)
     , m_currentRow(new CurrentPetRow(this))
 {
     m_ticker = new FrameTicker(
-        m_services.scheduler, m_services.clock, [this](const QDateTime& now) { return isMoving(now); },
-        [this] { frame(); }, this);
+        m_services.scheduler, m_services.clock, [this](const QDateTime& now) { return isMoving(now); }, this);
+    connect(m_ticker, &FrameTicker::frameDue, this, &PetChooser::frame);
 
     m_petArea->setFixedHeight(petAreaBlock);
     m_petArea->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -177,8 +178,7 @@ void PetChooser::showKind(bool animated)
     const PetKind shown = m_model.shown();
     const QDateTime now = m_services.clock.now();
     if (!m_pet || m_pet->inputs().kind != shown) {
-        if (m_leaving.pet)
-            delete m_leaving.pet;
+        Children::remove(m_leaving.pet);
         if (m_pet && animated) {
             m_leaving.pet = m_pet;
             m_leaving.effect = m_entering.effect;
@@ -186,10 +186,10 @@ void PetChooser::showKind(bool animated)
             m_leaving.opacity.animate(0.0, AnimationCurve::easeInOut(fadeSeconds), now);
             m_leaving.pet->setAttribute(Qt::WA_TransparentForMouseEvents);
             m_leaving.pet->setFocusPolicy(Qt::NoFocus);
+            m_pet = makePet(shown);
         } else {
-            delete m_pet;
+            Children::replace(m_pet, makePet(shown));
         }
-        m_pet = makePet(shown);
         m_entering.pet = m_pet;
         m_entering.effect = new StageEffect(m_pet);
         m_pet->setGraphicsEffect(m_entering.effect);
@@ -220,11 +220,20 @@ void PetChooser::applyTexts()
     m_badge->setVisible(current);
     m_description->setText(description(shown));
     for (LineupButton* button : m_lineup) {
-        button->setCurrent(button->kind() == m_services.state.petKind());
-        button->setShown(button->kind() == shown);
-        // The pressed kind keeps the focus while the stage changes above it: what the stage now
-        // says is its description, which a screen reader says as it changes.
-        button->setAccessibleDescription(button->kind() == shown ? description(shown) : QString());
+        const bool isShown = button->kind() == shown;
+        const bool isCurrent = button->kind() == m_services.state.petKind();
+        button->setCurrent(isCurrent);
+        button->setShown(isShown);
+        // The pressed kind keeps the focus while the stage changes above it, and the chosen kind
+        // takes it from the confirm button: what the stage now says about the kind (whether it is
+        // the user's pet, and its description) is the button's description, which a screen
+        // reader says with the focus or as it changes.
+        QStringList said;
+        if (isCurrent)
+            said << CurrentPetRow::text + u'.';
+        if (isShown)
+            said << description(shown);
+        button->setAccessibleDescription(said.join(u' '));
     }
     // Chosen, the button gives way to a row that is no control: the keyboard goes to the chosen
     // pet in the lineup, not round to the page's last control.

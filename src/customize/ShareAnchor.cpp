@@ -6,7 +6,9 @@
 #include "ui/Font.h"
 #include "ui/MenuColours.h"
 #include "ui/MenuFocus.h"
+#include "ui/WindowAppearance.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -92,12 +94,13 @@ ShareAnchor::ShareAnchor(Desktop desktop, QObject* parent)
     , m_desktop(std::move(desktop))
 { }
 
-ShareAnchor::~ShareAnchor()
+// A menu still up when the page goes has closed (the menu is freed first), and the popover is let
+// go. An item running under a dialog posts the end itself when the dialog returns.
+ShareAnchor::~ShareAnchor() = default;
+
+ShareAnchor::Share::~Share()
 {
-    // A menu still up when the page goes: close it so the popover is let go. An item running
-    // under a dialog posts the end itself when the dialog returns.
-    delete m_picker;
-    if (m_sharing && !m_running)
+    if (on && !running)
         postEnd();
 }
 
@@ -112,15 +115,18 @@ void ShareAnchor::share(const QString& path)
 {
     if (!m_view || m_acting)
         return;
-    if (m_sharing) {
-        delete m_picker;
-        m_sharing = false;
+    if (m_share.on) {
+        m_picker.reset();
+        m_share.on = false;
         postEnd();
     }
     m_path = path;
-    auto* menu = new QMenu(m_view);
+    m_picker = std::make_unique<QMenu>();
+    QMenu* menu = m_picker.get();
     menu->setAttribute(Qt::WA_DeleteOnClose, false);
     menu->setFont(Font::chosun());
+    // Drawn as the window it opens from, as a menu hanging on it would be.
+    WindowAppearance::set(menu, WindowAppearance::of(m_view));
     MenuColours::follow(*menu);
     MenuFocus::returnTo(*menu, m_view);
     const QUrl file = QUrl::fromLocalFile(path);
@@ -131,12 +137,16 @@ void ShareAnchor::share(const QString& path)
     menu->addAction(
         revealText, this, [this, folder] { choose([this, folder] { m_desktop.openURL(folder); }); });
     // The chosen item is told after the menu hides: let it be chosen before deciding the share
-    // is over. A menu deleted with the widget it hangs on ends the share too.
+    // is over. The widget it opens from going closes it, and so ends the share too.
     const auto finishSoon = [this] { QTimer::singleShot(0, this, [this] { finish(); }); };
+    connect(m_view, &QObject::destroyed, menu, &QWidget::close);
+    // Qt gives the keyboard back to the share button without a word to assistive technology,
+    // which stays on the menu's item: say where the focus is once the menu is gone, before a
+    // chosen item runs, so that what the item shows on the button is heard there.
+    connect(menu, &QMenu::aboutToHide, this,
+        [this] { QTimer::singleShot(0, this, [this] { announceFocusReturned(); }); });
     connect(menu, &QMenu::aboutToHide, this, finishSoon);
-    connect(menu, &QObject::destroyed, this, finishSoon);
-    m_picker = menu;
-    m_sharing = true;
+    m_share.on = true;
     NotificationCenter::shared().post(notifications::sharePickerWillShow);
     MenuFocus::popup(*menu, m_view, m_view->mapToGlobal(QPoint(0, m_view->height())));
 }
@@ -149,27 +159,34 @@ void ShareAnchor::choose(std::function<void()> action)
     QPointer<ShareAnchor> self(this);
     QTimer::singleShot(0, QCoreApplication::instance(), [self, action = std::move(action)] {
         if (!self)
-            return; // gone before it ran: its destructor ended the share
-        self->m_running = true;
+            return; // gone before it ran: it ended the share as it went
+        self->m_share.running = true;
         action();
         if (!self) {
             postEnd();
             return;
         }
-        self->m_running = false;
+        self->m_share.running = false;
         self->m_acting = false;
         self->finish();
     });
 }
 
+void ShareAnchor::announceFocusReturned()
+{
+    if (!m_view || !m_view->hasFocus() || !QAccessible::isActive())
+        return;
+    QAccessibleEvent event(m_view, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
+
 void ShareAnchor::finish()
 {
-    if (!m_sharing || m_acting || (m_picker && m_picker->isVisible()))
+    if (!m_share.on || m_acting || (m_picker && m_picker->isVisible()))
         return;
-    if (m_picker)
-        m_picker->deleteLater();
-    m_picker = nullptr;
-    m_sharing = false;
+    // Called from the event loop, never from inside the menu's own event handling.
+    m_picker.reset();
+    m_share.on = false;
     postEnd();
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QImage;
 
@@ -64,9 +65,9 @@ public:
     // nothing happens and nothing is posted.
     void share(const QString& path);
     // The menu while it shows, else none.
-    QMenu* picker() const { return m_picker; }
+    QMenu* picker() const { return m_picker.get(); }
     // From the show until the end is posted.
-    bool isSharing() const { return m_sharing; }
+    bool isSharing() const { return m_share.on; }
 
 Q_SIGNALS:
     void finished(ShareAnchor::Outcome outcome);
@@ -74,20 +75,34 @@ Q_SIGNALS:
 private:
     // Runs a chosen item once the menu's own event handling is over.
     void choose(std::function<void()> action);
+    // Tells assistive technology that the focus is on the view again, where it is.
+    void announceFocusReturned();
     // Posts the end once the menu is gone and no chosen item is still running.
     void finish();
     void copyImage();
     void saveElsewhere();
 
+    // A share under way, and the end it owes: posted by finish(), or as this member is freed
+    // when the anchor goes first.
+    struct Share
+    {
+        // From the show until the end is posted.
+        bool on = false;
+        // The chosen item is running (perhaps under a dialog's event loop); when the anchor goes
+        // meanwhile, it posts the end itself.
+        bool running = false;
+        ~Share();
+    };
+
     Desktop m_desktop;
     QPointer<QWidget> m_view;
-    QPointer<QMenu> m_picker;
     QString m_path;
-    bool m_sharing = false;
     // An item was chosen and has not yet run to its end.
     bool m_acting = false;
-    // The chosen item is running (perhaps under a dialog's event loop).
-    bool m_running = false;
+    Share m_share;
+    // The anchor's own, not the view's: freed before the share above, so that a menu still up
+    // when the anchor goes has closed when the end is posted.
+    std::unique_ptr<QMenu> m_picker;
 };
 
 } // namespace kerplin

@@ -5,22 +5,23 @@
 #include "model/PetKind.h"
 #include "model/PetSize.h"
 
+#include <QObject>
 #include <QPointF>
 #include <QRectF>
 
-#include <functional>
 #include <optional>
 
 namespace kerplin {
 
 // One friend's pet window as the director of friends' pets drives it, in desktop coordinates
 // (origin at the bottom left, y up). The window never decides where to go; it walks sideways
-// with a hopping gait where it is told, roams on its own when told, and closes. A press on the
-// pet runs the squish callback it was made with.
-class FriendPetOnScreen
+// with a hopping gait where it is told, roams on its own when told, and closes. It raises
+// squished() at a press on the pet and arrived() where a walk ends.
+class FriendPetOnScreen : public QObject
 {
+    Q_OBJECT
 public:
-    virtual ~FriendPetOnScreen() = default;
+    using QObject::QObject;
 
     // The panel's frame as it is now (mid-hop while walking).
     virtual QRectF frame() const = 0;
@@ -32,10 +33,10 @@ public:
     virtual void place(QPointF origin) = 0;
     // Orders the panel front without taking the focus from anything.
     virtual void present() = 0;
-    // Walks to the left edge `x` at the current base line, then runs `arrived`. Ends roaming and
-    // any walk under way first, without running that walk's `arrived`. A target within half a
-    // point runs `arrived` at once.
-    virtual void walk(double x, std::function<void()> arrived = {}) = 0;
+    // Walks to the left edge `x` at the current base line and raises arrived() there. Ends
+    // roaming and any walk under way first; a walk that ends so raises nothing. A target within
+    // half a point raises arrived() before this returns.
+    virtual void walk(double x) = 0;
     // Changes the pet's and panel's size; without `x` the horizontal centre stays, without
     // `baseY` the base line. A walk goes on to the same place relative to the panel; roaming
     // goes on. The size already shown changes nothing.
@@ -46,9 +47,15 @@ public:
     virtual void setRoaming(bool roaming) = 0;
     // Shows the friend's current kind and decoration, and names the pet after the friend.
     virtual void update(const Friend& friend_) = 0;
-    // Ends roaming and walking (without running `arrived`) and takes the panel off the screen
-    // for good.
+    // Ends roaming and walking (the walk never arrives) and takes the panel off the screen for
+    // good.
     virtual void close() = 0;
+
+Q_SIGNALS:
+    // A press on the pet.
+    void squished();
+    // The walk under way reached its target.
+    void arrived();
 };
 
 } // namespace kerplin

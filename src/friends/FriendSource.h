@@ -14,17 +14,14 @@
 namespace kerplin {
 
 // Where the friends store's list comes from and where the user's changes to it go: the
-// service, or the built-in sample friends. Chosen once, when the store is built
-// (createFriendSource). The store keeps the published state and makes each change to it that
-// every source shares; the source loads into that state and carries the change on.
+// service, or the built-in sample friends. Chosen once, and made at the end of the store's
+// construction over the store and its services (createFriendSource); the store owns it, so both
+// outlive it. The store keeps the published state and makes each change to it that every source
+// shares; the source loads into that state and carries the change on.
 class FriendSource
 {
 public:
     virtual ~FriendSource() = default;
-
-    // Called once, at the end of the store's construction, with the store's own services; the
-    // store owns the source, so both outlive it.
-    virtual void attach(FriendStore& store, const FriendStore::Services& services) = 0;
 
     // Whether the user counts as signed in for an invite link to bring up the invite page.
     virtual bool countsAsSignedIn() const = 0;

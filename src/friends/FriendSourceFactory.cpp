@@ -6,11 +6,16 @@
 
 namespace kerplin {
 
-std::unique_ptr<FriendSource> createFriendSource(const DefaultsStore& defaults)
+FriendStore::SourceFactory createFriendSource(const DefaultsStore& defaults)
 {
-    if (SampleFriendsSwitch::isOn(defaults))
-        return std::make_unique<SampleFriendSource>();
-    return std::make_unique<ServiceFriendSource>();
+    if (SampleFriendsSwitch::isOn(defaults)) {
+        return [](FriendStore& store, const FriendStore::Services& services) {
+            return std::make_unique<SampleFriendSource>(store, services);
+        };
+    }
+    return [](FriendStore& store, const FriendStore::Services& services) {
+        return std::make_unique<ServiceFriendSource>(store, services);
+    };
 }
 
 } // namespace kerplin

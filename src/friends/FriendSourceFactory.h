@@ -9,7 +9,7 @@ namespace kerplin {
 class DefaultsStore;
 
 // The friends store's source for this run: the built-in sample friends while the
-// "KerplinSampleFriends" switch is on, else the service. Read once, when the store is built.
-std::unique_ptr<FriendSource> createFriendSource(const DefaultsStore& defaults);
+// "KerplinSampleFriends" switch is on, else the service. Read once, now.
+FriendStore::SourceFactory createFriendSource(const DefaultsStore& defaults);
 
 } // namespace kerplin

@@ -13,9 +13,6 @@
 #include "friends/FriendSource.h"
 #include "friends/FriendSourceFactory.h"
 #include "friends/InviteLinks.h"
-#include "friends/RealtimeClient.h"
-#include "friends/SampleFriends.h"
-#include "friends/SquishNotifier.h"
 
 #include <QStringList>
 #include <QTimer>
@@ -39,10 +36,9 @@ bool removeID(QList<Friend>& list, const QString& id)
 
 } // namespace
 
-FriendStore::FriendStore(Services services, std::unique_ptr<FriendSource> source, QObject* parent)
+FriendStore::FriendStore(Services services, const SourceFactory& makeSource, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
-    , m_source(std::move(source))
 {
     DefaultsStore& defaults = m_services.defaults;
     const QStringList hidden = defaults.stringListValue(hiddenIDsKey).value_or(QStringList());
@@ -61,7 +57,7 @@ FriendStore::FriendStore(Services services, std::unique_ptr<FriendSource> source
     serverTogetherDays.subscribe(this, raiseChanged);
     pendingInviteCode.subscribe(this, raiseChanged);
 
-    m_source->attach(*this, m_services);
+    m_source = makeSource(*this, m_services);
 }
 
 FriendStore::~FriendStore() = default;
@@ -74,9 +70,13 @@ void FriendStore::setHiddenIDs(QSet<QString> ids)
 
 std::optional<Friend> FriendStore::friendWithID(qint64 id) const
 {
-    const QString text = QString::number(id);
+    return friendWithID(QString::number(id));
+}
+
+std::optional<Friend> FriendStore::friendWithID(const QString& id) const
+{
     for (const Friend& f : friends()) {
-        if (f.id == text)
+        if (f.id == id)
             return f;
     }
     return std::nullopt;

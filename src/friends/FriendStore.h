@@ -64,15 +64,17 @@ public:
         UserCalendar& calendar;
         // Whether the realtime socket is open; the poll ticks skip while it is. None: never.
         std::function<bool()> isRealtimeConnected;
-        // Called after each load of the list that found a friend (the notifier asks for its
-        // permission then). None: nothing.
-        std::function<void()> friendsFound = {};
         // The decoration catalog the friends' decorations are found in. None: no decorations.
         QList<Decoration> decorations = {};
     };
 
-    // Reads the stored state from the settings, then lets `source` fill in what it starts with.
-    FriendStore(Services services, std::unique_ptr<FriendSource> source, QObject* parent = nullptr);
+    // Makes the source of the store being built, over the store's services.
+    using SourceFactory
+        = std::function<std::unique_ptr<FriendSource>(FriendStore& store, const Services& services)>;
+
+    // Reads the stored state from the settings, then makes its source, which fills in what it
+    // starts with.
+    FriendStore(Services services, const SourceFactory& makeSource, QObject* parent = nullptr);
     ~FriendStore() override;
 
     // The visible friends, in the service's order.
@@ -106,6 +108,7 @@ public:
 
     // The visible friend with this id, or none. Hidden friends are not searched.
     std::optional<Friend> friendWithID(qint64 id) const;
+    std::optional<Friend> friendWithID(const QString& id) const;
     // Today's mate as listed now (current presence and icon), or none when there is no mate
     // or the mate is not among the visible friends.
     std::optional<Friend> todayMate() const;
@@ -169,6 +172,9 @@ public:
 Q_SIGNALS:
     // Raised once by every assignment of a published field, before the field holds it.
     void changed();
+    // A load of the list from the service found a friend (the notifier asks for its permission
+    // then).
+    void friendsFound();
 
 private:
     void signedInChanged(bool signedIn);

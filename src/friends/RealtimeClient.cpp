@@ -6,6 +6,7 @@
 #include "api/SquishAPI.h"
 #include "api/TokenStore.h"
 #include "base/Clock.h"
+#include "base/WhileAlive.h"
 #include "friends/FriendStore.h"
 #include "friends/FriendsLogging.h"
 #include "friends/SquishInbox.h"
@@ -104,25 +105,20 @@ QCoro::Task<> RealtimeClient::connectSocket()
     if (!m_shouldRun || m_socket || m_isConnecting)
         co_return;
     m_isConnecting = true;
-    QPointer<RealtimeClient> self(this);
     // A renewal has just fetched one: asking again would refresh a second time when the
     // service's tokens live shorter than a socket wants.
     QString token = std::exchange(m_renewedToken, QString());
     if (token.isEmpty()) {
         try {
-            token = co_await m_services.api.accessToken(tokenValiditySeconds);
+            token = co_await whileAlive(this, m_services.api.accessToken(tokenValiditySeconds));
         } catch (const APIError& error) {
             qCDebug(lcRealtime).noquote() << "no token for a socket:" << error.logSummary();
-            if (!self)
-                co_return;
             // Without usable tokens there is nothing to retry with: wait for sign-in or a wake.
             if (error.kind() != APIError::Kind::signedOut)
                 scheduleReconnect();
             m_isConnecting = false;
             co_return;
         }
-        if (!self)
-            co_return;
     }
     m_isConnecting = false;
     // Signed out, or another connect won, while the token was on its way.
@@ -310,16 +306,15 @@ void RealtimeClient::handle(const QByteArray& frame)
 
 QCoro::Task<> RealtimeClient::renewTokenAndReconnect(QPointer<QWebSocket> socket)
 {
-    QPointer<RealtimeClient> self(this);
     QString token;
     try {
-        token = co_await m_services.api.accessToken(tokenValiditySeconds);
+        token = co_await whileAlive(this, m_services.api.accessToken(tokenValiditySeconds));
     } catch (const APIError& error) {
         qCDebug(lcRealtime).noquote() << "token renewal failed:" << error.logSummary();
         co_return; // the socket stays until the service closes it
     }
     // A socket that ended meanwhile was replaced by one with a token of its own.
-    if (!self || !socket || socket != m_socket)
+    if (!socket || socket != m_socket)
         co_return;
     m_renewedToken = token;
     restart();

@@ -13,7 +13,8 @@ public:
     // Joining is refused with this.
     static const QString joinMessage;
 
-    void attach(FriendStore& store, const FriendStore::Services& services) override;
+    // Fills `store` with the sample friends at once.
+    SampleFriendSource(FriendStore& store, const FriendStore::Services& services);
 
     bool countsAsSignedIn() const override { return true; }
     void signedInChanged(bool) override { }
@@ -36,8 +37,8 @@ private:
     // Fills the store from the table, leaving out the hidden ones.
     void load();
 
-    FriendStore* m_store = nullptr;
-    const FriendStore::Services* m_services = nullptr;
+    FriendStore& m_store;
+    const FriendStore::Services& m_services;
 };
 
 } // namespace kerplin

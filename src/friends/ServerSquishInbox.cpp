@@ -5,6 +5,7 @@
 #include "api/SquishAPI.h"
 #include "api/TokenStore.h"
 #include "base/Clock.h"
+#include "base/WhileAlive.h"
 #include "core/AppState.h"
 #include "friends/FriendStore.h"
 #include "friends/FriendsLogging.h"
@@ -110,22 +111,15 @@ QCoro::Task<> ServerSquishInbox::check()
 {
     if (std::exchange(m_isChecking, true))
         co_return;
-    QPointer<ServerSquishInbox> self(this);
     std::optional<SquishAPI::Pending> pending;
     try {
-        pending = co_await m_services.api.send(SquishAPI::pending());
-    } catch (...) {
+        pending = co_await whileAlive(this, m_services.api.send(SquishAPI::pending()));
+    } catch (const APIError& error) {
         // The next tick asks again.
-        qCDebug(lcSquishes).noquote()
-            << "pending squishes not loaded:" << APIError::logSummary(std::current_exception());
+        qCDebug(lcSquishes).noquote() << "pending squishes not loaded:" << error.logSummary();
     }
-    if (!self)
-        co_return;
-    if (pending) {
-        co_await handle(std::move(*pending));
-        if (!self)
-            co_return;
-    }
+    if (pending)
+        co_await whileAlive(this, handle(std::move(*pending)));
     m_isChecking = false;
     if (std::exchange(m_checkAgain, false) && m_active)
         check();
@@ -204,11 +198,8 @@ QCoro::Task<> ServerSquishInbox::deliverReceived()
     if (!senders.isEmpty()) {
         AppState& state = m_services.state;
         state.receivedSquishPulse = state.receivedSquishPulse() + 1;
-        QPointer<ServerSquishInbox> self(this);
         const quint64 session = m_session;
-        co_await announce(std::move(senders));
-        if (!self)
-            co_return;
+        co_await whileAlive(this, announce(std::move(senders)));
         // Only what was announced is acknowledged: until then the service keeps it, and brings
         // it again after a quit. Signed out meanwhile, the ids held were dropped.
         if (session == m_session)
@@ -225,10 +216,7 @@ QCoro::Task<> ServerSquishInbox::announce(QList<Sender> senders)
         [this](const Sender& sender) { return !m_services.friends.friendWithID(sender.friendID); });
     if (someoneMissing) {
         // A new friend's first squish may come before the list has them.
-        QPointer<ServerSquishInbox> self(this);
-        co_await reloadFriends();
-        if (!self)
-            co_return;
+        co_await whileAlive(this, reloadFriends());
     }
     // Every friend is announced. Senders still missing all read the same, and a service naming
     // thousands of made-up ones must not bury the desktop in banners: a few are announced, the
@@ -244,8 +232,7 @@ QCoro::Task<> ServerSquishInbox::announce(QList<Sender> senders)
         if (!from)
             ++missingAnnounced;
         const QString name = from ? from->name : SquishText::unknownSender;
-        if (m_services.announce)
-            m_services.announce(sender.friendID, name, sender.count, m_services.clock.now());
+        Q_EMIT squishesReceived(sender.friendID, name, sender.count, m_services.clock.now());
     }
     if (missingLeftOut > 0 && !std::exchange(m_toldMissingLeftOut, true)) {
         qCInfo(lcSquishes).nospace() << "squishes from " << missingAnnounced + missingLeftOut
@@ -259,25 +246,22 @@ QCoro::Task<> ServerSquishInbox::reloadFriends()
     // A reload already under way may have asked before these senders were friends: it is
     // awaited, and then one that started later (its own, or another delivery's).
     const quint64 startedBefore = m_reloadsStarted;
-    QPointer<ServerSquishInbox> self(this);
     while (m_reloadsFinished <= startedBefore) {
         if (m_reloading) {
-            co_await m_reloads.wait();
-            if (!self)
-                co_return;
+            co_await whileAlive(this, m_reloads.wait());
             continue;
         }
         m_reloading = true;
         ++m_reloadsStarted;
         m_reloads.add();
         try {
-            co_await m_services.friends.reload();
+            co_await whileAlive(this, m_services.friends.reload());
+        } catch (const ContextEnded&) {
+            throw;
         } catch (...) {
             // The store reports its own failures; whatever escapes it must not hold up the next.
             qCDebug(lcSquishes) << "friends list not reloaded for new senders";
         }
-        if (!self)
-            co_return;
         m_reloading = false;
         ++m_reloadsFinished;
         m_reloads.done();
@@ -291,7 +275,6 @@ QCoro::Task<> ServerSquishInbox::acknowledge()
         co_return;
     m_acknowledging = true;
     const Busy busy(m_busy);
-    QPointer<ServerSquishInbox> self(this);
     for (;;) {
         const QList<qint64> chunk = m_ledger.startChunk(idsPerAcknowledgement);
         if (chunk.isEmpty())
@@ -299,15 +282,12 @@ QCoro::Task<> ServerSquishInbox::acknowledge()
         const quint64 session = m_session;
         bool acknowledged = true;
         try {
-            co_await m_services.api.send(SquishAPI::ack(chunk));
-        } catch (...) {
+            co_await whileAlive(this, m_services.api.send(SquishAPI::ack(chunk)));
+        } catch (const APIError& error) {
             acknowledged = false;
             // These ids and the others waiting go again after a pause.
-            qCDebug(lcSquishes).noquote()
-                << "squishes not acknowledged:" << APIError::logSummary(std::current_exception());
+            qCDebug(lcSquishes).noquote() << "squishes not acknowledged:" << error.logSummary();
         }
-        if (!self)
-            co_return;
         // Signed out meanwhile: the ids held were dropped, and the next session's go on.
         if (session != m_session)
             continue;

@@ -49,10 +49,6 @@ public:
     // Senders missing from the friends list after its reload announced per delivery, at most.
     static constexpr int mostMissingSendersAnnounced = 5;
 
-    // Announces `count` new squishes from a friend shown as `name`, at `now`.
-    using Announce
-        = std::function<void(qint64 friendID, const QString& name, qint64 count, const QDateTime& now)>;
-
     struct Services
     {
         APIClient& api;
@@ -60,7 +56,6 @@ public:
         Published<bool>& isSignedIn;
         AppState& state;
         FriendStore& friends;
-        Announce announce;
         Scheduler& scheduler;
         Clock& clock;
         // Whether the realtime socket is open; none: never.
@@ -80,6 +75,10 @@ public:
     void receive(QList<SquishBatch> batches) override;
 
     bool isActive() const { return m_active; }
+
+Q_SIGNALS:
+    // `count` new squishes from a friend shown as `name`, at `now`: one per sender and delivery.
+    void squishesReceived(qint64 friendID, const QString& name, qint64 count, const QDateTime& now);
 
 private:
     struct Sender

@@ -13,7 +13,7 @@ class APIError;
 class ServiceFriendSource final : public FriendSource
 {
 public:
-    void attach(FriendStore& store, const FriendStore::Services& services) override;
+    ServiceFriendSource(FriendStore& store, const FriendStore::Services& services);
 
     bool countsAsSignedIn() const override;
     void signedInChanged(bool signedIn) override;
@@ -43,8 +43,8 @@ private:
     QCoro::Task<> postUnhide(qint64 numericID);
     QCoro::Task<> postUnfriend(qint64 numericID);
 
-    FriendStore* m_store = nullptr;
-    const FriendStore::Services* m_services = nullptr;
+    FriendStore& m_store;
+    const FriendStore::Services& m_services;
     // The load started by the latest refresh; cancelled by the next one and by sign-out.
     CancelToken m_refresh;
     // Moves at every change of the sign-in flag, so an answer can tell it outlived its session.

@@ -24,19 +24,11 @@ std::optional<QString> idOf(const std::optional<Decoration>& decoration)
 } // namespace
 
 FriendPetWindow::FriendPetWindow(QString friendID, PetKind kind, std::optional<Decoration> decoration,
-    PetSize size, std::function<void()> onSquish, Environment environment, QObject* parent)
-    : QObject(parent)
-    , m_friendID(std::move(friendID))
-    , m_kind(kind)
-    , m_soundKind(kind)
-    , m_onSquish(std::move(onSquish))
-    , m_env(std::move(environment))
-    , m_model(std::make_unique<FriendPetModel>(kind, std::move(decoration), size))
-    , m_ownedPanel(std::make_unique<FloatingPanel>())
-    , m_panel(m_ownedPanel.get())
+    PetSize size, Environment environment, QObject* parent)
+    : FriendPetWindow(std::move(friendID), kind, std::move(decoration), size,
+        std::make_unique<FloatingPanel>(), nullptr, std::move(environment), parent)
 {
-    init();
-    auto* view = new FriendPetView(*m_model, m_env.timing);
+    auto* view = new FriendPetView(*m_model, m_env.timing, m_ownedPanel.get());
     // Connected, the view may outlive this window briefly without reaching it.
     connect(view, &FriendPetView::pressed, this, &FriendPetWindow::press);
     // As with the own pet, only the pet takes the pointer; presses beside it reach what lies
@@ -50,18 +42,25 @@ FriendPetWindow::FriendPetWindow(QString friendID, PetKind kind, std::optional<D
 }
 
 FriendPetWindow::FriendPetWindow(QString friendID, PetKind kind, std::optional<Decoration> decoration,
-    PetSize size, std::function<void()> onSquish, FloatingWindow& panel, Environment environment,
+    PetSize size, FloatingWindow& panel, Environment environment, QObject* parent)
+    : FriendPetWindow(std::move(friendID), kind, std::move(decoration), size, nullptr, &panel,
+        std::move(environment), parent)
+{ }
+
+FriendPetWindow::FriendPetWindow(QString friendID, PetKind kind, std::optional<Decoration> decoration,
+    PetSize size, std::unique_ptr<FloatingPanel> ownedPanel, FloatingWindow* panel, Environment environment,
     QObject* parent)
     : QObject(parent)
     , m_friendID(std::move(friendID))
     , m_kind(kind)
     , m_soundKind(kind)
-    , m_onSquish(std::move(onSquish))
     , m_env(std::move(environment))
     , m_model(std::make_unique<FriendPetModel>(kind, std::move(decoration), size))
-    , m_panel(&panel)
+    , m_ownedPanel(std::move(ownedPanel))
+    , m_panel(panel ? panel : m_ownedPanel.get())
 {
-    init();
+    const double side = panelSide(m_model->size());
+    m_panel->setFrame({0, 0, side, side});
 }
 
 // The wanderer and the walk's timer go before the panel they move.
@@ -71,12 +70,6 @@ FriendPetWindow::~FriendPetWindow()
     stopWalking();
 }
 
-void FriendPetWindow::init()
-{
-    const double side = panelSide(m_model->size());
-    m_panel->setFrame({0, 0, side, side});
-}
-
 void FriendPetWindow::place(QPointF origin)
 {
     m_walk.setCurrentX(origin.x());
@@ -84,7 +77,7 @@ void FriendPetWindow::place(QPointF origin)
     m_panel->setOrigin(origin);
 }
 
-void FriendPetWindow::walk(double x, std::function<void()> arrived)
+void FriendPetWindow::walk(double x)
 {
     stopRoaming();
     stopWalking();
@@ -93,11 +86,9 @@ void FriendPetWindow::walk(double x, std::function<void()> arrived)
     const QRectF frame = m_panel->frame();
     m_walk = HopWalk(gait, frame.x(), x, frame.y(), m_env.timing.clock.now());
     if (HopWalk::isThere(m_walk.currentX(), m_walk.targetX())) {
-        if (arrived)
-            arrived();
+        Q_EMIT arrived();
         return;
     }
-    m_arrived = std::move(arrived);
     m_walking = true;
     const quint64 generation = ++m_walkGeneration;
     m_walkTimer = m_env.timing.scheduler.every(
@@ -113,10 +104,8 @@ void FriendPetWindow::step(quint64 generation)
     m_panel->setOrigin(next.origin);
     if (!next.arrived)
         return;
-    std::function<void()> arrived = std::move(m_arrived);
     stopWalking();
-    if (arrived)
-        arrived();
+    Q_EMIT arrived();
 }
 
 void FriendPetWindow::stopWalking()
@@ -125,7 +114,6 @@ void FriendPetWindow::stopWalking()
     m_walkTimer = {};
     ++m_walkGeneration;
     m_walking = false;
-    m_arrived = nullptr;
 }
 
 void FriendPetWindow::stopRoaming()
@@ -198,8 +186,7 @@ void FriendPetWindow::press()
     if (m_env.soundOn && m_env.soundOn() && m_env.playSquishSound)
         m_env.playSquishSound(m_soundKind);
     // A haptic tap has no counterpart on a Linux desktop.
-    if (m_onSquish)
-        m_onSquish();
+    Q_EMIT squished();
 }
 
 } // namespace kerplin

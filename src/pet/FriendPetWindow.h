@@ -27,8 +27,8 @@ class FriendPetModel;
 // One friend's pet on the desktop: a floating panel like the own pet's, holding the friend's
 // pressable pet at the user's pet size. It walks sideways to where it is told with a hopping
 // gait, changes size, roams on its own, takes a new look and closes; where it goes is its
-// owner's decision. A press plays the pet's sound (while sound is on) and runs the squish
-// callback.
+// owner's decision. A press plays the pet's sound (while sound is on) and is then announced as
+// squished().
 //
 // The panel is built hidden: the owner places it (place()) and shows it (panel().present()).
 // Walking and roaming never hold at once. Main thread only.
@@ -57,14 +57,13 @@ public:
     static constexpr int ticksPerSecond = 30;
 
     // The pet of the friend `friendID` (decimal id) in `kind` wearing `decoration`, at `size`, on
-    // a FloatingPanel of its own. `onSquish` runs on every press.
+    // a FloatingPanel of its own.
     FriendPetWindow(QString friendID, PetKind kind, std::optional<Decoration> decoration, PetSize size,
-        std::function<void()> onSquish, Environment environment, QObject* parent = nullptr);
+        Environment environment, QObject* parent = nullptr);
     // The same behaviour over any floating window (which must outlive this one); its content,
     // if any, is the caller's and reaches the pet through press().
     FriendPetWindow(QString friendID, PetKind kind, std::optional<Decoration> decoration, PetSize size,
-        std::function<void()> onSquish, FloatingWindow& panel, Environment environment,
-        QObject* parent = nullptr);
+        FloatingWindow& panel, Environment environment, QObject* parent = nullptr);
     ~FriendPetWindow() override;
 
     const QString& friendID() const { return m_friendID; }
@@ -87,10 +86,11 @@ public:
     // current left edge.
     void place(QPointF origin);
 
-    // Walks the panel sideways at its current height to the left edge `x`, hopping, then calls
-    // `arrived`. Ends roaming and any walk under way first, without calling that walk's
-    // `arrived`. A target within half a point calls `arrived` at once and moves nothing.
-    void walk(double x, std::function<void()> arrived = {});
+    // Walks the panel sideways at its current height to the left edge `x`, hopping, and raises
+    // arrived() there. Ends roaming and any walk under way first; a walk that ends so raises
+    // nothing. A target within half a point raises arrived() before this returns and moves
+    // nothing.
+    void walk(double x);
     // Changes the pet's and the panel's size; without `x` the panel keeps its horizontal
     // centre, without `baseY` its base line. A walk goes on to the same place relative to the
     // panel; roaming goes on. The size already shown changes nothing at all.
@@ -102,15 +102,24 @@ public:
     void update(PetKind kind, std::optional<Decoration> decoration);
     // Names the pet for assistive technology by what its press does.
     void setAccessibleName(const QString& name);
-    // Ends roaming and walking (a walk's `arrived` is dropped) and takes the panel off the
-    // screen for good.
+    // Ends roaming and walking (the walk never arrives) and takes the panel off the screen for
+    // good.
     void close();
 
     // A press on the pet began.
     void press();
 
+Q_SIGNALS:
+    // A press on the pet, after its sound.
+    void squished();
+    // The walk under way reached its target.
+    void arrived();
+
 private:
-    void init();
+    FriendPetWindow(QString friendID, PetKind kind, std::optional<Decoration> decoration, PetSize size,
+        std::unique_ptr<FloatingPanel> ownedPanel, FloatingWindow* panel, Environment environment,
+        QObject* parent);
+
     void step(quint64 generation);
     void stopWalking();
     void stopRoaming();
@@ -119,7 +128,6 @@ private:
     PetKind m_kind;
     // The press sound stays the one of the kind the window was made with.
     const PetKind m_soundKind;
-    std::function<void()> m_onSquish;
     Environment m_env;
     std::unique_ptr<FriendPetModel> m_model;
     std::unique_ptr<FloatingPanel> m_ownedPanel;
@@ -131,7 +139,6 @@ private:
     bool m_walking = false;
     quint64 m_walkGeneration = 0;
     TimerHandle m_walkTimer;
-    std::function<void()> m_arrived;
 };
 
 } // namespace kerplin

@@ -1,5 +1,6 @@
 #include "PetHost.h"
 
+#include "base/Children.h"
 #include "pet/PetStance.h"
 
 namespace kerplin {
@@ -19,15 +20,14 @@ QRect PetHost::petRect() const
 void PetHost::replacePet(
     SquishyPet::Inputs inputs, PetSize size, const std::function<void(SquishyPet&)>& connectPet)
 {
-    if (m_pet) {
-        // Hiding ends a press as a release, so neither the pet is left squashed nor the panel
-        // waiting for a release.
+    // Hiding ends a press as a release, so neither the pet is left squashed nor the panel
+    // waiting for a release.
+    if (m_pet)
         m_pet->hide();
-        delete m_pet;
-    }
     m_size = size;
     inputs.scale = pixelScale(size);
-    m_pet = new SquishyPet(inputs, this, m_timing.scheduler, m_timing.clock, m_timing.random);
+    Children::replace(
+        m_pet, new SquishyPet(inputs, this, m_timing.scheduler, m_timing.clock, m_timing.random));
     if (connectPet)
         connectPet(*m_pet);
     connect(m_pet, &SquishyPet::pressableAreaChanged, this,

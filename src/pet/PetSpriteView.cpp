@@ -30,11 +30,6 @@ void PetSpriteView::setExpression(PetExpression expression)
     change([&](PetSpriteLook& look) { look.expression = expression; });
 }
 
-void PetSpriteView::setPinch(int level)
-{
-    change([&](PetSpriteLook& look) { look.pinch = level; });
-}
-
 void PetSpriteView::setMelt(int level)
 {
     change([&](PetSpriteLook& look) { look.melt = level; });
@@ -43,11 +38,6 @@ void PetSpriteView::setMelt(int level)
 void PetSpriteView::setDecoration(std::optional<Decoration> decoration)
 {
     change([&](PetSpriteLook& look) { look.decoration = std::move(decoration); });
-}
-
-void PetSpriteView::setStill(bool still)
-{
-    change([&](PetSpriteLook& look) { look.still = still; });
 }
 
 void PetSpriteView::setScale(int scale)

@@ -10,8 +10,8 @@ namespace kerplin {
 
 class PixelLayer;
 
-// A pet of one kind with its face, pinch and melt levels and worn decoration, drawn at `scale`
-// points per cell. The cells are worked out again only when the look changes.
+// A pet of one kind with its face, melt level and worn decoration, drawn at `scale` points per
+// cell. The cells are worked out again only when the look changes.
 class PetSpriteView : public QWidget
 {
     Q_OBJECT
@@ -23,10 +23,8 @@ public:
 
     // The kind is fixed; a pet of another kind is another view.
     void setExpression(PetExpression expression);
-    void setPinch(int level);
     void setMelt(int level);
     void setDecoration(std::optional<Decoration> decoration);
-    void setStill(bool still);
     void setScale(int scale);
 
 private:

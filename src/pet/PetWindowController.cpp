@@ -32,7 +32,7 @@ PetWindowController::PetWindowController(AppState& state, Environment environmen
     , m_panel(m_ownedPanel.get())
 {
     init();
-    auto* view = new PetView(state, *m_display, m_env.decorations, m_env.timing);
+    auto* view = new PetView(state, *m_display, m_env.decorations, m_env.timing, m_ownedPanel.get());
     // Connected, the panel's content may outlive the controller briefly without reaching it.
     connect(view, &PetView::pressBegan, this, &PetWindowController::pressBegan);
     connect(view, &PetView::dragChanged, this, &PetWindowController::dragChanged);

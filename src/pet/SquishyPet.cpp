@@ -1,5 +1,6 @@
 #include "SquishyPet.h"
 
+#include "base/Children.h"
 #include "model/HexColor.h"
 #include "pet/FallingModel.h"
 #include "pet/PetSpriteLook.h"
@@ -8,6 +9,7 @@
 #include "pet/SquishTimeline.h"
 #include "pixel/PixelLayer.h"
 #include "pixel/SpriteTables.h"
+#include "ui/FocusRingShape.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -50,7 +52,7 @@ SquishyPet::SquishyPet(
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(m_geometry.side(), m_geometry.side());
     // The focus ring goes round the pet, not round the room its particles spill into.
-    setProperty("kerplinFocusInset", m_geometry.square().left());
+    FocusRingShape::setInset(this, m_geometry.square().left());
     m_particles->move(
         SquishParticleLayer::canvasOrigin(m_geometry.square().topLeft().toPoint(), m_inputs.scale));
 
@@ -130,8 +132,7 @@ void SquishyPet::applyDecoration()
     const auto style = decoration ? FallingStyle::forEffect(decoration->effect) : std::nullopt;
     const QString id = decoration ? decoration->id : QString();
     if (!style || id != m_fallingId || style != m_fallingStyle) {
-        delete m_falling;
-        m_falling = nullptr;
+        Children::remove(m_falling);
         m_fallingPixels.clear();
     }
     m_fallingId = id;

@@ -4,14 +4,17 @@
 
 namespace kerplin {
 
-QDateTime BootClock::now() const
+std::optional<std::chrono::milliseconds> BootClock::now() const
 {
     timespec t {};
-    ::clock_gettime(CLOCK_BOOTTIME, &t);
-    return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000, Qt::UTC);
+    // Fails only on a kernel without the clock (before Linux 2.6.39).
+    if (::clock_gettime(CLOCK_BOOTTIME, &t) != 0)
+        return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec));
 }
 
-BootClock& BootClock::shared()
+BootClock& BootClock::system()
 {
     static BootClock clock;
     return clock;

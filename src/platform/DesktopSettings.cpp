@@ -63,20 +63,16 @@ class SettingChangedRelay : public QObject
 {
     Q_OBJECT
 public:
-    using Handler = std::function<void(const QString&, const QString&, const QVariant&)>;
-    SettingChangedRelay(Handler handler, QObject* parent)
-        : QObject(parent)
-        , m_handler(std::move(handler))
-    { }
+    using QObject::QObject;
+
+Q_SIGNALS:
+    void changed(const QString& group, const QString& key, const QVariant& value);
 
 public Q_SLOTS:
     void settingChanged(const QString& group, const QString& key, const QDBusVariant& value)
     {
-        m_handler(group, key, value.variant());
+        Q_EMIT changed(group, key, value.variant());
     }
-
-private:
-    Handler m_handler;
 };
 
 } // namespace
@@ -93,9 +89,11 @@ DesktopSettings::DesktopSettings(const QDBusConnection& bus, QObject* parent)
         QMetaObject::invokeMethod(this, &DesktopSettings::loaded, Qt::QueuedConnection);
         return;
     }
-    auto* relay = new SettingChangedRelay([this](const QString& group, const QString& key,
-                                              const QVariant& value) { apply(group, key, value, true); },
-        this);
+    auto* relay = new SettingChangedRelay(this);
+    connect(relay, &SettingChangedRelay::changed, this,
+        [this](const QString& group, const QString& key, const QVariant& value) {
+            apply(group, key, value, true);
+        });
     // The bus looks the slot's argument types up by name: QDBusVariant must be known by its name
     // before anything else in the process happens to use it, or the connection quietly fails.
     qRegisterMetaType<QDBusVariant>();

@@ -5,36 +5,73 @@
 #include <QStringList>
 
 #include <chrono>
+#include <optional>
 
 namespace kerplin {
 
-// What a second start sends to the running instance: its URLs (none asks it to show itself),
-// the moment it sent them and how long it waits for them to be taken. On the wire, a 4-byte
-// big-endian length, then that many bytes of a JSON object {"sent": milliseconds on the clock
-// both processes read (the time since boot), "wait": milliseconds, "urls": [strings]}; one
-// message per connection. The instance answers one byte when it took it, and the start one byte
-// more to confirm it still waits.
+// What a later start sends to the running instance, and the bytes they answer each other with.
+// On the wire, a 4-byte big-endian length, then that many bytes of a JSON object; one message per
+// connection:
+//
+//   "urls"           the addresses, strings (none asks the instance to show itself)
+//   "wait"           how long the start waits for them to be taken, in milliseconds
+//   "sent"           when it sent them, in milliseconds since the epoch (the wall clock)
+//   "version"        2
+//   "sentSinceBoot"  when it sent them, in milliseconds since the machine started: the clock both
+//                    processes read and no change of the date steps (left out when unreadable)
+//
+// A message without "version" comes from an older build, whose instance answers `taken` and acts
+// at once; the start counts the hand-over done when it reads that answer. One older build wrote
+// the time since boot in "sent" instead, answered `taken` too, and acted only once its start
+// confirmed. From version 2 the instance answers `takenOnceConfirmed` and acts once the start,
+// still waiting, sends `confirmation`; a start that gave up sends nothing, so what it reported as
+// failed never happens. A later version keeps these fields and their meaning.
 class InstanceMessage
 {
 public:
     static constexpr qsizetype headerSize = 4;
     static constexpr qsizetype maxPayload = 64 * 1024;
+    static constexpr int version = 2;
+
+    // The instance's answers and the start's confirmation, one byte each.
+    static constexpr char taken = 'k';
+    static constexpr char takenOnceConfirmed = 'c';
+    static constexpr char confirmation = 'y';
 
     enum class State { incomplete, complete, malformed };
+
+    // How the running instance answers a message, by what its start expects.
+    struct Answer
+    {
+        // None when the message is overdue: its start had given up (and so told its caller it
+        // failed) before it arrived, and acting on it would do what the caller was told did not
+        // happen. Closed unanswered.
+        std::optional<char> byte;
+        // Acted on once the start confirms; else at once.
+        bool awaitsConfirmation = false;
+
+        bool operator==(const Answer&) const = default;
+    };
+
     struct Decoded
     {
         State state = State::incomplete;
+        // 0 for a message of an older build.
+        int version = 0;
         QStringList urls;
-        QDateTime sent;
         std::chrono::milliseconds wait {0};
+        // "sent" as written: since the epoch, or since boot from the one older build.
+        std::chrono::milliseconds sent {0};
+        std::optional<std::chrono::milliseconds> sentSinceBoot;
 
-        // Whether its start had given up by `now` (and so told its caller it failed): acting on
-        // it then would do what the caller was told did not happen.
-        bool isOverdueAt(const QDateTime& now) const { return sent.msecsTo(now) > wait.count(); }
+        // `wallNow` and `bootNow`: the instance's readings of the two clocks as it reads the
+        // message.
+        Answer answerAt(const QDateTime& wallNow, std::optional<std::chrono::milliseconds> bootNow) const;
     };
 
     // Empty when the URLs don't fit in one message.
-    static QByteArray encode(const QStringList& urls, const QDateTime& sent, std::chrono::milliseconds wait);
+    static QByteArray encode(const QStringList& urls, const QDateTime& sent,
+        std::optional<std::chrono::milliseconds> sentSinceBoot, std::chrono::milliseconds wait);
     // Reads everything received so far on a connection.
     static Decoded decode(const QByteArray& received);
 };

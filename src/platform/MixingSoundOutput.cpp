@@ -64,12 +64,12 @@ MixingSoundOutput::MixingSoundOutput(QObject* parent)
 
 MixingSoundOutput::~MixingSoundOutput()
 {
+    // Stopped, and deaf to this half-destroyed output, before the members free them.
     if (m_sink)
-        m_retired.append(m_sink);
-    for (QAudioSink* sink : std::as_const(m_retired)) {
+        m_retired.push_back(std::move(m_sink));
+    for (const auto& sink : m_retired) {
         sink->disconnect(this);
         sink->stop();
-        delete sink;
     }
 }
 
@@ -109,7 +109,7 @@ void MixingSoundOutput::play(std::shared_ptr<const PcmClip> clip, float volume, 
     if (m_sink && m_sink->state() == QAudio::StoppedState
         && (m_sink->error() != QAudio::NoError || m_deviceId != device.id())) {
         m_sink->disconnect(this);
-        m_retired.append(std::exchange(m_sink, nullptr));
+        m_retired.push_back(std::move(m_sink));
     }
     if (!m_sink)
         makeSink(device);
@@ -132,8 +132,8 @@ void MixingSoundOutput::makeSink(const QAudioDevice& device)
     format.setSampleRate(streamRate);
     format.setChannelCount(1);
     m_deviceId = device.id();
-    m_sink = new QAudioSink(device, format, this);
-    connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
+    m_sink = std::make_unique<QAudioSink>(device, format);
+    connect(m_sink.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
         const bool failed = state == QAudio::StoppedState && m_sink->error() != QAudio::NoError;
         if (failed) {
             // The server went away: what was left is dropped, not retried.

@@ -4,10 +4,11 @@
 #include "SoundOutput.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QObject>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QAudioDevice;
 class QAudioSink;
@@ -51,9 +52,11 @@ private:
 
     ClipMixer m_mixer;
     QIODevice* m_source;
-    QAudioSink* m_sink = nullptr; // one stream, stopped while there is nothing to play
+    // The streams, without a parent: freed (the retired ones first) before the source they read,
+    // a child, and stopped before that (see the destructor).
+    std::unique_ptr<QAudioSink> m_sink; // one stream, stopped while there is nothing to play
     QByteArray m_deviceId; // the output m_sink plays on
-    QList<QAudioSink*> m_retired; // replaced streams, stopped
+    std::vector<std::unique_ptr<QAudioSink>> m_retired; // replaced streams, stopped
     bool m_silent = false; // no device at the last press, and said so
 };
 

@@ -9,19 +9,17 @@
 
 namespace kerplin {
 
-QTranslator* QtTranslations::install(QCoreApplication& app, const QLocale& locale)
+std::unique_ptr<QTranslator> QtTranslations::install(const QLocale& locale)
 {
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    auto* translator = new QTranslator(&app);
+    auto translator = std::make_unique<QTranslator>();
     // Tries each of the user's languages in order, as "qtbase_ko_KR", then "qtbase_ko".
     if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
         qCDebug(lcLaunch) << "no Qt translation for" << locale.uiLanguages() << "in" << folder;
-        delete translator;
         return nullptr;
     }
-    if (!QCoreApplication::installTranslator(translator)) {
+    if (!QCoreApplication::installTranslator(translator.get())) {
         qCWarning(lcLaunch) << "Qt's translation" << translator->filePath() << "could not be installed";
-        delete translator;
         return nullptr;
     }
     return translator;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QLocale>
+#include <QTranslator>
 
-class QCoreApplication;
-class QTranslator;
+#include <memory>
 
 namespace kerplin {
 
@@ -12,9 +12,10 @@ namespace kerplin {
 class QtTranslations
 {
 public:
-    // Installs Qt's translation for `locale` on `app`, which owns it; none when Qt has no
-    // translation for that language (English needs none).
-    static QTranslator* install(QCoreApplication& app, const QLocale& locale = QLocale());
+    // Installs Qt's translation for `locale` on the application, for as long as the owner keeps
+    // it (it leaves the application as it goes); none when Qt has no translation for that
+    // language (English needs none) or it can't be installed.
+    static std::unique_ptr<QTranslator> install(const QLocale& locale = QLocale());
 };
 
 } // namespace kerplin

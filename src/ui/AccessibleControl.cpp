@@ -1,5 +1,6 @@
 #include "AccessibleControl.h"
 
+#include "ui/AccessibleAdoption.h"
 #include "ui/AccessibleAvailability.h"
 #include "ui/ListedChildren.h"
 
@@ -120,11 +121,7 @@ Q_CONSTRUCTOR_FUNCTION(installFactory)
 
 void AccessibleControl::adoptAccessible(QWidget* widget)
 {
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
-    if (made && !dynamic_cast<ControlAccessible*>(made))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    kerplin::adoptAccessible<ControlAccessible>(widget);
 }
 
 } // namespace kerplin

@@ -1,6 +1,6 @@
 #include "FocusChain.h"
 
-#include "ui/FocusRing.h"
+#include "ui/FocusRingShape.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -89,7 +89,7 @@ void collect(
         Entry entry;
         // Where its shape is drawn, not the room around it (a pet's square, not the room its
         // particles spill into).
-        const double inset = widget->property("kerplinFocusInset").toDouble();
+        const double inset = FocusRingShape::inset(widget);
         entry.box
             = QRectF(widget->mapTo(origin, QPoint()), widget->size()).adjusted(inset, inset, -inset, -inset);
         if (control)
@@ -194,7 +194,7 @@ void FocusChain::scrollTo(QWidget* control, const QWidget* scope)
     for (QWidget* w = control->parentWidget(); w && w != scope; w = w->parentWidget()) {
         if (auto* area = qobject_cast<QScrollArea*>(w);
             area && area->widget() && area->widget()->isAncestorOf(control))
-            area->ensureWidgetVisible(control, 0, 0);
+            area->ensureWidgetVisible(control, 0, FocusRingShape::reach + FocusRingShape::clearance);
     }
 }
 

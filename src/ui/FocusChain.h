@@ -27,7 +27,8 @@ public:
     // just hidden hands it to the control after the place where it stood (before it, when it was
     // the last), never back round to the first.
     static bool move(const QWidget* scope, bool next);
-    // Scrolls each list between `scope` and `control` to show `control`.
+    // Scrolls each list between `scope` and `control` to show `control` with the room its focus
+    // ring takes above and below it, where the list has that room.
     static void scrollTo(QWidget* control, const QWidget* scope);
 
     // The reading order of `boxes`: indexes, line by line from the top, each line from the left.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FocusRingShape.h"
+
 #include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
@@ -7,25 +9,30 @@
 namespace kerplin {
 
 // The one visible sign of keyboard focus for every control of a window: a 2-point line in the
-// palette's ink, 2 points outside the focused control, so it reads on light and dark pages
-// alike and no control has to paint it or leave room for it. It sits on top of the focused
-// control's parent, follows it as it moves, and shows only while the keyboard is in use (the
-// last input was a key, as a browser's focus-visible): a click hides it until the next key.
+// palette's ink, 2 points outside the focused control, with 2-point borders in the window's
+// ground colour on both sides, so it reads on light and dark pages alike and over whatever it
+// crosses (a picture, the tile a badge lies on), and no control has to paint it. It is a child
+// of the window, drawn over everything else in it, follows the focused control as it (or
+// anything it sits in) moves, and shows only while the keyboard is in use (the last input was a
+// key, as a browser's focus-visible): a click hides it until the next key.
 //
-// The ring is drawn whole inside the room its control owns: within the scrolled lists the
-// control sits in, short of the controls and texts beside it (pulled in over the control's own
-// edge where there is no room outside it) and around a control laid over it, never across one.
+// The ring is drawn whole, one closed line, in the room its control owns: within the scrolled
+// lists the control sits in (along the way each scrolls), short of the controls and texts beside
+// it and a border's width short of a list's edge (pulled in over the control's own edge where
+// there is no room outside it, which the control keeps free: FocusRingShape::reach), and round a
+// control laid over it, never across one. Its outer border goes as far as that room lets it.
 //
-// A control sets the property "kerplinFocusRadius" (a number) where its shape is not a capsule
-// or an 8-point rounded rectangle, and "kerplinFocusInset" (a number) where its drawn shape
-// stands inside its rectangle; an overlay along a scrolled list's edge (its scroll indicator) sets
-// "kerplinFocusEdge" (true), and a ring stays short of it. One ring per window, made by install().
+// A control whose drawn shape is not its rounded rectangle says so through FocusRingShape, as
+// does an overlay along a scrolled list's edge (its scroll indicator). One ring per window, made
+// by install().
 class FocusRing final : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr double width = 2.0;
     static constexpr double gap = 2.0;
+    static constexpr double width = 2.0;
+    static constexpr double border = 2.0;
+    static_assert(gap + width == FocusRingShape::reach && border == FocusRingShape::clearance);
 
     // Gives `window` its ring, once; the ring is a child of the window and dies with it.
     static FocusRing* install(QWidget* window);
@@ -33,9 +40,6 @@ public:
 
     // The control the ring is around now, or null while none shows.
     QWidget* target() const { return m_target; }
-    // The ring's rectangle in the target's coordinates, and its corner radius.
-    static QRectF ringRect(const QWidget* target);
-    static double ringRadius(const QWidget* target);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,10 +53,9 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_target;
     bool m_keyboard = false;
-    // Where the ring's line runs and the shapes it keeps off, in the window's coordinates.
-    QRectF m_line;
-    double m_radius = 0;
-    QPainterPath m_keepOff;
+    // The middle of the ring's line, and where the ring may draw, in the window's coordinates.
+    QPainterPath m_line;
+    QPainterPath m_drawn;
 };
 
 } // namespace kerplin

@@ -1,5 +1,7 @@
 #include "PlainTextButton.h"
 
+#include "ui/FocusRingShape.h"
+
 #include <QPainter>
 
 namespace kerplin {
@@ -14,7 +16,7 @@ PlainTextButton::PlainTextButton(
     setAccessibleName(spokenText(text));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // Its shape is its text's rectangle: the ring keeps its gap at the corners too.
-    setProperty("kerplinFocusRadius", 0);
+    FocusRingShape::setRadius(this, 0);
 }
 
 QString PlainTextButton::spokenText(const QString& text)

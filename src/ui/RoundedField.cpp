@@ -1,6 +1,7 @@
 #include "RoundedField.h"
 
 #include "ui/FieldAccessible.h"
+#include "ui/FocusRingShape.h"
 #include "ui/Font.h"
 #include "ui/MenuColours.h"
 #include "ui/MenuFocus.h"
@@ -20,7 +21,7 @@ RoundedField::RoundedField(QWidget* parent)
 {
     setFrame(false);
     setTextMargins(padding, 0, padding, 0);
-    setProperty("kerplinFocusRadius", radius);
+    FocusRingShape::setRadius(this, radius);
     applyColors();
     FieldAccessible::adopt(this);
 }

@@ -1,5 +1,6 @@
 #include "RoundedTextButton.h"
 
+#include "ui/FocusRingShape.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 #include "ui/ScreenReaderEvents.h"
@@ -176,7 +177,7 @@ void RoundedTextButton::applyStyle()
     else
         unsetCursor();
     setSizePolicy(m_style.widthPolicy, QSizePolicy::Fixed);
-    setProperty("kerplinFocusRadius", m_style.focusRadius ? QVariant(*m_style.focusRadius) : QVariant());
+    FocusRingShape::setRadius(this, m_style.focusRadius);
     updateGeometry();
     update();
 }

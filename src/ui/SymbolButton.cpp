@@ -1,5 +1,6 @@
 #include "SymbolButton.h"
 
+#include "ui/FocusRingShape.h"
 #include "ui/SymbolShapes.h"
 
 #include <QEvent>
@@ -20,7 +21,7 @@ SymbolButton::SymbolButton(Symbol symbol, int side, const DynamicColor& color, c
     // Reached by Tab, never taken by a click from a field being edited.
     setFocusPolicy(Qt::TabFocus);
     if (hitArea == HitArea::circle)
-        setProperty("kerplinFocusRadius", side / 2.0);
+        FocusRingShape::setRadius(this, side / 2.0);
     setCursor(Qt::PointingHandCursor);
 }
 

@@ -2,12 +2,12 @@
 // answers: it prints "ready" once its event loop runs and "flush <ms>" with the flush's limit.
 #include "app/AppDelegate.h"
 #include "base/DefaultsStore.h"
-#include "base/Scheduler.h"
 #include "core/AppResources.h"
 #include "core/DeferredTermination.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <qcoro/qcorosignal.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,9 +15,10 @@
 using namespace kerplin;
 
 namespace {
+// Returns only once the application is on its way out.
 QCoro::Task<> never()
 {
-    co_await sleepFor(Scheduler::main(), std::chrono::hours(24), qApp);
+    co_await qCoro(qApp, &QCoreApplication::aboutToQuit);
 }
 
 void say(const QByteArray& line)

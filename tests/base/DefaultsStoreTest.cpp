@@ -286,11 +286,11 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
         writeFile(path, R"({"soundVolume": 0.7, "nickname": "콩", "wander": true})");
         VirtualScheduler scheduler;
-        DefaultsStore store(path);
+        DefaultsStore store(path, scheduler);
         // Another process's store on the file: it takes the edit in on its own.
-        DefaultsStore sameFile(path);
-        store.followOutsideEdits(scheduler);
-        sameFile.followOutsideEdits(scheduler);
+        DefaultsStore sameFile(path, scheduler);
+        store.followOutsideEdits();
+        sameFile.followOutsideEdits();
         QSignalSpy told(&store, &DefaultsStore::changedOnDisk);
         QSignalSpy toldToo(&sameFile, &DefaultsStore::changedOnDisk);
         QSignalSpy changed(&store, &DefaultsStore::valueChanged);
@@ -377,8 +377,8 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
         writeFile(path, R"({"soundVolume": 0.7})");
         VirtualScheduler scheduler;
-        DefaultsStore store(path);
-        store.followOutsideEdits(scheduler);
+        DefaultsStore store(path, scheduler);
+        store.followOutsideEdits();
         QSignalSpy told(&store, &DefaultsStore::changedOnDisk);
 
         writeFile(path, broken);
@@ -482,11 +482,11 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
         writeFile(path, R"({"soundVolume": 0.7, "showPet": true})");
         VirtualScheduler scheduler;
-        DefaultsStore store(path, scheduler);
         int syncs = 0;
         QByteArray lastEdit;
         // The disk takes its time, and the editor saves meanwhile: the volume and a key of its own.
-        store.setDiskSync([&](int fd) {
+        DiskCalls disk;
+        disk.diskSync = [&](int fd) {
             if (syncs++ < edits) {
                 lastEdit = QByteArray("{\"soundVolume\": 0.31, \"showPet\": true, \"handAdded\": ")
                     + QByteArray::number(syncs) + "}";
@@ -499,7 +499,8 @@ private Q_SLOTS:
                 }
             }
             return ::fdatasync(fd) == 0;
-        });
+        };
+        DefaultsStore store(path, scheduler, disk);
         QSignalSpy told(&store, &DefaultsStore::changedOnDisk);
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         store.setBool(QStringLiteral("showPet"), false);
@@ -523,30 +524,36 @@ private Q_SLOTS:
         QTRY_VERIFY(!told.isEmpty());
     }
 
-    // An editor woken by the save's last look at the file saves before the copy is swapped in: what
-    // the swap hands back shows its edit, which is put back, taken in and saved with the store's.
-    // A hundred saves in a row, each with its edit, lose none; nor does a file made while the save
-    // found none.
-    void anEditBetweenTheLookAndTheSwapIsKept_data()
+    // An editor saves in the last moment before the copy is swapped in: what the swap hands back
+    // shows its edit, which is put back, taken in and saved with the store's. Where the file system
+    // refuses the exchange, the file is looked at after the refusal, right before the rename, so
+    // an edit made while the exchange was asked for is not renamed over either. A hundred saves in
+    // a row, each with its edit, lose none; nor does a file made while the save found none.
+    void anEditRightBeforeTheSwapIsKept_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("written in place") << QStringLiteral("in place");
-        QTest::newRow("replaced by a rename") << QStringLiteral("rename");
-        QTest::newRow("made where the file was gone") << QStringLiteral("made");
+        QTest::addColumn<bool>("exchange");
+        for (const bool exchange : {true, false}) {
+            const char* without = exchange ? "" : ", no exchange";
+            QTest::addRow("written in place%s", without) << QStringLiteral("in place") << exchange;
+            QTest::addRow("replaced by a rename%s", without) << QStringLiteral("rename") << exchange;
+            QTest::addRow("made where the file was gone%s", without) << QStringLiteral("made") << exchange;
+        }
     }
-    void anEditBetweenTheLookAndTheSwapIsKept()
+    void anEditRightBeforeTheSwapIsKept()
     {
         QFETCH(QString, how);
+        QFETCH(bool, exchange);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
         writeFile(path, R"({"soundVolume": 0.7})");
         VirtualScheduler scheduler;
-        DefaultsStore store(path, scheduler);
-        store.setDiskSync([](int) { return true; });
         // The editor's edit of the file as it finds it: the volume and a key of its own.
         int editing = -1;
         QByteArray removed;
-        store.setRename([&](const QString& from, const QString& to, unsigned flags) {
+        DiskCalls disk;
+        disk.diskSync = [](int) { return true; };
+        disk.rename = [&](const QString& from, const QString& to, unsigned flags) {
             if (editing >= 0) {
                 QJsonObject edited
                     = QJsonDocument::fromJson(QFile::exists(to) ? readFile(to) : removed).object();
@@ -562,9 +569,14 @@ private Q_SLOTS:
                 }
                 editing = -1;
             }
+            if (!exchange && flags != 0) {
+                errno = EINVAL;
+                return -1;
+            }
             return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
                 QFile::encodeName(to).constData(), flags);
-        });
+        };
+        DefaultsStore store(path, scheduler, disk);
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         for (int run = 0; run < 100; ++run) {
             if (how == QStringLiteral("made")) {
@@ -581,22 +593,159 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Kerplin.json"}));
     }
 
+    // An editor writes the file in place right after the save's swap, on the copy the store has
+    // just put there, even within the same tick and at the same length: the store stamped its copy
+    // before anyone could see it, so the watch takes the edit in and the next save keeps it.
+    void anEditRightAfterTheSwapIsTakenIn_data()
+    {
+        QTest::addColumn<QByteArray>("volume");
+        QTest::newRow("of the same length") << QByteArray("0.3");
+        QTest::newRow("longer") << QByteArray("0.35");
+    }
+    void anEditRightAfterTheSwapIsTakenIn()
+    {
+        QFETCH(QByteArray, volume);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        writeFile(path, R"({"soundVolume": 0.7})");
+        VirtualScheduler scheduler;
+        bool editing = true;
+        DiskCalls disk;
+        disk.rename = [&](const QString& from, const QString& to, unsigned flags) {
+            const int renamed = DiskCalls::systemRename(from, to, flags);
+            if (std::exchange(editing, false))
+                writeFile(to, readFile(to).replace("0.7", volume));
+            return renamed;
+        };
+        DefaultsStore store(path, scheduler, disk);
+        store.followOutsideEdits();
+        store.setBool(QStringLiteral("showPet"), false);
+        QVERIFY(store.sync());
+        QVERIFY(!editing);
+
+        QTRY_VERIFY(scheduler.pendingCount() > 0);
+        scheduler.advance(FileWatch::quiet);
+        QCOMPARE(store.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(volume.toDouble()));
+        store.setBool(QStringLiteral("wander"), true);
+        QVERIFY(store.sync());
+        QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(),
+            QJsonObject({{"soundVolume", volume.toDouble()}, {"showPet", false}, {"wander", true}}));
+    }
+
+    // One editor saves right before the swap and another right after it, on the copy swapped in:
+    // putting the first edit back hands back the second, which is newer. It is never removed: it
+    // goes back in place and the file ends with it, merged with the store's change. So does a
+    // third edit made after that put-back.
+    void aNewerEditHandedBackByThePutBackIsKept_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("edits");
+        const QString inPlace = QStringLiteral("in place");
+        const QString renamed = QStringLiteral("rename");
+        QTest::newRow("in place, then in place") << inPlace << inPlace << 2;
+        QTest::newRow("in place, then by a rename") << inPlace << renamed << 2;
+        QTest::newRow("by a rename, then in place") << renamed << inPlace << 2;
+        QTest::newRow("by a rename, then by a rename") << renamed << renamed << 2;
+        QTest::newRow("a third in place after the put-back") << inPlace << inPlace << 3;
+        QTest::newRow("a third by a rename after the put-back") << renamed << renamed << 3;
+    }
+    void aNewerEditHandedBackByThePutBackIsKept()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        QFETCH(int, edits);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        writeFile(path, R"({"soundVolume": 0.7})");
+        // Each editor writes the whole file: its own volume and name.
+        const auto edit = [&](int editor, const QString& how) {
+            const QByteArray json = QJsonDocument(
+                QJsonObject {{"soundVolume", 0.3 + editor / 100.0},
+                    {"editor", editor}}).toJson();
+            if (how == QStringLiteral("in place")) {
+                writeFile(path, json);
+            } else {
+                writeFile(path + QStringLiteral(".swp"), json);
+                QVERIFY(::rename(QFile::encodeName(path + QStringLiteral(".swp")).constData(),
+                            QFile::encodeName(path).constData())
+                    == 0);
+            }
+        };
+        int exchanges = 0;
+        DiskCalls disk;
+        disk.rename = [&](const QString& from, const QString& to, unsigned flags) {
+            if (flags == RENAME_EXCHANGE && ++exchanges == 1)
+                edit(1, first);
+            const int renamed = DiskCalls::systemRename(from, to, flags);
+            // Right after the swap, and right after the first edit was put back.
+            if (flags == RENAME_EXCHANGE && exchanges < edits)
+                edit(exchanges + 1, then);
+            return renamed;
+        };
+        VirtualScheduler scheduler;
+        DefaultsStore store(path, scheduler, disk);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        store.setBool(QStringLiteral("showPet"), false);
+        QVERIFY(store.sync());
+
+        QCOMPARE(QJsonDocument::fromJson(readFile(path)).object(),
+            QJsonObject({{"soundVolume", 0.3 + edits / 100.0}, {"editor", edits}, {"showPet", false}}));
+        QCOMPARE(store.integerValue(QStringLiteral("editor")), std::optional<qint64>(edits));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Kerplin.json"}));
+    }
+
+    // A link to a copy with the same bytes, put at the path as the file is saved, is told from the
+    // file by its kind, not its bytes: it goes back in place and stays a link, through which the
+    // store saves nothing, as with any link that was not there at start.
+    void aLinkMadeAsTheFileIsSavedStaysALink()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
+        const QString copy = dir.filePath(QStringLiteral("elsewhere.json"));
+        const QByteArray content = R"({"soundVolume": 0.7})";
+        writeFile(path, content);
+        bool linking = true;
+        DiskCalls disk;
+        disk.rename = [&](const QString& from, const QString& to, unsigned flags) {
+            if (std::exchange(linking, false)) {
+                writeFile(copy, readFile(to));
+                QFile::remove(to);
+                QFile::link(copy, to);
+            }
+            return DiskCalls::systemRename(from, to, flags);
+        };
+        DefaultsStore store(path, Scheduler::main(), disk);
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(
+                QStringLiteral("Could not save the settings to .*Kerplin\\.json \\(it became a link to "
+                               ".*elsewhere\\.json\\)")));
+        store.setBool(QStringLiteral("showPet"), false);
+        QVERIFY(!store.sync());
+
+        QCOMPARE(QFileInfo(path).symLinkTarget(), copy);
+        QCOMPARE(readFile(copy), content);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList({"elsewhere.json", "Kerplin.json"}));
+    }
+
     // Where the file system has no exchange (nor a rename that refuses to replace), the copy is
     // renamed over the file as before.
     void savesRenameWhereThereIsNoExchange()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
-        DefaultsStore store(path);
         QList<unsigned> asked;
-        store.setRename([&](const QString& from, const QString& to, unsigned flags) {
+        DiskCalls disk;
+        disk.rename = [&](const QString& from, const QString& to, unsigned flags) {
             asked << flags;
             if (flags != 0) {
                 errno = EINVAL;
                 return -1;
             }
             return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
-        });
+        };
+        DefaultsStore store(path, Scheduler::main(), disk);
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         store.setBool(QStringLiteral("showPet"), false);
         QVERIFY(store.sync());
@@ -649,43 +798,68 @@ private Q_SLOTS:
         QCOMPARE(store.doubleValue(QStringLiteral("soundVolume")), std::optional<double>(0.3));
     }
 
-    // A backup or sync tool moves the settings folder aside and makes a new one in its place: the
-    // watch follows the path, so an edit in the new folder is taken in within a second, and so is
-    // one after a later removal and re-creation of that folder.
-    void aFolderMovedAsideIsWatchedAtItsPath()
+    // The settings folder moved, removed or replaced while the store runs (a backup or sync tool,
+    // a person tidying up): the watch follows the path, so an edit of the file there is taken in
+    // within a second, while the files other programs write beside the folder never wake it.
+    void aFolderReplacedIsWatchedAtItsPath_data()
     {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("left in place") << QStringList {};
+        QTest::newRow("moved aside, a new one made") << QStringList {"aside", "make"};
+        QTest::newRow("moved aside and back") << QStringList {"aside", "back"};
+        QTest::newRow("moved aside twice") << QStringList {"aside", "make", "aside", "make"};
+        QTest::newRow("moved aside, the new one removed") << QStringList {"aside", "make", "remove", "make"};
+        QTest::newRow("replaced by a link") << QStringList {"aside", "link"};
+        QTest::newRow("replaced by a file") << QStringList {"remove", "file", "remove", "make"};
+    }
+    void aFolderReplacedIsWatchedAtItsPath()
+    {
+        QFETCH(QStringList, steps);
         FollowedFolder followed;
         const QString& folder = followed.folder;
         const QString& path = followed.path;
         VirtualScheduler& scheduler = followed.scheduler;
         DefaultsStore& store = *followed.store;
-        const auto takenWithinASecond = [&](double volume) {
-            for (qint64 waited = 0; waited <= 1000; waited += 50) {
-                QCoreApplication::processEvents();
-                if (store.doubleValue(QStringLiteral("soundVolume")) == volume)
-                    return true;
-                scheduler.advance(std::chrono::milliseconds(50));
-            }
-            return false;
-        };
-
-        // What the folder's move and removal stirred settles before the edits.
+        QDir above(followed.dir.path());
+        // What each step stirred settles before the next.
         const auto settle = [&] {
-            QCoreApplication::processEvents();
-            scheduler.advance(FileWatch::longest);
+            for (int round = 0; round < 2; ++round) {
+                QCoreApplication::processEvents();
+                scheduler.advance(FileWatch::longest);
+            }
         };
+        int asides = 0;
+        for (const QString& step : steps) {
+            if (step == QStringLiteral("aside")) {
+                QVERIFY(above.rename(QStringLiteral("Kerplin"), QStringLiteral("Kerplin.%1").arg(++asides)));
+            } else if (step == QStringLiteral("back")) {
+                QVERIFY(above.rename(QStringLiteral("Kerplin.%1").arg(asides), QStringLiteral("Kerplin")));
+            } else if (step == QStringLiteral("make")) {
+                QVERIFY(above.mkdir(QStringLiteral("Kerplin")));
+            } else if (step == QStringLiteral("remove")) {
+                QVERIFY(QFileInfo(folder).isDir() ? QDir(folder).removeRecursively() : QFile::remove(folder));
+            } else if (step == QStringLiteral("link")) {
+                QVERIFY(above.mkdir(QStringLiteral("Elsewhere")));
+                QVERIFY(QFile::link(above.filePath(QStringLiteral("Elsewhere")), folder));
+            } else if (step == QStringLiteral("file")) {
+                writeFile(folder, "not a folder");
+            }
+            settle();
+        }
 
-        QVERIFY(QDir(followed.dir.path()).rename(QStringLiteral("Kerplin"), QStringLiteral("Kerplin.bak")));
-        QVERIFY(QDir().mkpath(folder));
-        settle();
-        writeFile(path, R"({"soundVolume": 0.5})");
-        QVERIFY(takenWithinASecond(0.5));
+        // Another program writes its own files in the folder above.
+        for (int file = 0; file < 20; ++file)
+            writeFile(above.filePath(QStringLiteral("other-%1.conf").arg(file)), "x");
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+        QCOMPARE(scheduler.pendingCount(), 0);
 
-        QVERIFY(QDir(folder).removeRecursively());
-        settle();
-        QVERIFY(QDir().mkpath(folder));
         writeFile(path, R"({"soundVolume": 0.3})");
-        QVERIFY(takenWithinASecond(0.3));
+        for (qint64 waited = 0; store.doubleValue(QStringLiteral("soundVolume")) != 0.3; waited += 50) {
+            QVERIFY2(waited < 1000, "the edit was not taken in within a second");
+            QCoreApplication::processEvents();
+            scheduler.advance(std::chrono::milliseconds(50));
+        }
     }
 
     // At quit, and only then, a file an edit left unreadable is moved aside as at start, and the
@@ -745,7 +919,7 @@ private:
             QDir().mkpath(folder);
             writeFile(path, R"({"soundVolume": 0.7})");
             store = std::make_unique<DefaultsStore>(path, scheduler);
-            store->followOutsideEdits(scheduler);
+            store->followOutsideEdits();
         }
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("Kerplin"));

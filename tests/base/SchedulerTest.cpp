@@ -1,4 +1,5 @@
 #include "ScriptedRandom.h"
+#include "SleepFor.h"
 #include "TestMain.h"
 #include "VirtualScheduler.h"
 #include "base/CancelToken.h"

@@ -1,5 +1,6 @@
 #include "base/SerialLane.h"
 
+#include "SleepFor.h"
 #include "TestMain.h"
 #include "base/Scheduler.h"
 
@@ -8,6 +9,7 @@
 #include <functional>
 
 using namespace kerplin;
+using kerplin::test::sleepFor;
 
 namespace {
 // Takes a turn, logs, and holds the turn until `release` is called.

@@ -192,8 +192,8 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("Kerplin.json"));
         writeFile(path, R"({"volume": 0.7, "wander": true, "shown": true})");
         VirtualScheduler scheduler;
-        DefaultsStore store(path);
-        store.followOutsideEdits(scheduler);
+        DefaultsStore store(path, scheduler);
+        store.followOutsideEdits();
         StoredValue<double> volume(store, QStringLiteral("volume"), 0.5);
         StoredValue<bool> wander(store, QStringLiteral("wander"), false);
         StoredValue<bool> shown(store, QStringLiteral("shown"), false);

@@ -383,11 +383,13 @@ private Q_SLOTS:
     // written back; Kerplin's own later saves keep it.
     void outsideEditReachesThePublishedValues()
     {
+        test::VirtualScheduler scheduler;
         test::StateFixture f;
         f.writeSettings(R"({"soundVolume": 0.7, "appearanceMode": "light", "seconds-2026-01-07": 100})");
+        // The store's saves and its watch in virtual time.
+        f.defaults = std::make_unique<DefaultsStore>(f.path, scheduler);
+        f.defaults->followOutsideEdits();
         auto state = f.makeState();
-        test::VirtualScheduler scheduler;
-        f.defaults->followOutsideEdits(scheduler);
         QList<double> volumes;
         QObject owner;
         state->soundVolume.subscribe(&owner, [&](double v) { volumes << v; });

@@ -1,6 +1,5 @@
 #include "StateFixture.h"
 #include "TestMain.h"
-#include "core/SeasonGoalsHook.h"
 
 #include <QSignalSpy>
 
@@ -15,22 +14,21 @@ QString key(const char* prefix, QDate date)
     return QString::fromLatin1(prefix) + date.toString(u"yyyy-MM-dd");
 }
 
-// Records when the state calls its season goals, and what today's seconds were then.
-class RecordingGoals final : public SeasonGoalsHook
+// Records the day ledger's signals the season goals follow, and what today's seconds were then.
+struct RecordingGoals
 {
-public:
-    explicit RecordingGoals(const AppState* state = nullptr)
-        : state(state)
-    { }
-    void refreshSeasonTargets(const QDateTime& now) override
+    explicit RecordingGoals(const AppState& state)
     {
-        calls << QStringLiteral("refresh %1 at %2")
-                     .arg(state ? state->day.todaySeconds() : -1)
-                     .arg(now.toString(Qt::ISODate));
+        QObject::connect(&state.day, &DayLedger::daysChanged, &context, [this, &state](const QDateTime& now) {
+            calls << QStringLiteral("refresh %1 at %2")
+                         .arg(state.day.todaySeconds())
+                         .arg(now.toString(Qt::ISODate));
+        });
+        QObject::connect(&state.day, &DayLedger::todaySecondsRose, &context,
+            [this, &state] { calls << QStringLiteral("check %1").arg(state.day.todaySeconds()); });
     }
-    void checkSeasonGoals() override { calls << QStringLiteral("check %1").arg(state->day.todaySeconds()); }
 
-    const AppState* state;
+    QObject context;
     QStringList calls;
 };
 
@@ -326,7 +324,7 @@ private Q_SLOTS:
             QVERIFY2(!f.defaults->contains(k), qPrintable(k));
     }
 
-    // The season goals run where their counts change: once installed, after the new day's
+    // The day ledger tells the season goals where their counts change: after the new day's
     // counters are read at rollover, and after each credited second before the batch is saved.
     void seasonGoalsHookPoints()
     {
@@ -334,9 +332,7 @@ private Q_SLOTS:
         f.setNow(wednesday, QTime(23, 59, 59));
         f.defaults->setInteger(key("seconds-", wednesday.addDays(1)), 70);
         auto state = f.makeState();
-        RecordingGoals goals(state.get());
-        state->day.setSeasonGoals(&goals);
-        QCOMPARE(goals.calls, QStringList {QStringLiteral("refresh 0 at 2026-01-07T14:59:59Z")});
+        RecordingGoals goals(*state);
         for (int i = 0; i < 28; ++i)
             state->day.addWorkingSecond();
         goals.calls.clear();
@@ -359,10 +355,6 @@ private Q_SLOTS:
             QStringLiteral("check 71"),
             QStringLiteral("write squish-2026-01-08"),
         };
-        QCOMPARE(goals.calls, expected);
-
-        state->day.setSeasonGoals(nullptr);
-        state->day.addWorkingSecond();
         QCOMPARE(goals.calls, expected);
     }
 };

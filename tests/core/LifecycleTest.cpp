@@ -1,3 +1,4 @@
+#include "SleepFor.h"
 #include "TestMain.h"
 #include "VirtualScheduler.h"
 #include "core/DeferredTermination.h"

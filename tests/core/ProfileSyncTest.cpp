@@ -18,21 +18,22 @@ using namespace kerplin::testservice;
 namespace {
 const QString mePath = QStringLiteral("/api/v1/me");
 
-// The answer of an operation that never throws, once it has one.
-template <typename T>
-QCoro::Task<> keep(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> answer)
+// What an operation of the profile page answers through `answered`, once it has.
+template <typename Answered>
+std::optional<QString> answerOf(ProfileSync& sync, Answered answered, const std::function<void()>& ask)
 {
-    *answer = co_await std::move(task);
-}
-
-template <typename T>
-T answerOf(QCoro::Task<T> task)
-{
-    auto answer = std::make_shared<std::optional<T>>();
-    keep(std::move(task), answer);
-    if (!QTest::qWaitFor([&] { return answer->has_value(); }))
+    std::optional<std::optional<QString>> answer;
+    const QMetaObject::Connection connection
+        = QObject::connect(&sync, answered, [&answer](const std::optional<QString>& message) {
+              // One answer an operation.
+              QVERIFY(!answer);
+              answer = message;
+          });
+    ask();
+    if (!QTest::qWaitFor([&] { return answer.has_value(); }))
         qWarning("the operation did not end");
-    return answer->value_or(T());
+    QObject::disconnect(connection);
+    return answer.value_or(std::nullopt);
 }
 } // namespace
 
@@ -66,9 +67,8 @@ class ProfileSyncTest : public QObject
         friends = std::make_unique<FriendStore>(FriendStore::Services {defaults(), signedIn, fx->client,
                                                     fx->scheduler, fx->clock, fx->calendar, {}},
             createFriendSource(defaults()));
-        sync = std::make_unique<ProfileSync>(
-            state(), [this](const std::optional<QString>& code) { friends->takeInviteCode(code); }, signedIn,
-            fx->client);
+        sync = std::make_unique<ProfileSync>(state(), signedIn, fx->client);
+        connect(sync.get(), &ProfileSync::inviteCodeChanged, friends.get(), &FriendStore::takeInviteCode);
     }
     // Until no load or send is under way.
     bool settle()
@@ -398,7 +398,8 @@ private Q_SLOTS:
         QList<bool> saving;
         sync->isSavingNickname.subscribe(this, [&saving](const bool& v) { saving << v; });
 
-        QCOMPARE(answerOf(sync->saveNickname(typed)), message);
+        QCOMPARE(
+            answerOf(*sync, &ProfileSync::nicknameAnswered, [&] { sync->saveNickname(typed); }), message);
         QCOMPARE(state().nickname(), nickname);
         QCOMPARE(exchanges(), exchanged);
         QCOMPARE(saving, exchanged.isEmpty() ? QList<bool>() : QList<bool>({true, false}));
@@ -421,7 +422,8 @@ private Q_SLOTS:
         QList<bool> regenerating;
         sync->isRegenerating.subscribe(this, [&regenerating](const bool& v) { regenerating << v; });
 
-        const std::optional<QString> message = answerOf(sync->regenerateInviteCode());
+        const std::optional<QString> message
+            = answerOf(*sync, &ProfileSync::inviteCodeAnswered, [&] { sync->regenerateInviteCode(); });
         QCOMPARE(regenerating, QList<bool>({true, false}));
         QCOMPARE(exchanges(), QStringList {"POST " + path});
         const QString code = down ? QStringLiteral("OLD123") : serviceUser().inviteCode;

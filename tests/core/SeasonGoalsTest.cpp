@@ -44,7 +44,6 @@ private Q_SLOTS:
         storeSeconds(f, QDate(2026, 1, 6), 3000);
         auto state = f.makeState();
         SeasonGoals goals(*state, {decoration("hat", "1-1", "1-31")});
-        state->day.setSeasonGoals(&goals);
         QCOMPARE(goals.seasonPastSeconds().value("hat"), 3000);
 
         work(f, *state, 599);
@@ -69,7 +68,6 @@ private Q_SLOTS:
         auto state = f.makeState();
         const Decoration winter = decoration("winter", "12-1", "2-28");
         SeasonGoals goals(*state, {winter});
-        state->day.setSeasonGoals(&goals);
         QCOMPARE(goals.seasonPastSeconds().value("winter"), 3500);
 
         work(f, *state, 99);
@@ -91,7 +89,6 @@ private Q_SLOTS:
         SeasonGoals goals(*state,
             {decoration("old", "1-1", "1-31"), decoration("a", "1-1", "1-31"),
                 decoration("b", "12-20", "1-10"), decoration("later", "1-20", "1-31")});
-        state->day.setSeasonGoals(&goals);
         QCOMPARE(goals.seasonTargets().size(), 2); // neither the owned one nor the one not yet in season
 
         QObject owner;
@@ -115,7 +112,6 @@ private Q_SLOTS:
         storeSeconds(f, QDate(2026, 1, 7), 3600);
         auto state = f.makeState();
         SeasonGoals goals(*state, {decoration("today", "1-7", "1-7")});
-        state->day.setSeasonGoals(&goals);
         QCOMPARE(state->ownedDecorationIDs(), QSet<QString> {"today"});
         QVERIFY(state->hasNewDecoration());
     }
@@ -127,7 +123,6 @@ private Q_SLOTS:
         f.setNow(QDate(2026, 1, 7), QTime(23, 59, 59));
         auto state = f.makeState();
         SeasonGoals goals(*state, {decoration("ends", "1-1", "1-7"), decoration("begins", "1-8", "1-31")});
-        state->day.setSeasonGoals(&goals);
         QCOMPARE(goals.seasonTargets().size(), 1);
         QCOMPARE(goals.seasonTargets().first().id, QStringLiteral("ends"));
 

@@ -140,7 +140,6 @@ private Q_SLOTS:
         hat.start = QStringLiteral("1-1");
         hat.end = QStringLiteral("1-31");
         SeasonGoals goals(*state, {hat});
-        state->day.setSeasonGoals(&goals);
 
         state->day.applyServerRecord(localDate(today.addDays(dayOffset)), 599, 0);
         QVERIFY(state->ownedDecorationIDs().isEmpty());

@@ -187,14 +187,40 @@ private Q_SLOTS:
         // A hidden decoration never gives its name away.
         QCOMPARE(CarouselRules::periodLine(blossom, DecorationLook::hidden), QStringLiteral("봄"));
         QCOMPARE(CarouselRules::periodLine(blossom, DecorationLook::revealed), blossom.periodText());
-        // The middle slot keeps its comma with no status to say.
-        QCOMPARE(CarouselRules::slotAccessibilityLabel(blossom, DecorationLook::hidden, 0, QString()),
-            QStringLiteral("아직 모르는 봄 장식, "));
-        QCOMPARE(CarouselRules::slotAccessibilityLabel(
-                     blossom, DecorationLook::owned, 0, QStringLiteral("착용 중")),
-            QStringLiteral("blossom 모자, 착용 중"));
-        QCOMPARE(CarouselRules::slotAccessibilityLabel(blossom, DecorationLook::revealed, -2, QString()),
-            QStringLiteral("blossom 모자 보기"));
+    }
+
+    // The middle slot reads as the stage shows it, with nothing dangling where the stage shows
+    // nothing; the others invite a look.
+    void slotLabels_data()
+    {
+        QTest::addColumn<DecorationLook>("look");
+        QTest::addColumn<int>("r");
+        QTest::addColumn<bool>("worn");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("hidden") << DecorationLook::hidden << 0 << false << QString()
+                                << QStringLiteral("아직 모르는 봄 장식");
+        QTest::newRow("owned") << DecorationLook::owned << 0 << false << QString()
+                               << QStringLiteral("blossom 모자");
+        QTest::newRow("worn") << DecorationLook::owned << 0 << true << QString()
+                              << QStringLiteral("blossom 모자, 착용 중");
+        QTest::newRow("progress") << DecorationLook::revealed << 0 << false << QStringLiteral("12분 / 1시간")
+                                  << QStringLiteral("blossom 모자, 12분 / 1시간");
+        QTest::newRow("worn, beside")
+            << DecorationLook::owned << -2 << true << QString() << QStringLiteral("blossom 모자 보기");
+        QTest::newRow("hidden, beside") << DecorationLook::hidden << 1 << false << QString()
+                                        << QStringLiteral("아직 모르는 봄 장식 보기");
+    }
+    void slotLabels()
+    {
+        QFETCH(DecorationLook, look);
+        QFETCH(int, r);
+        QFETCH(bool, worn);
+        QFETCH(QString, status);
+        QFETCH(QString, label);
+        const auto blossom = testDecoration(QStringLiteral("blossom"), QStringLiteral("spring"),
+            QStringLiteral("4-10"), QStringLiteral("4-30"));
+        QCOMPARE(CarouselRules::slotAccessibilityLabel(blossom, look, r, worn, status), label);
     }
 
     void silhouetteTakesBothRowLists()

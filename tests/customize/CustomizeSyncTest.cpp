@@ -50,8 +50,7 @@ class CustomizeSyncTest : public QObject
     std::unique_ptr<CustomizeView> makePage(CustomizeTab tab, QList<Decoration> catalog = {})
     {
         auto page = std::make_unique<CustomizeView>(
-            CustomizeView::Services {fx->state, {}, std::move(catalog), fx->scheduler, fx->clock}, [] {},
-            tab);
+            CustomizeView::Services {fx->state, {}, std::move(catalog), fx->scheduler, fx->clock}, tab);
         page->resize(324, page->heightForWidth(324));
         page->show();
         return page;
@@ -71,9 +70,8 @@ private Q_SLOTS:
         friends = std::make_unique<FriendStore>(FriendStore::Services {fx->defaults, signedIn, fx->client,
                                                     fx->scheduler, fx->clock, fx->calendar, {}},
             createFriendSource(fx->defaults));
-        sync = std::make_unique<ProfileSync>(
-            fx->state, [this](const std::optional<QString>& code) { friends->takeInviteCode(code); },
-            signedIn, fx->client);
+        sync = std::make_unique<ProfileSync>(fx->state, signedIn, fx->client);
+        connect(sync.get(), &ProfileSync::inviteCodeChanged, friends.get(), &FriendStore::takeInviteCode);
         sync->start();
         QVERIFY(settle());
         service->clearRequests();

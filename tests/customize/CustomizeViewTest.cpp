@@ -38,8 +38,8 @@ struct ViewFixture : CustomizeFixture
     std::unique_ptr<CustomizeView> make(CustomizeTab tab, QList<Decoration> catalog = shippedCatalog())
     {
         auto view = std::make_unique<CustomizeView>(
-            CustomizeView::Services {state, sound(), std::move(catalog), scheduler, clock},
-            [this] { ++backs; }, tab);
+            CustomizeView::Services {state, sound(), std::move(catalog), scheduler, clock}, tab);
+        QObject::connect(view.get(), &CustomizeView::backRequested, [this] { ++backs; });
         view->resize(PopoverView::pageWidth, view->heightForWidth(PopoverView::pageWidth));
         return view;
     }

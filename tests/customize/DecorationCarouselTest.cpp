@@ -241,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(carousel.nameText()->text(), QStringLiteral("?"));
         QCOMPARE(carousel.periodLine()->text(), QStringLiteral("봄"));
         QCOMPARE(carousel.hintText()->text(), QStringLiteral("봄이 오면 알 수 있어요"));
-        QCOMPARE(f.row().accessibleName(), QStringLiteral("아직 모르는 봄 장식, "));
+        QCOMPARE(f.row().accessibleName(), QStringLiteral("아직 모르는 봄 장식"));
     }
 
     void wearingBouncesAndTakingOffDoesNot()
@@ -256,11 +256,14 @@ private Q_SLOTS:
         QCOMPARE(f.row().fallingLayer()->shakeCount(), 1);
         QVERIFY(carousel.wornBadge()->isVisible());
         QCOMPARE(carousel.actionButton()->text(), QStringLiteral("해제하기"));
+        // Said with the decoration, as the badge shows it beside the name.
+        QCOMPARE(f.row().accessibleName(), QStringLiteral("beanie 모자, 착용 중"));
 
         QTest::mouseClick(carousel.actionButton(), Qt::LeftButton);
         QCOMPARE(f.state.wornDecorationID(), std::nullopt);
         QCOMPARE(f.model().shakeCount(), 1);
         QVERIFY(!carousel.wornBadge()->isVisible());
+        QCOMPARE(f.row().accessibleName(), QStringLiteral("beanie 모자"));
 
         // The badge follows a change made elsewhere (the profile sync) while the page is open.
         f.state.wornDecorationID = QStringLiteral("beanie");
@@ -287,7 +290,7 @@ private Q_SLOTS:
         };
         // At the first item: itself and two to its right; the rest are three or more away.
         QCOMPARE(names(),
-            (QStringList {QStringLiteral("beanie 모자, "), QStringLiteral("saekdong 모자 보기"),
+            (QStringList {QStringLiteral("beanie 모자"), QStringLiteral("saekdong 모자 보기"),
                 QStringLiteral("pouch 모자 보기")}));
 
         // Pressing the slot two places away moves there at once and bounces later, as a click.
@@ -303,7 +306,7 @@ private Q_SLOTS:
         f.settle();
         QCOMPARE(names(),
             (QStringList {QStringLiteral("beanie 모자 보기"), QStringLiteral("saekdong 모자 보기"),
-                QStringLiteral("pouch 모자, "), QStringLiteral("아직 모르는 봄 장식 보기"),
+                QStringLiteral("pouch 모자"), QStringLiteral("아직 모르는 봄 장식 보기"),
                 QStringLiteral("아직 모르는 여름 장식 보기")}));
 
         // The middle slot: the own pet's sound and a bounce, without moving.

@@ -77,8 +77,8 @@ struct PageFixture
     // A page on screen with `anchor`, as the popover shows it.
     GlimmerbyView* makePage(ShareAnchor* shareAnchor, Friend shown)
     {
-        auto* made = new GlimmerbyView(
-            state, store, std::move(shown), [this] { ++backs; }, shareAnchor, nullptr, env);
+        auto* made = new GlimmerbyView(state, store, std::move(shown), shareAnchor, nullptr, env);
+        QObject::connect(made, &GlimmerbyView::backRequested, [this] { ++backs; });
         // Transparent around the drawing and inked, as on the popover's glass.
         made->setAttribute(Qt::WA_TranslucentBackground);
         // Polished, the page is in the test's appearance.
@@ -275,6 +275,21 @@ private Q_SLOTS:
         QTRY_COMPARE(f.notices.size(), 2);
         QCOMPARE(f.notices.last(), notifications::sharePickerDidEnd);
         QVERIFY(f.opened.isEmpty());
+    }
+
+    // The page goes while its menu is up, the anchor staying (it is not the page's here): the
+    // menu closes with the share button it opened from, and the share ends once.
+    void theShareButtonGoingEndsTheShare()
+    {
+        PageFixture f;
+        QTest::mouseClick(f.page->shareButton(), Qt::LeftButton);
+        QVERIFY(f.anchor.picker() && f.anchor.picker()->isVisible());
+        f.page.reset();
+        QTRY_VERIFY(!f.anchor.picker());
+        QCOMPARE(
+            f.notices, (QStringList {notifications::sharePickerWillShow, notifications::sharePickerDidEnd}));
+        QTest::qWait(20);
+        QCOMPARE(f.notices.size(), 2);
     }
 
     void failedWriteOpensNoMenu_data()
@@ -593,13 +608,9 @@ private Q_SLOTS:
             else
                 qputenv("XDG_CONFIG_HOME", oldConfig);
         });
-        QTranslator* korean = QtTranslations::install(
-            *QCoreApplication::instance(), QLocale(QLocale::Korean, QLocale::SouthKorea));
+        // Leaves the application when the test ends.
+        const auto korean = QtTranslations::install(QLocale(QLocale::Korean, QLocale::SouthKorea));
         QVERIFY2(korean, "Qt's Korean translation is installed (qt6-translations-l10n)");
-        const auto drop = qScopeGuard([&] {
-            QCoreApplication::removeTranslator(korean);
-            delete korean;
-        });
 
         QString folder, title;
         QStringList texts;
@@ -680,7 +691,8 @@ private Q_SLOTS:
     {
         AppearanceFixture look;
         int opens = 0;
-        GlimmerbyEntry row(PetKind::choco, std::nullopt, mate(), [&] { ++opens; });
+        GlimmerbyEntry row(PetKind::choco, std::nullopt, mate());
+        QObject::connect(&row, &QAbstractButton::clicked, [&] { ++opens; });
         row.resize(324, row.sizeHint().height());
         row.show();
         QVERIFY(QTest::qWaitForWindowExposed(&row));

@@ -159,6 +159,10 @@ private Q_SLOTS:
         QVERIFY(chooser.pet() != before);
         QCOMPARE(chooser.pet()->inputs().kind, PetKind::peanut);
         QVERIFY(chooser.lineupButton(PetKind::peanut)->isShown());
+        // Each lineup button says what the stage says of its kind, and which is the user's pet.
+        QCOMPARE(chooser.lineupButton(PetKind::peanut)->accessibleDescription(), chooser.description());
+        QCOMPARE(chooser.lineupButton(PetKind::choco)->accessibleDescription(),
+            QStringLiteral("지금 쓰는 펫이에요."));
         // Both pets stand on the stage while they cross-fade; the old one goes after 0.2 s.
         QPointer<SquishyPet> old = before;
         QVERIFY(old);
@@ -177,6 +181,9 @@ private Q_SLOTS:
         QVERIFY(!chooser.confirmButton()->isVisible());
         QTRY_VERIFY(chooser.lineupButton(PetKind::peanut)->isCurrent());
         QVERIFY(!chooser.lineupButton(PetKind::choco)->isCurrent());
+        QCOMPARE(chooser.lineupButton(PetKind::peanut)->accessibleDescription(),
+            QStringLiteral("지금 쓰는 펫이에요. 오돌토돌 땅콩. 누르면 통 하고 튀어요."));
+        QCOMPARE(chooser.lineupButton(PetKind::choco)->accessibleDescription(), QString());
         QCOMPARE(chooser.pet()->accessibleName(), QStringLiteral("땅콩 눌러 보기"));
     }
 

@@ -23,6 +23,13 @@ namespace kerplin::test {
 
 namespace {
 
+// The binary the tests run: this build's, or another one named by KERPLIN_BINARY (an older
+// build, to see a test fail where the fault is still there).
+QString binary()
+{
+    return qEnvironmentVariable("KERPLIN_BINARY", QStringLiteral(KERPLIN_BINARY));
+}
+
 // The WM_CLASS instance of every window of the application: its executable's name.
 const QString instance = QStringLiteral("kerplin");
 const QString tokensService = QStringLiteral("kerplin.auth");
@@ -72,15 +79,6 @@ bool AppProcess::storeTokens(
     tool.closeWriteChannel();
     return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
-
-namespace {
-// The binary under test: this build's, or another one's named by KERPLIN_BINARY (an older build,
-// to see a test fail on it).
-QString binary()
-{
-    return qEnvironmentVariable("KERPLIN_BINARY", QStringLiteral(KERPLIN_BINARY));
-}
-} // namespace
 
 bool AppProcess::start(int timeoutMs)
 {

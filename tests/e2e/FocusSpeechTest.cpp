@@ -24,6 +24,9 @@ constexpr int stepMs = 15'000;
 // Orca is a Python program that loads its speech and bus modules first: slow on a busy machine.
 constexpr int orcaStartMs = 60'000;
 const QString button = QStringLiteral("push button");
+// What the button of a sign-in that waits shows, and what of it Orca says.
+const QString waiting = QStringLiteral("브라우저에서 로그인 중…");
+const QString waitingSaid = QStringLiteral("브라우저에서 로그인 중");
 
 } // namespace
 
@@ -138,6 +141,30 @@ class FocusSpeechTest : public QObject
             return m_a11y->name(w) == QStringLiteral("포르미")
                 && m_a11y->states(w).contains(QStringLiteral("active"));
         });
+    }
+
+    // The second application, signed out with a browser that opens nothing, in place of the first
+    // one, its panel open.
+    void startSignedOut()
+    {
+        if (m_signedOut.isRunning())
+            return;
+        m_app.kill();
+        QVERIFY(m_signedOut.writeSettings(m_service.baseUrl()));
+        const QString browser = m_browser.filePath(QStringLiteral("browser"));
+        QFile script(browser);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$1\" > '"
+            + QFile::encodeName(m_browser.filePath(QStringLiteral("page"))) + "'\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+        m_signedOut.setEnvironment(QStringLiteral("BROWSER"), browser);
+        m_signedOut.setEnvironment(QLatin1String(AtSpi::alwaysOnVariable), QStringLiteral("1"));
+        QVERIFY(m_signedOut.start(stepMs));
+        QVERIFY(QTest::qWaitFor([&] { return m_signedOut.showsFace(); }, stepMs));
+        QVERIFY(m_signedOut.setPopoverOpen(true));
+        m_a11y = std::make_unique<AtSpi>(m_signedOut.process()->processId());
+        QVERIFY2(m_a11y->waitForApplication(stepMs), m_signedOut.log().constData());
     }
 
 private Q_SLOTS:
@@ -308,38 +335,54 @@ private Q_SLOTS:
             qPrintable(Orca::quote(said)));
     }
 
-    // Signed out, with a browser that opens nothing: the sign-in waits, its button off and
-    // focused. "취소" gives the focus back to that button, not to "포르미 종료", which the next
-    // Space would press.
-    void signInCancelReturnsToTheProvider()
+    // Signed out, with a browser that opens nothing: Space on a provider's button starts its
+    // sign-in, and the focus goes straight to "취소", the one control that can act, with the
+    // waiting said (it stayed on the button, off and still named for signing in, and nothing was
+    // said). "취소" gives the focus back to that button, not to "포르미 종료", which the next Space
+    // would press.
+    void signInWaitsOnCancelAndCancelReturnsToTheProvider()
     {
-        m_app.kill();
-        QVERIFY(m_signedOut.writeSettings(m_service.baseUrl()));
-        const QString browser = m_browser.filePath(QStringLiteral("browser"));
-        QFile script(browser);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho \"$1\" > '"
-            + QFile::encodeName(m_browser.filePath(QStringLiteral("page"))) + "'\n");
-        script.close();
-        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
-        m_signedOut.setEnvironment(QStringLiteral("BROWSER"), browser);
-        m_signedOut.setEnvironment(QLatin1String(AtSpi::alwaysOnVariable), QStringLiteral("1"));
-        QVERIFY(m_signedOut.start(stepMs));
-        QVERIFY(QTest::qWaitFor([&] { return m_signedOut.showsFace(); }, stepMs));
-        QVERIFY(m_signedOut.setPopoverOpen(true));
-        m_a11y = std::make_unique<AtSpi>(m_signedOut.process()->processId());
-        QVERIFY2(m_a11y->waitForApplication(stepMs), m_signedOut.log().constData());
+        startSignedOut();
         const QString google = QStringLiteral("Google로 로그인");
         QVERIFY2(focus(button, google), qPrintable(m_a11y->dump()));
-        QVERIFY(ScreenProbe::key(QStringLiteral("space")));
-        QVERIFY2(m_a11y->waitFor(button, QStringLiteral("취소")), qPrintable(m_a11y->dump()));
-        m_orca.listen(m_orca.mark(), 1500, 3000);
-        press(QStringLiteral("Tab"), QStringLiteral("취소"));
+        press(QStringLiteral("space"), QStringLiteral("취소"),
+            {QStringLiteral("GitHub로 로그인"), QStringLiteral("포르미 종료")}, waitingSaid);
         if (QTest::currentTestFailed())
             return;
+        // The button that waits is named by what it shows.
+        QVERIFY2(m_a11y->find(button, waiting), qPrintable(m_a11y->dump()));
+        QVERIFY2(!m_a11y->find(button, google), qPrintable(m_a11y->dump()));
         press(QStringLiteral("space"), google, {QStringLiteral("포르미 종료")});
         if (QTest::currentTestFailed())
             return;
+    }
+
+    // A sign-in that fails (the service refuses the code the browser brings back) gives the focus
+    // back to the provider's button, and what the page shows about it is said.
+    void aFailedSignInIsSpoken()
+    {
+        startSignedOut();
+        const QString google = QStringLiteral("Google로 로그인");
+        // From the page at rest, whatever the last test left.
+        if (const auto cancel = m_a11y->find(button, QStringLiteral("취소"))) {
+            m_a11y->doAction(*cancel, QStringLiteral("Press"));
+            QVERIFY(QTest::qWaitFor([&] { return !m_a11y->find(button, QStringLiteral("취소")); }, stepMs));
+        }
+        if (!QTest::qWaitFor([&] { return focusedName() == google; }, 1000))
+            QVERIFY2(focus(button, google), qPrintable(m_a11y->dump()));
+        QVERIFY(ScreenProbe::key(QStringLiteral("space")));
+        QVERIFY2(m_a11y->waitFor(button, QStringLiteral("취소")),
+            qPrintable(m_a11y->dump() + QString::fromUtf8(m_signedOut.log())));
+        m_orca.listen(m_orca.mark(), 1200, 3000);
+        const int mark = m_orca.mark();
+        QVERIFY(m_signedOut.open(QStringLiteral("kerplin://auth/callback?code=refused"), stepMs));
+        const QString failed = QStringLiteral("로그인하지 못했어요");
+        const bool said = m_orca.waitForSpeech(mark, failed, stepMs);
+        const QStringList utterances = m_orca.listen(mark, 1200, 3000);
+        qInfo().noquote() << Orca::quote(utterances);
+        // Once: the message is on the button before the focus comes back to it.
+        QVERIFY2(said && utterances.join(u' ').count(failed) == 1, qPrintable(Orca::quote(utterances)));
+        QVERIFY2(QTest::qWaitFor([&] { return focusedName() == google; }, stepMs), qPrintable(focusedName()));
     }
 
     // The sign-in done in the browser lands on the page a new user starts on, customize, which

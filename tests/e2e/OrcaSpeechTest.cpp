@@ -7,12 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QProcess>
 
 #include <algorithm>
 
 using namespace kerplin;
 using namespace kerplin::test;
+using testservice::Fault;
 using testservice::TestService;
 
 namespace {
@@ -35,6 +37,11 @@ class OrcaSpeechTest : public QObject
     Orca m_orca;
     AppProcess m_app {m_screen, QStringLiteral("orca")};
     std::unique_ptr<AtSpi> m_a11y;
+    qint64 m_me = 0;
+    // The friends the list shows, unless setFriendsHidden hid them.
+    QList<qint64> m_shown;
+    qint64 m_hidden = 0;
+    bool m_friendsHidden = false;
 
     const QByteArray& log() { return m_app.log(); }
 
@@ -48,14 +55,37 @@ class OrcaSpeechTest : public QObject
         const auto found = m_a11y->waitFor(button, name);
         return found && m_a11y->doAction(*found, QStringLiteral("Press"));
     }
+    // Opens the page of home's button `name` and waits until it shows its back button; pressed
+    // again (a few times at most) when a press made while home still slid in was lost.
+    bool openPage(const QString& name)
+    {
+        const auto shows = [&] { return m_a11y->find(button, QStringLiteral("뒤로")).has_value(); };
+        if (!pressButton(name))
+            return false;
+        for (int i = 0; i < 3; ++i) {
+            if (QTest::qWaitFor(shows, stepMs / 3))
+                return true;
+            if (const auto again = m_a11y->find(button, name))
+                m_a11y->doAction(*again, QStringLiteral("Press"));
+        }
+        return shows();
+    }
+
     // Gives the focus to the showing element of `role` named `name`, as the user's Tab would, and
     // lets Orca say it; what follows is the answer to the next key.
     std::optional<AtSpi::Element> focus(const QString& role, const QString& name)
     {
-        const auto element = m_a11y->waitFor(role, name);
-        if (!element || !m_a11y->doAction(*element, QStringLiteral("SetFocus")))
-            return std::nullopt;
-        if (!QTest::qWaitFor([&] { return m_a11y->focused() == element; }, stepMs))
+        // Found afresh until the focus lands on it: for a moment after a page is built anew, the
+        // bus can still show the element of the page it replaced, which takes no focus.
+        std::optional<AtSpi::Element> element;
+        const bool landed = QTest::qWaitFor(
+            [&] {
+                element = m_a11y->find(role, name);
+                return element && m_a11y->doAction(*element, QStringLiteral("SetFocus"))
+                    && QTest::qWaitFor([&] { return m_a11y->focused() == element; }, 2000);
+            },
+            stepMs);
+        if (!landed)
             return std::nullopt;
         m_orca.listen(m_orca.mark(), 800, 3000);
         return element;
@@ -90,6 +120,78 @@ class OrcaSpeechTest : public QObject
             QVERIFY(pressButton(QStringLiteral("숨긴 친구 1")));
         QVERIFY(m_a11y->waitFor(QString(), QStringLiteral("숨긴 친구 모찌")));
     }
+    // The customize page's decorations, the carousel focused and what Orca said for it.
+    std::optional<AtSpi::Element> focusCarousel(QStringList* said = nullptr)
+    {
+        const auto failed = [](const char* step) {
+            qWarning("the carousel was not focused: %s", step);
+            return std::nullopt;
+        };
+        if (!pressButton(QStringLiteral("꾸미기")))
+            return failed("no customize button");
+        const auto tab = m_a11y->waitFor(QStringLiteral("page tab"), QStringLiteral("장식"));
+        if (!tab || !m_a11y->doAction(*tab, QStringLiteral("Press")))
+            return failed("no decorations tab");
+        // The carousel is the focusable group among the page's panels, once it shows.
+        std::optional<AtSpi::Element> carousel;
+        (void)QTest::qWaitFor(
+            [&] {
+                const QList<AtSpi::Element> found = m_a11y->findAll([&](const AtSpi::Element& e) {
+                    const QStringList states = m_a11y->states(e);
+                    return m_a11y->role(e) == QLatin1String("panel")
+                        && states.contains(QStringLiteral("focusable"))
+                        && states.contains(QStringLiteral("showing"));
+                });
+                if (!found.isEmpty())
+                    carousel = found.first();
+                return carousel.has_value();
+            },
+            stepMs);
+        if (!carousel)
+            return failed("no carousel");
+        const int mark = m_orca.mark();
+        if (!m_a11y->doAction(*carousel, QStringLiteral("SetFocus"))
+            || !QTest::qWaitFor([&] { return m_a11y->focused() == carousel; }, stepMs))
+            return failed("the carousel did not take the focus");
+        const QStringList utterances = m_orca.listen(mark, 800, 5000);
+        if (said)
+            *said = utterances;
+        return carousel;
+    }
+    // Gives the focus to the showing element of `role` named `name` as focus() does, and returns
+    // what Orca said as it arrived.
+    QStringList focusSaying(const QString& role, const QString& name)
+    {
+        const auto element = m_a11y->waitFor(role, name);
+        const int mark = m_orca.mark();
+        if (!element || !m_a11y->doAction(*element, QStringLiteral("SetFocus"))
+            || !QTest::qWaitFor([&] { return m_a11y->focused() == element; }, stepMs))
+            return {};
+        return m_orca.listen(mark, 1000, stepMs);
+    }
+    bool focusIsOnAField() const
+    {
+        const auto element = m_a11y->focused();
+        return element && m_a11y->states(*element).contains(QStringLiteral("editable"));
+    }
+    // Hides every friend (on the service), or shows again those the list showed at first, and opens
+    // the panel anew, which loads the list: without a friend shown, home shows its empty card.
+    void setFriendsHidden(bool hidden)
+    {
+        for (const qint64 id : std::as_const(m_shown))
+            QVERIFY(m_service.state().setHidden(m_me, id, hidden));
+        QVERIFY(m_service.state().setHidden(m_me, m_hidden, true));
+        m_friendsHidden = hidden;
+        QVERIFY(m_app.setPopoverOpen(false));
+        QVERIFY(m_app.setPopoverOpen(true));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return hidden ? m_a11y->find(button, QStringLiteral("초대 코드 입력")).has_value()
+                                       : findStartingWith(QStringLiteral("보라, ")).has_value();
+                     },
+                     stepMs),
+            qPrintable(m_a11y->dump()));
+    }
     // Back to home, whichever page shows.
     void goHome()
     {
@@ -106,20 +208,30 @@ private Q_SLOTS:
     {
         QVERIFY2(m_screen.isOpen(), "needs an X display");
         QVERIFY(m_service.start());
-        const TestService::SignedInUser me = m_service.createSignedInUser();
+        const TestService::SignedInUser me = m_service.createSignedInUser({QStringLiteral("호두")});
+        m_me = me.userId;
         // 보라 worked beside the user today: at work now and today's mate. Two friends rest, one
         // is hidden.
         const qint64 mate = m_service.createUser({QStringLiteral("보라")});
         QVERIFY(m_service.makeFriends(me.userId, mate));
-        for (const QString& name : {QStringLiteral("두부"), QStringLiteral("콩이")})
-            QVERIFY(m_service.makeFriends(me.userId, m_service.createUser({name})));
+        m_shown << mate;
+        for (const QString& name : {QStringLiteral("두부"), QStringLiteral("콩이")}) {
+            m_shown << m_service.createUser({name});
+            QVERIFY(m_service.makeFriends(me.userId, m_shown.last()));
+        }
         const qint64 hidden = m_service.createUser({QStringLiteral("모찌")});
+        m_hidden = hidden;
         QVERIFY(m_service.makeFriends(me.userId, hidden));
         QVERIFY(m_service.state().setHidden(me.userId, hidden, true));
         m_service.startWorking(me.userId);
         m_service.startWorking(mate);
         m_service.advance(180);
-        QVERIFY(m_app.writeSettings(m_service.baseUrl(), {{QStringLiteral("hasSeenPetPicker"), true}}));
+        // Two decorations owned, one of them worn.
+        QVERIFY(m_app.writeSettings(m_service.baseUrl(),
+            {{QStringLiteral("hasSeenPetPicker"), true},
+                {QStringLiteral("ownedDecorations"),
+                    QJsonArray {QStringLiteral("newyear-saekdong"), QStringLiteral("newyear-pouch")}},
+                {QStringLiteral("wornDecoration"), QStringLiteral("newyear-saekdong")}}));
         QVERIFY(m_app.storeTokens(me.tokens.accessToken, me.tokens.refreshToken, me.tokens.accessExpiresAt));
         QVERIFY2(m_orca.start(orcaStartMs), qPrintable(m_orca.logPath()));
         m_app.setEnvironment(QLatin1String(AtSpi::alwaysOnVariable), QStringLiteral("1"));
@@ -132,7 +244,13 @@ private Q_SLOTS:
             qPrintable(m_a11y->dump()));
     }
 
-    void cleanup() { goHome(); }
+    void cleanup()
+    {
+        m_service.clearFaults();
+        goHome();
+        if (m_friendsHidden)
+            setFriendsHidden(false);
+    }
 
     void cleanupTestCase()
     {
@@ -377,29 +495,89 @@ private Q_SLOTS:
     // Each move of the decoration carousel speaks the decoration it now shows.
     void eachCarouselMoveIsSpoken()
     {
-        QVERIFY(pressButton(QStringLiteral("꾸미기")));
-        const auto tab = m_a11y->waitFor(QStringLiteral("page tab"), QStringLiteral("장식"));
-        QVERIFY2(tab && m_a11y->doAction(*tab, QStringLiteral("Press")), qPrintable(m_a11y->dump()));
-        // The carousel is the focusable group among the page's panels.
-        QList<AtSpi::Element> carousel;
-        QTRY_VERIFY2_WITH_TIMEOUT(!(carousel = m_a11y->findAll([&](const AtSpi::Element& e) {
-            return m_a11y->role(e) == QLatin1String("panel")
-                && m_a11y->states(e).contains(QStringLiteral("focusable"));
-        })).isEmpty(),
-            qPrintable(m_a11y->dump()), stepMs);
-        QVERIFY(m_a11y->doAction(carousel.first(), QStringLiteral("SetFocus")));
-        m_orca.listen(m_orca.mark(), 800, 3000);
+        const auto carousel = focusCarousel();
+        QVERIFY2(carousel, qPrintable(m_a11y->dump()));
         for (const QString& key :
             {QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Left")}) {
-            const QString before = m_a11y->name(carousel.first());
+            const QString before = m_a11y->name(*carousel);
             const QStringList utterances = m_orca.press(key);
-            const QString after = m_a11y->name(carousel.first());
+            const QString after = m_a11y->name(*carousel);
             // Where in the row it now is, and the decoration's name when it is another.
-            const QString position = m_a11y->description(carousel.first());
+            const QString position = m_a11y->description(*carousel);
             QVERIFY2(Orca::anyContains(utterances, position)
                     && (after == before || Orca::anyContains(utterances, after.section(u',', 0, 0))),
                 qPrintable(after + u' ' + position + u' ' + Orca::quote(utterances)));
         }
+    }
+
+    // The carousel's decoration is said as its stage shows it: the worn one with its badge, and
+    // nothing left hanging after a name where the stage shows nothing under it. It opens on the
+    // worn decoration; the next one is owned.
+    void aDecorationIsSpokenAsTheStageShowsIt_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("spoken");
+        QTest::addColumn<QString>("notSpoken");
+        QTest::newRow("worn") << QString() << QStringLiteral("색동 모자, 착용 중") << QString();
+        QTest::newRow("owned") << QStringLiteral("Right") << QStringLiteral("복주머니 핀")
+                               << QStringLiteral("복주머니 핀,");
+    }
+    void aDecorationIsSpokenAsTheStageShowsIt()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, spoken);
+        QFETCH(QString, notSpoken);
+        QStringList utterances;
+        QVERIFY2(focusCarousel(&utterances), qPrintable(m_a11y->dump()));
+        if (!key.isEmpty())
+            utterances = m_orca.press(key);
+        qInfo().noquote() << Orca::quote(utterances);
+        QVERIFY2(Orca::anyContains(utterances, spoken), qPrintable(Orca::quote(utterances)));
+        if (!notSpoken.isEmpty())
+            QVERIFY2(!Orca::anyContains(utterances, notSpoken), qPrintable(Orca::quote(utterances)));
+    }
+
+    // An action that changes the page is answered where the focus lands. A pet chosen by
+    // "…로 바꾸기" turns the button into "지금 쓰는 펫이에요" and hands the focus to the chosen kind
+    // in the lineup, which says so. "이미지 복사" closes the share menu, and back on "공유하기"
+    // the copy is confirmed as "복사" confirms it.
+    void theOutcomeIsSpokenWhereTheFocusLands_data()
+    {
+        QTest::addColumn<QString>("page");
+        // A lineup kind looked at first, or none.
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("landing");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("a pet chosen")
+            << QStringLiteral("꾸미기") << QStringLiteral("버터 보기") << QStringLiteral("버터로 바꾸기")
+            << QStringList {QStringLiteral("space")} << QStringLiteral("버터 보기")
+            << QStringLiteral("지금 쓰는 펫이에요");
+        QTest::newRow("an image copied")
+            << QStringLiteral("오늘의 글리머비 보라") << QString() << QStringLiteral("공유하기")
+            << QStringList {QStringLiteral("space"), QStringLiteral("Return")} << QStringLiteral("공유하기")
+            << QStringLiteral("복사했어요");
+    }
+    void theOutcomeIsSpokenWhereTheFocusLands()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, look);
+        QFETCH(QString, control);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, landing);
+        QFETCH(QString, spoken);
+        QVERIFY(pressButton(page));
+        if (!look.isEmpty())
+            QVERIFY2(pressButton(look), qPrintable(m_a11y->dump()));
+        QVERIFY2(focus(button, control), qPrintable(m_a11y->dump()));
+        QStringList utterances;
+        for (const QString& key : keys)
+            utterances = m_orca.press(key, 1500);
+        qInfo().noquote() << Orca::quote(utterances);
+        QVERIFY2(Orca::anyContains(utterances, spoken), qPrintable(Orca::quote(utterances)));
+        // A confirmation stands in the control's name for a moment.
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), landing, stepMs);
     }
 
     // Shift+Tab from the stop after a row reaches the row's pill: the pill is what Orca says last,
@@ -543,7 +721,11 @@ private Q_SLOTS:
     void aKindLookedAtIsSpoken()
     {
         QVERIFY(pressButton(QStringLiteral("꾸미기")));
-        QVERIFY2(m_a11y->waitFor(button, QStringLiteral("초코 눌러 보기")), qPrintable(m_a11y->dump()));
+        // The stage's pet, of whichever kind is the user's now (a test above chose one).
+        const auto isStagePet
+            = [&](const AtSpi::Element& e) { return m_a11y->name(e).endsWith(QStringLiteral(" 눌러 보기")); };
+        QVERIFY2(QTest::qWaitFor([&] { return !m_a11y->findAll(isStagePet).isEmpty(); }, stepMs),
+            qPrintable(m_a11y->dump()));
         const auto others = m_a11y->findAll([&](const AtSpi::Element& e) {
             const QString name = m_a11y->name(e);
             return m_a11y->role(e) == button && name.endsWith(QStringLiteral(" 보기"))
@@ -572,6 +754,177 @@ private Q_SLOTS:
         const QStringList utterances = m_orca.press(QStringLiteral("space"), 1500);
         QVERIFY2(focusedName().startsWith(QStringLiteral("모찌, ")), qPrintable(focusedName()));
         QVERIFY2(Orca::anyContains(utterances, focusedName()), qPrintable(Orca::quote(utterances)));
+    }
+
+    // What the page shows in answer to the user's keys is spoken as it appears, on the control
+    // the focus is on: a nickname the service refuses, and each refusal of a friend's invite code,
+    // on the invite page and on home's card for a user without a friend shown.
+    void aRefusalIsSpoken_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("typed");
+        // An injected failure: an HTTP status, or -1 for a connection dropped unanswered.
+        QTest::addColumn<int>("fault");
+        // Return in the field, or the button pressed with Space.
+        QTest::addColumn<QString>("submit");
+        QTest::addColumn<QString>("spoken");
+        const QString invite = QStringLiteral("친구 초대");
+        const QString enterCode = QStringLiteral("초대 코드 입력");
+        const QString enter = QStringLiteral("Return");
+        const QString notFound = QStringLiteral("초대 코드를 찾을 수 없어요");
+        QTest::newRow("blank nickname")
+            << QStringLiteral("내 프로필") << QStringLiteral("닉네임 수정") << QStringLiteral(" ") << 0
+            << enter << QStringLiteral("입력한 값을 확인해 주세요");
+        QTest::newRow("unknown code")
+            << invite << enterCode << QStringLiteral("NOPE42") << 0 << enter << notFound;
+        QTest::newRow("unknown code, by its button")
+            << invite << enterCode << QStringLiteral("NOPE42") << 0 << QStringLiteral("확인") << notFound;
+        QTest::newRow("own code") << invite << enterCode << QStringLiteral("(own)") << 0 << enter
+                                  << QStringLiteral("내 초대 코드로는 친구를 추가할 수 없어요");
+        QTest::newRow("offline") << invite << enterCode << QStringLiteral("ABC123") << -1 << enter
+                                 << QStringLiteral("인터넷 연결을 확인해 주세요");
+        QTest::newRow("service trouble") << invite << enterCode << QStringLiteral("ABC123") << 503 << enter
+                                         << QStringLiteral("잠시 뒤에 다시 시도해 주세요");
+        QTest::newRow("home without friends")
+            << QString() << enterCode << QStringLiteral("NOPE42") << 0 << enter << notFound;
+    }
+    void aRefusalIsSpoken()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, opener);
+        QFETCH(QString, typed);
+        QFETCH(int, fault);
+        QFETCH(QString, submit);
+        QFETCH(QString, spoken);
+        if (page.isEmpty())
+            setFriendsHidden(true);
+        else
+            QVERIFY2(openPage(page), qPrintable(m_a11y->dump()));
+        QVERIFY2(focus(button, opener), qPrintable(m_a11y->dump()));
+        QVERIFY(ScreenProbe::key(QStringLiteral("space")));
+        QVERIFY2(QTest::qWaitFor([&] { return focusIsOnAField(); }, stepMs), qPrintable(focusedName()));
+        QVERIFY(ScreenProbe::key(QStringLiteral("ctrl+a")));
+        QVERIFY(ScreenProbe::type(typed == u"(own)" ? m_service.user(m_me)->inviteCode : typed));
+        m_orca.listen(m_orca.mark(), 800, 3000);
+        const QString joinPath = QStringLiteral("/api/v1/friends");
+        if (fault < 0)
+            m_service.injectFault(QStringLiteral("POST"), joinPath, Fault::dropConnection());
+        else if (fault > 0)
+            m_service.injectFault(
+                QStringLiteral("POST"), joinPath, Fault::error(fault, QStringLiteral("DOWN")));
+        if (submit != u"Return")
+            QVERIFY2(focus(button, submit), qPrintable(m_a11y->dump()));
+        // Waited for, not listened to for a while: on a busy machine Orca can fall seconds behind.
+        const int mark = m_orca.mark();
+        QVERIFY(ScreenProbe::key(submit == u"Return" ? submit : QStringLiteral("space")));
+        const bool said = m_orca.waitForSpeech(mark, spoken, 2 * stepMs);
+        const QStringList utterances = m_orca.listen(mark, 1000, 3000);
+        qInfo().noquote() << Orca::quote(utterances);
+        QVERIFY2(said, qPrintable(Orca::quote(utterances)));
+    }
+
+    // Opening the nickname's editor is heard every time: the field, as the focus arrives in it.
+    void theNicknameEditorIsHeardEachTimeItOpens()
+    {
+        QVERIFY2(openPage(QStringLiteral("내 프로필")), qPrintable(m_a11y->dump()));
+        QVERIFY2(focus(button, QStringLiteral("닉네임 수정")), qPrintable(m_a11y->dump()));
+        const QString edit = QStringLiteral("닉네임 수정");
+        const auto namesTheField = [&](const QString& said) {
+            return said.contains(QStringLiteral("닉네임")) && !said.contains(edit);
+        };
+        QStringList unheard;
+        for (int i = 0; i < 10; ++i) {
+            int mark = m_orca.mark();
+            QVERIFY(ScreenProbe::key(QStringLiteral("space")));
+            QVERIFY2(QTest::qWaitFor([&] { return focusIsOnAField(); }, stepMs), qPrintable(focusedName()));
+            // Bounded: a silent opening says nothing however long one waits.
+            const bool heard = QTest::qWaitFor(
+                [&] {
+                    const QStringList said = m_orca.spokenSince(mark);
+                    return std::any_of(said.begin(), said.end(), namesTheField);
+                },
+                8000);
+            const QStringList opened = m_orca.listen(mark, 800, 1000);
+            qInfo().noquote() << i << Orca::quote(opened);
+            if (!heard)
+                unheard << QString::number(i) + u' ' + Orca::quote(opened);
+            // Return with the name as it was closes the editor, back on its button; Orca says the
+            // button before the next opening.
+            mark = m_orca.mark();
+            QVERIFY(ScreenProbe::key(QStringLiteral("Return")));
+            QVERIFY2(
+                QTest::qWaitFor([&] { return focusedName() == edit; }, stepMs), qPrintable(focusedName()));
+            QVERIFY(m_orca.waitForSpeech(mark, edit, stepMs));
+            m_orca.listen(mark, 800, 1000);
+        }
+        QVERIFY2(unheard.isEmpty(), qPrintable(unheard.join(u'\n')));
+    }
+
+    // The own invite code is heard by keys, with the button that copies it.
+    void theOwnInviteCodeIsHeardByKeys_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("copy");
+        QTest::newRow("my profile") << QStringLiteral("내 프로필") << QStringLiteral("복사");
+        QTest::newRow("invite page") << QStringLiteral("친구 초대") << QStringLiteral("초대 링크 복사");
+    }
+    void theOwnInviteCodeIsHeardByKeys()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, copy);
+        QVERIFY2(openPage(page), qPrintable(m_a11y->dump()));
+        const QString code = m_service.user(m_me)->inviteCode;
+        // Available once the code is known.
+        const auto element = m_a11y->waitFor(button, copy);
+        QVERIFY2(element, qPrintable(m_a11y->dump()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_a11y->states(*element).contains(QStringLiteral("sensitive")), stepMs);
+        const QStringList said = focusSaying(button, copy);
+        qInfo().noquote() << Orca::quote(said);
+        QVERIFY2(Orca::anyContains(said, code), qPrintable(code + u' ' + Orca::quote(said)));
+    }
+
+    // Renewing the code asks once: the question is said as its safe answer takes the focus, not
+    // again with each answer.
+    void theRenewQuestionIsSaidOnce()
+    {
+        QVERIFY2(openPage(QStringLiteral("내 프로필")), qPrintable(m_a11y->dump()));
+        const QString question = QStringLiteral("새로 만들면 지금 코드는 더 쓸 수 없어요");
+        const auto regenerate = m_a11y->waitFor(button, QStringLiteral("새 초대 코드 만들기"));
+        QVERIFY2(regenerate, qPrintable(m_a11y->dump()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_a11y->states(*regenerate).contains(QStringLiteral("sensitive")), stepMs);
+        QVERIFY(focus(button, QStringLiteral("새 초대 코드 만들기")));
+        const QStringList asked = m_orca.press(QStringLiteral("space"));
+        qInfo().noquote() << Orca::quote(asked);
+        QCOMPARE(focusedName(), QStringLiteral("취소"));
+        QVERIFY2(asked.join(u' ').count(question) == 1, qPrintable(Orca::quote(asked)));
+        const QStringList next = m_orca.press(QStringLiteral("Tab"));
+        qInfo().noquote() << Orca::quote(next);
+        QCOMPARE(focusedName(), QStringLiteral("새로 만들기"));
+        QVERIFY2(!Orca::anyContains(next, question), qPrintable(Orca::quote(next)));
+    }
+
+    // A new code is heard as it replaces the old: the focus comes back to the button that asked
+    // for it, which says the code.
+    void aNewInviteCodeIsSpoken()
+    {
+        QVERIFY2(openPage(QStringLiteral("내 프로필")), qPrintable(m_a11y->dump()));
+        const QString old = m_service.user(m_me)->inviteCode;
+        const auto regenerate = m_a11y->waitFor(button, QStringLiteral("새 초대 코드 만들기"));
+        QVERIFY2(regenerate, qPrintable(m_a11y->dump()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_a11y->states(*regenerate).contains(QStringLiteral("sensitive")), stepMs);
+        QVERIFY(focus(button, QStringLiteral("새 초대 코드 만들기")));
+        m_orca.press(QStringLiteral("space"));
+        QVERIFY(focus(button, QStringLiteral("새로 만들기")));
+        const int mark = m_orca.mark();
+        QVERIFY(ScreenProbe::key(QStringLiteral("space")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_service.user(m_me)->inviteCode != old, stepMs);
+        const QString renewed = m_service.user(m_me)->inviteCode;
+        const bool heard = m_orca.waitForSpeech(mark, renewed, stepMs);
+        const QStringList said = m_orca.listen(mark, 1000, 3000);
+        qInfo().noquote() << Orca::quote(said);
+        QCOMPARE(focusedName(), QStringLiteral("새 초대 코드 만들기"));
+        QVERIFY2(heard, qPrintable(renewed + u' ' + Orca::quote(said)));
     }
 };
 

@@ -38,7 +38,8 @@ struct InboxFixture : FriendStoreFixture
     AppState state {defaults, clock, calendar};
     QList<Announcement> announced;
     // Also told of each announcement, when set.
-    ServerSquishInbox::Announce alsoAnnounce;
+    std::function<void(qint64 friendID, const QString& name, qint64 count, const QDateTime& now)>
+        alsoAnnounce;
     qsizetype mostUnacknowledged = SquishLedger::defaultMostUnacknowledged;
     // Each delivery on the scheduler's next turn, unless a test gathers them.
     std::chrono::milliseconds deliveryWindow {0};
@@ -51,14 +52,14 @@ struct InboxFixture : FriendStoreFixture
     {
         makeStore();
         inbox = std::make_unique<ServerSquishInbox>(
-            ServerSquishInbox::Services {api, tokenStore, isSignedIn, state, *store,
-                [this](qint64 id, const QString& name, qint64 count, const QDateTime& now) {
-                    announced.append({id, name, count});
-                    if (alsoAnnounce)
-                        alsoAnnounce(id, name, count, now);
-                },
-                scheduler, clock, [this] { return realtime && realtime->isConnected(); }, mostUnacknowledged,
-                deliveryWindow});
+            ServerSquishInbox::Services {api, tokenStore, isSignedIn, state, *store, scheduler, clock,
+                [this] { return realtime && realtime->isConnected(); }, mostUnacknowledged, deliveryWindow});
+        QObject::connect(inbox.get(), &ServerSquishInbox::squishesReceived,
+            [this](qint64 id, const QString& name, qint64 count, const QDateTime& now) {
+                announced.append({id, name, count});
+                if (alsoAnnounce)
+                    alsoAnnounce(id, name, count, now);
+            });
         return *inbox;
     }
     RealtimeClient& makeRealtime()
@@ -575,9 +576,9 @@ private Q_SLOTS:
         InboxFixture f;
         QVERIFY(f.serviceStarted);
         int found = 0;
-        FriendStore store(
-            {f.defaults, f.isSignedIn, f.api, f.scheduler, f.clock, f.calendar, {}, [&found] { ++found; }},
+        FriendStore store({f.defaults, f.isSignedIn, f.api, f.scheduler, f.clock, f.calendar, {}},
             createFriendSource(f.defaults));
+        connect(&store, &FriendStore::friendsFound, [&found] { ++found; });
         f.signIn();
         QVERIFY(finish(store.reload()));
         QCOMPARE(found, 0);

@@ -18,27 +18,56 @@ PixelSprite filledSprite(const QList<std::pair<int, int>>& holes)
     return PixelSprite({{QStringLiteral("#"), QStringLiteral("#112233")}}, rows);
 }
 
-struct FaceCells
+using Cell = std::pair<int, int>;
+using Cells = QSet<Cell>;
+
+// What a face did to a sprite: the cells it coloured as eyes and as cheeks, told apart from the
+// sprite with its own face wiped (each default face cell in its inward neighbour's colour).
+struct Face
 {
-    QList<std::pair<int, int>> eyes;
-    QList<std::pair<int, int>> cheeks;
+    Cells eyes;
+    Cells cheeks;
+    // Changed cells in neither colour.
+    Cells other;
 };
 
-FaceCells expectedFace(PetExpression expression)
+Face faceOf(const PixelSprite& sprite, PetExpression expression)
 {
-    switch (expression) {
-    case PetExpression::normal:
-        return {{{5, 8}, {10, 8}}, {{4, 9}, {11, 9}}};
-    case PetExpression::squeeze:
-        return {{{4, 8}, {5, 8}, {10, 8}, {11, 8}}, {{4, 9}, {11, 9}}};
-    case PetExpression::surprised:
-        return {{{5, 7}, {5, 8}, {10, 7}, {10, 8}}, {{4, 9}, {11, 9}}};
-    case PetExpression::happy:
-        return {{{4, 7}, {5, 8}, {4, 9}, {11, 7}, {10, 8}, {11, 9}}, {{2, 9}, {3, 9}, {12, 9}, {13, 9}}};
-    case PetExpression::sleepy:
-        return {{{4, 8}, {5, 8}, {10, 8}, {11, 8}}, {}};
+    QMap<Cell, QString> wiped = test::picture(sprite.allPixels());
+    for (const Cell& cell : {Cell {5, 8}, Cell {10, 8}, Cell {4, 9}, Cell {11, 9}})
+        wiped[cell] = *sprite.cell(cell.first < 8 ? cell.first + 1 : cell.first - 1, cell.second);
+    Face face;
+    for (const auto& [cell, hex] : test::picture(sprite.pixels(expression)).asKeyValueRange()) {
+        if (wiped.value(cell) == hex)
+            continue;
+        if (hex == sprite.cell(5, 8))
+            face.eyes.insert(cell);
+        else if (hex == sprite.cell(4, 9))
+            face.cheeks.insert(cell);
+        else
+            face.other.insert(cell);
     }
-    return {};
+    return face;
+}
+
+Cells mirrored(const Cells& cells)
+{
+    Cells out;
+    for (const auto& [x, y] : cells)
+        out.insert({15 - x, y});
+    return out;
+}
+
+// The cells left of the face's middle, sorted.
+QList<Cell> leftHalf(const Cells& cells)
+{
+    QList<Cell> left;
+    for (const Cell& cell : cells) {
+        if (cell.first < 8)
+            left.append(cell);
+    }
+    std::sort(left.begin(), left.end());
+    return left;
 }
 
 } // namespace
@@ -85,9 +114,9 @@ private Q_SLOTS:
         QCOMPARE(sprite.pixels(PetExpression::normal), sprite.allPixels());
     }
 
-    // Every kind with every face: the face's eyes and cheeks in the kind's colours, every other
-    // cell as drawn.
-    void facesPaintTheirCells_data()
+    // Every kind with every face: a face colours only eyes and cheeks, in the sprite's own eye and
+    // cheek colours, inside the band of rows 7 to 9 clear of the outline, the same on both sides.
+    void facesAreMirroredWithinTheFace_data()
     {
         QTest::addColumn<PetKind>("kind");
         QTest::addColumn<PetExpression>("expression");
@@ -98,26 +127,79 @@ private Q_SLOTS:
             }
         }
     }
-    void facesPaintTheirCells()
+    void facesAreMirroredWithinTheFace()
     {
         QFETCH(PetKind, kind);
         QFETCH(PetExpression, expression);
         const PixelSprite sprite = petSprite(kind);
-        const QList<Pixel> cells = sprite.pixels(expression);
-        const auto expected = [&] {
-            auto picture = test::picture(sprite.allPixels());
-            const FaceCells face = expectedFace(expression);
-            // Default face cells hold their inward neighbours' colours unless painted again.
-            for (const auto& [x, y] : QList<std::pair<int, int>> {{5, 8}, {10, 8}, {4, 9}, {11, 9}})
-                picture[{x, y}] = *sprite.cell(x < 8 ? x + 1 : x - 1, y);
-            for (const auto& position : face.cheeks)
-                picture[position] = *sprite.cell(4, 9);
-            for (const auto& position : face.eyes)
-                picture[position] = *sprite.cell(5, 8);
-            return picture;
-        }();
-        QCOMPARE(test::picture(cells), expected);
-        QCOMPARE(test::sharedPositions(cells), 0);
+        const Face face = faceOf(sprite, expression);
+        QVERIFY(face.other.isEmpty());
+        QVERIFY(!face.eyes.isEmpty());
+        for (const auto& [x, y] : face.eyes + face.cheeks) {
+            QVERIFY2(
+                y >= 7 && y <= 9 && x >= 2 && x <= 13, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+        }
+        QCOMPARE(mirrored(face.eyes), face.eyes);
+        QCOMPARE(mirrored(face.cheeks), face.cheeks);
+        QCOMPARE(test::sharedPositions(sprite.pixels(expression)), 0);
+    }
+
+    // What each face looks like, on every kind: squeezed and sleepy eyes are the same closed
+    // lines two cells wide, and only sleepy has no cheeks; surprised eyes are open, two cells
+    // tall; happy eyes are chevrons pointing to the middle, with the cheeks moved outward; each
+    // face differs from the others.
+    void eachFaceHasItsShape_data()
+    {
+        QTest::addColumn<PetKind>("kind");
+        for (PetKind kind : allCases<PetKind>())
+            QTest::newRow(qPrintable(rawValue(kind))) << kind;
+    }
+    void eachFaceHasItsShape()
+    {
+        QFETCH(PetKind, kind);
+        const PixelSprite sprite = petSprite(kind);
+        const Face normal = faceOf(sprite, PetExpression::normal);
+        const Face squeeze = faceOf(sprite, PetExpression::squeeze);
+        const Face surprised = faceOf(sprite, PetExpression::surprised);
+        const Face happy = faceOf(sprite, PetExpression::happy);
+        const Face sleepy = faceOf(sprite, PetExpression::sleepy);
+
+        QCOMPARE(leftHalf(normal.eyes).size(), 1);
+        QCOMPARE(leftHalf(normal.cheeks).size(), 1);
+
+        const QList<Cell> closed = leftHalf(squeeze.eyes);
+        QCOMPARE(closed.size(), 2);
+        QCOMPARE(closed[1], Cell(closed[0].first + 1, closed[0].second));
+        QCOMPARE(sleepy.eyes, squeeze.eyes);
+        QCOMPARE(squeeze.cheeks, normal.cheeks);
+        QVERIFY(sleepy.cheeks.isEmpty());
+
+        const QList<Cell> open = leftHalf(surprised.eyes);
+        QCOMPARE(open.size(), 2);
+        QCOMPARE(open[1], Cell(open[0].first, open[0].second + 1));
+        QCOMPARE(surprised.cheeks, normal.cheeks);
+
+        // The chevron's ends share a column; its point is one row between them and one column
+        // nearer the middle.
+        const QList<Cell> chevron = leftHalf(happy.eyes);
+        QCOMPARE(chevron.size(), 3);
+        const int endColumn = chevron[0].first;
+        const QList<Cell> ends {chevron[0], chevron[1]};
+        QCOMPARE(ends, QList<Cell>({{endColumn, chevron[0].second}, {endColumn, chevron[0].second + 2}}));
+        QCOMPARE(chevron[2], Cell(endColumn + 1, chevron[0].second + 1));
+        const QList<Cell> cheeks = leftHalf(happy.cheeks);
+        QCOMPARE(cheeks.size(), 2);
+        for (const Cell& cheek : cheeks)
+            QVERIFY(cheek.first < endColumn && cheek.first < leftHalf(normal.cheeks)[0].first);
+
+        const QList<QList<Pixel>> pictures {sprite.pixels(PetExpression::normal),
+            sprite.pixels(PetExpression::squeeze), sprite.pixels(PetExpression::surprised),
+            sprite.pixels(PetExpression::happy), sprite.pixels(PetExpression::sleepy)};
+        for (qsizetype a = 0; a < pictures.size(); ++a) {
+            for (qsizetype b = a + 1; b < pictures.size(); ++b)
+                QVERIFY2(test::picture(pictures[a]) != test::picture(pictures[b]),
+                    qPrintable(QStringLiteral("%1 and %2").arg(a).arg(b)));
+        }
     }
 
     void sleepyChoco()

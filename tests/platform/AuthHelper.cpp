@@ -142,8 +142,8 @@ int send(const QStringList& args)
         say(QStringLiteral("cannot connect"));
         return 0;
     }
-    socket.write(
-        InstanceMessage::encode(args.mid(1), BootClock::shared().now(), SingleInstance::handOverTimeout));
+    socket.write(InstanceMessage::encode(args.mid(1), QDateTime::currentDateTimeUtc(),
+        BootClock::system().now(), SingleInstance::handOverTimeout));
     socket.waitForBytesWritten(3000);
     const bool answered = socket.waitForReadyRead(3000) && !socket.readAll().isEmpty();
     say(answered ? QStringLiteral("acknowledged") : QStringLiteral("no answer"));

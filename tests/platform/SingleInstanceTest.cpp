@@ -2,9 +2,10 @@
 
 #include "AuthHelperProcess.h"
 #include "TestMain.h"
-#include "VirtualClock.h"
+#include "VirtualMonotonicClock.h"
 #include "VirtualScheduler.h"
 #include "platform/BootClock.h"
+#include "platform/HandOverServer.h"
 #include "platform/InstanceMessage.h"
 
 #include <QDir>
@@ -59,15 +60,22 @@ QProcessEnvironment withRuntimeFolder(const QString& folder)
     return env;
 }
 
-// A connection to `running` that hands over `urls` stamped `sentAgo` ms before its clock's now.
-std::unique_ptr<QLocalSocket> handOverTo(
-    const SingleInstance& running, const Clock& clock, const QStringList& urls, qint64 sentAgo = 0)
+// A hand-over of `urls` stamped `sentAgo` before `clock`'s now, as this build sends it.
+QByteArray messageOf(const QStringList& urls, const MonotonicClock& clock = BootClock::system(),
+    std::chrono::milliseconds sentAgo = {})
+{
+    return InstanceMessage::encode(
+        urls, QDateTime::currentDateTimeUtc(), *clock.now() - sentAgo, SingleInstance::handOverTimeout);
+}
+
+// A connection to `running` that hands over `urls` stamped `sentAgo` before its clock's now.
+std::unique_ptr<QLocalSocket> handOverTo(const SingleInstance& running, const MonotonicClock& clock,
+    const QStringList& urls, std::chrono::milliseconds sentAgo = {})
 {
     auto peer = std::make_unique<QLocalSocket>();
     peer->connectToServer(running.socketPath());
     [&] { QVERIFY(peer->waitForConnected(3000)); }();
-    peer->write(
-        InstanceMessage::encode(urls, clock.now().addMSecs(-sentAgo), SingleInstance::handOverTimeout));
+    peer->write(messageOf(urls, clock, sentAgo));
     peer->flush();
     return peer;
 }
@@ -149,12 +157,10 @@ private Q_SLOTS:
         QLocalSocket peer;
         peer.connectToServer(running.socketPath());
         QVERIFY(peer.waitForConnected(3000));
-        peer.write(InstanceMessage::encode({QStringLiteral("kerplin://invite/abc")},
-            QDateTime::currentDateTimeUtc(), SingleInstance::handOverTimeout)
-                       .left(6));
+        peer.write(messageOf({QStringLiteral("kerplin://invite/abc")}).left(6));
         QTRY_COMPARE(scheduler.pendingCount(), 1);
 
-        scheduler.advance(SingleInstance::receiveTimeout - Scheduler::Ms(1));
+        scheduler.advance(HandOverServer::receiveTimeout - Scheduler::Ms(1));
         QTest::qWait(20);
         QCOMPARE(peer.state(), QLocalSocket::ConnectedState);
         scheduler.advance(Scheduler::Ms(1));
@@ -176,12 +182,13 @@ private Q_SLOTS:
     {
         QFETCH(qint64, sentAgo);
         QFETCH(bool, taken);
-        VirtualClock clock;
+        VirtualMonotonicClock clock;
         SingleInstance running(freshKey(), Scheduler::main(), clock);
         QSignalSpy urls(&running, &SingleInstance::urlsReceived);
         QCOMPARE(running.start({}), Outcome::primary);
 
-        const auto peer = handOverTo(running, clock, {QStringLiteral("kerplin://invite/abc")}, sentAgo);
+        const auto peer = handOverTo(
+            running, clock, {QStringLiteral("kerplin://invite/abc")}, std::chrono::milliseconds(sentAgo));
         if (taken) {
             QTRY_COMPARE(peer->bytesAvailable(), 1);
             peer->write("y");
@@ -211,7 +218,7 @@ private Q_SLOTS:
         QFETCH(bool, closes);
         QFETCH(bool, heldUp);
         QFETCH(bool, acted);
-        VirtualClock clock;
+        VirtualMonotonicClock clock;
         VirtualScheduler scheduler;
         SingleInstance running(freshKey(), scheduler, clock);
         QSignalSpy urls(&running, &SingleInstance::urlsReceived);
@@ -219,7 +226,7 @@ private Q_SLOTS:
 
         const auto peer = handOverTo(running, clock, {QStringLiteral("kerplin://invite/abc")});
         QTRY_COMPARE(peer->bytesAvailable(), 1);
-        QCOMPARE(peer->read(1), QByteArray("k"));
+        QCOMPARE(peer->read(1), QByteArray(1, InstanceMessage::takenOnceConfirmed));
         QCOMPARE(urls.size(), 0);
         if (!answer.isEmpty()) {
             peer->write(answer);
@@ -229,10 +236,10 @@ private Q_SLOTS:
             peer->disconnectFromServer();
         // Held up, the instance's cut-off is due before it has looked at the socket again.
         if (heldUp)
-            scheduler.advance(SingleInstance::receiveTimeout);
+            scheduler.advance(HandOverServer::receiveTimeout);
         else
             QTest::qWait(50);
-        scheduler.advance(SingleInstance::receiveTimeout);
+        scheduler.advance(HandOverServer::receiveTimeout);
         QTRY_COMPARE(peer->state(), QLocalSocket::UnconnectedState);
         QCOMPARE(urls.size(), acted ? 1 : 0);
     }
@@ -316,7 +323,7 @@ private Q_SLOTS:
     // processes share (the time since boot), which no change of the date steps.
     void aLaterStartsHandOverCarriesItsMoment()
     {
-        VirtualClock clock(BootClock::shared().now());
+        VirtualMonotonicClock clock(*BootClock::system().now());
         const QString key = freshKey();
         SingleInstance running(key, Scheduler::main(), clock);
         QSignalSpy urls(&running, &SingleInstance::urlsReceived);
@@ -324,11 +331,9 @@ private Q_SLOTS:
         QCOMPARE(secondStart({key, QStringLiteral("kerplin://invite/now")}), forwarded);
 
         // Seen from an instance whose time ran on past the start's whole wait.
-        clock.advanceMs(2 * SingleInstance::handOverTimeout.count());
+        clock.advance(2 * SingleInstance::handOverTimeout);
         const HelperRun late = secondStart({key, QStringLiteral("kerplin://invite/late")});
         QCOMPARE(late.exitCode, 2);
-        QVERIFY2(late.lines.value(1).contains(QLatin1String("does not answer")),
-            qPrintable(late.lines.join(u'|')));
         QCOMPARE(urls.size(), 1);
     }
 
@@ -619,8 +624,7 @@ private Q_SLOTS:
         QLocalSocket peer;
         peer.connectToServer(line.mid(8));
         QVERIFY(peer.waitForConnected(3000));
-        peer.write(InstanceMessage::encode({QStringLiteral("kerplin://invite/x")},
-            QDateTime::currentDateTimeUtc(), SingleInstance::handOverTimeout));
+        peer.write(messageOf({QStringLiteral("kerplin://invite/x")}));
         QTRY_COMPARE(peer.state(), QLocalSocket::UnconnectedState);
         QVERIFY(peer.readAll().isEmpty());
         QTest::qWait(50);

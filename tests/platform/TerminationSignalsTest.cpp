@@ -28,6 +28,11 @@ private Q_SLOTS:
         TerminationSignals caught;
         QVERIFY(caught.isActive());
         QSignalSpy received(&caught, &TerminationSignals::received);
+        // Each one is logged with who sent it: no end goes unexplained.
+        const QByteArray said = "asked to end by " + QByteArray(QTest::currentDataTag()) + " from process "
+            + QByteArray::number(QCoreApplication::applicationPid());
+        QTest::ignoreMessage(QtInfoMsg, said.constData());
+        QTest::ignoreMessage(QtInfoMsg, said.constData());
         QCOMPARE(::raise(number), 0);
         ::raise(number);
         // The handler itself only writes to the pipe.

@@ -61,7 +61,8 @@ private Q_SLOTS:
         desktop.reduceMotion = true;
         VirtualScheduler scheduler;
         ScriptedRandom random;
-        StatusItemController controller(desktop, scheduler, random);
+        Published<Appearance> appearance {Appearance::light};
+        StatusItemController controller(desktop, appearance, scheduler, random);
         QCOMPARE(controller.statusItem()->toolTip(), QStringLiteral("포르미"));
         QVERIFY(controller.statusItem()->isVisible());
         QCOMPARE(shownImage(controller), MenuBarIconFrames(Qt::white).still().image2x);
@@ -84,7 +85,8 @@ private Q_SLOTS:
         desktop.reduceMotion = true;
         VirtualScheduler scheduler;
         ScriptedRandom random;
-        StatusItemController controller(desktop, scheduler, random);
+        Published<Appearance> appearance {Appearance::light};
+        StatusItemController controller(desktop, appearance, scheduler, random);
         NotificationCenter::shared().post(notifications::popoverDidOpen);
         QCOMPARE(qtItem(controller)->toolTip(), QString());
         QCOMPARE(controller.statusItem()->toolTip(), StatusItemController::title);
@@ -132,7 +134,8 @@ private Q_SLOTS:
         DesktopSettings desktop(noBus());
         VirtualScheduler scheduler;
         ScriptedRandom random;
-        StatusItemController controller(desktop, scheduler, random);
+        Published<Appearance> appearance {Appearance::light};
+        StatusItemController controller(desktop, appearance, scheduler, random);
         QSignalSpy toggle(&controller, &StatusItemController::togglePopover);
         QSignalSpy open(&controller, &StatusItemController::openPopover);
         QCursor::setPos(300, 40);
@@ -152,7 +155,8 @@ private Q_SLOTS:
         DesktopSettings desktop(noBus());
         VirtualScheduler scheduler;
         ScriptedRandom random;
-        StatusItemController controller(desktop, scheduler, random);
+        Published<Appearance> appearance {Appearance::light};
+        StatusItemController controller(desktop, appearance, scheduler, random);
         QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
         QTemporaryDir profile; // the instance belongs to its settings file
         const QString key = profile.filePath(QStringLiteral("Kerplin.json"));

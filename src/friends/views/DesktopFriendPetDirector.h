@@ -4,35 +4,27 @@
 #include "friends/Friend.h"
 #include "friends/FriendPetDirector.h"
 #include "friends/FriendPetOnScreen.h"
+#include "friends/views/FriendPetStayers.h"
+#include "friends/views/FriendPetVisits.h"
+#include "friends/views/FriendPetWindows.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QStringList>
 
-#include <functional>
-#include <map>
-#include <memory>
 #include <optional>
 
 namespace kerplin {
 
 class Clock;
 class DesktopScreens;
-class FriendPetLineUp;
 class FriendStore;
 class RandomSource;
 
 // Brings working friends' pets onto the desktop beside the own pet, in one of two ways chosen
-// by the keep-friends-nearby setting:
-// - off: visits. When a friend starts working, and again once a working friend's pet has not
-//   come for an hour, the pet walks in from the edge on the own pet's side, stands beside it for
-//   20 to 40 s and walks off to the other edge. A visit starts only while at most one pet is out.
-// - on: stayers. The pets of the (up to four) working friends who started first enter one after
-//   another, a second apart, and stay: lined up beside the own pet and following it, or roaming
-//   while the wander setting is on. A friend who stops working, or drops out of the first four,
-//   walks off to the nearer edge.
+// by the keep-friends-nearby setting: off, they visit (FriendPetVisits); on, the first four stay
+// (FriendPetStayers). Both walk the same windows (FriendPetWindows), and a pet may pass from one
+// way to the other: a visitor chosen to stay stays, a stayer let go leaves as a visitor does.
 // Nothing is shown while the show-pet setting is off. A press on a friend's pet sends that
 // friend a squish.
 //
@@ -42,9 +34,8 @@ class DesktopFriendPetDirector final : public QObject, public FriendPetDirector
 {
     Q_OBJECT
 public:
-    // Makes a friend's pet window at a size, not yet on screen; `onSquish` runs on every press.
-    using WindowFactory = std::function<std::unique_ptr<FriendPetOnScreen>(
-        const Friend& friend_, PetSize size, std::function<void()> onSquish)>;
+    // Makes a friend's pet window at a size, not yet on screen.
+    using WindowFactory = FriendPetWindows::Factory;
 
     struct Services
     {
@@ -62,11 +53,10 @@ public:
     static constexpr Scheduler::Ms revisitInterval {60'000};
     static constexpr Scheduler::Ms followInterval {1'000};
     // Between two stayers' entrances, also across successive arrangements.
-    static constexpr Scheduler::Ms entranceGap {1'000};
+    static constexpr Scheduler::Ms entranceGap = FriendPetStayers::entranceGap;
 
     // Launched now: a working friend never visited is first due an hour from now.
     explicit DesktopFriendPetDirector(Services services, QObject* parent = nullptr);
-    ~DesktopFriendPetDirector() override;
 
     AppState& state() override;
     void petSizeChanged(PetSize size) override;
@@ -74,48 +64,32 @@ public:
     void visit(const QString& friendID) override;
 
     // What is on screen, for the application's own checks and for tests.
-    FriendPetOnScreen* pet(const QString& friendID) const;
-    int petCount() const { return static_cast<int>(m_pets.size()); }
-    const QStringList& stayers() const { return m_stayers; }
-    bool isEntering(const QString& friendID) const { return m_entering.contains(friendID); }
-    std::optional<int> seat(const QString& friendID) const;
+    FriendPetOnScreen* pet(const QString& friendID) const { return m_windows.find(friendID); }
+    int petCount() const { return m_windows.count(); }
+    const QStringList& stayers() const { return m_stayers.friendIDs(); }
+    bool isEntering(const QString& friendID) const { return m_stayers.isEntering(friendID); }
+    std::optional<int> seat(const QString& friendID) const { return m_visits.seat(friendID); }
     // The size new windows take: the own pet's, as last told.
-    PetSize size() const { return m_size; }
+    PetSize size() const { return m_windows.size(); }
 
     // Each minute: a working friend whose pet has not come for an hour visits (visits only).
-    void checkRevisits(const QDateTime& now);
+    void checkRevisits(const QDateTime& now) { m_visits.checkRevisits(now); }
     // Each second, and after every entrance and arrangement: stayers line up or roam.
-    void layoutStayers();
+    void layoutStayers() { m_stayers.layOut(); }
 
 private:
-    using PetPointer = std::shared_ptr<FriendPetOnScreen>;
-
-    std::optional<FriendPetLineUp> lineUp() const;
-    std::optional<Friend> listedFriend(const QString& id) const;
-    bool ownsWindow(const QString& id, const std::weak_ptr<FriendPetOnScreen>& window) const;
-
     void sync(const QList<Friend>& friends);
     void arrangeSoon();
-    void arrangeStayers();
-    void scheduleEntrances();
-    void enteredAt(const QString& id);
-    void enter(const Friend& friend_);
-    PetPointer makeWindow(const Friend& friend_, const FriendPetLineUp& lineUp, double startX);
-    void leave(const QString& id);
+    void arrived(const QString& friendID, FriendPetWindows::Errand errand);
     void dismissAll();
-    void closePet(const QString& id);
-    void squish(const QString& id);
+    void squish(const QString& friendID);
 
     Services m_services;
-    PetSize m_size;
-    const QDateTime m_launchedAt;
+    // Declared first: the policies walk its windows, and it closes them last.
+    FriendPetWindows m_windows;
+    FriendPetStayers m_stayers;
+    FriendPetVisits m_visits;
     bool m_started = false;
-    std::map<QString, PetPointer> m_pets;
-    QHash<QString, int> m_visitorSeats;
-    QStringList m_stayers;
-    QSet<QString> m_entering;
-    QDateTime m_nextEntranceAt;
-    QHash<QString, QDateTime> m_lastVisit;
     TimerHandle m_revisitTimer;
     TimerHandle m_followTimer;
 };

@@ -27,7 +27,7 @@ EmptyFriendsCard::EmptyFriendsCard(
     , m_trio(new PetTrio(myPet(), this))
     , m_title(new WrappedText(title, Font::mulmaru(), Palette::title(), this))
     , m_explanation(new WrappedText(InviteTexts::explanation, Font::chosun(), Palette::subtext(), this))
-    , m_actions(new InviteActions(store, false, {}, scheduler, this))
+    , m_actions(new InviteActions(store, false, scheduler, this))
     , m_code(new QLabel(this))
 {
     m_explanation->setLineSpacing(InviteTexts::explanationLineSpacing);

@@ -2,6 +2,7 @@
 
 #include "friends/FriendsListLook.h"
 #include "friends/views/SectionTitle.h"
+#include "ui/FocusRingShape.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 
@@ -69,17 +70,23 @@ void FoldToggle::doAccessibleAction(const QString&)
 QSize FoldToggle::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    return {metrics.horizontalAdvance(m_title) + 8 + metrics.horizontalAdvance(foldText()),
+    return {metrics.horizontalAdvance(m_title) + 8 + metrics.horizontalAdvance(foldText())
+            + FocusRingShape::reach,
         FriendsListLook::titleHeight};
 }
 
 void FoldToggle::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    SectionTitle::paintTitle(painter, rect(), m_title, this);
+    // The fold text keeps out of the room a focus ring takes inside the button at its trailing
+    // edge, where the list's scroll indicator runs and the ring keeps its clearance from it; at
+    // the bottom both stand as the title does.
+    const QRect label = rect().adjusted(0, 0, -(FocusRingShape::reach + FocusRingShape::clearance), 0);
+    SectionTitle::paintTitle(painter, label, m_title, this);
     painter.setPen(Palette::caption().current(this));
     // On the title's baseline: same font, same bottom edge.
-    painter.drawText(rect(), Qt::AlignRight | Qt::AlignBottom, foldText());
+    painter.drawText(
+        SectionTitle::textBox(label, fontMetrics()), Qt::AlignRight | Qt::AlignBottom, foldText());
 }
 
 } // namespace kerplin

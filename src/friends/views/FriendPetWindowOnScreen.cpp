@@ -4,12 +4,13 @@
 
 namespace kerplin {
 
-FriendPetWindowOnScreen::FriendPetWindowOnScreen(const Friend& friend_, PetSize size,
-    std::function<void()> onSquish, FriendPetWindow::Environment environment)
-    : m_window(
-        friend_.id, friend_.petKind, friend_.decoration, size, std::move(onSquish), std::move(environment))
+FriendPetWindowOnScreen::FriendPetWindowOnScreen(
+    const Friend& friend_, PetSize size, FriendPetWindow::Environment environment)
+    : m_window(friend_.id, friend_.petKind, friend_.decoration, size, std::move(environment))
 {
     m_window.setAccessibleName(friend_.squishActionName());
+    connect(&m_window, &FriendPetWindow::squished, this, &FriendPetOnScreen::squished);
+    connect(&m_window, &FriendPetWindow::arrived, this, &FriendPetOnScreen::arrived);
 }
 
 void FriendPetWindowOnScreen::update(const Friend& friend_)
@@ -21,9 +22,9 @@ void FriendPetWindowOnScreen::update(const Friend& friend_)
 DesktopFriendPetDirector::WindowFactory FriendPetWindowOnScreen::factory(
     std::function<FriendPetWindow::Environment()> environment)
 {
-    return [environment = std::move(environment)](const Friend& friend_, PetSize size,
-               std::function<void()> onSquish) -> std::unique_ptr<FriendPetOnScreen> {
-        return std::make_unique<FriendPetWindowOnScreen>(friend_, size, std::move(onSquish), environment());
+    return [environment = std::move(environment)](
+               const Friend& friend_, PetSize size) -> std::unique_ptr<FriendPetOnScreen> {
+        return std::make_unique<FriendPetWindowOnScreen>(friend_, size, environment());
     };
 }
 

@@ -9,9 +9,9 @@ namespace kerplin {
 // A friend's pet on a real floating panel, as the director drives it.
 class FriendPetWindowOnScreen final : public FriendPetOnScreen
 {
+    Q_OBJECT
 public:
-    FriendPetWindowOnScreen(const Friend& friend_, PetSize size, std::function<void()> onSquish,
-        FriendPetWindow::Environment environment);
+    FriendPetWindowOnScreen(const Friend& friend_, PetSize size, FriendPetWindow::Environment environment);
 
     // Makes windows like this one in `environment`.
     static DesktopFriendPetDirector::WindowFactory factory(
@@ -24,7 +24,7 @@ public:
     bool isRoaming() const override { return m_window.isRoaming(); }
     void place(QPointF origin) override { m_window.place(origin); }
     void present() override;
-    void walk(double x, std::function<void()> arrived) override { m_window.walk(x, std::move(arrived)); }
+    void walk(double x) override { m_window.walk(x); }
     void resize(PetSize size, std::optional<double> x, std::optional<double> baseY) override
     {
         m_window.resize(size, x, baseY);

@@ -31,12 +31,10 @@ void copyToClipboard(const QString& text)
 
 } // namespace
 
-InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::function<void()> onJoined,
-    Scheduler& scheduler, QWidget* parent)
+InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_takesInviteLink(takesInviteLink)
-    , m_onJoined(std::move(onJoined))
     , m_scheduler(scheduler)
     , m_copy(new RoundedTextButton(buttonStyle({}), {}, this))
     , m_enterCode(new RoundedTextButton(buttonStyle({}), {}, this))
@@ -80,6 +78,9 @@ InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, std::func
     layout->addLayout(buttons);
     layout->addWidget(m_fieldBlock);
 
+    // Delivered before the store holds it: the copy button says the new code once it does.
+    m_store.inviteCode.subscribe(
+        this, [this](const QString&) { QTimer::singleShot(0, this, [this] { apply(); }); });
     // Delivered before the store holds the new code: look once it does.
     m_store.pendingInviteCode.subscribe(this, [this](const std::optional<QString>& code) {
         if (code)
@@ -155,8 +156,7 @@ QCoro::Task<> InviteActions::join(QString text)
     m_state.code.clear();
     m_state.enteringCode = false;
     apply();
-    if (m_onJoined)
-        m_onJoined();
+    Q_EMIT joined();
 }
 
 void InviteActions::consumePendingInviteCode()
@@ -193,11 +193,12 @@ bool InviteActions::isShownInWindow() const
 
 void InviteActions::apply()
 {
-    m_look = InviteActionsLook::make(m_state);
+    m_look = InviteActionsLook::make(m_state, m_store.inviteCode());
     const InviteActionsLook& look = m_look;
     m_copy->setStyle(buttonStyle(look.copyButton));
     m_copy->setTitle(look.copyButton.text);
     m_copy->setEnabled(look.copyEnabled);
+    m_copy->setAccessibleDescription(look.copyDescription);
     m_enterCode->setStyle(buttonStyle(look.enterCodeButton));
     m_enterCode->setTitle(look.enterCodeButton.text);
     if (m_field->text() != m_state.code)
@@ -206,6 +207,10 @@ void InviteActions::apply()
     m_confirm->setEnabled(look.confirmEnabled);
     m_message->setText(look.message.value_or(QString()));
     m_message->setVisible(look.message.has_value());
+    // The message goes with the field and its button while it shows, so a screen reader says it
+    // as it comes and whenever one of them takes the focus.
+    for (QWidget* control : std::initializer_list<QWidget*> {m_field, m_confirm})
+        control->setAccessibleDescription(look.message.value_or(QString()));
     // Closed after a join, the field gives the keyboard back to the button that opened it.
     if (look.fieldShown)
         m_fieldBlock->show();

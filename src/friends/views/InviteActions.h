@@ -7,8 +7,6 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
-#include <functional>
-
 class QLineEdit;
 
 namespace kerplin {
@@ -39,10 +37,9 @@ public:
     static constexpr int fieldSpacing = 6;
     static constexpr Scheduler::Ms copiedDuration {1400};
 
-    // `takesInviteLink`: only on the invite page. `onJoined` runs after each successful join whose
-    // code was still in the field.
-    InviteActions(FriendStore& store, bool takesInviteLink, std::function<void()> onJoined = {},
-        Scheduler& scheduler = Scheduler::main(), QWidget* parent = nullptr);
+    // `takesInviteLink`: only on the invite page.
+    InviteActions(FriendStore& store, bool takesInviteLink, Scheduler& scheduler = Scheduler::main(),
+        QWidget* parent = nullptr);
 
     const State& state() const { return m_state; }
     const InviteActionsLook& look() const { return m_look; }
@@ -71,6 +68,10 @@ public:
     RoundedTextButton* confirmButton() const { return m_confirm; }
     WrappedText* message() const { return m_message; }
 
+Q_SIGNALS:
+    // A join succeeded whose code was still in the field.
+    void joined();
+
 private:
     QCoro::Task<> join(QString text);
     // No explicitly hidden widget between these controls and their window.
@@ -79,7 +80,6 @@ private:
 
     FriendStore& m_store;
     const bool m_takesInviteLink;
-    std::function<void()> m_onJoined;
     Scheduler& m_scheduler;
     State m_state;
     InviteActionsLook m_look;

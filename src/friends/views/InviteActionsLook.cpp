@@ -1,12 +1,13 @@
 #include "InviteActionsLook.h"
 
+#include "friends/InviteTexts.h"
 #include "ui/Palette.h"
 
 #include <algorithm>
 
 namespace kerplin {
 
-InviteActionsLook InviteActionsLook::make(const State& state)
+InviteActionsLook InviteActionsLook::make(const State& state, const QString& inviteCode)
 {
     InviteActionsLook look;
     if (state.copied) {
@@ -15,6 +16,8 @@ InviteActionsLook InviteActionsLook::make(const State& state)
     } else {
         look.copyButton = {copyText, &Palette::background(), &Palette::ink(), nullptr, false};
     }
+    if (!inviteCode.isEmpty())
+        look.copyDescription = InviteTexts::myCodeCaption + u' ' + inviteCode;
     look.enterCodeButton = {enterCodeText, &Palette::title(), &Palette::surface(), &Palette::dashed(), false};
     look.fieldShown = state.enteringCode;
     look.confirmTitle = state.joining ? joiningText : confirmText;

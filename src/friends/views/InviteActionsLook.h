@@ -53,6 +53,9 @@ struct InviteActionsLook
     Button copyButton;
     // The confirmation is shown for a while; the button ignores clicks meanwhile.
     bool copyEnabled = true;
+    // What the copy button says besides its name: the own code the link carries ("내 초대 코드
+    // K7PQ2M"), empty while none is known.
+    QString copyDescription;
     Button enterCodeButton;
     bool fieldShown = false;
     QString confirmTitle;
@@ -61,7 +64,8 @@ struct InviteActionsLook
 
     bool operator==(const InviteActionsLook&) const = default;
 
-    static InviteActionsLook make(const State& state);
+    // `inviteCode`: the own code, empty while none is known.
+    static InviteActionsLook make(const State& state, const QString& inviteCode);
     // Whether the confirm button can send `code`: something other than spaces and tabs in it.
     static bool hasText(const QString& code);
 };

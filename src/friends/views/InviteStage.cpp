@@ -1,6 +1,7 @@
 #include "InviteStage.h"
 
 #include "friends/InviteTexts.h"
+#include "friends/views/InviteCodeFont.h"
 #include "friends/views/PetTrio.h"
 #include "ui/Font.h"
 #include "ui/LineText.h"
@@ -8,23 +9,11 @@
 #include "ui/StageCard.h"
 #include "ui/WrappedText.h"
 
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace kerplin {
-
-namespace {
-QFont codeFont()
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(InviteStage::codePixels);
-    font.setWeight(QFont::Medium);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, InviteStage::codeTracking);
-    return font;
-}
-} // namespace
 
 InviteStage::InviteStage(PetKind pet, QWidget* parent)
     : QWidget(parent)
@@ -34,7 +23,7 @@ InviteStage::InviteStage(PetKind pet, QWidget* parent)
     , m_explanation(new WrappedText(InviteTexts::explanation, Font::chosunSmall(), Palette::subtext(), this))
 {
     m_caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_code->setFont(codeFont());
+    m_code->setFont(InviteCodeFont::make(codePixels, codeTracking));
     m_code->setTextFormat(Qt::PlainText);
     // In the page's ink; the user can select it to copy the code alone.
     m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -14,15 +14,14 @@
 
 namespace kerplin {
 
-InviteView::InviteView(FriendStore& store, Published<PetKind>& myPet, std::function<void()> onBack,
-    Scheduler& scheduler, QWidget* parent)
+InviteView::InviteView(FriendStore& store, Published<PetKind>& myPet, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , m_header(new BackHeader(title, this))
     , m_stage(new InviteStage(myPet(), this))
-    , m_actions(new InviteActions(store, true, onBack, scheduler, this))
+    , m_actions(new InviteActions(store, true, scheduler, this))
     , m_footnote(new WrappedText({}, Font::chosunSmall(), Palette::caption(), this))
 {
-    connect(m_header, &BackHeader::backPressed, this, onBack);
+    connect(m_header, &BackHeader::backPressed, this, &InviteView::backRequested);
     // No margins of its own: the popover frames every page.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -31,6 +30,7 @@ InviteView::InviteView(FriendStore& store, Published<PetKind>& myPet, std::funct
     layout->addWidget(m_stage);
     layout->addWidget(m_actions);
     layout->addWidget(m_footnote);
+    connect(m_actions, &InviteActions::joined, this, &InviteView::backRequested);
 
     store.inviteCode.subscribe(this,
         [this](const QString& code) { m_stage->setCodeText(InviteLinks::codeText(code)); },

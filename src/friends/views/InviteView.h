@@ -6,8 +6,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 namespace kerplin {
 
 class BackHeader;
@@ -18,7 +16,7 @@ class WrappedText;
 
 // The invite page: a back row, the own pet and invite code on a card, the invite controls, and
 // how many friends the user has. The page takes over a code that arrived through an invite link
-// as soon as it is shown and joins with it; after a successful join it goes back.
+// as soon as it is shown and joins with it; after a successful join it asks to go back.
 //
 // Each time the page is shown anew, its invite controls start afresh.
 class InviteView final : public QWidget
@@ -28,9 +26,8 @@ public:
     static inline const QString title = QStringLiteral("친구 초대");
     static constexpr int spacing = 14;
 
-    // `onBack` runs for the back button and after a successful join.
-    InviteView(FriendStore& store, Published<PetKind>& myPet, std::function<void()> onBack,
-        Scheduler& scheduler = Scheduler::main(), QWidget* parent = nullptr);
+    InviteView(FriendStore& store, Published<PetKind>& myPet, Scheduler& scheduler = Scheduler::main(),
+        QWidget* parent = nullptr);
 
     // "지금 친구 2명 · 초대는 몇 명이든 할 수 있어요", or without friends the second half alone.
     static QString footnoteText(qsizetype friends);
@@ -42,6 +39,10 @@ public:
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+
+Q_SIGNALS:
+    // The back button, and a successful join.
+    void backRequested();
 
 protected:
     bool event(QEvent* event) override;

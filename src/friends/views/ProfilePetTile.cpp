@@ -1,7 +1,6 @@
 #include "ProfilePetTile.h"
 
 #include "pixel/PixelLayer.h"
-#include "ui/Palette.h"
 #include "ui/StageCard.h"
 #include "ui/StatusBadge.h"
 

@@ -1,5 +1,6 @@
 #include "ScrollIndicator.h"
 
+#include "ui/FocusRingShape.h"
 #include "ui/Palette.h"
 
 #include <QPainter>
@@ -15,7 +16,7 @@ ScrollIndicator::ScrollIndicator(QScrollBar* bar, QWidget* parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // A focus ring around a row stays short of the bar, as of the list's edge.
-    setProperty("kerplinFocusEdge", true);
+    FocusRingShape::setListEdge(this);
     setFixedWidth(thickness);
     connect(bar, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
     connect(bar, &QScrollBar::rangeChanged, this, qOverload<>(&QWidget::update));

@@ -2,10 +2,13 @@
 
 #include "friends/FriendsListLook.h"
 #include "ui/AccessibleElement.h"
+#include "ui/FocusRingShape.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 
 #include <QPainter>
+
+#include <algorithm>
 
 namespace kerplin {
 
@@ -38,7 +41,17 @@ void SectionTitle::paintTitle(QPainter& painter, const QRect& box, const QString
 {
     painter.setFont(Font::chosunSmall());
     painter.setPen(Palette::caption().current(widget));
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignBottom, text);
+    painter.drawText(textBox(box, painter.fontMetrics()), Qt::AlignLeft | Qt::AlignBottom, text);
+}
+
+QRect SectionTitle::textBox(const QRect& box, const QFontMetrics& metrics)
+{
+    // Standing at the bottom, the glyphs reach a pixel row below the baseline at most (a digit, a
+    // "▾"), above the rest of the descent. They keep the room of a focus ring above the bottom
+    // edge, where the ring of the row below may run (pulled in to its top edge) or this line's
+    // own, when it is a button.
+    const int below = metrics.descent() - 2;
+    return box.adjusted(0, 0, 0, -std::max(0, FocusRingShape::reach - below));
 }
 
 void SectionTitle::paintEvent(QPaintEvent*)

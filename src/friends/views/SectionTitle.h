@@ -20,6 +20,8 @@ public:
     // Draws a title in `box` as the title line does, in the colours of `widget`'s window; the fold
     // toggles share it.
     static void paintTitle(QPainter& painter, const QRect& box, const QString& text, const QWidget* widget);
+    // Where a title's text stands in its `box`: at the bottom, clear of a focus ring's room.
+    static QRect textBox(const QRect& box, const QFontMetrics& metrics);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

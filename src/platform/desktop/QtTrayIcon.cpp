@@ -1,5 +1,6 @@
 #include "QtTrayIcon.h"
 
+#include <QEvent>
 #include <QToolTip>
 
 namespace kerplin {
@@ -9,6 +10,8 @@ QtTrayIcon::QtTrayIcon(TrayArt art, QObject* parent)
     , m_art(std::move(art))
     , m_item(new QSystemTrayIcon(this))
 {
+    // On an X tray Qt's item shows its tooltip itself, on the tooltip event it hands the item.
+    m_item->installEventFilter(this);
     connect(m_item, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         // Only the plain click: a double click also sends a plain click first, and the item has
         // no context menu.
@@ -33,6 +36,13 @@ void QtTrayIcon::setToolTipShown(bool shown)
     m_item->setToolTip(shown ? m_toolTip : QString());
     if (!shown && QToolTip::isVisible() && QToolTip::text() == m_toolTip)
         QToolTip::hideText();
+}
+
+bool QtTrayIcon::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_item && event->type() == QEvent::ToolTip && m_toolTipPalette)
+        QToolTip::setPalette(*m_toolTipPalette);
+    return false;
 }
 
 void QtTrayIcon::showFrame(const QColor& ink, int frame)

@@ -4,6 +4,8 @@
 
 #include <QSystemTrayIcon>
 
+#include <optional>
+
 namespace kerplin {
 
 // The tray icon through Qt's own tray item: a StatusNotifierItem where a host runs on the
@@ -17,6 +19,7 @@ public:
     void setToolTip(const QString& text) override;
     QString toolTip() const override { return m_toolTip; }
     void setToolTipShown(bool shown) override;
+    void setToolTipPalette(const QPalette& palette) override { m_toolTipPalette = palette; }
     void showFrame(const QColor& ink, int frame) override;
     void show() override { m_item->show(); }
     bool isVisible() const override { return m_item->isVisible(); }
@@ -24,11 +27,15 @@ public:
 
     QSystemTrayIcon* item() const { return m_item; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     TrayArt m_art;
     QSystemTrayIcon* m_item;
     QString m_toolTip;
     bool m_toolTipShown = true;
+    std::optional<QPalette> m_toolTipPalette;
 };
 
 } // namespace kerplin

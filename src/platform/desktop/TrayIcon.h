@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QObject>
+#include <QPalette>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -39,6 +40,9 @@ public:
     // While off, the tooltip never shows (and one showing goes), as over the panel the icon
     // opened; the text stays for hosts that list their icons by it.
     virtual void setToolTipShown(bool shown) = 0;
+    // The colours of the tooltip where Qt draws it (an X tray; a StatusNotifierItem host draws
+    // its own). Qt keeps one palette for every tooltip: the icon hands it these before its tip.
+    virtual void setToolTipPalette(const QPalette& palette) = 0;
     // Shows frame `frame` in `ink`. Callers hand over only frames whose pixels changed.
     virtual void showFrame(const QColor& ink, int frame) = 0;
     virtual void show() = 0;

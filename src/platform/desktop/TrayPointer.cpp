@@ -13,8 +13,12 @@ TrayPointer::TrayPointer(QObject* parent)
     m_toolTipTimer.setSingleShot(true);
     m_toolTipTimer.setInterval(700);
     connect(&m_toolTipTimer, &QTimer::timeout, this, [this] {
-        if (m_toolTipShown && !m_toolTip.isEmpty())
-            QToolTip::showText(QCursor::pos(), m_toolTip);
+        if (!m_toolTipShown || m_toolTip.isEmpty())
+            return;
+        // Qt keeps one palette for every tooltip.
+        if (m_toolTipPalette)
+            QToolTip::setPalette(*m_toolTipPalette);
+        QToolTip::showText(QCursor::pos(), m_toolTip);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPalette>
 #include <QString>
 #include <QTimer>
 
@@ -18,6 +19,8 @@ public:
     explicit TrayPointer(QObject* parent = nullptr);
 
     void setToolTip(const QString& text) { m_toolTip = text; }
+    // The colours the tooltip is drawn in; Qt's own until set.
+    void setToolTipPalette(const QPalette& palette) { m_toolTipPalette = palette; }
     // While off, the tooltip never shows, and one showing goes.
     void setToolTipShown(bool shown);
 
@@ -35,6 +38,7 @@ private:
     void hideToolTip();
 
     QString m_toolTip;
+    std::optional<QPalette> m_toolTipPalette;
     bool m_toolTipShown = true;
     QTimer m_toolTipTimer;
     std::optional<quint32> m_firstPressTime;

@@ -92,6 +92,11 @@ void XEmbedTrayIcon::setToolTip(const QString& text)
     xcb_flush(m_manager.connection());
 }
 
+void XEmbedTrayIcon::setToolTipPalette(const QPalette& palette)
+{
+    m_pointer.setToolTipPalette(palette);
+}
+
 void XEmbedTrayIcon::setToolTipShown(bool shown)
 {
     m_pointer.setToolTipShown(shown);

@@ -35,6 +35,7 @@ public:
     void setToolTip(const QString& text) override;
     QString toolTip() const override { return m_toolTip; }
     void setToolTipShown(bool shown) override;
+    void setToolTipPalette(const QPalette& palette) override;
     void showFrame(const QColor& ink, int frame) override;
     void show() override;
     bool isVisible() const override { return m_shown; }

@@ -2,7 +2,7 @@
 
 #include "base/Children.h"
 #include "pet/PetSpriteView.h"
-#include "ui/Palette.h"
+#include "ui/FocusRingShape.h"
 #include "ui/StageCard.h"
 
 #include <QPainter>
@@ -18,7 +18,7 @@ AvatarButton::AvatarButton(QWidget* parent)
     setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setProperty("kerplinFocusRadius", cornerRadius);
+    FocusRingShape::setRadius(this, cornerRadius);
     setLook({});
 }
 

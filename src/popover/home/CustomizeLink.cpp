@@ -1,5 +1,6 @@
 #include "CustomizeLink.h"
 
+#include "ui/FocusRingShape.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 
@@ -15,7 +16,7 @@ CustomizeLink::CustomizeLink(QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     // Its shape is its text's rectangle: the ring keeps its gap at the corners too.
-    setProperty("kerplinFocusRadius", 0);
+    FocusRingShape::setRadius(this, 0);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setShowsDot(false);
 }

@@ -197,8 +197,9 @@ void HomePage::applyMate()
     delete m_mateRow;
     m_mateRow = nullptr;
     if (mate) {
-        m_mateRow = new GlimmerbyEntry(myPet, DecorationCatalog::find(m_services.decorations, decorationID),
-            *mate, [this] { call(m_navigation.openGlimmerby); });
+        m_mateRow
+            = new GlimmerbyEntry(myPet, DecorationCatalog::find(m_services.decorations, decorationID), *mate);
+        connect(m_mateRow, &QAbstractButton::clicked, this, [this] { call(m_navigation.openGlimmerby); });
         FocusHandOver::setReturnKey(m_mateRow, QStringLiteral("glimmerby"));
         m_mateRowPet = myPet;
         m_mateRowDecoration = decorationID;

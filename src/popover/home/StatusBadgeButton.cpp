@@ -1,6 +1,7 @@
 #include "StatusBadgeButton.h"
 
 #include "ui/FocusHandOver.h"
+#include "ui/FocusRingShape.h"
 #include "ui/StatusBadge.h"
 #include "ui/StatusTray.h"
 
@@ -15,7 +16,7 @@ StatusBadgeButton::StatusBadgeButton(QWidget* parent)
     setAccessibleName(pickTitle);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setProperty("kerplinFocusRadius", side / 2.0);
+    FocusRingShape::setRadius(this, side / 2.0);
     // The tray it opens carries the same key: a panel that closes with the focus in the tray
     // opens again on this badge.
     FocusHandOver::setReturnKey(this, StatusTray::returnKey);

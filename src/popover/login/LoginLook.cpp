@@ -11,12 +11,15 @@ LoginLook LoginLook::make(std::optional<AuthProvider> pending, const std::option
         Button& button = look.buttons[std::size_t(provider)];
         const bool chosen = pending == provider;
         button.text = chosen ? pendingText : continueText(provider);
+        button.accessibleName = chosen ? pendingText : accessibleName(provider);
         button.showsProgress = chosen;
         button.enabled = !look.pending;
         button.opacity = look.pending && !chosen ? dimmedOpacity : 1.0;
     }
     if (!look.pending && message && !message->isEmpty())
         look.message = message;
+    if (look.pending)
+        look.cancelDescription = pendingText;
     return look;
 }
 

@@ -28,6 +28,9 @@ struct LoginLook
     struct Button
     {
         QString text;
+        // What a screen reader calls it: what it is for, or while its sign-in waits, the text it
+        // shows then.
+        QString accessibleName;
         // The busy indicator in place of the logo.
         bool showsProgress = false;
         bool enabled = true;
@@ -42,6 +45,8 @@ struct LoginLook
     bool pending = false;
     // The session's message; never while pending, and an empty one is none.
     std::optional<QString> message;
+    // What "취소" says besides its name: the waiting it ends.
+    QString cancelDescription;
 
     bool operator==(const LoginLook&) const = default;
 

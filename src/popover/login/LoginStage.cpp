@@ -1,6 +1,7 @@
 #include "LoginStage.h"
 
 #include "LoginLook.h"
+#include "base/Children.h"
 #include "pet/PetSpriteView.h"
 #include "ui/AccessibleElement.h"
 #include "ui/Font.h"
@@ -63,8 +64,7 @@ void LoginStage::setPet(PetKind pet)
     // The kind of a sprite view is fixed: another kind is another view in the same place.
     PetSpriteView* replacement = makePet(pet, m_pet->look().expression, this);
     delete layout()->replaceWidget(m_pet, replacement);
-    delete m_pet;
-    m_pet = replacement;
+    Children::replace(m_pet, replacement);
     AccessibleElement::setDecorative(m_pet);
     m_pet->show();
 }

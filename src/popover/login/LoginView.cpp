@@ -81,9 +81,23 @@ void LoginView::apply(std::optional<AuthProvider> wasPending)
 {
     m_look = LoginLook::make(m_pending, m_sessionMessage);
     const LoginLook& look = m_look;
+    // A sign-in that starts hands the keyboard straight to "취소", the one control that can act
+    // while it waits, before the buttons that started it turn off: a screen reader names no
+    // control on the way, and says the waiting with "취소".
+    m_cancel->setAccessibleDescription(look.cancelDescription);
+    if (look.pending) {
+        m_cancel->show();
+        if (FocusHandOver::holds(this))
+            FocusHandOver::give(m_cancel);
+    }
     m_stage->setPetExpression(look.petExpression);
-    for (AuthProvider provider : allCases<AuthProvider>())
-        providerButton(provider)->apply(look.buttons[std::size_t(provider)]);
+    for (AuthProvider provider : allCases<AuthProvider>()) {
+        ProviderButton* button = providerButton(provider);
+        button->apply(look.buttons[std::size_t(provider)]);
+        // The message goes with the buttons it answers, so a screen reader says it as it comes
+        // with the focus there, and again when one of them takes the focus.
+        button->setAccessibleDescription(look.message.value_or(QString()));
+    }
     m_message->setText(look.message.value_or(QString()));
     m_message->setVisible(look.message.has_value());
     // A sign-in that ends (cancelled, failed) gives the keyboard back to the button that started

@@ -50,6 +50,8 @@ const DynamicColor& ProviderButton::borderColor() const
 void ProviderButton::apply(const LoginLook::Button& look)
 {
     setText(look.text);
+    if (accessibleName() != look.accessibleName)
+        setAccessibleName(look.accessibleName);
     setEnabled(look.enabled);
     m_showsProgress = look.showsProgress;
     m_opacity = look.opacity;

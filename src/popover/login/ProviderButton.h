@@ -34,8 +34,8 @@ public:
 
     AuthProvider provider() const { return m_provider; }
 
-    // Text, busy indicator (in place of the mark), whether it takes clicks, and the opacity of
-    // everything drawn.
+    // Text and name, busy indicator (in place of the mark), whether it takes clicks, and the
+    // opacity of everything drawn.
     void apply(const LoginLook::Button& look);
     bool showsProgress() const { return m_showsProgress; }
     double opacity() const { return m_opacity; }

@@ -16,10 +16,8 @@
 
 namespace kerplin {
 
-DayBox::DayBox(
-    std::function<void(int)> onMove, const Clock& clock, const UserCalendar& calendar, QWidget* parent)
+DayBox::DayBox(const Clock& clock, const UserCalendar& calendar, QWidget* parent)
     : QWidget(parent)
-    , m_onMove(std::move(onMove))
     , m_clock(clock)
     , m_calendar(calendar)
     , m_back(new SymbolButton(SymbolButton::Symbol::chevronLeft, arrowSide, Palette::subtext(), nullptr,
@@ -36,14 +34,8 @@ DayBox::DayBox(
     AccessibleElement::setSingle(m_band, QAccessible::Chart);
     m_back->setAccessibleName(DayBoxLook::backLabel);
     m_forward->setAccessibleName(DayBoxLook::forwardLabel);
-    connect(m_back, &QAbstractButton::clicked, this, [this] {
-        if (m_onMove)
-            m_onMove(-1);
-    });
-    connect(m_forward, &QAbstractButton::clicked, this, [this] {
-        if (m_onMove)
-            m_onMove(1);
-    });
+    connect(m_back, &QAbstractButton::clicked, this, [this] { Q_EMIT moveRequested(-1); });
+    connect(m_forward, &QAbstractButton::clicked, this, [this] { Q_EMIT moveRequested(1); });
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);

@@ -6,8 +6,6 @@
 #include <QDate>
 #include <QWidget>
 
-#include <functional>
-
 namespace kerplin {
 
 class Clock;
@@ -18,7 +16,8 @@ class UserCalendar;
 
 // The own profile's box for one day: the date between arrows to the day before and after, the
 // day's working time, and its band of half-hours. It keeps nothing of its own: the page hands it
-// the day, its record and which arrows may be used, and decides what an arrow does.
+// the day, its record and which arrows may be used, and decides what an arrow's moveRequested
+// does.
 class DayBox final : public QWidget
 {
     Q_OBJECT
@@ -30,10 +29,8 @@ public:
     static constexpr int arrowSide = 26;
     static constexpr qreal timePixels = 24;
 
-    // `onMove` gets −1 from the earlier-day arrow and +1 from the later-day one. `clock` and
-    // `calendar` tell whether the day shown is today.
-    DayBox(std::function<void(int)> onMove, const Clock& clock, const UserCalendar& calendar,
-        QWidget* parent = nullptr);
+    // `clock` and `calendar` tell whether the day shown is today.
+    DayBox(const Clock& clock, const UserCalendar& calendar, QWidget* parent = nullptr);
 
     void set(QDate day, const DayRecord& record, bool canGoBack, bool canGoForward);
 
@@ -46,13 +43,16 @@ public:
     LineText* timeText() const { return m_time; }
     DayBand* band() const { return m_band; }
 
+Q_SIGNALS:
+    // An arrow was pressed: −1 from the earlier-day arrow, +1 from the later-day one.
+    void moveRequested(int days);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void apply();
 
-    std::function<void(int)> m_onMove;
     const Clock& m_clock;
     const UserCalendar& m_calendar;
     QDate m_day;

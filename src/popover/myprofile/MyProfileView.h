@@ -2,15 +2,11 @@
 
 #include "base/Scheduler.h"
 #include "model/Decoration.h"
+#include "popover/myprofile/DeferredApply.h"
 #include "popover/myprofile/MyProfileLook.h"
 
 #include <QDate>
 #include <QWidget>
-#include <qcoro/qcorotask.h>
-
-#include <functional>
-
-class QLabel;
 
 namespace kerplin {
 
@@ -20,24 +16,23 @@ class BackHeader;
 class Clock;
 class DayBox;
 class FriendStore;
+class InviteCodeSection;
 class LineText;
-class NicknameField;
+class NicknameEditor;
 class PlainTextButton;
 class ProfilePetTile;
 class ProfileSync;
-class RoundedTextButton;
-class SymbolButton;
 class UserCalendar;
 class WeekSummary;
-class WrappedText;
 
 // The popover page of the user's own profile: the pet on its card with the status badge, the
-// nickname (edited in place), the pet kind with the way to the customize page, one day's history
-// paged back up to six months, this week's totals, and the own invite code with copy and renew.
+// nickname (edited in place by its own part), the pet kind with the way to the customize page,
+// one day's history paged back up to six months, this week's totals, and the own invite code
+// with copy and renew (a part of its own).
 //
 // What it shows comes from the application's stores, redrawn whenever one of them changes; its own
-// state (the day shown, the editor, the copy and renew feedback) starts afresh with every page
-// built, which the popover does each time the page comes on screen.
+// state (the day shown, and its parts' editor, copy and renew feedback) starts afresh with every
+// page built, which the popover does each time the page comes on screen.
 class MyProfileView final : public QWidget
 {
     Q_OBJECT
@@ -46,15 +41,8 @@ public:
     static constexpr int profileSpacing = 12;
     static constexpr int profileTopPadding = 4;
     static constexpr int cardPaddingBelow = 4;
-    static constexpr int rowSpacing = 6;
     static constexpr int petLineSpacing = 4;
     static constexpr int weekPadding = 2;
-    static constexpr int inviteSpacing = 8;
-    static constexpr int buttonSide = 26;
-    static constexpr int regenerateSide = 28;
-    static constexpr int codePixels = 13;
-    static constexpr qreal codeTracking = 1.5;
-    static constexpr Scheduler::Ms copiedDuration {1400};
 
     // What the page reads and asks of, with the clock, calendar and scheduler it works in.
     struct Services
@@ -70,90 +58,53 @@ public:
         QList<Decoration> decorations = {};
     };
 
-    MyProfileView(Services services, std::function<void()> onBack, std::function<void()> onChangePet,
-        QWidget* parent = nullptr);
+    explicit MyProfileView(Services services, QWidget* parent = nullptr);
 
-    const MyProfileLook::State& state() const { return m_state; }
     const MyProfileLook& look() const { return m_look; }
     QDate day() const { return m_day; }
     // The start of the current day in the page's calendar.
     QDate today() const;
     QDate oldestDay() const;
 
-    // The page's actions, as its controls run them.
-    void startEditing();
-    void saveName();
+    // Moves the day shown by `days`, between the oldest day and today, and loads it when needed.
     void move(int days);
-    void copyCode();
-    void toggleRegenerate();
-    void confirmRegenerate();
 
     BackHeader* header() const { return m_header; }
     ProfilePetTile* petTile() const { return m_tile; }
-    LineText* nameText() const { return m_name; }
-    LineText* namePrompt() const { return m_namePrompt; }
-    SymbolButton* editButton() const { return m_edit; }
-    NicknameField* nameField() const { return m_field; }
-    SymbolButton* saveButton() const { return m_save; }
-    WrappedText* nameError() const { return m_nameError; }
+    NicknameEditor* nickname() const { return m_nickname; }
     LineText* petLine() const { return m_petLine; }
     PlainTextButton* changePetButton() const { return m_changePet; }
     DayBox* dayBox() const { return m_dayBox; }
     WeekSummary* week() const { return m_week; }
-    QLabel* codeText() const { return m_code; }
-    SymbolButton* regenerateButton() const { return m_regenerate; }
-    RoundedTextButton* copyButton() const { return m_copy; }
-    QWidget* confirmRow() const { return m_confirmRow; }
-    PlainTextButton* cancelButton() const { return m_cancel; }
-    RoundedTextButton* confirmButton() const { return m_confirm; }
-    QLabel* inviteError() const { return m_inviteError; }
+    InviteCodeSection* inviteCode() const { return m_inviteCode; }
+
+Q_SIGNALS:
+    // The header's back button.
+    void backRequested();
+    // "꾸미기 ›": the customize page.
+    void changePetRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
-    // Redraws once the event loop turns: the stores tell of a change before they hold it.
-    void scheduleApply();
     void apply();
-    void applyColors();
-    QCoro::Task<> save(QString typed);
-    QCoro::Task<> regenerate();
     void loadDayIfNeeded(QDate day);
 
     Services m_services;
-    std::function<void()> m_onBack;
-    std::function<void()> m_onChangePet;
-    MyProfileLook::State m_state;
     MyProfileLook m_look;
     QDate m_day;
-    bool m_applyScheduled = false;
-    TimerHandle m_copiedReset;
+    DeferredApply m_redraw {this, [this] { apply(); }};
 
     BackHeader* m_header;
     ProfilePetTile* m_tile;
-    QWidget* m_nameRow;
-    LineText* m_name;
-    LineText* m_namePrompt;
-    SymbolButton* m_edit;
-    QWidget* m_editorRow;
-    NicknameField* m_field;
-    SymbolButton* m_save;
-    WrappedText* m_nameError;
+    NicknameEditor* m_nickname;
     LineText* m_petLine;
     PlainTextButton* m_changePet;
     DayBox* m_dayBox;
     WeekSummary* m_week;
     QWidget* m_divider;
-    LineText* m_codeLabel;
-    QLabel* m_code;
-    SymbolButton* m_regenerate;
-    RoundedTextButton* m_copy;
-    QWidget* m_confirmRow;
-    LineText* m_question;
-    PlainTextButton* m_cancel;
-    RoundedTextButton* m_confirm;
-    QLabel* m_inviteError;
+    InviteCodeSection* m_inviteCode;
 };
 
 } // namespace kerplin

@@ -70,10 +70,10 @@ PopoverPages::Factories pageFactories(PageServices services)
             signInTitle());
     };
     pages.customize = [&state, playSound, decorations](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
-        return titled(new CustomizeView(
-                          {state, playSound, decorations, Scheduler::main(), Clock::system()},
-                          [&nav] { nav.setCustomize(false); }, CustomizeView::firstTab(state), parent),
-            customizeTitle);
+        auto* page = new CustomizeView({state, playSound, decorations, Scheduler::main(), Clock::system()},
+            CustomizeView::firstTab(state), parent);
+        QObject::connect(page, &CustomizeView::backRequested, &nav, [&nav] { nav.setCustomize(false); });
+        return titled(page, customizeTitle);
     };
     // The page shares through a share anchor of its own, on the desktop's clipboard and dialog.
     pages.glimmerby = [&state, &friends, playSound, decorations, backdrops](
@@ -85,8 +85,8 @@ PopoverPages::Factories pageFactories(PageServices services)
         environment.playSound = playSound;
         environment.decorations = decorations;
         environment.backdrops = backdrops->backdrops();
-        auto* page = new GlimmerbyView(
-            state, friends, *mate, [&nav] { nav.setGlimmerby(false); }, nullptr, parent, environment);
+        auto* page = new GlimmerbyView(state, friends, *mate, nullptr, parent, environment);
+        QObject::connect(page, &GlimmerbyView::backRequested, &nav, [&nav] { nav.setGlimmerby(false); });
         return titled(page, GlimmerbyLook::title + u' ' + mate->name);
     };
     pages.friendProfile = [&friends](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
@@ -104,18 +104,18 @@ PopoverPages::Factories pageFactories(PageServices services)
     };
     // A successful join goes back too, so the popover returns home.
     pages.invite = [&state, &friends](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
-        return titled(
-            new InviteView(
-                friends, state.petKind, [&nav] { nav.setInvite(false); }, Scheduler::main(), parent),
-            InviteView::title);
+        auto* page = new InviteView(friends, state.petKind, Scheduler::main(), parent);
+        QObject::connect(page, &InviteView::backRequested, &nav, [&nav] { nav.setInvite(false); });
+        return titled(page, InviteView::title);
     };
     pages.profile = [&state, &friends, &profile, &activity, decorations](
                         PopoverNavigation& nav, QWidget* parent) -> QWidget* {
-        return titled(new MyProfileView(
-                          {state, friends, profile, activity, Clock::system(), UserCalendar::system(),
-                              Scheduler::main(), decorations},
-                          [&nav] { nav.setProfile(false); }, [&nav] { nav.setCustomize(true); }, parent),
-            MyProfileLook::title);
+        auto* page = new MyProfileView({state, friends, profile, activity, Clock::system(),
+                                           UserCalendar::system(), Scheduler::main(), decorations},
+            parent);
+        QObject::connect(page, &MyProfileView::backRequested, &nav, [&nav] { nav.setProfile(false); });
+        QObject::connect(page, &MyProfileView::changePetRequested, &nav, [&nav] { nav.setCustomize(true); });
+        return titled(page, MyProfileLook::title);
     };
     // The home page's status tray is the navigation's: every page change and the panel closing
     // shut it, and the page's own badge and clicks open and close it.

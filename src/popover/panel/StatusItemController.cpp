@@ -8,10 +8,12 @@
 #include "platform/desktop/X11TrayManager.h"
 #include "ui/MenuBarIcon.h"
 #include "ui/MenuBarIconFrameCache.h"
+#include "ui/ToolTipColours.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QToolTip>
 
 namespace kerplin {
 
@@ -31,32 +33,40 @@ TrayArt StatusItemController::art(std::shared_ptr<MenuBarIconFrameCache> frames)
     return art;
 }
 
-StatusItemController::StatusItemController(
-    DesktopSettings& desktop, Scheduler& scheduler, RandomSource& random, QObject* parent)
-    : QObject(parent)
-    , m_trayManager(std::make_unique<X11TrayManager>())
-    , m_frames(std::make_shared<MenuBarIconFrameCache>())
-{
-    setUp(createTrayIcon(art(m_frames), *m_trayManager), desktop, scheduler, random);
-}
-
-StatusItemController::StatusItemController(std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop,
+StatusItemController::StatusItemController(DesktopSettings& desktop, Published<Appearance>& appearance,
     Scheduler& scheduler, RandomSource& random, QObject* parent)
     : QObject(parent)
     , m_trayManager(std::make_unique<X11TrayManager>())
     , m_frames(std::make_shared<MenuBarIconFrameCache>())
 {
-    setUp(std::move(icon), desktop, scheduler, random);
+    setUp(createTrayIcon(art(m_frames), *m_trayManager), desktop, appearance, scheduler, random);
+}
+
+StatusItemController::StatusItemController(std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop,
+    Published<Appearance>& appearance, Scheduler& scheduler, RandomSource& random, QObject* parent)
+    : QObject(parent)
+    , m_trayManager(std::make_unique<X11TrayManager>())
+    , m_frames(std::make_shared<MenuBarIconFrameCache>())
+{
+    setUp(std::move(icon), desktop, appearance, scheduler, random);
 }
 
 StatusItemController::~StatusItemController() = default;
 
-void StatusItemController::setUp(
-    std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop, Scheduler& scheduler, RandomSource& random)
+void StatusItemController::setUp(std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop,
+    Published<Appearance>& appearance, Scheduler& scheduler, RandomSource& random)
 {
     m_statusItem = std::move(icon);
     m_statusItem->setToolTip(title);
     QPointer<TrayIcon> item = m_statusItem.get();
+    // The item is a window of its own, under no appearance of the panel's: its tooltip takes the
+    // panel's colours from here. The delivered value is the new one.
+    appearance.subscribe(this,
+        [item](Appearance now) {
+            if (item)
+                item->setToolTipPalette(ToolTipColours::palette(QToolTip::palette(), now));
+        },
+        {.currentFirst = true});
     m_face = new TrayFace(
         desktop.colorScheme, m_trayManager->foreground, m_statusItem->background,
         [item](const QColor& ink, int frame) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "PopoverAnchor.h"
+#include "base/Published.h"
 #include "base/RandomSource.h"
 #include "base/Scheduler.h"
+#include "model/Appearance.h"
 #include "platform/DesktopSettings.h"
 #include "ui/MenuBarIconFrameCache.h"
 
@@ -29,13 +31,16 @@ public:
     // The item's tooltip, which StatusNotifierItem hosts also read out as its title.
     static const QString title;
 
-    // Shows the item (still face first) and starts the face's animation. Made once, by the
-    // application, for the life of the process.
-    StatusItemController(DesktopSettings& desktop, Scheduler& scheduler = Scheduler::main(),
-        RandomSource& random = RandomSource::system(), QObject* parent = nullptr);
+    // Shows the item (still face first) and starts the face's animation; the item's tooltip, where
+    // Qt draws it, wears the panel's `appearance`. Made once, by the application, for the life of
+    // the process.
+    StatusItemController(DesktopSettings& desktop, Published<Appearance>& appearance,
+        Scheduler& scheduler = Scheduler::main(), RandomSource& random = RandomSource::system(),
+        QObject* parent = nullptr);
     // The same on a tray icon of the caller's making (it takes the icon over).
-    StatusItemController(std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop, Scheduler& scheduler,
-        RandomSource& random, QObject* parent = nullptr);
+    StatusItemController(std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop,
+        Published<Appearance>& appearance, Scheduler& scheduler, RandomSource& random,
+        QObject* parent = nullptr);
 
     ~StatusItemController() override;
 
@@ -61,8 +66,8 @@ Q_SIGNALS:
     void openPopover(const kerplin::PopoverAnchor& anchor);
 
 private:
-    void setUp(
-        std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop, Scheduler& scheduler, RandomSource& random);
+    void setUp(std::unique_ptr<TrayIcon> icon, DesktopSettings& desktop, Published<Appearance>& appearance,
+        Scheduler& scheduler, RandomSource& random);
     void clicked();
 
     // The X tray's manager, followed once for the icon and the colours the tray announces. The

@@ -10,6 +10,7 @@
 // driver only uploads what is queued and exits with 0 once the queue is empty.
 
 #include "FakeSecretBackend.h"
+#include "SleepFor.h"
 #include "VirtualCalendar.h"
 #include "api/APIClient.h"
 #include "api/TokenStore.h"
@@ -34,6 +35,7 @@
 #include <vector>
 
 using namespace kerplin;
+using kerplin::test::sleepFor;
 
 namespace {
 
@@ -199,13 +201,13 @@ int main(int argc, char** argv)
     tokenStore.save({option("access"), option("refresh"), QDateTime::currentDateTimeUtc().addDays(1)});
     APIClient client(QUrl(option("base")), tokenStore);
 
-    ActivitySync sync({state, client, tokenStore, scheduler});
+    Published<bool> signedIn(true);
+    ActivitySync sync({state, client, tokenStore, scheduler, signedIn});
     ActivityMonitor monitor(state,
         std::make_unique<ScriptedUser>(clock, startMs, option("seed").toUInt(), draining), scheduler, clock);
     QObject::connect(&monitor, &ActivityMonitor::sampled,
         [&](std::optional<double> idle, const QDateTime& now) { sync.observe(idle, now); });
-    Published<bool> signedIn(true);
-    sync.start(signedIn);
+    sync.start();
     monitor.start();
     QTimer popover;
     if (draining) {

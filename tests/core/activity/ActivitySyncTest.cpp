@@ -423,7 +423,7 @@ private Q_SLOTS:
         SyncFixture f;
         f.storeQueue(closedEntries(1, t0.addSecs(-3600)));
         ActivitySync& sync = f.makeSync();
-        sync.start(f.isSignedIn);
+        sync.start();
         f.sample(0);
         QVERIFY(!sync.isRecording());
         // The sample friends: signed in without an account.
@@ -513,7 +513,7 @@ private Q_SLOTS:
         ActivitySync& sync = f.makeSync();
         QVERIFY(sync.queue().isEmpty());
         QCOMPARE(f.defaults.bytesValue(ActivitySync::pendingSegmentsKey), std::optional(bytes));
-        sync.start(f.isSignedIn);
+        sync.start();
         f.signIn();
         f.sample(0);
         QCOMPARE(f.storedQueue().size(), 1);
@@ -596,7 +596,7 @@ private Q_SLOTS:
         const qint64 owner = sameAccount ? f.user.userId : f.user.userId + 1000;
         f.defaults.setInteger(ActivitySync::pendingSegmentsAccountKey, owner);
         ActivitySync& sync = f.makeSync();
-        sync.start(f.isSignedIn);
+        sync.start();
         QVERIFY(sync.queue().isEmpty());
         QCOMPARE(sync.keptSegments().accounts(), QList<qint64>({owner}));
         QVERIFY(!f.defaults.contains(ActivitySync::pendingSegmentsAccountKey));
@@ -619,12 +619,12 @@ private Q_SLOTS:
         ledger.put("w2", at(4, QTime(8, 0)).toSecsSinceEpoch(), at(4, QTime(8, 30)).toSecsSinceEpoch());
         f.service.injectFault(QStringLiteral("GET"), QStringLiteral("/api/v1/me/weeks/current"),
             Fault::rawAnswer(200, R"({"weekStart":"2026-03-02","seconds":99999,"togetherDays":3})"));
-        Published<int> togetherDays {0};
+        int togetherDays = 0;
         ActivitySync& sync = f.makeSync();
-        sync.setServerTogetherDays(&togetherDays);
+        connect(&sync, &ActivitySync::togetherDaysLoaded, [&](int days) { togetherDays = days; });
 
         // Not recording: nothing.
-        sync.start(f.isSignedIn);
+        sync.start();
         NotificationCenter::shared().post(notifications::popoverDidOpen);
         QTest::qWait(20);
         QVERIFY(f.service.requests().isEmpty());
@@ -637,7 +637,7 @@ private Q_SLOTS:
             f.sample(0);
         f.service.clearRequests();
         NotificationCenter::shared().post(notifications::popoverDidOpen);
-        QVERIFY(QTest::qWaitFor([&] { return togetherDays() == 3; }));
+        QVERIFY(QTest::qWaitFor([&] { return togetherDays == 3; }));
         QStringList order;
         for (const LoggedRequest& request : f.service.requests())
             order << request.method + ' ' + request.path;
@@ -669,7 +669,7 @@ private Q_SLOTS:
         QFETCH(bool, open);
         SyncFixture f;
         ActivitySync& sync = f.makeSync();
-        sync.start(f.isSignedIn);
+        sync.start();
         NotificationCenter::shared().post(notifications::popoverDidOpen);
         if (!open)
             NotificationCenter::shared().post(notifications::popoverDidClose);

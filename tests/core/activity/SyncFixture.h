@@ -59,7 +59,8 @@ struct SyncFixture
 
     ActivitySync& makeSync()
     {
-        sync = std::make_unique<ActivitySync>(ActivitySync::Services {state, client, tokenStore, scheduler});
+        sync = std::make_unique<ActivitySync>(
+            ActivitySync::Services {state, client, tokenStore, scheduler, isSignedIn});
         return *sync;
     }
     // Stores the user's tokens and raises the sign-in flag of a started sync, which then
@@ -74,7 +75,7 @@ struct SyncFixture
     {
         if (!sync)
             makeSync();
-        sync->start(isSignedIn);
+        sync->start();
         signIn();
         QTest::qWait(0);
         return *sync;

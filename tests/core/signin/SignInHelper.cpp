@@ -52,9 +52,10 @@ int main(int argc, char* argv[])
         TokenStore tokens(keyring, TokenStore::accountFor(defaults), APIConfig::originOf(service));
         APIClient api(service, tokens);
         AppState state(defaults, Clock::system(), UserCalendar::system());
-        ActivitySync activity({state, api, tokens, Scheduler::main()});
+        Published<bool> signedIn;
+        ActivitySync activity({state, api, tokens, Scheduler::main(), signedIn});
         AuthSession session({api, tokens, state, defaults, BrowserLauncher::system(), SecureRandom::system(),
-            DeviceName::system(), activity});
+            DeviceName::system(), activity, signedIn});
         out << (session.isSignedIn() ? "signed in" : "signed out") << '\n';
         return 0;
     }

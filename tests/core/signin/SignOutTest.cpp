@@ -65,7 +65,7 @@ class SignOutTest : public QObject
         fixture->client.store({issued.accessToken, issued.refreshToken, issued.expiresIn});
         session = fixture->makeSession();
         QVERIFY(session->isSignedIn());
-        fixture->activity.start(session->isSignedIn);
+        fixture->activity.start();
         QVERIFY(fixture->activity.isRecording());
         // The service names the account the queue belongs to.
         QVERIFY(QTest::qWaitFor([&] { return fixture->activity.accountID() == first.userId; }));
@@ -260,7 +260,8 @@ private Q_SLOTS:
 
         // Kept across a restart: a later run reads them back.
         {
-            ActivitySync later({fixture->state, fixture->client, fixture->tokenStore, fixture->scheduler});
+            ActivitySync later({fixture->state, fixture->client, fixture->tokenStore, fixture->scheduler,
+                fixture->isSignedIn});
             QCOMPARE(later.keptSegments().size(), 2);
             QVERIFY(later.queue().isEmpty());
         }

@@ -96,10 +96,11 @@ class FriendPetDesktopTest : public QObject
         ScriptedRandom random;
         int squishes = 0;
         int arrivals = 0;
-        FriendPetWindow pet(
-            QStringLiteral("42"), PetKind::choco, std::nullopt, PetSize::medium, [&] { ++squishes; },
+        FriendPetWindow pet(QStringLiteral("42"), PetKind::choco, std::nullopt, PetSize::medium,
             FriendPetWindow::Environment {QtDesktopScreens::system(),
                 PetWanderer::Timing {scheduler, random, clock}, [] { return false; }, {}});
+        connect(&pet, &FriendPetWindow::squished, [&] { ++squishes; });
+        connect(&pet, &FriendPetWindow::arrived, [&] { ++arrivals; });
         FloatingPanel& panel = *pet.floatingPanel();
         const Window window = static_cast<Window>(panel.winId());
         pet.place({300, 200});
@@ -110,7 +111,7 @@ class FriendPetDesktopTest : public QObject
         // Desktop y grows upwards from the bottom of the 800-point screen.
         QCOMPARE(serverPosition(window), QPoint(300, 800 - 200 - 128));
 
-        pet.walk(440, [&] { ++arrivals; });
+        pet.walk(440);
         // Fifteen ticks: 0.495 s on, near the top of the second hop.
         for (int tick = 0; tick < 15; ++tick)
             scheduler.advance(Scheduler::Ms(33));

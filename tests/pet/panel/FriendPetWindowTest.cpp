@@ -39,23 +39,22 @@ struct FriendPet
     bool soundOn = true;
     QList<PetKind> sounds;
     int squishes = 0;
-    int arrivals = 0;
+    // The left edge at each arrival.
+    QList<double> arrivals;
     std::unique_ptr<FriendPetWindow> pet;
 
     explicit FriendPet(PetSize size = PetSize::medium, std::optional<Decoration> worn = std::nullopt)
     {
         screens.list = {screen({0, 0, 1440, 900})};
         window.own = screens.list.first();
-        pet = std::make_unique<FriendPetWindow>(
-            QStringLiteral("42"), PetKind::choco, std::move(worn), size, [this] { ++squishes; }, window,
+        pet = std::make_unique<FriendPetWindow>(QStringLiteral("42"), PetKind::choco, std::move(worn), size,
+            window,
             FriendPetWindow::Environment {screens, PetWanderer::Timing {scheduler, random, clock},
                 [this] { return soundOn; }, [this](PetKind kind) { sounds << kind; }});
+        QObject::connect(pet.get(), &FriendPetWindow::squished, [this] { ++squishes; });
+        QObject::connect(pet.get(), &FriendPetWindow::arrived, [this] { arrivals << pet->currentX(); });
     }
     void place() { pet->place({100, 29}); }
-    std::function<void()> countArrival()
-    {
-        return [this] { ++arrivals; };
-    }
 };
 
 } // namespace
@@ -83,14 +82,14 @@ private Q_SLOTS:
     {
         FriendPet f;
         f.place();
-        f.pet->walk(240, f.countArrival());
+        f.pet->walk(240);
         QVERIFY(f.pet->isWalking());
         QCOMPARE(f.scheduler.requestedDelays(), QList {Scheduler::Ms(33)});
         f.scheduler.advanceSeconds(1.0);
-        QCOMPARE(f.arrivals, 0);
+        QCOMPARE(f.arrivals, QList<double>());
         QVERIFY(f.window.origin().x() > 160 && f.window.origin().x() < 180);
         f.scheduler.advanceSeconds(1.1);
-        QCOMPARE(f.arrivals, 1);
+        QCOMPARE(f.arrivals, QList<double> {240});
         QVERIFY(!f.pet->isWalking());
         QCOMPARE(f.window.origin(), QPointF(240, 29));
         QCOMPARE(f.scheduler.pendingCount(), 0);
@@ -99,7 +98,7 @@ private Q_SLOTS:
             highest = std::max(highest, o.y());
         QVERIFY(highest > 29 + 5 && highest <= 29 + 6);
         f.scheduler.advanceSeconds(1);
-        QCOMPARE(f.arrivals, 1);
+        QCOMPARE(f.arrivals, QList<double> {240});
     }
 
     void aWalkWithinHalfAPointArrivesAtOnce()
@@ -107,29 +106,31 @@ private Q_SLOTS:
         FriendPet f;
         f.place();
         f.window.origins.clear();
-        f.pet->walk(100.4, f.countArrival());
-        QCOMPARE(f.arrivals, 1);
+        f.pet->walk(100.4);
+        QCOMPARE(f.arrivals.size(), 1);
         QVERIFY(!f.pet->isWalking());
         QCOMPARE(f.scheduler.pendingCount(), 0);
         QVERIFY(f.window.origins.isEmpty());
     }
 
-    // Another walk, roaming or closing ends a walk without its arrival; a late tick of the old
-    // walk moves nothing.
+    // Another walk, roaming or closing ends a walk without its arrival (only the walk that
+    // replaced it arrives); a late tick of the old walk moves nothing.
     void aWalkCutShortNeverArrives_data()
     {
         QTest::addColumn<QString>("cut");
-        QTest::newRow("another walk") << QStringLiteral("walk");
-        QTest::newRow("roaming") << QStringLiteral("roam");
-        QTest::newRow("closing") << QStringLiteral("close");
+        QTest::addColumn<QList<double>>("arrivals");
+        QTest::newRow("another walk") << QStringLiteral("walk") << QList<double> {0};
+        QTest::newRow("roaming") << QStringLiteral("roam") << QList<double>();
+        QTest::newRow("closing") << QStringLiteral("close") << QList<double>();
     }
     void aWalkCutShortNeverArrives()
     {
         QFETCH(QString, cut);
+        QFETCH(QList<double>, arrivals);
         FriendPet f;
         f.place();
         f.window.presented = true;
-        f.pet->walk(240, f.countArrival());
+        f.pet->walk(240);
         f.scheduler.advanceSeconds(0.5);
         if (cut == QStringLiteral("walk")) {
             f.pet->walk(0);
@@ -146,7 +147,7 @@ private Q_SLOTS:
             QCOMPARE(f.scheduler.pendingCount(), 0);
         }
         f.scheduler.advanceSeconds(10);
-        QCOMPARE(f.arrivals, 0);
+        QCOMPARE(f.arrivals, arrivals);
     }
 
     void walkingEndsRoaming()
@@ -155,10 +156,10 @@ private Q_SLOTS:
         f.place();
         f.pet->setRoaming(true);
         QVERIFY(f.pet->isRoaming());
-        f.pet->walk(400, f.countArrival());
+        f.pet->walk(400);
         QVERIFY(!f.pet->isRoaming());
         f.scheduler.advanceSeconds(10);
-        QCOMPARE(f.arrivals, 1);
+        QCOMPARE(f.arrivals, QList<double> {400});
         QCOMPARE(f.window.origin(), QPointF(400, 29));
         // Roaming comes back only when asked: nothing else moves the pet.
         QCOMPARE(f.scheduler.pendingCount(), 0);
@@ -197,7 +198,7 @@ private Q_SLOTS:
 
         FriendPet f;
         f.place();
-        f.pet->walk(240, f.countArrival());
+        f.pet->walk(240);
         f.scheduler.advance(Scheduler::Ms(33 * 30)); // 0.99 s: 69.3 points on
         const double currentX = f.pet->currentX();
         QVERIFY(qFuzzyCompare(currentX, 169.3));
@@ -221,7 +222,7 @@ private Q_SLOTS:
         }
 
         f.scheduler.advanceSeconds(5);
-        QCOMPARE(f.arrivals, 1);
+        QCOMPARE(f.arrivals.size(), 1);
         QVERIFY(qFuzzyCompare(f.window.origin().x(), 240 + shift));
         QCOMPARE(f.window.origin().y(), newBase);
     }
@@ -331,10 +332,10 @@ private Q_SLOTS:
         FakeScreens screens;
         int squishes = 0;
         QList<PetKind> sounds;
-        FriendPetWindow pet(
-            QStringLiteral("7"), PetKind::choco, std::nullopt, PetSize::medium, [&] { ++squishes; },
+        FriendPetWindow pet(QStringLiteral("7"), PetKind::choco, std::nullopt, PetSize::medium,
             FriendPetWindow::Environment {screens, PetWanderer::Timing {scheduler, random, clock},
                 [] { return true; }, [&](PetKind kind) { sounds << kind; }});
+        connect(&pet, &FriendPetWindow::squished, [&] { ++squishes; });
         FloatingPanel& panel = *pet.floatingPanel();
         auto* view = qobject_cast<FriendPetView*>(panel.content());
         QVERIFY(view);

@@ -1,17 +1,13 @@
-#include "FacePixels.h"
 #include "KeptPicture.h"
 #include "OwnCompositor.h"
 #include "TestMain.h"
-#include "TrayItemFixture.h"
 #include "XErrorLog.h"
-#include "base/NotificationCenter.h"
-#include "base/NotificationNames.h"
+#include "platform/desktop/X11TrayManager.h"
 #include "platform/desktop/XEmbedTrayIcon.h"
-#include "popover/panel/MenuBarIconAnimator.h"
-#include "popover/panel/TrayFace.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
@@ -308,17 +304,73 @@ void clicks(const QPoint& at, int count, int apart)
         0);
 }
 
-// The controller on the tray of the test display, with our own window as its item.
-struct Face : TrayItemFixture
+// A disc of `ink` on a transparent ground, half the side across in frame 0 and three quarters of
+// it in frame 1: frames as different as a breath.
+QImage disc(const QColor& ink, int frame, QSize pixels)
 {
-    using TrayItemFixture::TrayItemFixture;
-    XEmbedTrayIcon* icon() const { return qobject_cast<XEmbedTrayIcon*>(item()); }
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    const QSizeF across = QSizeF(pixels) * (frame == 0 ? 0.5 : 0.75);
+    painter.drawEllipse(
+        QRectF(QPointF(pixels.width() - across.width(), pixels.height() - across.height()) / 2, across));
+    return image;
+}
+
+// How many pixels of `image` are of colour `ink`.
+int inkPixels(const QImage& image, const QColor& ink)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y).rgb() == ink.rgb();
+    }
+    return n;
+}
+
+// The ink that shows on `background`.
+QColor inkOn(const QColor& background)
+{
+    return background.lightness() > 128 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+const QString title = QStringLiteral("포르미");
+
+// Our own window in the test display's X tray, named and drawn in black, at its first frame.
+struct Icon
+{
+    X11TrayManager manager;
+    std::unique_ptr<XEmbedTrayIcon> icon;
+
+    Icon()
+    {
+        TrayArt art;
+        art.frameCount = 2;
+        art.icon = [](const QColor& ink, int frame) {
+            return QIcon(QPixmap::fromImage(disc(ink, frame, QSize(22, 22))));
+        };
+        art.image = disc;
+        icon = XEmbedTrayIcon::create(std::move(art), manager);
+        if (!icon)
+            return;
+        icon->setToolTip(title);
+        icon->showFrame(Qt::black, 0);
+        icon->show();
+    }
+
+    QRect where() const { return icon->geometry(); }
+    // Whether the tray has embedded it: until then it reports nothing, or its own size at the
+    // origin.
+    bool docked() const { return !where().isEmpty() && where().x() > 0; }
+    std::optional<QColor> background() const { return icon->background.value(); }
 };
 
 } // namespace
 
-// The tray face as our own window in X trays: a plain window of a tray made by the test, and
-// the two tray hosts the desktop offers, each restarted under the running face.
+// Our own window as the tray icon in X trays: a plain window of a tray made by the test, and the
+// two tray hosts the desktop offers, each restarted under the running icon.
 class XEmbedTrayTest : public QObject
 {
     Q_OBJECT
@@ -328,7 +380,7 @@ private Q_SLOTS:
         m_xErrors.emplace();
         pretendWindowManager();
     }
-    // No request of the face fails, whatever the trays do.
+    // No request of the icon fails, whatever the trays do.
     void cleanup()
     {
         const QStringList errors = m_xErrors->take();
@@ -338,72 +390,69 @@ private Q_SLOTS:
     void onAPlainTray_data()
     {
         QTest::addColumn<QColor>("background");
-        QTest::addColumn<QColor>("ink");
         const QColor light(0xdc, 0xda, 0xd5);
         const QColor dark(0x20, 0x20, 0x28);
         // A tray that offers an ARGB visual blends its icons itself (tint2 does, below): the
         // plain tray offers none, so the icon shows the tray's own background.
-        QTest::newRow("light") << light << QColor(Qt::black);
-        QTest::newRow("dark") << dark << QColor(Qt::white);
-        QTest::newRow("light, composited") << light << QColor(Qt::black);
-        QTest::newRow("dark, composited") << dark << QColor(Qt::white);
+        QTest::newRow("light") << light;
+        QTest::newRow("dark") << dark;
+        QTest::newRow("light, composited") << light;
+        QTest::newRow("dark, composited") << dark;
     }
     void onAPlainTray()
     {
         QFETCH(QColor, background);
-        QFETCH(QColor, ink);
         const bool composited = QByteArray(QTest::currentDataTag()).endsWith("composited");
         OwnCompositor compositor(composited ? QStringList {QStringLiteral("xcompmgr")} : QStringList {});
         QVERIFY(compositor.ready(composited));
         auto tray = std::make_unique<PlainTray>(background);
-        Face face;
-        QVERIFY(face.icon());
+        Icon face;
+        QVERIFY(face.icon);
         QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
-        QVERIFY(!face.icon()->hasAlpha());
+        QVERIFY(!face.icon->hasAlpha());
         QCOMPARE(face.where(), QRect(1108, 9, 22, 22));
         // Trays that list their icons show the window's name, in either property.
-        QCOMPARE(textProperty(face.icon()->window(), "_NET_WM_NAME"), StatusItemController::title);
-        QCOMPARE(textProperty(face.icon()->window(), "WM_NAME"), StatusItemController::title);
-        QTRY_COMPARE_WITH_TIMEOUT(face.controller->face()->ink(), ink, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            face.controller->statusItem()->background(), std::optional(background), 5000);
-        // The face is drawn over the tray's own colour: ink and background only, no black box.
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 80, 5000);
+        QCOMPARE(textProperty(face.icon->window(), "_NET_WM_NAME"), title);
+        QCOMPARE(textProperty(face.icon->window(), "WM_NAME"), title);
+        // It reads the tray's colour around it, and draws over it: ink and background only, no
+        // black box.
+        QTRY_COMPARE_WITH_TIMEOUT(face.background(), std::optional(background), 5000);
+        const QColor ink = inkOn(background);
+        face.icon->showFrame(ink, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 40, 5000);
         QVERIFY(inkPixels(onScreen(face.where()), background) > 150);
 
-        // A real click asks for the panel under the item.
-        QSignalSpy toggle(face.controller.get(), &StatusItemController::togglePopover);
+        // A real click is a click of the icon, where the tray put it.
+        QSignalSpy clicked(face.icon.get(), &TrayIcon::clicked);
         click(face.where().center());
-        QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 1, 5000);
-        const auto anchor = toggle.first().first().value<PopoverAnchor>();
-        QCOMPARE(anchor.source, PopoverAnchor::Source::trayItem);
-        QCOMPARE(anchor.rect, face.where());
+        QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, 5000);
     }
 
     // The tray makes room: the frames are drawn again at the new size, once.
     void followsTheTraysSize()
     {
         PlainTray tray(QColor(0xdc, 0xda, 0xd5));
-        Face face;
+        Icon face;
         QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > 80, 5000);
-        const int uploads = face.icon()->uploads();
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > 40, 5000);
+        const int small = inkPixels(onScreen(face.where()), Qt::black);
+        const int uploads = face.icon->uploads();
         tray.resizeIcon(32);
         QTRY_COMPARE_WITH_TIMEOUT(face.where().size(), QSize(32, 32), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(face.icon()->uploads(), uploads + 1, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > 200, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(face.icon->uploads(), uploads + 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > small * 3 / 2, 5000);
         // A tray asking for an absurd size gets frames of a bounded size, centred (unbounded,
-        // the 48 frames at 4000 × 4000 would take 3 GB).
+        // the frames at 4000 × 4000 would take 64 MB each).
         tray.resizeIcon(4000);
-        QTRY_COMPARE_WITH_TIMEOUT(face.icon()->size(), QSize(4000, 4000), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(face.icon()->uploads(), uploads + 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(face.icon->size(), QSize(4000, 4000), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(face.icon->uploads(), uploads + 2, 5000);
         tray.resizeIcon(32);
-        QTRY_COMPARE_WITH_TIMEOUT(face.icon()->uploads(), uploads + 3, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > 200, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(face.icon->uploads(), uploads + 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > small * 3 / 2, 5000);
     }
 
     // The tray goes, handing the window back or taking it down with it: the icon never lands on
-    // the desktop by itself, and docks at the next tray, of the other colour, and turns.
+    // the desktop by itself, and docks at the next tray, of the other colour, which it reads.
     void leavesWithItsTray_data()
     {
         QTest::addColumn<int>("icons");
@@ -414,29 +463,32 @@ private Q_SLOTS:
     {
         QFETCH(int, icons);
         auto tray = std::make_unique<PlainTray>(QColor(0xdc, 0xda, 0xd5), PlainTray::Icons(icons));
-        Face face;
+        Icon face;
         QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
-        const xcb_window_t first = face.icon()->window();
+        const xcb_window_t first = face.icon->window();
         QVERIFY2(tray->errors().isEmpty(), qPrintable(tray->errors().join(QLatin1Char('\n'))));
         tray.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(face.controller->statusItem()->geometry().isNull(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(face.where().isNull(), 5000);
         QTest::qWait(200);
         QCOMPARE(shownOnTheDesktop(), 0);
 
-        tray = std::make_unique<PlainTray>(QColor(0x20, 0x20, 0x28));
+        const QColor dark(0x20, 0x20, 0x28);
+        tray = std::make_unique<PlainTray>(dark);
         QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
-        QVERIFY(face.icon()->window() != first);
-        QTRY_COMPARE_WITH_TIMEOUT(face.controller->face()->ink(), QColor(Qt::white), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::white) > 80, 5000);
+        QVERIFY(face.icon->window() != first);
+        QTRY_COMPARE_WITH_TIMEOUT(face.background(), std::optional(dark), 5000);
+        face.icon->showFrame(Qt::white, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::white) > 40, 5000);
     }
 
-    // The pointer resting on the face shows its name, except over the panel it opened.
-    void showsNoToolTipWhileThePanelIsOpen()
+    // The pointer resting on the icon shows its name, unless the tooltip is turned off (as over
+    // the panel the icon opened).
+    void showsItsNameUnlessTurnedOff()
     {
         PlainTray tray(QColor(0xdc, 0xda, 0xd5));
-        Face face;
+        Icon face;
         QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
-        const auto restOnTheFace = [&] {
+        const auto restOnTheIcon = [&] {
             QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
                          {QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("400"),
                              QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mousemove"),
@@ -444,37 +496,32 @@ private Q_SLOTS:
                              QString::number(face.where().center().y())}),
                 0);
         };
-        restOnTheFace();
+        restOnTheIcon();
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
-        QCOMPARE(QToolTip::text(), StatusItemController::title);
-        NotificationCenter::shared().post(notifications::popoverDidOpen);
+        QCOMPARE(QToolTip::text(), title);
+        face.icon->setToolTipShown(false);
         QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 2000);
-        restOnTheFace();
+        restOnTheIcon();
         QTest::qWait(1500);
         QVERIFY(!QToolTip::isVisible());
-        NotificationCenter::shared().post(notifications::popoverDidClose);
-        restOnTheFace();
+        face.icon->setToolTipShown(true);
+        restOnTheIcon();
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
     }
 
-    void breathesAndStandsStill()
+    // Each frame shown is the frame on screen.
+    void showsEachFrame()
     {
         PlainTray tray(QColor(0xdc, 0xda, 0xd5));
-        Face face(false);
+        Icon face;
         QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(face.controller->face()->ink(), QColor(Qt::black), 5000);
         const auto shown = [&] { return inkPixels(onScreen(face.where()), Qt::black); };
-        QTRY_VERIFY_WITH_TIMEOUT(shown() > 80, 5000);
-        // A quarter breath in: the body is at its tallest and narrowest, with another area.
-        const int resting = shown();
-        face.scheduler.advance(MenuBarIconAnimator::tickInterval * 6);
-        QTRY_VERIFY_WITH_TIMEOUT(shown() != resting, 2000);
-        // Motion off: the still face comes back and stays.
-        face.desktop.reduceMotion = true;
-        QTRY_COMPARE_WITH_TIMEOUT(shown(), resting, 2000);
-        face.scheduler.advance(MenuBarIconAnimator::tickInterval * 6);
-        QTest::qWait(100);
-        QCOMPARE(shown(), resting);
+        QTRY_VERIFY_WITH_TIMEOUT(shown() > 40, 5000);
+        const int first = shown();
+        face.icon->showFrame(Qt::black, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(shown() > first * 3 / 2, 2000);
+        face.icon->showFrame(Qt::black, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), first, 2000);
     }
 
     void onTheDesktopsTrays_data()
@@ -505,31 +552,31 @@ private Q_SLOTS:
             composited ? QStringList {QStringLiteral("xcompmgr"), QStringLiteral("-c")} : QStringList {});
         QVERIFY(compositor.ready(composited));
         TrayHost tray(TrayHost::Kind(host), background);
-        Face face;
-        QVERIFY(face.icon());
+        Icon face;
+        QVERIFY(face.icon);
         QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 10000);
-        const QColor ink = MenuBarIcon::inkOn(background);
-        QTRY_COMPARE_WITH_TIMEOUT(face.controller->face()->ink(), ink, 5000);
         // tint2 offers an ARGB visual and blends the icon onto its panel; trayer offers none.
-        QCOMPARE(face.icon()->hasAlpha(), host == TrayHost::tint2);
-        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 80, 5000);
-        // Around the face is the tray as the icon read it (trayer blends its tint with the
+        QCOMPARE(face.icon->hasAlpha(), host == TrayHost::tint2);
+        // Around the icon is the tray as the icon read it (trayer blends its tint with the
         // desktop), no box of another colour.
-        QTRY_VERIFY_WITH_TIMEOUT(face.controller->statusItem()->background() != std::nullopt, 5000);
-        const QColor behind = *face.controller->statusItem()->background();
+        QTRY_VERIFY_WITH_TIMEOUT(face.background() != std::nullopt, 5000);
+        const QColor behind = *face.background();
+        QCOMPARE(inkOn(behind), inkOn(background));
+        const QColor ink = inkOn(behind);
+        face.icon->showFrame(ink, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), ink) > 80, 5000);
         QVERIFY2(inkPixels(onScreen(face.where()), behind) > 100, qPrintable(behind.name()));
         const QString name = QString::fromLatin1(QTest::currentDataTag())
                                  .replace(QLatin1String(", "), QLatin1String("-"))
                                  .replace(QLatin1Char(' '), QLatin1Char('-'));
-        keepPicture(trayCorner(), QStringLiteral("face-") + name);
+        keepPicture(trayCorner(), QStringLiteral("tray-icon-") + name);
 
-        QSignalSpy toggle(face.controller.get(), &StatusItemController::togglePopover);
+        QSignalSpy clicked(face.icon.get(), &TrayIcon::clicked);
         click(face.where().center());
-        QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 1, 5000);
-        QCOMPARE(toggle.first().first().value<PopoverAnchor>().rect, face.where());
+        QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, 5000);
     }
 
-    // The host restarts under the running face: it docks again and shows the face.
+    // The host restarts under the running icon: it docks again and shows its frame.
     void docksAgainWhenTheHostRestarts_data()
     {
         QTest::addColumn<int>("host");
@@ -541,38 +588,39 @@ private Q_SLOTS:
         QFETCH(int, host);
         const QColor light(0xdc, 0xda, 0xd5);
         TrayHost tray(TrayHost::Kind(host), light);
-        Face face;
+        Icon face;
         QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 10000);
         tray.stop();
-        QTRY_VERIFY_WITH_TIMEOUT(face.controller->statusItem()->geometry().isNull(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(face.where().isNull(), 5000);
         tray.start();
         QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 10000);
+        face.icon->showFrame(Qt::black, 1);
         QTRY_VERIFY_WITH_TIMEOUT(inkPixels(onScreen(face.where()), Qt::black) > 80, 5000);
-        QSignalSpy toggle(face.controller.get(), &StatusItemController::togglePopover);
+        QSignalSpy clicked(face.icon.get(), &TrayIcon::clicked);
         click(face.where().center());
-        QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, 5000);
     }
 
     // A double click is one click, as on Qt's tray item: the panel it opens stays open.
     void aDoubleClickIsOneClick()
     {
         TrayHost tray(TrayHost::trayer, QColor(0xdc, 0xda, 0xd5));
-        Face face;
+        Icon face;
         QTRY_VERIFY_WITH_TIMEOUT(face.docked(), 10000);
         const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-        QSignalSpy toggle(face.controller.get(), &StatusItemController::togglePopover);
+        QSignalSpy clicked(face.icon.get(), &TrayIcon::clicked);
         clicks(face.where().center(), 2, interval / 4);
         QTest::qWait(interval + 200);
-        QCOMPARE(toggle.size(), 1);
+        QCOMPARE(clicked.size(), 1);
         // Presses further apart are clicks of their own, and the third press of a triple click
         // starts again.
         clicks(face.where().center(), 2, interval + 200);
-        QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 3, 5000);
         QTest::qWait(interval + 200);
         clicks(face.where().center(), 3, interval / 4);
-        QTRY_COMPARE_WITH_TIMEOUT(toggle.size(), 5, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 5, 5000);
         QTest::qWait(interval + 200);
-        QCOMPARE(toggle.size(), 5);
+        QCOMPARE(clicked.size(), 5);
     }
 
 private:

@@ -128,10 +128,17 @@ private Q_SLOTS:
             // A mark or the busy indicator, each 16 points square.
             QCOMPARE(button->iconRect().size(), QSize(16, 16));
         }
-        QCOMPARE(
-            page->providerButton(AuthProvider::google)->accessibleName(), QStringLiteral("Google로 로그인"));
-        QCOMPARE(
-            page->providerButton(AuthProvider::github)->accessibleName(), QStringLiteral("GitHub로 로그인"));
+        // Named for what it does, or while it waits, by what it shows.
+        QCOMPARE(page->providerButton(AuthProvider::google)->accessibleName(),
+            pending == AuthProvider::google ? googleText : QStringLiteral("Google로 로그인"));
+        QCOMPARE(page->providerButton(AuthProvider::github)->accessibleName(),
+            pending == AuthProvider::github ? githubText : QStringLiteral("GitHub로 로그인"));
+        // The message is said with the buttons it answers; the waiting with "취소".
+        for (AuthProvider provider : allCases<AuthProvider>())
+            QCOMPARE(
+                page->providerButton(provider)->accessibleDescription(), isPending ? QString() : message);
+        QCOMPARE(page->cancelButton()->accessibleDescription(),
+            isPending ? QStringLiteral("브라우저에서 로그인 중…") : QString());
 
         // The message only while idle; the privacy line and quit while idle, cancel alone while pending.
         QCOMPARE(page->message()->isVisible(), !isPending && !message.isNull());

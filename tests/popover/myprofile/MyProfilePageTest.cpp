@@ -13,7 +13,9 @@
 #include "friends/views/ProfilePetTile.h"
 #include "popover/myprofile/DayBand.h"
 #include "popover/myprofile/DayBox.h"
+#include "popover/myprofile/InviteCodeSection.h"
 #include "popover/myprofile/MyProfileView.h"
+#include "popover/myprofile/NicknameEditor.h"
 #include "popover/myprofile/NicknameField.h"
 #include "popover/myprofile/WeekSummary.h"
 #include "popover/panel/PopoverPanel.h"
@@ -75,9 +77,9 @@ struct ProfileFixture : FriendStoreFixture
     {
         signIn(QStringLiteral("모찌"));
         makeStore();
-        profile = std::make_unique<ProfileSync>(
-            state, [this](const std::optional<QString>& code) { store->takeInviteCode(code); }, isSignedIn,
-            api);
+        profile = std::make_unique<ProfileSync>(state, isSignedIn, api);
+        QObject::connect(
+            profile.get(), &ProfileSync::inviteCodeChanged, store.get(), &FriendStore::takeInviteCode);
         state.nickname = QStringLiteral("모찌");
         store->inviteCode = QStringLiteral("K7PQ2M");
         service.clearRequests();
@@ -89,8 +91,9 @@ struct ProfileFixture : FriendStoreFixture
     }
     MyProfileView& makePage()
     {
-        page = std::make_unique<MyProfileView>(
-            services(), [this] { ++backs; }, [this] { ++petChanges; });
+        page = std::make_unique<MyProfileView>(services());
+        QObject::connect(page.get(), &MyProfileView::backRequested, [this] { ++backs; });
+        QObject::connect(page.get(), &MyProfileView::changePetRequested, [this] { ++petChanges; });
         page->resize(PopoverView::pageWidth, page->heightForWidth(PopoverView::pageWidth));
         page->show();
         page->layout()->activate();
@@ -105,9 +108,9 @@ struct ProfileFixture : FriendStoreFixture
     }
     void openEditor()
     {
-        QTest::mouseClick(page->editButton(), Qt::LeftButton);
+        QTest::mouseClick(page->nickname()->editButton(), Qt::LeftButton);
         relayout();
-        QVERIFY(page->nameField()->isVisible());
+        QVERIFY(page->nickname()->field()->isVisible());
     }
     QStringList patches() const
     {
@@ -118,7 +121,7 @@ struct ProfileFixture : FriendStoreFixture
     }
     void startRecording()
     {
-        activity.start(isSignedIn);
+        activity.start();
         QVERIFY(activity.isRecording());
         QVERIFY(settle());
         service.clearRequests();
@@ -126,7 +129,7 @@ struct ProfileFixture : FriendStoreFixture
 
     AppState state {defaults, clock, calendar};
     std::unique_ptr<ProfileSync> profile;
-    ActivitySync activity {{state, api, tokenStore, scheduler}};
+    ActivitySync activity {{state, api, tokenStore, scheduler, isSignedIn}};
     std::unique_ptr<MyProfileView> page;
     int backs = 0;
     int petChanges = 0;
@@ -143,7 +146,8 @@ struct ProfileInPanel
             appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
         panel = std::make_unique<PopoverPanel>([&](QWidget* parent) {
             root = popover.makeRoot(parent);
-            page = new MyProfileView(f.services(), std::move(onBack), [] {});
+            page = new MyProfileView(f.services());
+            QObject::connect(page, &MyProfileView::backRequested, std::move(onBack));
             root->setPage(PopoverPage::profile, page);
             root->setSignedInPage(PopoverPage::profile, false);
             return root;
@@ -180,16 +184,22 @@ private Q_SLOTS:
     {
         ProfileFixture f;
         MyProfileView& page = f.makePage();
-        QVERIFY(page.nameText()->isVisible());
-        QCOMPARE(page.nameText()->text(), QStringLiteral("모찌"));
-        QVERIFY(!page.nameField()->isVisible());
-        QCOMPARE(page.editButton()->toolTip(), QStringLiteral("닉네임 수정"));
+        QVERIFY(page.nickname()->nameText()->isVisible());
+        QCOMPARE(page.nickname()->nameText()->text(), QStringLiteral("모찌"));
+        QVERIFY(!page.nickname()->field()->isVisible());
+        QCOMPARE(page.nickname()->editButton()->toolTip(), QStringLiteral("닉네임 수정"));
         page.activateWindow();
+        // The field has the focus before it takes the name: a screen reader takes a caret moved
+        // in a field without the focus for the focus itself, and then says nothing.
+        bool focusedFirst = false;
+        connect(page.nickname()->field(), &QLineEdit::textChanged, this,
+            [&] { focusedFirst = page.focusWidget() == page.nickname()->field(); });
         f.openEditor();
-        QCOMPARE(page.nameField()->text(), QStringLiteral("모찌"));
-        QVERIFY(!page.nameText()->isVisible());
+        QVERIFY(focusedFirst);
+        QCOMPARE(page.nickname()->field()->text(), QStringLiteral("모찌"));
+        QVERIFY(!page.nickname()->nameText()->isVisible());
         // The focus arrives on the next turn of the event loop.
-        QTRY_COMPARE(page.focusWidget(), page.nameField());
+        QTRY_COMPARE(page.focusWidget(), page.nickname()->field());
     }
 
     void theFieldKeepsTwelveCharacters()
@@ -199,7 +209,7 @@ private Q_SLOTS:
         f.state.nickname = QStringLiteral("가나다라마바사아자차카타파하");
         MyProfileView& page = f.makePage();
         f.openEditor();
-        NicknameField* field = page.nameField();
+        NicknameField* field = page.nickname()->field();
         QCOMPARE(field->text(), QStringLiteral("가나다라마바사아자차카타"));
         field->clear();
         // Typed: the thirteenth key press leaves the first twelve.
@@ -227,7 +237,7 @@ private Q_SLOTS:
         ProfileFixture f;
         MyProfileView& page = f.makePage();
         f.openEditor();
-        NicknameField* field = page.nameField();
+        NicknameField* field = page.nickname()->field();
         const QString eleven = QStringLiteral("가나다라마바사아자차카");
         field->setText(eleven);
         field->end(false);
@@ -260,47 +270,51 @@ private Q_SLOTS:
 
         // Only spaces around the current name: closed without a request.
         f.openEditor();
-        page.nameField()->setText(QStringLiteral("  모찌 "));
-        QTest::keyClick(page.nameField(), Qt::Key_Return);
-        QTRY_VERIFY(!page.state().editingName);
+        page.nickname()->field()->setText(QStringLiteral("  모찌 "));
+        QTest::keyClick(page.nickname()->field(), Qt::Key_Return);
+        QTRY_VERIFY(!page.nickname()->state().editing);
         QVERIFY(f.settle());
         QCOMPARE(f.patches(), QStringList());
 
         // A refusal: the service's message under the field, the text kept.
         f.openEditor();
-        page.nameField()->setText(QStringLiteral("새 이름"));
+        page.nickname()->field()->setText(QStringLiteral("새 이름"));
         f.service.injectFault(QStringLiteral("PATCH"), mePath,
             Fault::error(400, QStringLiteral("INVALID_INPUT"), QStringLiteral("이름이 너무 길어요")).only(1));
         f.service.injectFault(QStringLiteral("PATCH"), mePath, Fault::delay(150).only(1));
-        QTest::mouseClick(page.saveButton(), Qt::LeftButton);
+        QTest::mouseClick(page.nickname()->saveButton(), Qt::LeftButton);
         // While it saves, the field and the button are off and a second submit does nothing.
         QVERIFY(f.profile->isSavingNickname());
-        QVERIFY(!page.nameField()->isEnabled());
-        QVERIFY(!page.saveButton()->isEnabled());
-        QCOMPARE(page.saveButton()->opacity(), 0.45);
-        page.saveName();
-        QTRY_VERIFY(page.nameError()->isVisible());
-        QCOMPARE(page.nameError()->text(), QStringLiteral("이름이 너무 길어요"));
-        QCOMPARE(page.nameField()->text(), QStringLiteral("새 이름"));
-        QVERIFY(page.nameField()->isEnabled());
-        QCOMPARE(page.saveButton()->opacity(), 1.0);
+        QVERIFY(!page.nickname()->field()->isEnabled());
+        QVERIFY(!page.nickname()->saveButton()->isEnabled());
+        QCOMPARE(page.nickname()->saveButton()->opacity(), 0.45);
+        page.nickname()->save();
+        QTRY_VERIFY(page.nickname()->error()->isVisible());
+        QCOMPARE(page.nickname()->error()->text(), QStringLiteral("이름이 너무 길어요"));
+        // Said with the field and its button while it shows.
+        QCOMPARE(page.nickname()->field()->accessibleDescription(), page.nickname()->error()->text());
+        QCOMPARE(page.nickname()->saveButton()->accessibleDescription(), page.nickname()->error()->text());
+        QCOMPARE(page.nickname()->field()->text(), QStringLiteral("새 이름"));
+        QVERIFY(page.nickname()->field()->isEnabled());
+        QCOMPARE(page.nickname()->saveButton()->opacity(), 1.0);
         QCOMPARE(f.patches(), QStringList {R"({"nickname":"새 이름"})"});
         QCOMPARE(f.state.nickname(), QStringLiteral("모찌"));
 
         // Corrected and saved: the editor closes on the new name, the message gone.
-        page.nameField()->setText(QStringLiteral(" 두부 "));
-        QTest::keyClick(page.nameField(), Qt::Key_Return);
-        QTRY_VERIFY(!page.state().editingName);
+        page.nickname()->field()->setText(QStringLiteral(" 두부 "));
+        QTest::keyClick(page.nickname()->field(), Qt::Key_Return);
+        QTRY_VERIFY(!page.nickname()->state().editing);
         f.relayout();
-        QVERIFY(!page.nameError()->isVisible());
-        QVERIFY(!page.nameField()->isVisible());
-        QCOMPARE(page.nameText()->text(), QStringLiteral("두부"));
+        QVERIFY(!page.nickname()->error()->isVisible());
+        QCOMPARE(page.nickname()->field()->accessibleDescription(), QString());
+        QVERIFY(!page.nickname()->field()->isVisible());
+        QCOMPARE(page.nickname()->nameText()->text(), QStringLiteral("두부"));
         QCOMPARE(f.patches().last(), QStringLiteral(R"({"nickname":"두부"})"));
         QCOMPARE(f.service.user(f.me)->nickname, std::optional<QString>(QStringLiteral("두부")));
 
         // Opening again clears a message of the last time.
         f.openEditor();
-        QCOMPARE(page.state().nameError, std::nullopt);
+        QCOMPARE(page.nickname()->state().error, std::nullopt);
     }
 
     void copyConfirmsForOnePointFourSecondsOnlyWhenCopied()
@@ -311,32 +325,32 @@ private Q_SLOTS:
         f.store->inviteCode = QString();
         MyProfileView& page = f.makePage();
         // No code yet: dots, and neither button takes a click.
-        QCOMPARE(page.codeText()->text(), QStringLiteral("······"));
-        QVERIFY(!page.copyButton()->isEnabled());
-        QVERIFY(!page.regenerateButton()->isEnabled());
-        QTest::mouseClick(page.copyButton(), Qt::LeftButton);
+        QCOMPARE(page.inviteCode()->codeText()->text(), QStringLiteral("······"));
+        QVERIFY(!page.inviteCode()->copyButton()->isEnabled());
+        QVERIFY(!page.inviteCode()->regenerateButton()->isEnabled());
+        QTest::mouseClick(page.inviteCode()->copyButton(), Qt::LeftButton);
         QCOMPARE(clipboard->text(), QStringLiteral("kept"));
-        QCOMPARE(page.copyButton()->text(), QStringLiteral("복사"));
+        QCOMPARE(page.inviteCode()->copyButton()->text(), QStringLiteral("복사"));
 
         f.store->inviteCode = QStringLiteral("K7PQ2M");
-        QTRY_COMPARE(page.codeText()->text(), QStringLiteral("K7PQ2M"));
-        QVERIFY(page.copyButton()->isEnabled());
-        QTest::mouseClick(page.copyButton(), Qt::LeftButton);
+        QTRY_COMPARE(page.inviteCode()->codeText()->text(), QStringLiteral("K7PQ2M"));
+        QVERIFY(page.inviteCode()->copyButton()->isEnabled());
+        QTest::mouseClick(page.inviteCode()->copyButton(), Qt::LeftButton);
         // The bare code, not a link.
         QCOMPARE(clipboard->text(), QStringLiteral("K7PQ2M"));
-        QCOMPARE(page.copyButton()->text(), QStringLiteral("복사했어요"));
+        QCOMPARE(page.inviteCode()->copyButton()->text(), QStringLiteral("복사했어요"));
         // A confirmation, not a disabled control: full strength, and it takes no press.
-        QVERIFY(page.copyButton()->isConfirming());
-        QCOMPARE(page.copyButton()->opacity(), 1.0);
+        QVERIFY(page.inviteCode()->copyButton()->isConfirming());
+        QCOMPARE(page.inviteCode()->copyButton()->opacity(), 1.0);
         clipboard->setText(QStringLiteral("other"));
-        QTest::mouseClick(page.copyButton(), Qt::LeftButton);
-        QTest::keyClick(page.copyButton(), Qt::Key_Space);
+        QTest::mouseClick(page.inviteCode()->copyButton(), Qt::LeftButton);
+        QTest::keyClick(page.inviteCode()->copyButton(), Qt::Key_Space);
         QCOMPARE(clipboard->text(), QStringLiteral("other"));
         f.scheduler.advance(1399ms);
-        QCOMPARE(page.copyButton()->text(), QStringLiteral("복사했어요"));
+        QCOMPARE(page.inviteCode()->copyButton()->text(), QStringLiteral("복사했어요"));
         f.scheduler.advance(1ms);
-        QCOMPARE(page.copyButton()->text(), QStringLiteral("복사"));
-        QVERIFY(page.copyButton()->isEnabled());
+        QCOMPARE(page.inviteCode()->copyButton()->text(), QStringLiteral("복사"));
+        QVERIFY(page.inviteCode()->copyButton()->isEnabled());
     }
 
     void renewingTheCodeAsksFirst()
@@ -345,42 +359,52 @@ private Q_SLOTS:
         f.store->inviteCode = f.service.user(f.me)->inviteCode;
         const QString old = f.store->inviteCode();
         MyProfileView& page = f.makePage();
-        QVERIFY(!page.confirmRow()->isVisible());
+        QVERIFY(!page.inviteCode()->confirmRow()->isVisible());
 
         // The button opens and closes the question; 취소 closes it too.
-        QTest::mouseClick(page.regenerateButton(), Qt::LeftButton);
-        QVERIFY(page.confirmRow()->isVisible());
-        QTest::mouseClick(page.regenerateButton(), Qt::LeftButton);
-        QVERIFY(!page.confirmRow()->isVisible());
-        QTest::mouseClick(page.regenerateButton(), Qt::LeftButton);
-        QTest::mouseClick(page.cancelButton(), Qt::LeftButton);
-        QVERIFY(!page.confirmRow()->isVisible());
+        QTest::mouseClick(page.inviteCode()->regenerateButton(), Qt::LeftButton);
+        QVERIFY(page.inviteCode()->confirmRow()->isVisible());
+        QTest::mouseClick(page.inviteCode()->regenerateButton(), Qt::LeftButton);
+        QVERIFY(!page.inviteCode()->confirmRow()->isVisible());
+        QTest::mouseClick(page.inviteCode()->regenerateButton(), Qt::LeftButton);
+        QTest::mouseClick(page.inviteCode()->cancelButton(), Qt::LeftButton);
+        QVERIFY(!page.inviteCode()->confirmRow()->isVisible());
         QCOMPARE(f.count(QStringLiteral("POST"), regeneratePath), 0);
 
         // A failure: the old code stays and the message shows under the row.
         f.service.injectFault(QStringLiteral("POST"), regeneratePath, Fault::dropConnection());
-        QTest::mouseClick(page.regenerateButton(), Qt::LeftButton);
-        QTest::mouseClick(page.confirmButton(), Qt::LeftButton);
-        QTRY_VERIFY(page.inviteError()->isVisible());
-        QCOMPARE(page.inviteError()->text(), QStringLiteral("인터넷 연결을 확인해 주세요"));
-        QVERIFY(!page.confirmRow()->isVisible());
-        QCOMPARE(page.codeText()->text(), old);
+        QTest::mouseClick(page.inviteCode()->regenerateButton(), Qt::LeftButton);
+        QTest::mouseClick(page.inviteCode()->confirmButton(), Qt::LeftButton);
+        QTRY_VERIFY(page.inviteCode()->error()->isVisible());
+        QCOMPARE(page.inviteCode()->error()->text(), QStringLiteral("인터넷 연결을 확인해 주세요"));
+        QVERIFY(!page.inviteCode()->confirmRow()->isVisible());
+        QCOMPARE(page.inviteCode()->codeText()->text(), old);
+        // The button the focus comes back to says why; the copy button says the code.
+        QCOMPARE(page.inviteCode()->regenerateButton()->accessibleDescription(),
+            page.inviteCode()->error()->text());
+        QCOMPARE(
+            page.inviteCode()->copyButton()->accessibleDescription(), QStringLiteral("내 초대 코드 ") + old);
 
         // Asked again, the message goes; while the service works the button says so.
         f.service.clearFaults();
         f.service.injectFault(QStringLiteral("POST"), regeneratePath, Fault::delay(150).only(1));
-        QTest::mouseClick(page.regenerateButton(), Qt::LeftButton);
-        QVERIFY(!page.inviteError()->isVisible());
-        QTest::mouseClick(page.confirmButton(), Qt::LeftButton);
-        QCOMPARE(page.confirmButton()->text(), QStringLiteral("만드는 중…"));
-        QVERIFY(!page.confirmButton()->isEnabled());
-        QTRY_VERIFY(!page.regenerateButton()->isEnabled());
-        QTRY_VERIFY(!page.confirmRow()->isVisible());
-        QVERIFY(!page.inviteError()->isVisible());
+        QTest::mouseClick(page.inviteCode()->regenerateButton(), Qt::LeftButton);
+        QVERIFY(!page.inviteCode()->error()->isVisible());
+        QTest::mouseClick(page.inviteCode()->confirmButton(), Qt::LeftButton);
+        QCOMPARE(page.inviteCode()->confirmButton()->text(), QStringLiteral("만드는 중…"));
+        QVERIFY(!page.inviteCode()->confirmButton()->isEnabled());
+        QTRY_VERIFY(!page.inviteCode()->regenerateButton()->isEnabled());
+        QTRY_VERIFY(!page.inviteCode()->confirmRow()->isVisible());
+        QVERIFY(!page.inviteCode()->error()->isVisible());
         const QString renewed = f.service.user(f.me)->inviteCode;
         QVERIFY(renewed != old);
-        QTRY_COMPARE(page.codeText()->text(), renewed);
-        QVERIFY(page.regenerateButton()->isEnabled());
+        QTRY_COMPARE(page.inviteCode()->codeText()->text(), renewed);
+        QVERIFY(page.inviteCode()->regenerateButton()->isEnabled());
+        // The new code is said by the button that made it, and by the one that copies it.
+        QCOMPARE(page.inviteCode()->regenerateButton()->accessibleDescription(),
+            QStringLiteral("내 초대 코드 ") + renewed);
+        QCOMPARE(page.inviteCode()->copyButton()->accessibleDescription(),
+            QStringLiteral("내 초대 코드 ") + renewed);
         // One renewal taken; the dropped one the network stack may have sent twice.
         int taken = 0;
         for (const LoggedRequest& request : f.service.requests(QStringLiteral("POST"), regeneratePath))
@@ -524,9 +548,9 @@ private Q_SLOTS:
         f.state.nickname = QString();
         f.state.petKind = PetKind::hobbang;
         MyProfileView& page = f.makePage();
-        QVERIFY(page.namePrompt()->isVisible());
-        QVERIFY(!page.nameText()->isVisible());
-        QCOMPARE(page.namePrompt()->text(), QStringLiteral("닉네임을 정해 주세요"));
+        QVERIFY(page.nickname()->namePrompt()->isVisible());
+        QVERIFY(!page.nickname()->nameText()->isVisible());
+        QCOMPARE(page.nickname()->namePrompt()->text(), QStringLiteral("닉네임을 정해 주세요"));
         QCOMPARE(page.petLine()->text(), QStringLiteral("호빵과 함께 ·"));
         QTest::mouseClick(page.changePetButton(), Qt::LeftButton);
         QCOMPARE(f.petChanges, 1);
@@ -607,9 +631,9 @@ private Q_SLOTS:
         const QList<QWidget*> reached
             = walkTab(panel, page, appearance, QStringLiteral("focus-profile-") + name);
         // Today: the later-day arrow is off.
-        const QList<QWidget*> expected {page->header()->backButton(), page->editButton(),
-            page->changePetButton(), page->dayBox()->backArrow(), page->regenerateButton(),
-            page->copyButton()};
+        const QList<QWidget*> expected {page->header()->backButton(), page->nickname()->editButton(),
+            page->changePetButton(), page->dayBox()->backArrow(), page->inviteCode()->regenerateButton(),
+            page->inviteCode()->copyButton()};
         QCOMPARE(namesOf(reached), namesOf(expected));
 
         // The day arrows by keyboard: back a day, forward again, and the focus stays on the arrows.
@@ -626,20 +650,20 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), back);
 
         // Copying by keyboard keeps the focus on the confirmation.
-        page->copyButton()->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(page->copyButton(), Qt::Key_Return);
-        QCOMPARE(page->copyButton()->text(), QStringLiteral("복사했어요"));
-        QCOMPARE(QApplication::focusWidget(), page->copyButton());
+        page->inviteCode()->copyButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(page->inviteCode()->copyButton(), Qt::Key_Return);
+        QCOMPARE(page->inviteCode()->copyButton()->text(), QStringLiteral("복사했어요"));
+        QCOMPARE(QApplication::focusWidget(), page->inviteCode()->copyButton());
 
         // The name's editor: the field takes the focus, Tab goes on to its save button.
-        page->editButton()->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(page->editButton(), Qt::Key_Space);
-        QTRY_COMPARE(QApplication::focusWidget(), page->nameField());
-        QTest::keyClick(page->nameField(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), page->saveButton());
-        QCOMPARE(page->saveButton()->accessibleName(), QStringLiteral("닉네임 저장"));
+        page->nickname()->editButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(page->nickname()->editButton(), Qt::Key_Space);
+        QTRY_COMPARE(QApplication::focusWidget(), page->nickname()->field());
+        QTest::keyClick(page->nickname()->field(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), page->nickname()->saveButton());
+        QCOMPARE(page->nickname()->saveButton()->accessibleName(), QStringLiteral("닉네임 저장"));
         // Its ground: 156 by 26, 140 of them for the text.
-        NicknameField* field = page->nameField();
+        NicknameField* field = page->nickname()->field();
         QCOMPARE(field->size(), QSize(156, 26));
         QCOMPARE(field->width() - field->textMargins().left() - field->textMargins().right(), 140);
 
@@ -681,9 +705,9 @@ private Q_SLOTS:
         // To the editor by keyboard, and a new name typed.
         QCOMPARE(QApplication::focusWidget(), page->header()->backButton());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), page->editButton());
-        QTest::keyClick(page->editButton(), Qt::Key_Space);
-        NicknameField* field = page->nameField();
+        QCOMPARE(QApplication::focusWidget(), page->nickname()->editButton());
+        QTest::keyClick(page->nickname()->editButton(), Qt::Key_Space);
+        NicknameField* field = page->nickname()->field();
         QTRY_COMPARE(QApplication::focusWidget(), field);
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, QStringLiteral("Dubu"));
@@ -701,14 +725,14 @@ private Q_SLOTS:
         panel.resize(PopoverView::frameWidth, root->idealHeight());
         QCoreApplication::processEvents();
         QCOMPARE(backs, 0);
-        QWidget* expected = refused ? static_cast<QWidget*>(field) : page->editButton();
+        QWidget* expected = refused ? static_cast<QWidget*>(field) : page->nickname()->editButton();
         if (refused) {
-            QVERIFY(page->nameError()->isVisible());
-            QCOMPARE(page->nameError()->text(), QStringLiteral("잠시 뒤에 다시 시도해 주세요"));
+            QVERIFY(page->nickname()->error()->isVisible());
+            QCOMPARE(page->nickname()->error()->text(), QStringLiteral("잠시 뒤에 다시 시도해 주세요"));
             QCOMPARE(field->text(), QStringLiteral("Dubu"));
         } else {
-            QVERIFY(!page->state().editingName);
-            QCOMPARE(page->nameText()->text(), QStringLiteral("Dubu"));
+            QVERIFY(!page->nickname()->state().editing);
+            QCOMPARE(page->nickname()->nameText()->text(), QStringLiteral("Dubu"));
         }
         QCOMPARE(QApplication::focusWidget(), expected);
         QTRY_COMPARE(ring->target(), expected);
@@ -742,8 +766,7 @@ private Q_SLOTS:
         PopoverFixture popover(true);
         popover.appearance.setMode(AppearanceMode::light);
         std::unique_ptr<PopoverView> root(popover.makeRoot());
-        auto* page = new MyProfileView(
-            f.services(), [] {}, [] {});
+        auto* page = new MyProfileView(f.services());
         root->setPage(PopoverPage::profile, page);
         root->setSignedInPage(PopoverPage::profile);
         root->show();
@@ -763,41 +786,43 @@ private Q_SLOTS:
             > 20 * 4 * 10);
         QVERIFY(page->petTile()->badge()->isVisible());
         // The code in the page's ink.
-        QVERIFY(
-            count(image, pictures.inRoot(page->codeText()), Palette::ink().resolved(appearance), 40) > 30);
+        QVERIFY(count(image, pictures.inRoot(page->inviteCode()->codeText()),
+                    Palette::ink().resolved(appearance), 40)
+            > 30);
 
         // The whole page fits the height the popover gives it.
-        QVERIFY(pictures.inRoot(page->copyButton()).bottom() < root->height() - 10);
+        QVERIFY(pictures.inRoot(page->inviteCode()->copyButton()).bottom() < root->height() - 10);
 
         // A user without a name or a code yet, away: the prompt in the caption colour, the dots.
         f.state.nickname = QString();
         f.store->inviteCode = QString();
         f.state.status = ActivityStatus::away;
         image = pictures.shoot(QStringLiteral("empty"));
-        QVERIFY(page->namePrompt()->isVisible());
-        QVERIFY(count(image, pictures.inRoot(page->namePrompt()), Palette::caption().resolved(appearance), 40)
+        QVERIFY(page->nickname()->namePrompt()->isVisible());
+        QVERIFY(count(image, pictures.inRoot(page->nickname()->namePrompt()),
+                    Palette::caption().resolved(appearance), 40)
             > 30);
         QVERIFY(!page->petTile()->badge()->isVisible());
-        QCOMPARE(page->codeText()->text(), QStringLiteral("······"));
+        QCOMPARE(page->inviteCode()->codeText()->text(), QStringLiteral("······"));
         f.state.nickname = QStringLiteral("모찌");
         f.store->inviteCode = QStringLiteral("K7PQ2M");
         f.state.status = ActivityStatus::working;
         f.state.statusIcon = StatusIcon::code;
 
         // The editor open with a message, and the renewal question.
-        page->startEditing();
-        page->nameField()->setText(QStringLiteral("너무 긴 이름"));
+        page->nickname()->startEditing();
+        page->nickname()->field()->setText(QStringLiteral("너무 긴 이름"));
         f.service.injectFault(QStringLiteral("PATCH"), mePath,
             Fault::error(400, QStringLiteral("INVALID_INPUT"), QStringLiteral("이름이 너무 길어요")).only(1));
-        page->saveName();
-        QTRY_VERIFY(page->nameError()->isVisible());
-        page->toggleRegenerate();
-        page->copyCode();
+        page->nickname()->save();
+        QTRY_VERIFY(page->nickname()->error()->isVisible());
+        page->inviteCode()->toggleRegenerate();
+        page->inviteCode()->copyCode();
         image = pictures.shoot(QStringLiteral("editing"));
-        const QRect field = pictures.inRoot(page->nameField()).adjusted(3, 3, -3, -3);
+        const QRect field = pictures.inRoot(page->nickname()->field()).adjusted(3, 3, -3, -3);
         QVERIFY(count(image, field, Palette::surface().resolved(appearance), 4) > field.width() * 8);
-        QVERIFY(page->confirmRow()->isVisible());
-        const QRect confirm = pictures.inRoot(page->confirmButton()).adjusted(4, 3, -4, -3);
+        QVERIFY(page->inviteCode()->confirmRow()->isVisible());
+        const QRect confirm = pictures.inRoot(page->inviteCode()->confirmButton()).adjusted(4, 3, -4, -3);
         QVERIFY(count(image, confirm, Palette::surface().resolved(appearance), 4) > confirm.width() * 6);
     }
 };

@@ -11,6 +11,7 @@
 #include "PopoverFixture.h"
 #include "RecordingBrowser.h"
 #include "RecordingFriendStore.h"
+#include "RingCheck.h"
 #include "TestMain.h"
 #include "VirtualCalendar.h"
 #include "api/APIClient.h"
@@ -22,9 +23,11 @@
 #include "core/DecorationCatalog.h"
 #include "core/ProfileSync.h"
 #include "core/SampleFriendsSwitch.h"
+#include "customize/CarouselRow.h"
 #include "customize/CustomizeTabBar.h"
 #include "customize/CustomizeTabButton.h"
 #include "customize/CustomizeView.h"
+#include "customize/DecorationCarousel.h"
 #include "customize/GlimmerbyEntry.h"
 #include "customize/GlimmerbyStage.h"
 #include "customize/GlimmerbyView.h"
@@ -41,13 +44,16 @@
 #include "friends/views/PetTrio.h"
 #include "friends/views/TogetherGrassView.h"
 #include "pet/PetSpriteView.h"
+#include "pet/SquishyPet.h"
 #include "platform/SecureRandom.h"
 #include "popover/home/AvatarButton.h"
 #include "popover/home/CustomizeLink.h"
 #include "popover/home/HomeHeader.h"
 #include "popover/home/HomePage.h"
 #include "popover/login/ProviderButton.h"
+#include "popover/myprofile/InviteCodeSection.h"
 #include "popover/myprofile/MyProfileView.h"
+#include "popover/myprofile/NicknameEditor.h"
 #include "popover/myprofile/NicknameField.h"
 #include "popover/navigation/PopoverPages.h"
 #include "popover/navigation/PopoverView.h"
@@ -55,6 +61,7 @@
 #include "ui/FocusChain.h"
 #include "ui/FocusRing.h"
 #include "ui/LineText.h"
+#include "ui/Palette.h"
 #include "ui/PlainTextButton.h"
 #include "ui/RoundedTextButton.h"
 #include "ui/SymbolButton.h"
@@ -93,17 +100,21 @@ struct RealPagesFixture : PopoverFixture
                 login.fake.session(), state.petKind, login.logos, [] {}, scheduler, parent);
         };
         pages.customize = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
-            return new CustomizeView(
-                {state, {}, DecorationCatalog::load(decorations()), scheduler, clock},
-                [&nav] { nav.setCustomize(false); }, CustomizeView::firstTab(state), parent);
+            auto* page
+                = new CustomizeView({state, {}, DecorationCatalog::load(decorations()), scheduler, clock},
+                    CustomizeView::firstTab(state), parent);
+            QObject::connect(page, &CustomizeView::backRequested, &nav, [&nav] { nav.setCustomize(false); });
+            return page;
         };
         pages.glimmerby = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
             GlimmerbyView::Environment env;
             env.scheduler = &scheduler;
             env.clock = &clock;
             env.calendar = &calendar;
-            return new GlimmerbyView(
-                state, store, *store.todayMate(), [&nav] { nav.setGlimmerby(false); }, nullptr, parent, env);
+            env.backdrops = backdrops;
+            auto* page = new GlimmerbyView(state, store, *store.todayMate(), nullptr, parent, env);
+            QObject::connect(page, &GlimmerbyView::backRequested, &nav, [&nav] { nav.setGlimmerby(false); });
+            return page;
         };
         pages.friendProfile = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
             return new FriendProfileView(
@@ -111,8 +122,9 @@ struct RealPagesFixture : PopoverFixture
                 calendar, scheduler, parent);
         };
         pages.invite = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
-            return new InviteView(
-                store, state.petKind, [&nav] { nav.setInvite(false); }, scheduler, parent);
+            auto* page = new InviteView(store, state.petKind, scheduler, parent);
+            QObject::connect(page, &InviteView::backRequested, &nav, [&nav] { nav.setInvite(false); });
+            return page;
         };
         // The own profile and the home page stand in: they have tests of their own.
         pages.profile = [](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
@@ -125,10 +137,14 @@ struct RealPagesFixture : PopoverFixture
             store.inviteCode = QStringLiteral("K7PQ2M");
             state.nickname = QStringLiteral("모찌");
             pages.profile = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
-                return new MyProfileView(
-                    {state, store, profile, activity, clock, calendar, scheduler,
-                        DecorationCatalog::load(decorations())},
-                    [&nav] { nav.setProfile(false); }, [&nav] { nav.setCustomize(true); }, parent);
+                auto* page = new MyProfileView({state, store, profile, activity, clock, calendar, scheduler,
+                                                   DecorationCatalog::load(decorations())},
+                    parent);
+                QObject::connect(
+                    page, &MyProfileView::backRequested, &nav, [&nav] { nav.setProfile(false); });
+                QObject::connect(
+                    page, &MyProfileView::changePetRequested, &nav, [&nav] { nav.setCustomize(true); });
+                return page;
             };
             pages.home = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
                 HomePage::Navigation open;
@@ -159,7 +175,14 @@ struct RealPagesFixture : PopoverFixture
     {
         return QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Decorations"));
     }
+    // The backdrops as shipped, for a page that shows its stage's picture; none: flat colours.
+    void useBackdrops()
+    {
+        backdrops = glimmerby::loadBackdrops(
+            QUrl::fromLocalFile(QStringLiteral(KERPLIN_SOURCE_BUNDLE "/Backgrounds")));
+    }
 
+    glimmerby::Backdrops backdrops;
     QTemporaryDir dir;
     DefaultsStore defaults {dir.filePath(QStringLiteral("Kerplin.json"))};
     // Before the store is made, which loads the samples then.
@@ -171,13 +194,16 @@ struct RealPagesFixture : PopoverFixture
     FakeSecretBackend keyring;
     TokenStore tokens {keyring};
     APIClient api {QUrl(QStringLiteral("http://127.0.0.1:9")), tokens, clock};
-    ActivitySync activity {{state, api, tokens, scheduler}};
-    ProfileSync profile {
-        state, [this](const std::optional<QString>& code) { store.takeInviteCode(code); }, signedIn, api};
+    // The session's own, apart from the flag the root follows.
+    Published<bool> sessionSignedIn;
+    ActivitySync activity {{state, api, tokens, scheduler, sessionSignedIn}};
+    ProfileSync profile {state, signedIn, api};
+    const QMetaObject::Connection inviteCodes
+        = QObject::connect(&profile, &ProfileSync::inviteCodeChanged, &store, &FriendStore::takeInviteCode);
     RecordingBrowser browser;
     FixedDeviceName deviceName {QStringLiteral("작업실 노트북")};
-    AuthSession session {
-        {api, tokens, state, defaults, browser, SecureRandom::system(), deviceName, activity}};
+    AuthSession session {{api, tokens, state, defaults, browser, SecureRandom::system(), deviceName, activity,
+        sessionSignedIn}};
     LoginPageFixture login;
     std::unique_ptr<PopoverPages> popoverPages;
     std::unique_ptr<PopoverPanel> panel;
@@ -521,6 +547,80 @@ private Q_SLOTS:
         QCOMPARE(opened.at(1), actions->confirmButton());
     }
 
+    // A ring stays whole and clear where its control lies on a picture or under an overlay: the
+    // decorations carousel's under the tab pill in its stage's corner, today's mate's pet's over the
+    // winter backdrop (the night sky behind its top, the snow behind its bottom, the stage's edge
+    // under its feet), where the ring brings its own contrast, 3:1 or more against what lies
+    // beside its line. Pictures: ring-<control>-<appearance>.png.
+    void ringsOverPicturesAndUnderOverlaysStayWhole_data()
+    {
+        QTest::addColumn<PopoverPage>("page");
+        QTest::addColumn<Appearance>("appearance");
+        for (const auto& [page, name] :
+            {std::pair {PopoverPage::customize, "carousel"}, {PopoverPage::glimmerby, "mate-pet"}}) {
+            QTest::addRow("%s-light", name) << page << Appearance::light;
+            QTest::addRow("%s-dark", name) << page << Appearance::dark;
+        }
+    }
+    void ringsOverPicturesAndUnderOverlaysStayWhole()
+    {
+        QFETCH(PopoverPage, page);
+        QFETCH(Appearance, appearance);
+        RealPagesFixture f;
+        // December: the winter stage, a night sky over snow.
+        f.clock.set(QDateTime(QDate(2026, 12, 15), QTime(9, 0), Qt::UTC));
+        f.useBackdrops();
+        f.show(page, appearance);
+        f.panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.panel.get()));
+        QWidget* shown = f.shownRoot->page(page);
+        const auto inPanel = [&](const QWidget* w) { return RingShape::of(w, f.panel.get()); };
+        QWidget* target = nullptr;
+        QList<RingShape> others;
+        QList<RingShape> overlays;
+        if (page == PopoverPage::customize) {
+            auto* view = qobject_cast<CustomizeView*>(shown);
+            view->setTab(CustomizeTab::decoration);
+            f.settle();
+            auto* carousel = view->findChild<DecorationCarousel*>();
+            QVERIFY(carousel && carousel->row());
+            target = carousel->row();
+            // The pill the two tabs sit on, laid over the stage's corner.
+            CustomizeTabBar* tabs = view->tabBar();
+            overlays << RingShape {inPanel(tabs).rect, tabs->height() / 2.0};
+        } else {
+            auto* view = qobject_cast<GlimmerbyView*>(shown);
+            QCOMPARE(view->stage()->season(), GlimmerbySeason::winter);
+            target = view->matePet();
+            others << inPanel(view->myNameText()) << inPanel(view->mateNameText());
+        }
+        // Reached by Tab from the page's first control.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
+        for (int i = 0; i < 20 && QApplication::focusWidget() != target; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+        FocusRing* ring = FocusRing::of(f.panel.get());
+        QTRY_COMPARE(ring->target(), target);
+        QVERIFY(ring->isVisible());
+        const RingPictures pictures = RingPictures::of(*f.panel, *ring, *target);
+        keepPicture(pictures.with, QStringLiteral("ring-%1").arg(QLatin1String(QTest::currentDataTag())));
+
+        // The controls and texts near it.
+        const QRect near = ring->geometry().adjusted(-4, -4, 4, 4);
+        for (QWidget* w : f.panel->findChildren<QWidget*>()) {
+            const bool text = qobject_cast<LineText*>(w);
+            if (w->isVisible() && w != target && !w->isAncestorOf(target) && !target->isAncestorOf(w)
+                && ((w->focusPolicy() & Qt::TabFocus) || text) && inPanel(w).rect.intersects(near))
+                others << inPanel(w);
+        }
+        const QColor ink = Palette::ink().resolved(appearance);
+        const QString faults = ringFaults(pictures, inPanel(target).rect, others, overlays, ink,
+            Palette::background().resolved(appearance));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        const double contrast = ringContrast(pictures, ink);
+        QVERIFY2(contrast >= 3, qPrintable(QString::number(contrast)));
+    }
+
     // A page that comes on screen takes the focus to its first control, "뒤로"; leaving it by
     // keyboard does the same on the page it goes back to.
     void aPageChangePutsTheFocusOnItsFirstControl()
@@ -817,22 +917,22 @@ private Q_SLOTS:
                 {{}, Qt::Key_Space, page, [&] { return friendView()->unfriendButton(); }}};
             break;
         case Replaced::signInCancel:
-            steps = {{google, Qt::Key_Space, page, google},
-                {[&] { return login()->cancelButton(); }, Qt::Key_Space, page, google}};
+            steps = {{google, Qt::Key_Space, page, [&] { return login()->cancelButton(); }},
+                {{}, Qt::Key_Space, page, google}};
             break;
         case Replaced::choosePet:
             steps = {{lineup, Qt::Key_Space, page, lineup},
                 {[&] { return chooser()->confirmButton(); }, Qt::Key_Space, page, lineup}};
             break;
         case Replaced::renewCodeCancel:
-            steps = {{[&] { return profile()->regenerateButton(); }, Qt::Key_Space, page,
-                         [&] { return profile()->cancelButton(); }},
-                {{}, Qt::Key_Space, page, [&] { return profile()->regenerateButton(); }}};
+            steps = {{[&] { return profile()->inviteCode()->regenerateButton(); }, Qt::Key_Space, page,
+                         [&] { return profile()->inviteCode()->cancelButton(); }},
+                {{}, Qt::Key_Space, page, [&] { return profile()->inviteCode()->regenerateButton(); }}};
             break;
         case Replaced::nicknameEditor:
-            steps = {{[&] { return profile()->editButton(); }, Qt::Key_Space, page,
-                         [&] { return profile()->nameField(); }},
-                {{}, Qt::Key_Return, page, [&] { return profile()->editButton(); }}};
+            steps = {{[&] { return profile()->nickname()->editButton(); }, Qt::Key_Space, page,
+                         [&] { return profile()->nickname()->field(); }},
+                {{}, Qt::Key_Return, page, [&] { return profile()->nickname()->editButton(); }}};
             break;
         case Replaced::friendRow:
             steps = {{row, Qt::Key_Space, PopoverPage::friendProfile, back}, {{}, Qt::Key_Space, page, row}};
@@ -889,15 +989,16 @@ private Q_SLOTS:
                 QStringLiteral("handover-%1-%2").arg(QLatin1String(QTest::currentDataTag())).arg(at));
 
             // A question that takes the focus is said with it: the answer is in a group named by
-            // the question, and carries it as its description.
+            // the question. The renewal's answers don't say it again.
             if (at == 0 && (replaced == Replaced::unfriend || replaced == Replaced::renewCodeCancel)) {
                 QAccessibleInterface* answer = QAccessible::queryAccessibleInterface(lands);
-                const QString question = answer->text(QAccessible::Description);
-                QVERIFY(question.endsWith(replaced == Replaced::unfriend ? QStringLiteral("끊을까요?")
-                                                                         : QStringLiteral("쓸 수 없어요")));
                 QAccessibleInterface* group = answer->parent();
                 QCOMPARE(group->role(), QAccessible::Grouping);
-                QCOMPARE(group->text(QAccessible::Name), question);
+                const QString question = group->text(QAccessible::Name);
+                QVERIFY(question.endsWith(replaced == Replaced::unfriend ? QStringLiteral("끊을까요?")
+                                                                         : QStringLiteral("쓸 수 없어요")));
+                if (replaced == Replaced::renewCodeCancel)
+                    QCOMPARE(answer->text(QAccessible::Description), QString());
             }
         }
     }

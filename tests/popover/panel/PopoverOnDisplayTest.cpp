@@ -98,7 +98,7 @@ private Q_SLOTS:
         layout->addWidget(field);
         layout->addSpacing(120);
         ScriptedRandom random;
-        StatusItemController item(f.desktop, f.scheduler, random);
+        StatusItemController item(f.desktop, f.appearance.effective, f.scheduler, random);
         PopoverPanelController controller(
             [&](QWidget* panel) {
                 auto* root = f.makeRoot(panel);

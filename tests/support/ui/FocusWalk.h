@@ -4,6 +4,7 @@
 #include "model/Appearance.h"
 #include "ui/FocusChain.h"
 #include "ui/FocusRing.h"
+#include "ui/FocusRingShape.h"
 #include "ui/Palette.h"
 
 #include <QAbstractScrollArea>
@@ -23,10 +24,10 @@ inline QRect placeIn(const QWidget* widget, const QWidget* page)
 }
 
 // Where `widget` draws its shape in `page` now: its place less the room it keeps around its shape
-// (the property "kerplinFocusInset"), which is where its focus ring goes and how it reads.
+// (FocusRingShape::inset), which is where its focus ring goes and how it reads.
 inline QRect shapeIn(const QWidget* widget, const QWidget* page)
 {
-    const int inset = int(widget->property("kerplinFocusInset").toDouble());
+    const int inset = int(FocusRingShape::inset(widget));
     return placeIn(widget, page).adjusted(inset, inset, -inset, -inset);
 }
 

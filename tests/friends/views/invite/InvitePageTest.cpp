@@ -63,8 +63,8 @@ struct InviteFixture : FriendStoreFixture
     // the popover's current one.
     std::unique_ptr<InviteView> makePage(bool shown = true)
     {
-        auto page = std::make_unique<InviteView>(
-            *store, pet, [this] { ++backs; }, scheduler);
+        auto page = std::make_unique<InviteView>(*store, pet, scheduler);
+        QObject::connect(page.get(), &InviteView::backRequested, [this] { ++backs; });
         fit(*page);
         if (shown)
             page->show();
@@ -146,6 +146,9 @@ private Q_SLOTS:
         // The service's message stands under the field, which keeps the text as typed.
         QVERIFY(actions.message()->isVisible());
         QCOMPARE(actions.message()->text(), QStringLiteral("초대 코드를 찾을 수 없어요. 다시 확인해 주세요"));
+        // Said with the field and its button while it shows.
+        QCOMPARE(actions.codeField()->accessibleDescription(), actions.message()->text());
+        QCOMPARE(actions.confirmButton()->accessibleDescription(), actions.message()->text());
         QCOMPARE(actions.codeField()->text(), QStringLiteral(" nope42"));
         QCOMPARE(actions.confirmButton()->text(), QStringLiteral("확인"));
         QVERIFY(actions.confirmButton()->isEnabled());
@@ -162,6 +165,7 @@ private Q_SLOTS:
         QTest::keyClicks(actions.codeField(), QStringLiteral("https://kerplin.app/invite/abc"));
         QTest::mouseClick(actions.confirmButton(), Qt::LeftButton);
         QVERIFY(!actions.message()->isVisible());
+        QCOMPARE(actions.codeField()->accessibleDescription(), QString());
         QTRY_COMPARE(f.backs, 1);
         QCOMPARE(f.joinBodies().last(), InviteFixture::body(QStringLiteral("ABC")));
         QCOMPARE(f.names(), QStringList {QStringLiteral("모찌")});
@@ -278,9 +282,12 @@ private Q_SLOTS:
         QTest::mouseClick(actions.copyButton(), Qt::LeftButton);
         QCOMPARE(clipboard->text(), QStringLiteral("kept"));
         QCOMPARE(actions.copyButton()->text(), QStringLiteral("초대 링크 복사"));
+        QCOMPARE(actions.copyButton()->accessibleDescription(), QString());
 
         f.store->inviteCode = QStringLiteral("K7PQ2M");
         QCOMPARE(page->stage()->codeLabel()->text(), QStringLiteral("K7PQ2M"));
+        // The copy button says the code the link carries.
+        QTRY_COMPARE(actions.copyButton()->accessibleDescription(), QStringLiteral("내 초대 코드 K7PQ2M"));
         QTest::mouseClick(actions.copyButton(), Qt::LeftButton);
         QCOMPARE(clipboard->text(), f.store->inviteLink());
         QVERIFY(clipboard->text().endsWith(QStringLiteral("/invite/K7PQ2M")));
@@ -385,8 +392,7 @@ private Q_SLOTS:
         PopoverFixture popover(true);
         popover.appearance.setMode(AppearanceMode::light);
         std::unique_ptr<PopoverView> root(popover.makeRoot());
-        auto* page = new InviteView(
-            *f.store, f.pet, [] {}, f.scheduler);
+        auto* page = new InviteView(*f.store, f.pet, f.scheduler);
         root->setPage(PopoverPage::invite, page);
         auto* card = new EmptyFriendsCard(*f.store, f.pet, f.scheduler);
         root->setPage(PopoverPage::home, card);

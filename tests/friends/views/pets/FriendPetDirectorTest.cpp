@@ -38,10 +38,9 @@ struct PetRecord
 class RecordingPet final : public FriendPetOnScreen
 {
 public:
-    RecordingPet(std::shared_ptr<PetRecord> record, PetSize size, std::function<void()> onSquish)
+    RecordingPet(std::shared_ptr<PetRecord> record, PetSize size)
         : record(std::move(record))
         , size(size)
-        , onSquish(std::move(onSquish))
         , rect(0, 0, FriendPetLineUp::side(size), FriendPetLineUp::side(size))
     { }
 
@@ -55,20 +54,17 @@ public:
         log(QStringLiteral("place %1 %2").arg(origin.x()).arg(origin.y()));
     }
     void present() override { record->presented = true; }
-    void walk(double x, std::function<void()> done) override
+    void walk(double x) override
     {
         log(QStringLiteral("walk %1").arg(x));
         roaming = false;
         walking = false;
-        arrived = {};
         target = x;
         if (std::abs(x - rect.left()) < 0.5) {
-            if (done)
-                done();
+            Q_EMIT arrived();
             return;
         }
         walking = true;
-        arrived = std::move(done);
     }
     void resize(PetSize to, std::optional<double> x, std::optional<double> base) override
     {
@@ -91,10 +87,8 @@ public:
         if (on == roaming)
             return;
         log(on ? QStringLiteral("roam") : QStringLiteral("settle"));
-        if (on) {
+        if (on)
             walking = false;
-            arrived = {};
-        }
         roaming = on;
     }
     void update(const Friend& shown) override
@@ -105,30 +99,26 @@ public:
     void close() override
     {
         walking = roaming = false;
-        arrived = {};
         record->closed = true;
         log(QStringLiteral("close"));
     }
 
-    // Ends the walk at its target and runs its callback.
+    // Ends the walk at its target.
     void arrive()
     {
         QVERIFY(walking);
         rect.moveTo(target, baseY);
         walking = false;
-        if (auto done = std::exchange(arrived, {}))
-            done();
+        Q_EMIT arrived();
     }
 
     std::shared_ptr<PetRecord> record;
     PetSize size;
-    std::function<void()> onSquish;
     QRectF rect;
     double baseY = 0;
     double target = 0;
     bool walking = false;
     bool roaming = false;
-    std::function<void()> arrived;
 
 private:
     void log(const QString& event) { record->events << event; }
@@ -187,13 +177,13 @@ class FriendPetDirectorTest : public QObject
     {
         director = std::make_unique<DesktopFriendPetDirector>(
             DesktopFriendPetDirector::Services {*state, *store, screens, *scheduler, *clock, random,
-                [this](const Friend& f, PetSize size, std::function<void()> onSquish) {
+                [this](const Friend& f, PetSize size) {
                     auto record = std::make_shared<PetRecord>();
                     record->friendID = f.id;
                     record->madeAt = clock->now();
                     record->madeAt_size = size;
                     made << record;
-                    return std::make_unique<RecordingPet>(record, size, std::move(onSquish));
+                    return std::make_unique<RecordingPet>(record, size);
                 },
                 [this] { return own; }});
         director->start();
@@ -571,7 +561,7 @@ private Q_SLOTS:
         QCOMPARE(director->stayers(), (QStringList {"9", "4", "1", "7"}));
         QCOMPARE(director->petCount(), 4);
         // A press squishes that friend (the sample store only cools down).
-        pet("4")->onSquish();
+        Q_EMIT pet("4")->squished();
         QVERIFY(store->isCooling("4"));
     }
 

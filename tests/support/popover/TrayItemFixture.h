@@ -21,6 +21,8 @@ namespace kerplin::test {
 struct TrayItemFixture
 {
     DesktopSettings desktop {QDBusConnection(QStringLiteral("kerplin-test-no-bus"))};
+    // The panel's appearance, which the item's tooltip wears.
+    Published<Appearance> appearance {Appearance::light};
     VirtualScheduler scheduler;
     ScriptedRandom random {{}, 0.5};
     std::unique_ptr<StatusItemController> controller;
@@ -28,7 +30,7 @@ struct TrayItemFixture
     explicit TrayItemFixture(bool still = true)
     {
         desktop.reduceMotion = still;
-        controller = std::make_unique<StatusItemController>(desktop, scheduler, random);
+        controller = std::make_unique<StatusItemController>(desktop, appearance, scheduler, random);
     }
 
     TrayIcon* item() const { return controller->statusItem(); }

@@ -43,11 +43,13 @@ struct SignInFixture
     TokenStore tokenStore;
     APIClient client;
     VirtualScheduler scheduler {&clock};
-    ActivitySync activity {{state, client, tokenStore, scheduler}};
+    // Set by the sessions the fixture makes.
+    Published<bool> isSignedIn;
+    ActivitySync activity {{state, client, tokenStore, scheduler, isSignedIn}};
 
     AuthSession::Services services(SecureRandom& random = SecureRandom::system())
     {
-        return {client, tokenStore, state, defaults, browser, random, deviceName, activity};
+        return {client, tokenStore, state, defaults, browser, random, deviceName, activity, isSignedIn};
     }
     std::unique_ptr<AuthSession> makeSession() { return std::make_unique<AuthSession>(services()); }
 };
