@@ -23,6 +23,41 @@ QMenu* menuOf(const QAction* action)
     return nullptr;
 }
 
+// The control a menu made without a parent opens from, kept on the menu.
+class MenuOpener final : public QObject
+{
+public:
+    MenuOpener(QMenu& menu, QWidget* opener)
+        : QObject(&menu)
+        , m_opener(opener)
+    { }
+
+    QWidget* opener() const { return m_opener; }
+    void setOpener(QWidget* opener) { m_opener = opener; }
+
+private:
+    QPointer<QWidget> m_opener;
+};
+
+// Its note of the opener, if it has one (no meta-object of its own: findChild would take any
+// child).
+MenuOpener* openerNoteOf(const QMenu& menu)
+{
+    for (QObject* child : menu.children()) {
+        if (auto* note = dynamic_cast<MenuOpener*>(child))
+            return note;
+    }
+    return nullptr;
+}
+
+QWidget* openerOf(const QMenu& menu)
+{
+    if (QWidget* parent = menu.parentWidget())
+        return parent;
+    const MenuOpener* note = openerNoteOf(menu);
+    return note ? note->opener() : nullptr;
+}
+
 // One of an exclusive group's choices: checking it unchecks the others.
 bool isChoice(const QAction* action)
 {
@@ -195,7 +230,7 @@ public:
     // not name the window and page around it again.
     QAccessibleInterface* parent() const override
     {
-        QObject* owner = menu()->parentWidget();
+        QObject* owner = openerOf(*menu());
         return QAccessible::queryAccessibleInterface(owner ? owner : QCoreApplication::instance());
     }
     QString text(QAccessible::Text t) const override
@@ -244,9 +279,15 @@ void MenuAccessible::install()
     Q_UNUSED(installed);
 }
 
-void MenuAccessible::adopt(QMenu& menu)
+void MenuAccessible::adopt(QMenu& menu, QWidget* opener)
 {
     install();
+    if (opener && !menu.parentWidget()) {
+        if (MenuOpener* note = openerNoteOf(menu))
+            note->setOpener(opener);
+        else
+            new MenuOpener(menu, opener);
+    }
     dropForeign(&menu);
     for (QAction* action : menu.actions())
         dropForeign(action);

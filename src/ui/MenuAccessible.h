@@ -1,6 +1,7 @@
 #pragma once
 
 class QMenu;
+class QWidget;
 
 namespace kerplin {
 
@@ -17,8 +18,9 @@ public:
     // exists (Qt's own widget views are installed with it, and the last installed is asked
     // first); safe to call more than once.
     static void install();
-    // `menu`, from now on, even when a view of Qt's own was made for it before install().
-    static void adopt(QMenu& menu);
+    // `menu`, from now on, even when a view of Qt's own was made for it before install(); a
+    // menu made without a parent hangs on `opener`, the control it opens from.
+    static void adopt(QMenu& menu, QWidget* opener = nullptr);
 };
 
 } // namespace kerplin

@@ -113,7 +113,7 @@ void MenuFocus::popup(QMenu& menu, QWidget* opener, const QPoint& at)
 void MenuFocus::popup(QMenu& menu, QWidget* opener, const QPoint& at, bool byPointer)
 {
     menu.setAccessibleName(nameOf(opener));
-    MenuAccessible::adopt(menu);
+    MenuAccessible::adopt(menu, opener);
     menu.popup(at);
     if (!byPointer) {
         if (QAction* first = firstChoice(menu))

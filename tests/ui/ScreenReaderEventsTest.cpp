@@ -1,12 +1,15 @@
 #include "ui/ScreenReaderEvents.h"
 
 #include "TestMain.h"
+#include "ui/MenuFocus.h"
 
 #include <QAccessible>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -113,6 +116,32 @@ private Q_SLOTS:
             qPrintable(QString::number(ScreenReaderEvents::remembered())));
         QCOMPARE(accessibilityWarnings, 1);
         QDBusConnection::disconnectFromBus(bridge);
+    }
+
+    // A menu is a window of its own, but for a screen reader it hangs on the control it opens
+    // from, made on it or without a parent: leaving it for that control, the reader is still
+    // where it was and names no window or page again.
+    void aMenuHangsOnTheControlItOpensFrom_data()
+    {
+        QTest::addColumn<bool>("madeOnOpener");
+        QTest::newRow("made on its opener") << true;
+        QTest::newRow("made without a parent") << false;
+    }
+    void aMenuHangsOnTheControlItOpensFrom()
+    {
+        QFETCH(bool, madeOnOpener);
+        QWidget window;
+        auto* opener = new QPushButton(QStringLiteral("공유하기"), &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        std::unique_ptr<QMenu> own;
+        QMenu* menu = madeOnOpener ? new QMenu(opener) : (own = std::make_unique<QMenu>()).get();
+        menu->addAction(QStringLiteral("이미지 복사"));
+        MenuFocus::popup(*menu, opener, opener->mapToGlobal(QPoint(0, opener->height())), false);
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(menu);
+        QVERIFY(view && view->parent());
+        QCOMPARE(view->parent()->object(), opener);
+        menu->close();
     }
 };
 

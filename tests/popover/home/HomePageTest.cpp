@@ -848,10 +848,6 @@ private Q_SLOTS:
         if (control == u"resting-open")
             QVERIFY(std::any_of(others.cbegin(), others.cend(),
                 [&](const RingShape& o) { return o.rect.top() == inPanel(target).bottom() + 1; }));
-        // The link's line stands 4 points above today's time: with the link's own descent, 5
-        // pixel rows between their glyphs, where a ring and its clearance on both sides take 6.
-        if (control == u"customize")
-            QEXPECT_FAIL("", "the header's lines leave one pixel too few for the link's ring", Continue);
         const QString faults = ringFaults(pictures, inPanel(target), others, overlays,
             Palette::ink().resolved(appearance), Palette::background().resolved(appearance));
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
