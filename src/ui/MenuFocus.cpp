@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace kerplin {
 
 namespace {
@@ -101,7 +103,10 @@ void MenuFocus::returnTo(QMenu& menu, QWidget* opener)
 
 void MenuFocus::watchOpener(QWidget* opener)
 {
-    if (!opener->findChild<PointerWatch*>(QString(), Qt::FindDirectChildrenOnly))
+    // By its type: PointerWatch has no meta-object of its own, and findChild would take any child.
+    const QObjectList& children = opener->children();
+    if (std::none_of(children.begin(), children.end(),
+            [](const QObject* child) { return dynamic_cast<const PointerWatch*>(child); }))
         new PointerWatch(opener);
 }
 
