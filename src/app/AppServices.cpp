@@ -26,8 +26,8 @@ AppServices::AppServices(std::unique_ptr<DefaultsStore> settings, AppResources b
     , tokenStore(keyring, TokenStore::accountFor(defaults), APIConfig::originOf(APIConfig::baseURL(defaults)))
     , api(APIConfig::baseURL(defaults), tokenStore)
     , state(defaults, Clock::system(), UserCalendar::system())
-    , seasonGoals(state, decorations)
     , appearance(desktop)
+    , seasonGoals(state, decorations)
     , feedback(SquishFeedback::Environment::bundled(
           resources, [this] { return float(state.soundVolume.value()); }, sound))
     , activity({state, api, tokenStore, Scheduler::main(), isSignedIn})

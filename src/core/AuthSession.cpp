@@ -14,7 +14,6 @@
 #include "core/SampleFriendsSwitch.h"
 #include "platform/BrowserLauncher.h"
 #include "platform/DeviceName.h"
-#include "platform/SecureRandom.h"
 
 #include <QLoggingCategory>
 

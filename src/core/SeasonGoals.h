@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DecorationCatalog.h"
+#include "model/Decoration.h"
 
 #include <QDateTime>
 #include <QHash>

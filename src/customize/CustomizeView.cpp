@@ -2,7 +2,6 @@
 
 #include "base/Children.h"
 #include "core/AppState.h"
-#include "core/DecorationCatalog.h"
 #include "customize/CustomizeTabBar.h"
 #include "customize/CustomizeTabButton.h"
 #include "customize/DecorationCarousel.h"
@@ -55,18 +54,21 @@ void CustomizeView::buildHalf()
     // The other half goes with its local state (and its tab bar, which lives on its stage).
     Children::remove(m_chooser);
     Children::remove(m_carousel);
-    m_tabs = new CustomizeTabBar(m_services.state, m_tab);
-    connect(m_tabs, &CustomizeTabBar::tabPicked, this, &CustomizeView::setTab, Qt::QueuedConnection);
+    const auto makeTabs = [this](QWidget* stage) {
+        m_tabs = new CustomizeTabBar(m_services.state, m_tab, stage);
+        connect(m_tabs, &CustomizeTabBar::tabPicked, this, &CustomizeView::setTab, Qt::QueuedConnection);
+        return m_tabs;
+    };
     QWidget* half = nullptr;
     if (m_tab == CustomizeTab::pet) {
         m_chooser = new PetChooser({m_services.state, m_services.catalog, m_services.playSound,
                                        m_services.scheduler, m_services.clock},
-            m_tabs, this);
+            makeTabs, this);
         half = m_chooser;
     } else {
         m_carousel = new DecorationCarousel({m_services.state, m_services.catalog, m_services.playSound,
                                                 m_services.scheduler, m_services.clock},
-            m_tabs, this);
+            makeTabs, this);
         half = m_carousel;
     }
     static_cast<QVBoxLayout*>(layout())->addWidget(half);

@@ -27,12 +27,11 @@ constexpr int stageRadius = 14;
 constexpr int statusMinimumHeight = 15;
 } // namespace
 
-DecorationCarousel::DecorationCarousel(Services services, QWidget* tabs, QWidget* parent)
+DecorationCarousel::DecorationCarousel(Services services, const MakeTabs& makeTabs, QWidget* parent)
     : QWidget(parent)
     , m_services(std::move(services))
     , m_model(m_services.state, m_services.catalog, m_services.playSound, m_services.scheduler,
           m_services.clock, this)
-    , m_tabs(tabs)
 {
     m_ticker = new FrameTicker(
         m_services.scheduler, m_services.clock,
@@ -94,7 +93,7 @@ DecorationCarousel::DecorationCarousel(Services services, QWidget* tabs, QWidget
                 m_model.wearShown();
         });
     }
-    m_tabs->setParent(m_stage);
+    m_tabs = makeTabs(m_stage);
     m_tabs->raise();
     m_tabs->show();
 

@@ -35,7 +35,10 @@ public:
         const Clock& clock;
     };
 
-    DecorationCarousel(Services services, QWidget* tabs, QWidget* parent = nullptr);
+    // The tab bar rides on the stage's corner: the carousel has it made there.
+    using MakeTabs = std::function<QWidget*(QWidget* stage)>;
+
+    DecorationCarousel(Services services, const MakeTabs& makeTabs, QWidget* parent = nullptr);
 
     DecorationCarouselModel& model() { return m_model; }
     // Nothing while the catalog is empty.
@@ -66,7 +69,7 @@ private:
 
     Services m_services;
     DecorationCarouselModel m_model;
-    QWidget* m_tabs;
+    QWidget* m_tabs = nullptr;
     QWidget* m_stage = nullptr;
     EmptyDecorationCard* m_empty = nullptr;
     CarouselRow* m_row = nullptr;

@@ -57,14 +57,12 @@ private:
     GlimmerbyStage* m_stage;
 };
 
-GlimmerbyStage::GlimmerbyStage(const glimmerby::Backdrops& backdrops, GlimmerbySeason season, int scale,
-    int width, QWidget* me, QWidget* friendPet, QWidget* parent)
+GlimmerbyStage::GlimmerbyStage(
+    const glimmerby::Backdrops& backdrops, GlimmerbySeason season, int scale, int width, QWidget* parent)
     : QWidget(parent)
     , m_backdrops(backdrops)
     , m_season(season)
     , m_scale(scale)
-    , m_me(me)
-    , m_friend(friendPet)
     , m_backdropSeason(season)
 {
     setFixedSize(width, heightFor(width));
@@ -72,14 +70,6 @@ GlimmerbyStage::GlimmerbyStage(const glimmerby::Backdrops& backdrops, GlimmerbyS
     // A group named by its caption, holding the two pets: the mate's is pressed to send a squish.
     AccessibleElement::setGroup(this);
     setAccessibleName(glimmerby::caption(season));
-    for (QWidget* pet : {me, friendPet}) {
-        if (!pet)
-            continue;
-        pet->setParent(this);
-        // The stage routes the pointer itself (see petAt).
-        pet->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    placePets();
 }
 
 int GlimmerbyStage::heightFor(double width)
@@ -133,9 +123,10 @@ void GlimmerbyStage::setRounding(qreal radius, const DynamicColor* outline)
 
 void GlimmerbyStage::setPet(int index, QWidget* pet)
 {
+    Q_ASSERT(!pet || pet->parentWidget() == this);
     Children::replace(index == 0 ? m_me : m_friend, pet);
     if (pet) {
-        pet->setParent(this);
+        // The stage routes the pointer itself (see petAt).
         pet->setAttribute(Qt::WA_TransparentForMouseEvents);
         pet->show();
     }

@@ -14,8 +14,8 @@ class DynamicColor;
 
 // Two pets side by side, overlapping by two and a half cells, standing on the bottom edge of the
 // season's backdrop, which is stretched to the stage's 117 : 50 proportions (or a flat colour
-// when the season has no picture). The pets are the caller's widgets, centred on their 16-cell
-// squares; the stage clips them.
+// when the season has no picture). The pets are the caller's widgets, made on the stage, centred on their
+// 16-cell squares; the stage clips them.
 //
 // The stage takes the presses and hands each to the pet whose square it falls on, the mate's
 // first: the pets' widgets reach past their squares (for the particles) and overlap.
@@ -24,7 +24,7 @@ class GlimmerbyStage final : public QWidget
     Q_OBJECT
 public:
     GlimmerbyStage(const glimmerby::Backdrops& backdrops, GlimmerbySeason season, int scale, int width,
-        QWidget* me, QWidget* friendPet, QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
 
     // The height of a stage `width` points wide, rounded half away from zero (324 → 138).
     static int heightFor(double width);
@@ -39,7 +39,8 @@ public:
     void setSeason(GlimmerbySeason season);
     // Clips the stage to a rounded rectangle and strokes its edge with `outline` (1 point).
     void setRounding(qreal radius, const DynamicColor* outline);
-    // Puts `pet` in place of the user's pet (0) or the mate's (1); the old one is deleted.
+    // Puts `pet`, made with the stage as its parent, in place of the user's pet (0) or the mate's
+    // (1); the old one is deleted.
     void setPet(int index, QWidget* pet);
     QWidget* me() const { return m_me; }
     QWidget* friendPet() const { return m_friend; }

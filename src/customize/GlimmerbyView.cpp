@@ -77,6 +77,8 @@ GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, S
     header->setParent(m_header);
     m_date = new LineText(m_look.dateText, Font::chosunSmall(), Palette::caption(), m_header);
 
+    m_stage = new GlimmerbyStage(m_env.backdrops, m_look.season, petScale, pageWidth, this);
+    m_stage->setRounding(16, &Palette::line());
     SquishyPet* matePet = makePet(m_mate.petKind, m_mate.decoration);
     matePet->setToolTip(m_mate.squishActionName());
     matePet->setAccessibleName(m_mate.squishActionName());
@@ -88,8 +90,7 @@ GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, S
         // The store's cooldown decides whether it really goes out.
         m_store.sendSquish(m_mate);
     });
-    m_stage = new GlimmerbyStage(m_env.backdrops, m_look.season, petScale, pageWidth, nullptr, matePet, this);
-    m_stage->setRounding(16, &Palette::line());
+    m_stage->setPet(1, matePet);
     makeMyPet();
 
     m_myName = new LineText(m_look.myName, Font::mulmaru(), Palette::title(), this);
@@ -147,7 +148,7 @@ SquishyPet* GlimmerbyView::makePet(PetKind kind, std::optional<Decoration> decor
     inputs.showsShadow = true;
     inputs.breathes = true;
     inputs.receivedPulse = 0;
-    return new SquishyPet(std::move(inputs), nullptr, *m_env.scheduler, *m_env.clock, *m_env.random);
+    return new SquishyPet(std::move(inputs), m_stage, *m_env.scheduler, *m_env.clock, *m_env.random);
 }
 
 void GlimmerbyView::makeMyPet()

@@ -52,11 +52,10 @@ QString PetChooser::description(PetKind kind)
     return descriptions()[size_t(kind)];
 }
 
-PetChooser::PetChooser(Services services, QWidget* tabs, QWidget* parent)
+PetChooser::PetChooser(Services services, const MakeTabs& makeTabs, QWidget* parent)
     : QWidget(parent)
     , m_services(std::move(services))
     , m_model(m_services.state, m_services.playSound, m_services.scheduler, m_services.clock, this)
-    , m_tabs(tabs)
     , m_stage(new QWidget(this))
     , m_petArea(new QWidget(m_stage))
     , m_name(new LineText(QString(), Font::mulmaru(), Palette::title(), m_stage))
@@ -110,7 +109,7 @@ PetChooser::PetChooser(Services services, QWidget* tabs, QWidget* parent)
     page->addWidget(m_confirm);
     page->addWidget(m_currentRow);
 
-    m_tabs->setParent(m_stage);
+    m_tabs = makeTabs(m_stage);
     m_tabs->raise();
 
     connect(m_confirm, &QAbstractButton::clicked, this, [this] { m_model.choose(); });
@@ -271,9 +270,9 @@ void PetChooser::frame()
     apply(m_entering);
     apply(m_leaving);
     if (m_leaving.pet && !m_leaving.opacity.isMoving(now)) {
-        m_leaving.pet->deleteLater();
-        m_leaving.pet = nullptr;
+        // The effect belongs to the pet and goes with it.
         m_leaving.effect = nullptr;
+        Children::remove(m_leaving.pet);
     }
     for (LineupButton* button : m_lineup)
         button->setOpacity(m_lineupOpacity[size_t(button->kind())].at(now));

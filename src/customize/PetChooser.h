@@ -46,7 +46,10 @@ public:
     static constexpr int petAreaHeight = 100;
     static constexpr double fadeSeconds = 0.2;
 
-    PetChooser(Services services, QWidget* tabs, QWidget* parent = nullptr);
+    // The tab bar rides on the stage's corner: the chooser has it made there.
+    using MakeTabs = std::function<QWidget*(QWidget* stage)>;
+
+    PetChooser(Services services, const MakeTabs& makeTabs, QWidget* parent = nullptr);
     ~PetChooser() override;
 
     PetChooserModel& model() { return m_model; }
@@ -90,7 +93,7 @@ private:
 
     Services m_services;
     PetChooserModel m_model;
-    QWidget* m_tabs;
+    QWidget* m_tabs = nullptr;
     QWidget* m_stage;
     QWidget* m_petArea;
     LineText* m_name;

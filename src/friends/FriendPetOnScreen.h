@@ -1,8 +1,6 @@
 #pragma once
 
 #include "friends/Friend.h"
-#include "model/Decoration.h"
-#include "model/PetKind.h"
 #include "model/PetSize.h"
 
 #include <QObject>

@@ -3,7 +3,6 @@
 #include "base/DefaultsStore.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
-#include "base/Scheduler.h"
 #include "core/AppState.h"
 #include "friends/SquishText.h"
 #include "platform/DesktopNotifications.h"

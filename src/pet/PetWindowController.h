@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/Published.h"
-#include "model/ActivityStatus.h"
 #include "model/Appearance.h"
 #include "model/PetKind.h"
 #include "model/PetSize.h"

@@ -56,7 +56,7 @@ struct CarouselFixture : CustomizeFixture
     {
         carousel = std::make_unique<DecorationCarousel>(
             DecorationCarousel::Services {state, items, sound(), scheduler, clock},
-            new CustomizeTabBar(state, CustomizeTab::decoration));
+            [this](QWidget* stage) { return new CustomizeTabBar(state, CustomizeTab::decoration, stage); });
         carousel->resize(324, carousel->heightForWidth(324));
         carousel->show();
         QCoreApplication::processEvents();

@@ -173,10 +173,10 @@ private Q_SLOTS:
 
         AppearanceFixture appearance;
         const QColor flat = Palette::stage().resolved(appearance.appearance());
-        GlimmerbyStage december(images, glimmerby::seasonOf(12), 5, 324, nullptr, nullptr);
+        GlimmerbyStage december(images, glimmerby::seasonOf(12), 5, 324);
         QCOMPARE(count(grabbed(december), december.rect(), flat), 324 * 138);
         QCOMPARE(december.accessibleName(), QStringLiteral("전구 줄이 걸린 눈 오는 겨울 저녁"));
-        GlimmerbyStage may(images, glimmerby::seasonOf(5), 5, 324, nullptr, nullptr);
+        GlimmerbyStage may(images, glimmerby::seasonOf(5), 5, 324);
         QVERIFY(count(grabbed(may), may.rect(), flat) < 100);
     }
 

@@ -21,6 +21,12 @@ using namespace kerplin;
 using namespace kerplin::test;
 
 namespace {
+// The pet tab's bar, made on the chooser's stage as the customize page makes it.
+PetChooser::MakeTabs tabsOn(AppState& state)
+{
+    return [&state](QWidget* stage) { return new CustomizeTabBar(state, CustomizeTab::pet, stage); };
+}
+
 const QPointF rest(1, 1);
 
 struct ChooserModelFixture : CustomizeFixture
@@ -136,8 +142,7 @@ private Q_SLOTS:
         CustomizeFixture f;
         f.state.petKind = PetKind::choco;
         f.state.soundOn = true;
-        auto* tabs = new CustomizeTabBar(f.state, CustomizeTab::pet);
-        PetChooser chooser({f.state, {}, f.sound(), f.scheduler, f.clock}, tabs);
+        PetChooser chooser({f.state, {}, f.sound(), f.scheduler, f.clock}, tabsOn(f.state));
         chooser.resize(324, chooser.heightForWidth(324));
         chooser.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chooser));
@@ -193,8 +198,7 @@ private Q_SLOTS:
     {
         CustomizeFixture f;
         f.state.petKind = PetKind::choco;
-        PetChooser chooser(
-            {f.state, {}, f.sound(), f.scheduler, f.clock}, new CustomizeTabBar(f.state, CustomizeTab::pet));
+        PetChooser chooser({f.state, {}, f.sound(), f.scheduler, f.clock}, tabsOn(f.state));
         chooser.resize(324, chooser.heightForWidth(324));
         chooser.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chooser));
@@ -225,8 +229,7 @@ private Q_SLOTS:
         CustomizeFixture f;
         f.state.petKind = PetKind::choco;
         f.state.soundOn = true;
-        PetChooser chooser(
-            {f.state, {}, f.sound(), f.scheduler, f.clock}, new CustomizeTabBar(f.state, CustomizeTab::pet));
+        PetChooser chooser({f.state, {}, f.sound(), f.scheduler, f.clock}, tabsOn(f.state));
         chooser.resize(324, chooser.heightForWidth(324));
         chooser.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chooser));
@@ -263,8 +266,7 @@ private Q_SLOTS:
         const auto hat = testDecoration(
             QStringLiteral("hat"), QStringLiteral("winter"), QStringLiteral("12-1"), QStringLiteral("2-28"));
         f.state.wornDecorationID = QStringLiteral("hat");
-        auto* tabs = new CustomizeTabBar(f.state, CustomizeTab::pet);
-        PetChooser chooser({f.state, {hat}, f.sound(), f.scheduler, f.clock}, tabs);
+        PetChooser chooser({f.state, {hat}, f.sound(), f.scheduler, f.clock}, tabsOn(f.state));
         QCOMPARE(chooser.pet()->inputs().decoration, hat);
         // Taken off, or an id the catalog does not know: none.
         f.state.wornDecorationID = QStringLiteral("gone");

@@ -22,10 +22,10 @@ namespace {
 struct Tray
 {
     QList<QIcon> icons;
-    TrayFace::Push push()
+    void follow(TrayFace& face)
     {
-        return
-            [this](const QColor& ink, int frame) { icons << StatusItemController::art().icon(ink, frame); };
+        QObject::connect(&face, &TrayFace::pushed,
+            [this](const QColor& ink, int frame) { icons << StatusItemController::art().icon(ink, frame); });
     }
     QImage last(qreal ratio = 2) const { return icons.last().pixmap(QSize(22, 22), ratio).toImage(); }
 };
@@ -53,7 +53,8 @@ private Q_SLOTS:
     {
         Published<DesktopColorScheme> scheme(DesktopColorScheme::PreferDark);
         Tray tray;
-        TrayFace face(scheme, tray.push());
+        TrayFace face(scheme);
+        tray.follow(face);
         face.show(0, false);
         face.show(0, false);
         face.show(24, false);
@@ -71,7 +72,8 @@ private Q_SLOTS:
     {
         Published<DesktopColorScheme> scheme(DesktopColorScheme::NoPreference);
         Tray tray;
-        TrayFace face(scheme, tray.push());
+        TrayFace face(scheme);
+        tray.follow(face);
         // Nothing is shown before the first frame.
         scheme = DesktopColorScheme::PreferLight;
         QCOMPARE(tray.icons.size(), 0);
@@ -95,7 +97,8 @@ private Q_SLOTS:
         VirtualScheduler scheduler;
         ScriptedRandom random({}, 0.3);
         Tray tray;
-        TrayFace face(scheme, tray.push());
+        TrayFace face(scheme);
+        tray.follow(face);
         MenuBarIconAnimator animator(reduceMotion, scheduler, random);
         struct Asked
         {
@@ -196,7 +199,8 @@ private Q_SLOTS:
         Published<std::optional<QColor>> trayField;
         Published<std::optional<QColor>> behindField;
         Tray host;
-        TrayFace face(schemeField, trayField, behindField, host.push());
+        TrayFace face(schemeField, trayField, behindField);
+        host.follow(face);
         face.show(0, false);
         behindField = behind;
         trayField = tray;

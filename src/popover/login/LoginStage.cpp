@@ -1,10 +1,10 @@
 #include "LoginStage.h"
 
 #include "LoginLook.h"
-#include "base/Children.h"
 #include "pet/PetSpriteView.h"
 #include "ui/AccessibleElement.h"
 #include "ui/Font.h"
+#include "ui/LaidOutChildren.h"
 #include "ui/Palette.h"
 #include "ui/StageCard.h"
 #include "ui/WrappedText.h"
@@ -63,10 +63,8 @@ void LoginStage::setPet(PetKind pet)
         return;
     // The kind of a sprite view is fixed: another kind is another view in the same place.
     PetSpriteView* replacement = makePet(pet, m_pet->look().expression, this);
-    delete layout()->replaceWidget(m_pet, replacement);
-    Children::replace(m_pet, replacement);
-    AccessibleElement::setDecorative(m_pet);
-    m_pet->show();
+    AccessibleElement::setDecorative(replacement);
+    Children::replaceInLayout(m_pet, replacement);
 }
 
 void LoginStage::setPetExpression(PetExpression expression)

@@ -1,6 +1,7 @@
 #include "GlassBackground.h"
 
 #include "PopoverPanel.h"
+#include "ui/GlassStyle.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/GlassStyle.h"
+#include "model/Appearance.h"
 
 #include <QWidget>
 

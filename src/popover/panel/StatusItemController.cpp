@@ -68,13 +68,8 @@ void StatusItemController::setUp(std::unique_ptr<TrayIcon> icon, DesktopSettings
         },
         {.currentFirst = true});
     m_face = new TrayFace(
-        desktop.colorScheme, m_trayManager->foreground, m_statusItem->background,
-        [item](const QColor& ink, int frame) {
-            if (item)
-                item->showFrame(ink, frame);
-        },
-        this);
-    m_face->shareFrames(m_frames);
+        desktop.colorScheme, m_trayManager->foreground, m_statusItem->background, m_frames, this);
+    connect(m_face, &TrayFace::pushed, m_statusItem.get(), &TrayIcon::showFrame);
     m_face->show(0, false);
     connect(m_statusItem.get(), &TrayIcon::clicked, this, &StatusItemController::clicked);
     // The item's tooltip would cover the panel it opened.

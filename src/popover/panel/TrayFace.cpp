@@ -7,9 +7,10 @@
 
 namespace kerplin {
 
-TrayFace::TrayFace(Published<DesktopColorScheme>& colorScheme, Push push, QObject* parent)
+TrayFace::TrayFace(Published<DesktopColorScheme>& colorScheme, std::shared_ptr<MenuBarIconFrameCache> frames,
+    QObject* parent)
     : QObject(parent)
-    , m_push(std::move(push))
+    , m_frames(std::move(frames))
     , m_scheme(colorScheme.value())
     , m_ink(inkFor(m_scheme, std::nullopt))
 {
@@ -21,8 +22,8 @@ TrayFace::TrayFace(Published<DesktopColorScheme>& colorScheme, Push push, QObjec
 
 TrayFace::TrayFace(Published<DesktopColorScheme>& colorScheme,
     Published<std::optional<QColor>>& trayForeground, Published<std::optional<QColor>>& trayBackground,
-    Push push, QObject* parent)
-    : TrayFace(colorScheme, std::move(push), parent)
+    std::shared_ptr<MenuBarIconFrameCache> frames, QObject* parent)
+    : TrayFace(colorScheme, std::move(frames), parent)
 {
     m_trayForeground = trayForeground.value();
     m_trayBackground = trayBackground.value();
@@ -74,7 +75,7 @@ void TrayFace::show(int index, bool blink)
     m_pushedPixelID = frame.pixelID;
     ++m_pushCount;
     qCDebug(lcTray) << "icon pushed";
-    m_push(m_ink, frameNumber(index, blink));
+    Q_EMIT pushed(m_ink, frameNumber(index, blink));
 }
 
 } // namespace kerplin

@@ -8,7 +8,6 @@
 #include <QColor>
 #include <QObject>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,16 +20,20 @@ class TrayFace final : public QObject
 {
     Q_OBJECT
 public:
-    // Shows `frame` (see frameNumber) in `ink`.
-    using Push = std::function<void(const QColor& ink, int frame)>;
     // Frames a face can show: every breathing phase with open eyes, then with closed eyes.
     static constexpr int frameCount = 2 * MenuBarIconGeometry::frameCount;
 
-    TrayFace(Published<DesktopColorScheme>& colorScheme, Push push, QObject* parent = nullptr);
+    // `frames`: the frames the face takes its pixels' identities from, shared with what draws
+    // them.
+    explicit TrayFace(Published<DesktopColorScheme>& colorScheme,
+        std::shared_ptr<MenuBarIconFrameCache> frames = std::make_shared<MenuBarIconFrameCache>(),
+        QObject* parent = nullptr);
     // Also follows the foreground colour the tray announces and the colour of the tray behind
     // the face, where the desktop states no preference.
     TrayFace(Published<DesktopColorScheme>& colorScheme, Published<std::optional<QColor>>& trayForeground,
-        Published<std::optional<QColor>>& trayBackground, Push push, QObject* parent = nullptr);
+        Published<std::optional<QColor>>& trayBackground,
+        std::shared_ptr<MenuBarIconFrameCache> frames = std::make_shared<MenuBarIconFrameCache>(),
+        QObject* parent = nullptr);
 
     // The face's colour: after the desktop's light or dark preference when it has one, else
     // black or white, whichever is nearer the tray's foreground, else whichever contrasts more
@@ -44,18 +47,18 @@ public:
     // Shows breathing phase `index` with open or closed eyes.
     void show(int index, bool blink);
 
-    // The frames the face takes its pixels' identities from, shared with what draws them.
-    void shareFrames(std::shared_ptr<MenuBarIconFrameCache> frames) { m_frames = std::move(frames); }
-
     QColor ink() const { return m_ink; }
     // Icons handed to the tray so far.
     int pushCount() const { return m_pushCount; }
 
+Q_SIGNALS:
+    // The tray is to show `frame` (see frameNumber) in `ink`.
+    void pushed(const QColor& ink, int frame);
+
 private:
     void recolor();
 
-    Push m_push;
-    std::shared_ptr<MenuBarIconFrameCache> m_frames = std::make_shared<MenuBarIconFrameCache>();
+    std::shared_ptr<MenuBarIconFrameCache> m_frames;
     DesktopColorScheme m_scheme;
     std::optional<QColor> m_trayForeground;
     std::optional<QColor> m_trayBackground;

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 #include "popover/panel/GlassBackground.h"
+#include "ui/GlassStyle.h"
 #include "ui/Palette.h"
 
 #include <QImage>
