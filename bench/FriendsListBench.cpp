@@ -65,7 +65,7 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
-    FriendsSection section(store, {}, clock);
+    FriendsSection section(store, clock);
     section.toggleResting();
     section.resize(340, section.sizeHint().height());
     section.show();

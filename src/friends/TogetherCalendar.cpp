@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kerplin {
@@ -107,6 +108,19 @@ std::optional<QPoint> TogetherCalendar::cellAt(QPointF point)
     if (week < 0 || week >= weeks || weekday < 0 || weekday >= weekdays)
         return std::nullopt;
     return QPoint(week, weekday);
+}
+
+QPoint TogetherCalendar::todayCell() const
+{
+    const qint64 offset = m_firstDay.daysTo(m_today);
+    return {int(offset / weekdays), int(offset % weekdays)};
+}
+
+QPoint TogetherCalendar::stepped(QPoint from, int days) const
+{
+    const qint64 offset
+        = std::clamp<qint64>(qint64(from.x()) * weekdays + from.y() + days, 0, m_firstDay.daysTo(m_today));
+    return {int(offset / weekdays), int(offset % weekdays)};
 }
 
 TogetherCalendar::Cell TogetherCalendar::cell(int week, int weekday) const

@@ -83,6 +83,12 @@ public:
     static std::optional<QPoint> cellAt(QPointF point);
 
     int minutes(QDate date) const { return m_minutes.value(date, 0); }
+    // Today's (week, weekday).
+    QPoint todayCell() const;
+    // The (week, weekday) `days` days after `from` (before, when negative), kept between the first
+    // day and today: a key's step through the chart, a day up or down a column (going on into the
+    // next or last week), a week across.
+    QPoint stepped(QPoint from, int days) const;
     Cell cell(int week, int weekday) const;
     QList<Cell> cells() const;
     // Entries with minutes on or after the first day, later than today included.

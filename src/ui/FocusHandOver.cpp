@@ -10,6 +10,11 @@ namespace kerplin {
 
 namespace {
 constexpr char returnKeyProperty[] = "kerplinFocusReturnKey";
+constexpr char standInProperty[] = "kerplinFocusStandIn";
+constexpr char neighboursProperty[] = "kerplinFocusNeighbours";
+constexpr char landingProperty[] = "kerplinFocusLanding";
+// Between a return key and the keys of its neighbours, in what returnKeyIn() hands out.
+constexpr QChar separator = u'\n';
 
 bool canTake(const QWidget* target)
 {
@@ -21,6 +26,21 @@ QString nameOf(QWidget* control)
 {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
     return accessible ? accessible->text(QAccessible::Name) : control->accessibleName();
+}
+
+// The control in `page` with `key` that can take the focus, else what stands for it there.
+QWidget* takerOf(const QWidget* page, const QString& key, bool standIns = true)
+{
+    QString standIn;
+    for (QWidget* control : page->findChildren<QWidget*>()) {
+        if (control->property(returnKeyProperty).toString() != key)
+            continue;
+        if (canTake(control))
+            return control;
+        if (standIn.isEmpty())
+            standIn = control->property(standInProperty).toString();
+    }
+    return standIns && !standIn.isEmpty() ? takerOf(page, standIn, false) : nullptr;
 }
 } // namespace
 
@@ -68,18 +88,24 @@ QString FocusHandOver::returnKeyIn(const QWidget* page)
         return {};
     for (const QWidget* w = focused; w && w != page; w = w->parentWidget()) {
         const QString key = w->property(returnKeyProperty).toString();
-        if (!key.isEmpty())
-            return key;
+        if (!key.isEmpty()) {
+            const QStringList neighbours = w->property(neighboursProperty).toStringList();
+            return neighbours.isEmpty() ? key : key + separator + neighbours.join(separator);
+        }
     }
     return {};
 }
 
 QWidget* FocusHandOver::withReturnKey(const QWidget* page, const QString& key)
 {
-    if (!page || key.isEmpty())
+    if (!page)
         return nullptr;
-    for (QWidget* control : page->findChildren<QWidget*>()) {
-        if (control->property(returnKeyProperty).toString() == key && canTake(control))
+    QStringList keys = key.split(separator, Qt::SkipEmptyParts);
+    const QString landing = page->window()->property(landingProperty).toString();
+    if (!landing.isEmpty())
+        keys.prepend(landing);
+    for (const QString& each : std::as_const(keys)) {
+        if (QWidget* control = takerOf(page, each))
             return control;
     }
     return nullptr;
@@ -107,6 +133,29 @@ QWidget* FocusHandOver::atSpot(const QWidget* page, const Spot& spot)
         }
     }
     return spot.position >= 0 && spot.position < chain.size() ? chain[spot.position] : nullptr;
+}
+
+void FocusHandOver::setStandIn(QWidget* control, const QString& key)
+{
+    control->setProperty(standInProperty, key);
+}
+
+void FocusHandOver::setNeighbours(QWidget* control, const QStringList& keys)
+{
+    if (control->property(neighboursProperty).toStringList() != keys)
+        control->setProperty(neighboursProperty, keys);
+}
+
+FocusHandOver::Landing::Landing(QWidget* anyWidget, const QString& key)
+    : m_window(anyWidget->window())
+{
+    m_window->setProperty(landingProperty, key);
+}
+
+FocusHandOver::Landing::~Landing()
+{
+    if (m_window)
+        m_window->setProperty(landingProperty, QVariant());
 }
 
 } // namespace kerplin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -34,7 +35,7 @@ public:
     // The key of the control with the focus in `page`, or of its nearest ancestor with one; empty
     // when none.
     static QString returnKeyIn(const QWidget* page);
-    // The shown, enabled control in `page` with `key`, or null.
+    // The shown, enabled control in `page` with `key`, or what stands for it (see below), or null.
     static QWidget* withReturnKey(const QWidget* page, const QString& key);
 
     // Where the focus is in a page, told so that the same place can be found in the page built
@@ -51,6 +52,32 @@ public:
     // The control at `spot` in `page` (built anew, with the same controls in the same places), or
     // null.
     static QWidget* atSpot(const QWidget* page, const Spot& spot);
+
+    // A control that may be folded away when its page comes back (a row of a group that starts
+    // folded) names the key of what stands for it meanwhile, the group's title: the focus that
+    // comes back to it lands there.
+    static void setStandIn(QWidget* control, const QString& key);
+    // A control its page may come back without (the row of a friend since hidden) names the keys
+    // of the controls around it, nearest first; they go with its return key, and the focus that
+    // comes back to it lands on the first of them the page shows.
+    static void setNeighbours(QWidget* control, const QStringList& keys);
+
+    // While it lives, a page that comes back in the window of `anyWidget` gives the focus to the
+    // control with `key` (or what stands for it) rather than to the control that opened the page
+    // that left: an action that ends its page names what it brought about on the page it returns
+    // to (the row of a friend just added). It lasts as long as that action, so it never steers a
+    // later return.
+    class Landing final
+    {
+    public:
+        Landing(QWidget* anyWidget, const QString& key);
+        ~Landing();
+        Landing(const Landing&) = delete;
+        Landing& operator=(const Landing&) = delete;
+
+    private:
+        QPointer<QWidget> m_window;
+    };
 };
 
 } // namespace kerplin

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,9 +34,9 @@ const QString waitingSaid = QStringLiteral("브라우저에서 로그인 중");
 // The real application used by keys, with the distribution's screen reader (Orca) in the session:
 // a control whose own press puts others in its place, or another page, hands the focus to what
 // takes its place, and what closes (a question answered, a page left, a sign-in cancelled) gives
-// it back to the control that opened it. The evidence is what Orca says after each key, and the
-// focused control read over the accessibility bus; Orca names no control the focus passed
-// through on the way.
+// it back to the control that opened it, or, when that is gone, to where it stood. The evidence
+// is what Orca says after each key, and the focus events over the accessibility bus: Orca names
+// no control the focus passed through on the way, and none took it.
 class FocusSpeechTest : public QObject
 {
     Q_OBJECT
@@ -47,8 +48,8 @@ class FocusSpeechTest : public QObject
     AppProcess m_signedOut {m_screen, QStringLiteral("focus-speech-signed-out")};
     std::unique_ptr<AtSpi> m_a11y;
     const QString m_friend = QStringLiteral("보라");
-    qint64 m_me = 0;
-    qint64 m_mate = 0;
+    TestService::SignedInUser m_me;
+    QHash<QString, qint64> m_users;
     // The signed-out application's browser only notes the sign-in page it is sent to.
     QTemporaryDir m_browser;
 
@@ -59,21 +60,34 @@ class FocusSpeechTest : public QObject
         const auto element = m_a11y->focused();
         return element ? m_a11y->name(*element) : QStringLiteral("(nothing)");
     }
-    // Gives the focus to the showing element of `role` whose name starts with `name`, as the
-    // user's Tab would, and lets Orca say it; what follows is the answer to the next key.
-    bool focus(const QString& role, const QString& name)
+    // The first showing element of `role` (any, when empty) whose name starts with `name`, once
+    // there is one.
+    std::optional<AtSpi::Element> waitForStart(
+        const QString& role, const QString& name, int timeoutMs = stepMs)
     {
         std::optional<AtSpi::Element> element;
         (void)QTest::qWaitFor(
             [&] {
                 const QList<AtSpi::Element> found = m_a11y->findAll([&](const AtSpi::Element& e) {
-                    return m_a11y->role(e) == role && m_a11y->name(e).startsWith(name);
+                    return (role.isEmpty() || m_a11y->role(e) == role) && m_a11y->name(e).startsWith(name);
                 });
                 if (!found.isEmpty())
                     element = found.first();
                 return element.has_value();
             },
-            stepMs);
+            timeoutMs);
+        return element;
+    }
+    // Gives the focus to the showing element of `role` whose name starts with `name`, as the
+    // user's Tab would, and lets Orca say it; what follows is the answer to the next key.
+    bool focus(const QString& role, const QString& name)
+    {
+        const std::optional<AtSpi::Element> element = waitForStart(role, name);
+        // Focused already (a page's first control): nothing changes, and nothing is said again.
+        if (element && m_a11y->focused() == element) {
+            m_orca.listen(m_orca.mark(), 800, 1500);
+            return true;
+        }
         const int mark = m_orca.mark();
         if (!element || !m_a11y->doAction(*element, QStringLiteral("SetFocus")))
             return false;
@@ -86,22 +100,88 @@ class FocusSpeechTest : public QObject
         return true;
     }
     // Presses `key`: the control whose name starts with `name` has the focus after it, Orca says
-    // its name, and names none of `passedBy` (controls the focus must not go through).
-    void press(const QString& key, const QString& name, const QStringList& passedBy = {},
-        const QString& alsoSaid = {})
+    // its name, and names none of `passedBy` (controls the focus must not go through); no other
+    // control took the focus on the way. What Orca said.
+    QStringList press(const QString& key, const QString& name, const QStringList& passedBy = {},
+        const QString& alsoSaid = {}, bool nameSaid = true)
     {
-        const QStringList utterances = m_orca.press(key, 1200, 6000);
-        QVERIFY2(QTest::qWaitFor([&] { return focusedName().startsWith(name); }, 3000),
-            qPrintable(key + QStringLiteral(": ") + focusedName() + u' ' + Orca::quote(utterances)));
-        QVERIFY2(Orca::anyContains(utterances, name), qPrintable(key + u' ' + Orca::quote(utterances)));
-        for (const QString& other : passedBy)
-            QVERIFY2(!Orca::anyContains(utterances, other),
-                qPrintable(key + u' ' + other + u' ' + Orca::quote(utterances)));
-        if (!alsoSaid.isEmpty())
-            QVERIFY2(
-                Orca::anyContains(utterances, alsoSaid), qPrintable(key + u' ' + Orca::quote(utterances)));
+        m_a11y->forgetEvents();
+        const int mark = m_orca.mark();
+        QStringList utterances = m_orca.press(key, 1200, 6000);
+        // A landing after a request to the service may come after a first answer and a pause.
+        if (nameSaid && !Orca::anyContains(utterances, name) && m_orca.waitForSpeech(mark, name, stepMs))
+            utterances = m_orca.listen(mark, 1200, 6000);
         qInfo().noquote() << key << QStringLiteral("→") << Orca::quote(utterances);
+        [&] {
+            QVERIFY2(QTest::qWaitFor([&] { return focusedName().startsWith(name); }, 3000),
+                qPrintable(key + QStringLiteral(": ") + focusedName() + u' ' + Orca::quote(utterances)));
+            QVERIFY2(!nameSaid || Orca::anyContains(utterances, name),
+                qPrintable(key + u' ' + Orca::quote(utterances)));
+            for (const QString& other : passedBy)
+                QVERIFY2(!Orca::anyContains(utterances, other),
+                    qPrintable(key + u' ' + other + u' ' + Orca::quote(utterances)));
+            if (!alsoSaid.isEmpty())
+                QVERIFY2(Orca::anyContains(utterances, alsoSaid),
+                    qPrintable(key + u' ' + Orca::quote(utterances)));
+            const QStringList took = tookTheFocus();
+            QVERIFY2(
+                std::all_of(took.begin(), took.end(), [&](const QString& n) { return n.startsWith(name); }),
+                qPrintable(key + QStringLiteral(" focus: ") + took.join(QStringLiteral(" | "))));
+        }();
+        return utterances;
     }
+    // The names of the controls that took the focus since the last forgetEvents().
+    QStringList tookTheFocus() const
+    {
+        QTest::qWait(200);
+        QStringList names;
+        for (const AtSpi::Element& e : m_a11y->stateCameOn(QStringLiteral("focused")))
+            names << m_a11y->name(e);
+        return names;
+    }
+    // Presses a showing button whose name starts with `name` through the accessibility bus.
+    bool pressButton(const QString& name)
+    {
+        const std::optional<AtSpi::Element> found = waitForStart(button, name);
+        return found && m_a11y->doAction(*found, QStringLiteral("Press"));
+    }
+    bool shows(const QString& name) { return waitForStart({}, name, 0).has_value(); }
+    // Back to home, whichever page shows.
+    void goHome()
+    {
+        for (int i = 0; i < 3 && !shows(QStringLiteral("내 프로필")); ++i) {
+            if (const auto back = m_a11y->find(button, QStringLiteral("뒤로")))
+                m_a11y->doAction(*back, QStringLiteral("Press"));
+            (void)QTest::qWaitFor([&] { return shows(QStringLiteral("내 프로필")); }, 3000);
+        }
+    }
+    // Focuses the row named from `row` on, then Tabs on to its pill named `pill`, which shows only
+    // while its row has the focus.
+    bool focusPill(const QString& row, const QString& pill)
+    {
+        if (!focus({}, row))
+            return false;
+        for (int i = 0; i < 3 && focusedName() != pill; ++i) {
+            ScreenProbe::key(QStringLiteral("Tab"));
+            (void)QTest::qWaitFor([&] { return focusedName() == pill; }, 1000);
+        }
+        m_orca.listen(m_orca.mark(), 800, 3000);
+        return focusedName() == pill;
+    }
+    // Unfolds (or folds) the group whose toggle's name starts with `title`, unless it is so.
+    bool unfold(const QString& title, bool open = true)
+    {
+        const std::optional<AtSpi::Element> toggle = waitForStart(button, title);
+        if (!toggle)
+            return false;
+        const auto isOpen = [&] { return m_a11y->states(*toggle).contains(QStringLiteral("expanded")); };
+        if (isOpen() == open)
+            return true;
+        return m_a11y->doAction(*toggle, QStringLiteral("Press"))
+            && QTest::qWaitFor([&] { return isOpen() == open; }, stepMs);
+    }
+    // Tells the application that its friends changed, as the service's live connection does.
+    void friendsChanged() { m_service.pushFrame(m_me.userId, QStringLiteral("friend.added")); }
 
     // Presses `key` and waits until Orca says `text` (a menu's items are nowhere in the tree).
     bool pressUntilSaid(const QString& key, const QString& text)
@@ -172,14 +252,26 @@ private Q_SLOTS:
     {
         QVERIFY2(m_screen.isOpen(), "needs an X display");
         QVERIFY(m_service.start());
-        const TestService::SignedInUser me = m_service.createSignedInUser({QStringLiteral("모찌")});
-        const qint64 mate = m_service.createUser({m_friend});
-        m_me = me.userId;
-        m_mate = mate;
-        QVERIFY(m_service.makeFriends(me.userId, mate));
-        // Both at work a while: 보라 is today's mate.
+        m_me = m_service.createSignedInUser({QStringLiteral("모찌")});
+        const TestService::SignedInUser& me = m_me;
+        // At work, in this order: 보라, 두부, 콩이. Resting: 호두, and 모모 and 봄, hidden. Not yet
+        // friends: 가을 at work and 겨울 resting, with codes of their own.
+        for (const QString& name :
+            {m_friend, QStringLiteral("두부"), QStringLiteral("콩이"), QStringLiteral("호두"),
+                QStringLiteral("모모"), QStringLiteral("봄"), QStringLiteral("가을"), QStringLiteral("겨울")})
+            m_users.insert(name, m_service.createUser({name}));
+        for (const QString& name : {m_friend, QStringLiteral("두부"), QStringLiteral("콩이"),
+                 QStringLiteral("호두"), QStringLiteral("모모"), QStringLiteral("봄")})
+            QVERIFY(m_service.makeFriends(me.userId, m_users.value(name)));
+        for (const QString& name : {QStringLiteral("모모"), QStringLiteral("봄")})
+            QVERIFY(m_service.state().setHidden(me.userId, m_users.value(name), true));
+        for (const QString& name :
+            {m_friend, QStringLiteral("두부"), QStringLiteral("콩이"), QStringLiteral("가을")})
+            m_service.startWorking(m_users.value(name));
+        m_service.state().user(m_users.value(QStringLiteral("가을")))->inviteCode = QStringLiteral("GAEUL1");
+        m_service.state().user(m_users.value(QStringLiteral("겨울")))->inviteCode = QStringLiteral("WINTER");
+        // The own user at work too: 보라, at work the longest with them, is today's mate.
         m_service.startWorking(me.userId);
-        m_service.startWorking(mate);
         m_service.advance(180);
         QVERIFY(m_app.writeSettings(m_service.baseUrl(), {{QStringLiteral("hasSeenPetPicker"), true}}));
         QVERIFY(m_app.storeTokens(me.tokens.accessToken, me.tokens.refreshToken, me.tokens.accessExpiresAt));
@@ -191,6 +283,14 @@ private Q_SLOTS:
         m_a11y = std::make_unique<AtSpi>(m_app.process()->processId());
         QVERIFY2(m_a11y->waitForApplication(stepMs), log().constData());
         QVERIFY2(m_a11y->waitFor(button, QStringLiteral("내 프로필"), stepMs), qPrintable(m_a11y->dump()));
+        QVERIFY(m_a11y->listenForState(QStringLiteral("focused")));
+    }
+
+    // Each case starts at home, whatever page the last one left.
+    void init()
+    {
+        if (m_app.isRunning())
+            goHome();
     }
 
     void cleanupTestCase()
@@ -202,9 +302,10 @@ private Q_SLOTS:
     }
 
     // The friend's row opens the profile. "친구 끊기" gives way to its question: its safe answer,
-    // "취소", takes the focus and Orca says the question with it (the old focus went to "꾹
-    // 보내기", and the question was never said). "취소" goes back to "친구 끊기", and "뒤로" home
-    // to the friend's row, not to "내 프로필".
+    // "취소", takes the focus and Orca says the question with it, once (the old focus went to "꾹
+    // 보내기", and the question was never said; then it was said twice, as the group and as the
+    // answer's description). "취소" goes back to "친구 끊기", and "뒤로" home to the friend's
+    // row, not to "내 프로필".
     void unfriendAskedCancelledAndBackHome()
     {
         QVERIFY2(focus(button, m_friend + u','), qPrintable(m_a11y->dump()));
@@ -213,9 +314,11 @@ private Q_SLOTS:
             return;
         QVERIFY(focus(button, QStringLiteral("친구 끊기")));
         const QString question = m_friend + QStringLiteral("와 친구를 끊을까요?");
-        press(QStringLiteral("space"), QStringLiteral("취소"), {QStringLiteral("꾹 보내기")}, question);
+        const QStringList asked
+            = press(QStringLiteral("space"), QStringLiteral("취소"), {QStringLiteral("꾹 보내기")}, question);
         if (QTest::currentTestFailed())
             return;
+        QCOMPARE(asked.join(u' ').count(question), 1);
         press(QStringLiteral("space"), QStringLiteral("친구 끊기"), {QStringLiteral("꾹 보내기")});
         if (QTest::currentTestFailed())
             return;
@@ -237,6 +340,159 @@ private Q_SLOTS:
             return;
     }
 
+    // A squish sent by Space keeps the focus on the control that sent it, shown as unavailable
+    // while it cools, and what it now shows is said; the next Space acts on nothing (the row's
+    // pill once gave the focus to its row, which the next Space opened).
+    void aSquishKeepsTheFocusAndIsSaid_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a row's pill")
+            << QStringLiteral("두부,") << QStringLiteral("두부에게 꾹 보내기") << QStringLiteral("보냈어요");
+        QTest::newRow("a friend's profile") << QStringLiteral("콩이,") << QStringLiteral("콩이에게 꾹 보내기")
+                                            << QStringLiteral("꾹 보냈어요");
+    }
+    void aSquishKeepsTheFocusAndIsSaid()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, control);
+        QFETCH(QString, shown);
+        if (QTest::currentDataTag() == QLatin1String("a row's pill")) {
+            QVERIFY2(focusPill(row, control), qPrintable(m_a11y->dump()));
+        } else {
+            QVERIFY2(pressButton(row), qPrintable(m_a11y->dump()));
+            QVERIFY(focus(button, control));
+        }
+        // Said as what the control now shows; the focus stays, so its name is not said again.
+        press(QStringLiteral("space"), control, {}, shown, false);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!m_a11y->states(*m_a11y->focused()).contains(QStringLiteral("sensitive")));
+        // The next Space: the same control, the same page.
+        m_a11y->forgetEvents();
+        QVERIFY(ScreenProbe::key(QStringLiteral("space")));
+        QTest::qWait(1500);
+        QCOMPARE(focusedName(), control);
+        QVERIFY(tookTheFocus().isEmpty());
+        QCOMPARE(shows(QStringLiteral("뒤로")), QTest::currentDataTag() != QLatin1String("a row's pill"));
+    }
+
+    // A hidden friend shown again by their pill's Space, with the resting group open: the focus
+    // goes straight to the friend's row (it once passed through "쉬는 중 N" on the way).
+    void aFriendShownAgainIsReachedStraight()
+    {
+        goHome();
+        QVERIFY(unfold(QStringLiteral("쉬는 중")));
+        QVERIFY(unfold(QStringLiteral("숨긴 친구")));
+        QVERIFY2(focusPill(QStringLiteral("숨긴 친구 모모"), QStringLiteral("모모 다시 보기")),
+            qPrintable(m_a11y->dump()));
+        press(QStringLiteral("space"), QStringLiteral("모모,"),
+            {QStringLiteral("쉬는 중 1"), QStringLiteral("쉬는 중 2"), QStringLiteral("쉬는 중 3")});
+    }
+
+    // A hidden friend shown again into the folded resting group: the focus lands on the group's
+    // title, which says the new count. Unfolding the group later leaves the focus on its title (it
+    // once went on to the friend's row, long after the friend came back).
+    void aFriendShownAgainIntoAFoldLeavesTheFoldAlone()
+    {
+        goHome();
+        QVERIFY(unfold(QStringLiteral("쉬는 중"), false));
+        QVERIFY(unfold(QStringLiteral("숨긴 친구")));
+        QVERIFY2(focusPill(QStringLiteral("숨긴 친구 봄"), QStringLiteral("봄 다시 보기")),
+            qPrintable(m_a11y->dump()));
+        press(QStringLiteral("space"), QStringLiteral("쉬는 중 3"));
+        if (QTest::currentTestFailed())
+            return;
+        press(QStringLiteral("space"), QStringLiteral("쉬는 중 3"), {}, QStringLiteral("expanded"), false);
+        if (QTest::currentTestFailed())
+            return;
+        m_a11y->forgetEvents();
+        QTest::qWait(1500);
+        QCOMPARE(focusedName(), QStringLiteral("쉬는 중 3"));
+        QVERIFY(tookTheFocus().isEmpty());
+    }
+
+    // A right invite code on the invite page, by "확인" or by Return in the field: the page goes
+    // home with the focus on the new friend's row, or on the title of the folded group it is in;
+    // the focus passes through no control on the way ("초대 코드 입력", "친구 초대").
+    void aRightCodeLandsOnTheNewFriend_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("lands");
+        QTest::newRow("확인, at work")
+            << QStringLiteral("gaeul1") << QStringLiteral("확인") << QStringLiteral("가을,");
+        QTest::newRow("Return, resting")
+            << QStringLiteral("winter") << QStringLiteral("Return") << QStringLiteral("쉬는 중 ");
+    }
+    void aRightCodeLandsOnTheNewFriend()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, key);
+        QFETCH(QString, lands);
+        goHome();
+        QVERIFY(pressButton(QStringLiteral("친구 초대")));
+        QVERIFY(focus(button, QStringLiteral("초대 코드 입력")));
+        const int opened = m_orca.mark();
+        QVERIFY(ScreenProbe::key(QStringLiteral("space")));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return focusedName() == QStringLiteral("친구에게 받은 코드"); }, stepMs),
+            qPrintable(focusedName()));
+        // Typed once Orca has said the field: a key right on its speech can stall Orca's speech
+        // server for half a minute.
+        QVERIFY(m_orca.waitForSpeech(opened, QStringLiteral("친구에게 받은 코드"), stepMs));
+        m_orca.listen(m_orca.mark(), 800, 1500);
+        QVERIFY(ScreenProbe::type(code));
+        if (key == QStringLiteral("확인")) {
+            QVERIFY(ScreenProbe::key(QStringLiteral("Tab")));
+            QVERIFY2(
+                QTest::qWaitFor([&] { return focusedName() == key; }, stepMs), qPrintable(focusedName()));
+        }
+        m_orca.listen(m_orca.mark(), 800, 3000);
+        press(key == QStringLiteral("확인") ? QStringLiteral("space") : key, lands,
+            {QStringLiteral("초대 코드 입력"), QStringLiteral("친구 초대"),
+                QStringLiteral("친구에게 받은 코드")});
+    }
+
+    // When the row that opened a friend's profile is gone by the time the page comes back home,
+    // the focus lands where the row was: the next row, the title of the folded group the friend
+    // (or the next row's friend) is in now. Not at the top of home ("내 프로필"). Orca says where.
+    void theFocusComesBackWhereTheRowWas_data()
+    {
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<QString>("lands");
+        QTest::newRow("hidden: the next row")
+            << QStringLiteral("두부,") << QStringLiteral("목록에서 숨기기") << QStringLiteral("콩이,");
+        QTest::newRow("unfriended: the next row's folded group")
+            << QStringLiteral("가을,") << QStringLiteral("끊기") << QStringLiteral("쉬는 중");
+        QTest::newRow("gone resting: its folded group")
+            << m_friend + u',' << QStringLiteral("뒤로") << QStringLiteral("쉬는 중");
+    }
+    void theFocusComesBackWhereTheRowWas()
+    {
+        QFETCH(QString, opened);
+        QFETCH(QString, pressed);
+        QFETCH(QString, lands);
+        goHome();
+        QVERIFY2(focus(button, opened), qPrintable(m_a11y->dump()));
+        QVERIFY(ScreenProbe::key(QStringLiteral("space")));
+        QVERIFY2(m_a11y->waitFor(button, QStringLiteral("친구 끊기"), stepMs), qPrintable(m_a11y->dump()));
+        if (pressed == QStringLiteral("끊기"))
+            QVERIFY(pressButton(QStringLiteral("친구 끊기")));
+        if (pressed == QStringLiteral("뒤로")) {
+            // The friend stops working while the profile is open.
+            const QString name = opened.chopped(1);
+            m_service.stopWorking(m_users.value(name));
+            friendsChanged();
+            QVERIFY2(QTest::qWaitFor([&] { return shows(QStringLiteral("쉬는 중 · ")); }, stepMs),
+                qPrintable(m_a11y->dump()));
+        }
+        QVERIFY(focus(button, pressed));
+        press(QStringLiteral("space"), lands, {QStringLiteral("내 프로필")});
+    }
+
     // Today's mate renamed by the service: the page is built anew for the new name, and the focus
     // stays on the control it was on, not on the new page's "뒤로".
     void aPageBuiltAnewKeepsTheFocus()
@@ -247,8 +503,8 @@ private Q_SLOTS:
             return;
         QVERIFY(focus(button, QStringLiteral("공유하기")));
         const int mark = m_orca.mark();
-        m_service.state().user(m_mate)->nickname = m_friend + QStringLiteral("미");
-        m_service.pushFrame(m_me, QStringLiteral("friend.added"));
+        m_service.state().user(m_users.value(m_friend))->nickname = m_friend + QStringLiteral("미");
+        m_service.pushFrame(m_me.userId, QStringLiteral("friend.added"));
         QVERIFY2(m_a11y->waitFor(button, m_friend + QStringLiteral("미에게 꾹 보내기"), stepMs),
             qPrintable(m_a11y->dump()));
         QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("공유하기"), stepMs);
@@ -389,7 +645,7 @@ private Q_SLOTS:
     // is heard by its title with its first control.
     void signingInLandsOnAPageThatIsHeard()
     {
-        m_service.setSignInUser(m_me);
+        m_service.setSignInUser(m_me.userId);
         QFile::remove(m_browser.filePath(QStringLiteral("page")));
         QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("Google로 로그인"), stepMs);
         QVERIFY(ScreenProbe::key(QStringLiteral("space")));

@@ -124,6 +124,32 @@ private Q_SLOTS:
         QVERIFY(m_a11y->states(*copy).contains(QStringLiteral("showing")));
     }
 
+    // A right code joined from home's empty card, by Return in its field: the list takes the
+    // card's place with the focus on the new friend's row, which no other control took on the
+    // way ("초대 코드 입력", "친구 초대").
+    void aCodeJoinedInTheCardLandsOnTheNewFriend()
+    {
+        const qint64 friendToBe = m_service.createUser({QStringLiteral("가을")});
+        m_service.state().user(friendToBe)->inviteCode = QStringLiteral("GAEUL1");
+        m_service.startWorking(friendToBe);
+        QVERIFY2(tabTo(QStringLiteral("초대 코드 입력")), qPrintable(focusedName()));
+        QVERIFY(ScreenProbe::key(QStringLiteral("space")));
+        QVERIFY2(QTest::qWaitFor([&] { return focusedName() == QStringLiteral("친구에게 받은 코드"); }, 3000),
+            qPrintable(focusedName()));
+        QVERIFY(ScreenProbe::type(QStringLiteral("gaeul1")));
+        QVERIFY(m_a11y->listenForState(QStringLiteral("focused")));
+        m_a11y->forgetEvents();
+        QVERIFY(ScreenProbe::key(QStringLiteral("Return")));
+        QVERIFY2(QTest::qWaitFor([&] { return focusedName().startsWith(QStringLiteral("가을, ")); }, stepMs),
+            qPrintable(focusedName()));
+        QTest::qWait(500);
+        QStringList took;
+        for (const AtSpi::Element& e : m_a11y->stateCameOn(QStringLiteral("focused")))
+            took << m_a11y->name(e);
+        QVERIFY2(took.size() == 1 && took.first().startsWith(QStringLiteral("가을, ")),
+            qPrintable(took.join(u'|')));
+    }
+
     void aRefusedNameStaysInTheField()
     {
         QVERIFY(pressByReader(QStringLiteral("내 프로필")));

@@ -741,6 +741,33 @@ private Q_SLOTS:
             qPrintable(shown + u' ' + Orca::quote(utterances)));
     }
 
+    // The together calendar on a friend's profile, by keys: Tab reaches it, and today's detail is
+    // said with it; each arrow says the day it moves to, as the tooltip shows it.
+    void theTogetherDaysAreSaidByKeys()
+    {
+        const auto row = findStartingWith(QStringLiteral("보라, "));
+        QVERIFY2(row && m_a11y->doAction(*row, QStringLiteral("Press")), qPrintable(m_a11y->dump()));
+        QVERIFY(focus(button, QStringLiteral("보라에게 꾹 보내기")));
+        QStringList utterances = m_orca.press(QStringLiteral("Tab"));
+        qInfo().noquote() << QStringLiteral("Tab →") << Orca::quote(utterances);
+        const auto chart = m_a11y->focused();
+        QVERIFY(chart);
+        QVERIFY2(m_a11y->name(*chart).startsWith(QStringLiteral("최근 4개월 동안 보라와 함께한 날")),
+            qPrintable(m_a11y->name(*chart)));
+        QString day = m_a11y->description(*chart);
+        QVERIFY2(day.contains(QStringLiteral(" · ")), qPrintable(day));
+        QVERIFY2(Orca::anyContains(utterances, m_a11y->name(*chart)) && Orca::anyContains(utterances, day),
+            qPrintable(day + u' ' + Orca::quote(utterances)));
+        for (const QString& key : {QStringLiteral("Left"), QStringLiteral("Up"), QStringLiteral("Right")}) {
+            utterances = m_orca.press(key);
+            qInfo().noquote() << key << QStringLiteral("→") << Orca::quote(utterances);
+            const QString moved = m_a11y->description(*chart);
+            QVERIFY2(moved != day && Orca::anyContains(utterances, moved),
+                qPrintable(key + u' ' + moved + u' ' + Orca::quote(utterances)));
+            day = moved;
+        }
+    }
+
     // A hidden friend shown again by the pill's Space: the friend is spoken where the list now
     // shows them.
     void aFriendShownAgainIsSpoken()

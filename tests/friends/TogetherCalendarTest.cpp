@@ -53,6 +53,34 @@ private Q_SLOTS:
         QCOMPARE(today_, 1);
     }
 
+    // A key's step through the grid: a day up and down a column, going on into the next or last
+    // week, a week across; never before the first day nor after today.
+    void stepsStayBetweenTheFirstDayAndToday_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QPoint>("to");
+        // Wednesday 4 March 2026: today is (16, 3).
+        QTest::newRow("today") << QPoint(16, 3) << 0 << QPoint(16, 3);
+        QTest::newRow("up a day") << QPoint(16, 3) << -1 << QPoint(16, 2);
+        QTest::newRow("down past today") << QPoint(16, 3) << 1 << QPoint(16, 3);
+        QTest::newRow("right past today") << QPoint(15, 5) << 7 << QPoint(16, 3);
+        QTest::newRow("up from Sunday: last Saturday") << QPoint(9, 0) << -1 << QPoint(8, 6);
+        QTest::newRow("down from Saturday: next Sunday") << QPoint(8, 6) << 1 << QPoint(9, 0);
+        QTest::newRow("left a week") << QPoint(9, 4) << -7 << QPoint(8, 4);
+        QTest::newRow("left past the first day") << QPoint(0, 4) << -7 << QPoint(0, 0);
+        QTest::newRow("up from the first day") << QPoint(0, 0) << -1 << QPoint(0, 0);
+    }
+    void stepsStayBetweenTheFirstDayAndToday()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(int, days);
+        QFETCH(QPoint, to);
+        const TogetherCalendar calendar({}, QDate(2026, 3, 4), seoul);
+        QCOMPARE(calendar.todayCell(), QPoint(16, 3));
+        QCOMPARE(calendar.stepped(from, days), to);
+    }
+
     void weekdaysCountFromSunday()
     {
         QCOMPARE(TogetherCalendar::weekdayFromSunday(QDate(2026, 3, 1)), 1); // Sunday

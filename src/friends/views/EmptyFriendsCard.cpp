@@ -5,6 +5,7 @@
 #include "friends/InviteTexts.h"
 #include "friends/views/InviteActions.h"
 #include "friends/views/PetTrio.h"
+#include "ui/FocusHandOver.h"
 #include "ui/Font.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"
@@ -31,6 +32,9 @@ EmptyFriendsCard::EmptyFriendsCard(
     , m_code(new QLabel(this))
 {
     m_explanation->setLineSpacing(InviteTexts::explanationLineSpacing);
+    // The card takes the list's place when the last friend goes: a focus coming back to that
+    // friend's row lands on its first control.
+    FocusHandOver::setReturnKey(m_actions->copyButton(), QStringLiteral("friends:card"));
 
     auto* caption = new LineText(InviteTexts::myCodeCaption, Font::chosunSmall(), Palette::caption(), this);
     caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

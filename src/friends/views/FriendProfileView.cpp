@@ -24,18 +24,16 @@
 
 namespace kerplin {
 
-FriendProfileView::FriendProfileView(
-    FriendStore& store, QString friendID, std::function<void()> onBack, QWidget* parent)
-    : FriendProfileView(store, std::move(friendID), std::move(onBack), Clock::system(),
-        UserCalendar::system(), Scheduler::main(), parent)
+FriendProfileView::FriendProfileView(FriendStore& store, QString friendID, QWidget* parent)
+    : FriendProfileView(
+        store, std::move(friendID), Clock::system(), UserCalendar::system(), Scheduler::main(), parent)
 { }
 
-FriendProfileView::FriendProfileView(FriendStore& store, QString friendID, std::function<void()> onBack,
-    const Clock& clock, const UserCalendar& calendar, Scheduler& scheduler, QWidget* parent)
+FriendProfileView::FriendProfileView(FriendStore& store, QString friendID, const Clock& clock,
+    const UserCalendar& calendar, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_friendID(std::move(friendID))
-    , m_onBack(std::move(onBack))
     , m_clock(clock)
     , m_calendar(calendar)
     , m_header(new BackHeader(FriendProfileLook::title))
@@ -54,10 +52,7 @@ FriendProfileView::FriendProfileView(FriendStore& store, QString friendID, std::
     , m_confirm(new PlainTextButton(FriendProfileLook::confirmText, Font::chosunSmall(), Palette::ink()))
     , m_cancel(new PlainTextButton(FriendProfileLook::cancelText, Font::chosunSmall(), Palette::caption()))
 {
-    connect(m_header, &BackHeader::backPressed, this, [this] {
-        if (m_onBack)
-            m_onBack();
-    });
+    connect(m_header, &BackHeader::backPressed, this, &FriendProfileView::backRequested);
     m_friend.id = m_friendID;
     m_friend.name = Friend::unnamed;
     new PressedButtonStyle(m_squish, clock, scheduler);
@@ -174,7 +169,11 @@ void FriendProfileView::apply()
     m_name->setText(look.name);
     m_presence->set(look.presenceText, look.away);
     m_squish->setText(look.squishButtonText);
-    m_squish->setEnabled(look.squishEnabled && m_listed);
+    m_squish->setEnabled(m_listed);
+    // Cooling, it keeps the focus and reads as unavailable; what it shows is said as its
+    // description, as today's mate's pet says it.
+    m_squish->setConfirming(!look.squishEnabled);
+    m_squish->setAccessibleDescription(look.squishEnabled ? QString() : look.squishButtonText);
     m_squish->setOpacity(look.squishOpacity);
     m_squish->setAccessibleName(look.squishAccessibleName);
     m_explanation->setText(look.explanation);
@@ -182,12 +181,9 @@ void FriendProfileView::apply()
     m_grass->setDays(m_store.together().value(m_friend.id));
 
     m_question->setText(look.unfriendQuestion);
-    if (m_confirmation->accessibleName() != look.unfriendQuestion) {
+    // Said once, as the group the focus comes into: the answers carry no copy of it.
+    if (m_confirmation->accessibleName() != look.unfriendQuestion)
         m_confirmation->setAccessibleName(look.unfriendQuestion);
-        // Said with whichever answer has the focus.
-        m_confirm->setAccessibleDescription(look.unfriendQuestion);
-        m_cancel->setAccessibleDescription(look.unfriendQuestion);
-    }
     // The question takes the buttons' place, and the keyboard goes to its safe answer, "취소":
     // a second Space never ends a friendship. Answered, it goes back to "친구 끊기".
     if (look.confirmingUnfriend)
@@ -207,8 +203,7 @@ void FriendProfileView::leave(const std::function<void(const Friend&)>& action)
 {
     if (m_listed)
         action(m_friend);
-    if (m_onBack)
-        m_onBack();
+    Q_EMIT backRequested();
 }
 
 void FriendProfileView::showEvent(QShowEvent*)

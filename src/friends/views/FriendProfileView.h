@@ -44,11 +44,10 @@ public:
     static constexpr int footerSpacing = 18;
     static constexpr int footerPaddingBelow = 2;
 
-    FriendProfileView(FriendStore& store, QString friendID, std::function<void()> onBack, const Clock& clock,
-        const UserCalendar& calendar, Scheduler& scheduler = Scheduler::main(), QWidget* parent = nullptr);
-    // The process's store, clock and calendar.
-    FriendProfileView(
-        FriendStore& store, QString friendID, std::function<void()> onBack, QWidget* parent = nullptr);
+    FriendProfileView(FriendStore& store, QString friendID, const Clock& clock, const UserCalendar& calendar,
+        Scheduler& scheduler = Scheduler::main(), QWidget* parent = nullptr);
+    // The process's clock and calendar.
+    FriendProfileView(FriendStore& store, QString friendID, QWidget* parent = nullptr);
     ~FriendProfileView() override;
 
     const QString& friendID() const { return m_friendID; }
@@ -62,7 +61,6 @@ public:
     BackHeader* header() const { return m_header; }
     ProfilePetTile* petTile() const { return m_tile; }
     WrappedText* nameText() const { return m_name; }
-    ProfilePresenceLine* presenceLine() const { return m_presence; }
     RoundedTextButton* squishButton() const { return m_squish; }
     WrappedText* explanation() const { return m_explanation; }
     TogetherGrassView* grass() const { return m_grass; }
@@ -71,6 +69,10 @@ public:
     LineText* unfriendQuestion() const { return m_question; }
     PlainTextButton* confirmButton() const { return m_confirm; }
     PlainTextButton* cancelButton() const { return m_cancel; }
+
+Q_SIGNALS:
+    // "뒤로", or the friend hidden or unfriended: the page is done.
+    void backRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,7 +90,6 @@ private:
 
     FriendStore& m_store;
     QString m_friendID;
-    std::function<void()> m_onBack;
     const Clock& m_clock;
     const UserCalendar& m_calendar;
     Friend m_friend;

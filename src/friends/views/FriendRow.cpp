@@ -3,6 +3,7 @@
 #include "friends/FriendsListLook.h"
 #include "friends/views/HoverFade.h"
 #include "friends/views/PlainToolTip.h"
+#include "friends/views/RowPillFocus.h"
 #include "pixel/PixelLayer.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
@@ -12,8 +13,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-
-#include <utility>
 
 namespace kerplin {
 
@@ -33,21 +32,19 @@ PetSpriteLook spriteLook(const FriendRowLook& look)
 
 } // namespace
 
-FriendRow::FriendRow(FriendRowLook look, std::function<void()> onSquish, std::function<void()> onOpen,
-    const Clock& clock, Scheduler& scheduler, QWidget* parent)
+FriendRow::FriendRow(FriendRowLook look, const Clock& clock, Scheduler& scheduler, QWidget* parent)
     : QAbstractButton(parent)
-    , m_onSquish(std::move(onSquish))
-    , m_fade(new HoverFade(this, clock, scheduler, [this] { followFade(); }))
+    , m_fade(new HoverFade(this, clock, scheduler))
+    , m_pillFocus(new RowPillFocus(this))
 {
+    connect(m_fade, &HoverFade::changed, this, &FriendRow::followFade);
+    connect(m_pillFocus, &RowPillFocus::focusChanged, this, &FriendRow::updateReveal);
     setFixedHeight(FriendsListLook::rowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleDescription(FriendRowLook::openHint);
-    connect(this, &QAbstractButton::clicked, this, [open = std::move(onOpen)] {
-        if (open)
-            open();
-    });
+    connect(this, &QAbstractButton::clicked, this, &FriendRow::openRequested);
     // Differs from any real look, so the first apply sets everything.
     m_look.id = QStringLiteral("\n");
     apply(look);
@@ -91,7 +88,7 @@ void FriendRow::ensurePill()
     m_pill = new RoundedTextButton(RoundedTextButton::Style::pill(Palette::background(), Palette::ink()),
         FriendRowLook::squishText, this);
     m_pill->hide();
-    m_pill->installEventFilter(this);
+    m_pillFocus->setPill(m_pill);
     connect(m_pill, &QAbstractButton::clicked, this, &FriendRow::squishIfReady);
     applyPill();
     placeChildren();
@@ -102,18 +99,22 @@ void FriendRow::applyPill()
     if (!m_pill)
         return;
     m_pill->setText(m_look.pillText);
-    m_pill->setEnabled(!m_look.cooling);
+    // Cooling, it takes no press but keeps the focus a Space gave it (a disabled pill would hand the
+    // focus on to the row, which the next Space opens); "보냈어요" is said as its description.
+    m_pill->setConfirming(m_look.cooling);
     m_pill->setFillOpacity(m_look.pillOpacity);
     setPlainToolTip(m_pill, m_look.squishName);
+    if (m_look.cooling)
+        m_pill->setAccessibleDescription(m_look.pillText);
     m_pill->setAccessibleName(m_look.squishName);
     m_pill->resize(m_pill->sizeHint());
 }
 
 void FriendRow::squishIfReady()
 {
-    if (m_look.cooling || !m_onSquish)
+    if (m_look.cooling)
         return;
-    m_onSquish();
+    Q_EMIT squishRequested();
 }
 
 QStringList FriendRow::accessibleActionNames() const
@@ -149,7 +150,7 @@ double FriendRow::hoverStrength() const
 
 void FriendRow::updateReveal()
 {
-    const bool on = m_hovering || hasFocus() || (m_pill && m_pill->hasFocus());
+    const bool on = m_hovering || m_pillFocus->isFocused();
     if (on)
         ensurePill();
     m_fade->setOn(on);
@@ -222,40 +223,16 @@ void FriendRow::leaveEvent(QEvent*)
 
 void FriendRow::keyPressEvent(QKeyEvent* event)
 {
-    // Return opens the friend as Space and a click do.
+    // Return opens the friend as Space and a click do; one the pill leaves to its row is no
+    // press on the row, which the user never reached.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
+        if (hasFocus())
+            click();
+        else
+            event->ignore();
         return;
     }
     QAbstractButton::keyPressEvent(event);
-}
-
-void FriendRow::focusInEvent(QFocusEvent* event)
-{
-    QAbstractButton::focusInEvent(event);
-    updateReveal();
-    // Shift+Tab from the stop after the row reaches the pill first, as Tab reaches it last; the
-    // pill shows only now, so Qt's chain passed over it.
-    const bool fromPill = std::exchange(m_pillBacktabbed, false);
-    if (event->reason() == Qt::BacktabFocusReason && !fromPill && m_pill && m_pill->isVisible()
-        && m_pill->isEnabled())
-        m_pill->setFocus(Qt::BacktabFocusReason);
-}
-
-void FriendRow::focusOutEvent(QFocusEvent* event)
-{
-    QAbstractButton::focusOutEvent(event);
-    updateReveal();
-}
-
-bool FriendRow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_pill && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        if (event->type() == QEvent::FocusOut)
-            m_pillBacktabbed = static_cast<QFocusEvent*>(event)->reason() == Qt::BacktabFocusReason;
-        updateReveal();
-    }
-    return QAbstractButton::eventFilter(watched, event);
 }
 
 bool FriendRow::hitButton(const QPoint& pos) const

@@ -9,11 +9,10 @@
 #include <QAbstractButton>
 #include <QImage>
 
-#include <functional>
-
 namespace kerplin {
 
 class HoverFade;
+class RowPillFocus;
 class RoundedTextButton;
 class StatusBadge;
 
@@ -44,14 +43,13 @@ public:
     static constexpr int trailingSpacing = 10;
 
     // `clock` and `scheduler` run the hover fade.
-    FriendRow(FriendRowLook look, std::function<void()> onSquish, std::function<void()> onOpen,
-        const Clock& clock = Clock::system(), Scheduler& scheduler = Scheduler::main(),
-        QWidget* parent = nullptr);
+    explicit FriendRow(FriendRowLook look, const Clock& clock = Clock::system(),
+        Scheduler& scheduler = Scheduler::main(), QWidget* parent = nullptr);
 
     const FriendRowLook& look() const { return m_look; }
     // Shows `look`; nothing happens when it is the one shown.
     void apply(const FriendRowLook& look);
-    // Calls onSquish unless the friend is cooling down.
+    // Asks for a squish unless the friend is cooling down.
     void squishIfReady();
 
     bool isHovering() const { return m_hovering; }
@@ -80,6 +78,12 @@ public:
     // The rounded hover ground behind a row, in the colours of `row`'s window.
     static void paintHoverGround(QPainter& painter, const QRect& box, const QWidget* row);
 
+Q_SIGNALS:
+    // The pill, its key or the row's named action asked to squish the friend.
+    void squishRequested();
+    // A click, Return or Space on the row asked to open the friend.
+    void openRequested();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -87,9 +91,6 @@ protected:
     void leaveEvent(QEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateReveal();
@@ -101,11 +102,9 @@ private:
     int textRight() const;
 
     FriendRowLook m_look;
-    std::function<void()> m_onSquish;
     bool m_hovering = false;
     HoverFade* m_fade;
-    // The pill gave the focus back by Shift+Tab: the row, not the pill again, takes it.
-    bool m_pillBacktabbed = false;
+    RowPillFocus* m_pillFocus;
     RoundedTextButton* m_pill = nullptr;
     StatusBadge* m_badge = nullptr;
     QImage m_pet; // made again when the pet's look or the pixel ratio changes

@@ -1,35 +1,34 @@
 #include "FriendsSection.h"
 
+#include "base/Children.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
 #include "friends/FriendStore.h"
+#include "friends/views/EmptyFriendsBox.h"
 #include "friends/views/FoldToggle.h"
 #include "friends/views/FriendRow.h"
 #include "friends/views/FriendsInviteButton.h"
 #include "friends/views/HiddenFriendRow.h"
+#include "friends/views/HiddenFriendRows.h"
 #include "friends/views/ScrollIndicator.h"
 #include "friends/views/SectionTitle.h"
+#include "friends/views/ShownAgainFocus.h"
 #include "ui/FocusHandOver.h"
 #include "ui/Font.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <qcoro/qcorotask.h>
 
-#include <utility>
-
 namespace kerplin {
 
 namespace {
-
-// About one frame of a common screen.
-constexpr Scheduler::Ms frameInterval {16};
 
 std::optional<Friend> findID(const QList<Friend>& list, const QString& id)
 {
@@ -50,17 +49,19 @@ QCoro::Task<> loadHiddenFriends(QPointer<FriendStore> store)
 
 } // namespace
 
-FriendsSection::FriendsSection(
-    FriendStore& store, Callbacks callbacks, const Clock& clock, Scheduler& scheduler, QWidget* parent)
+FriendsSection::FriendsSection(FriendStore& store, const Clock& clock, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
-    , m_callbacks(std::move(callbacks))
     , m_clock(clock)
     , m_scheduler(scheduler)
     , m_friends(store.friends())
     , m_cooling(store.squishCooling())
     , m_hiddenCount(store.hiddenCount())
     , m_hiddenFriends(store.hiddenFriends())
+    , m_restingFold(new GroupFold(clock, scheduler, this))
+    , m_hiddenFold(new GroupFold(clock, scheduler, this))
+    , m_hiddenRows(new HiddenFriendRows(clock, scheduler, this))
+    , m_shownAgain(new ShownAgainFocus(scheduler, this))
 {
     auto* header = new QHBoxLayout;
     header->setContentsMargins(bleed, 0, bleed, 0);
@@ -73,10 +74,7 @@ FriendsSection::FriendsSection(
     m_invite = new FriendsInviteButton(this);
     FocusHandOver::setReturnKey(m_invite, QStringLiteral("invite"));
     header->addWidget(m_invite, 0, Qt::AlignVCenter);
-    connect(m_invite, &QAbstractButton::clicked, this, [this] {
-        if (m_callbacks.onInvite)
-            m_callbacks.onInvite();
-    });
+    connect(m_invite, &QAbstractButton::clicked, this, &FriendsSection::inviteRequested);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -98,13 +96,25 @@ FriendsSection::FriendsSection(
     connect(m_restingToggle, &QAbstractButton::clicked, this, &FriendsSection::toggleResting);
     m_hiddenToggle = new FoldToggle(m_content);
     connect(m_hiddenToggle, &QAbstractButton::clicked, this, &FriendsSection::toggleHidden);
+    // Where the focus comes back to when the row that opened a page is gone or folded away.
+    FocusHandOver::setReturnKey(m_restingToggle, QStringLiteral("friends:resting"));
+    FocusHandOver::setReturnKey(m_hiddenToggle, QStringLiteral("friends:hidden"));
+    for (GroupFold* fold : {m_restingFold, m_hiddenFold}) {
+        connect(fold, &GroupFold::moved, this, &FriendsSection::placeList);
+        // A folded group's rows go once they are covered.
+        connect(fold, &GroupFold::settled, this, &FriendsSection::apply);
+    }
+    connect(m_hiddenRows, &HiddenFriendRows::unhideRequested, this, [this](const QString& id) {
+        if (const std::optional<Friend> again = findID(m_hiddenFriends, id))
+            m_store.unhide(*again);
+    });
+    connect(m_shownAgain, &ShownAgainFocus::expired, this, [this] {
+        if (m_hiddenCount == 0)
+            foldHidden();
+        apply();
+    });
 
-    m_emptyBox = new QWidget(this);
-    auto* empty = new QVBoxLayout(m_emptyBox);
-    empty->setContentsMargins(0, 0, 0, 0);
-    empty->setSpacing(spacing);
-    m_emptyHidden = new QWidget(m_emptyBox);
-    empty->addWidget(m_emptyHidden);
+    m_emptyBox = new EmptyFriendsBox(bleed, spacing, this);
 
     auto* body = new QVBoxLayout(this);
     body->setContentsMargins(0, 0, 0, 0);
@@ -125,11 +135,10 @@ FriendsSection::FriendsSection(
     });
     m_store.hiddenCount.subscribe(this, [this](int count) {
         m_hiddenCount = count;
-        // With nobody hidden any more the section folds, so it is folded when one comes back.
-        if (count == 0) {
-            m_hiddenOpen = false;
-            m_hiddenFold.set(0);
-        }
+        // With nobody hidden any more the section folds, so it is folded when one comes back; a
+        // friend on their way back to the list keeps it open until they are there.
+        if (count == 0 && !m_shownAgain->isDeparting())
+            foldHidden();
         apply();
     });
     m_store.hiddenFriends.subscribe(this, [this](const QList<Friend>& hidden) {
@@ -138,8 +147,7 @@ FriendsSection::FriendsSection(
     });
     NotificationCenter::shared().observe(notifications::popoverDidClose, this, [this](const QVariantMap&) {
         // Nobody sees it fold.
-        m_hiddenOpen = false;
-        m_hiddenFold.set(0);
+        foldHidden();
         apply();
     });
     apply();
@@ -147,100 +155,83 @@ FriendsSection::FriendsSection(
 
 void FriendsSection::setEmptyCard(QWidget* card)
 {
-    if (card == m_emptyCard)
-        return;
-    delete m_emptyCard.data();
-    m_emptyCard = card;
-    if (card) {
-        auto* box = static_cast<QVBoxLayout*>(m_emptyBox->layout());
-        auto* inset = new QHBoxLayout;
-        inset->setContentsMargins(bleed, 0, bleed, 0);
-        inset->addWidget(card);
-        box->insertLayout(0, inset);
-        // The inset goes with the card.
-        connect(card, &QObject::destroyed, inset, &QObject::deleteLater);
-        card->show();
-    }
+    m_emptyBox->setCard(card);
     apply();
+}
+
+QWidget* FriendsSection::emptyCard() const
+{
+    return m_emptyBox->card();
+}
+
+HiddenFriendRow* FriendsSection::hiddenRow(const QString& friendID) const
+{
+    return m_hiddenRows->row(friendID);
+}
+
+void FriendsSection::foldHidden()
+{
+    m_hiddenFold->setOpen(false, false);
 }
 
 void FriendsSection::toggleResting()
 {
-    m_restingOpen = !m_restingOpen;
-    startFold(m_restingFold, m_restingOpen);
+    startFold(*m_restingFold, !m_restingFold->isOpen());
     apply();
 }
 
 void FriendsSection::toggleHidden()
 {
-    const bool opening = !m_hiddenOpen;
-    m_hiddenOpen = opening;
-    startFold(m_hiddenFold, opening);
+    const bool opening = !m_hiddenFold->isOpen();
+    startFold(*m_hiddenFold, opening);
     apply();
     // Only opening loads; several loads may overlap, and each lets the store publish.
     if (opening)
         loadHiddenFriends(&m_store);
 }
 
-void FriendsSection::startFold(AnimatedValue<double>& fold, bool open)
+void FriendsSection::startFold(GroupFold& fold, bool open)
 {
-    const double target = open ? 1.0 : 0.0;
     // Nobody would see it move.
-    if (!isVisible()) {
-        fold.set(target);
-        return;
-    }
-    fold.animate(target, AnimationCurve::easeInOut(foldSeconds), m_clock.now());
-    if (m_foldFrames.isActive())
-        return;
-    m_foldFrames = m_scheduler.every(frameInterval, this, [this] {
-        const QDateTime now = m_clock.now();
-        if (m_restingFold.isMoving(now) || m_hiddenFold.isMoving(now)) {
-            placeList();
-            return;
-        }
-        m_foldFrames.cancel();
-        // A folded group's rows go now that they are covered.
-        apply();
-    });
+    fold.setOpen(open, isVisible());
 }
 
-double FriendsSection::reveal(const AnimatedValue<double>& fold) const
+FriendsListLook::Input FriendsSection::lookInput(bool restingOpen, bool hiddenOpen) const
 {
-    return std::clamp(fold.at(m_clock.now()), 0.0, 1.0);
+    FriendsListLook::Input input {
+        m_friends, m_cooling, m_hiddenCount, m_hiddenFriends, restingOpen, hiddenOpen, m_clock.now()};
+    m_shownAgain->keepIn(input);
+    return input;
 }
 
 FriendsListLook FriendsSection::layoutLook() const
 {
-    const QDateTime now = m_clock.now();
-    return FriendsListLook::make({m_friends, m_cooling, m_hiddenCount, m_hiddenFriends,
-        m_restingOpen || m_restingFold.isMoving(now), m_hiddenOpen || m_hiddenFold.isMoving(now), now});
+    return FriendsListLook::make(lookInput(m_restingFold->isOpen() || m_restingFold->isMoving(),
+        m_hiddenFold->isOpen() || m_hiddenFold->isMoving()));
 }
 
 int FriendsSection::revealedContentHeight() const
 {
-    if (!m_foldFrames.isActive())
+    if (!isFolding())
         return m_look.contentHeight;
-    const double rows = m_layout.working.size() + reveal(m_restingFold) * m_layout.resting.size()
-        + reveal(m_hiddenFold) * m_layout.hiddenRows.size();
+    const double rows = m_layout.working.size() + m_restingFold->reveal() * m_layout.resting.size()
+        + m_hiddenFold->reveal() * m_layout.hiddenRows.size();
     return qRound(
-        FriendsListLook::contentHeightFor(0, m_hiddenCount > 0) + rows * FriendsListLook::rowHeight);
+        FriendsListLook::contentHeightFor(0, m_layout.showsHidden) + rows * FriendsListLook::rowHeight);
 }
 
 void FriendsSection::apply()
 {
-    m_look = FriendsListLook::make(
-        {m_friends, m_cooling, m_hiddenCount, m_hiddenFriends, m_restingOpen, m_hiddenOpen, m_clock.now()});
+    // A friend shown again from their focused row departs, or arrives.
+    if (m_shownAgain->follow(m_layout.hiddenRows, *m_hiddenRows, m_friends, m_hiddenFriends, isHiddenOpen())
+        && m_hiddenCount == 0)
+        foldHidden();
+    m_look = FriendsListLook::make(lookInput(isRestingOpen(), isHiddenOpen()));
     m_layout = layoutLook();
     m_count->setText(m_look.countText);
     // The count is never cut: the spacer gives way instead. One more point because the hint
     // rounds the text's fractional width down, and the ellipsis would take the last glyph.
     m_count->setMinimumWidth(m_count->sizeHint().width() + 1);
-    // A first friend replaces the invite card: the keyboard in it goes to "친구 초대".
-    if (m_look.showsList)
-        FocusHandOver::replace({m_emptyBox}, {m_invite, m_scroll}, m_invite);
-    else
-        FocusHandOver::replace({m_invite, m_scroll}, {m_emptyBox}, nullptr);
     m_workingTitle->setText(m_look.workingTitle);
     m_restingToggle->setTitle(m_look.restingTitle);
     m_restingToggle->setOpen(m_look.restingOpen);
@@ -248,53 +239,80 @@ void FriendsSection::apply()
     m_hiddenToggle->setOpen(m_look.hiddenOpen);
     syncRows();
     placeList();
-    followShownAgain();
+    // A first friend replaces the invite card (a code joined in it, a friend who accepted an
+    // invite): the keyboard in it goes to the new friend's row.
+    if (m_look.showsList)
+        FocusHandOver::replace({m_emptyBox}, {m_invite, m_scroll}, firstListed());
+    else
+        FocusHandOver::replace({m_invite, m_scroll}, {m_emptyBox}, nullptr);
+    landShownAgain();
 }
 
-void FriendsSection::followShownAgain()
+QWidget* FriendsSection::firstListed() const
 {
-    // The store may list the friend again only after it stops listing them as hidden: the focus
-    // waits on the group's title until their row shows.
-    if (!m_awaitedID.isEmpty() && m_restingToggle->hasFocus()) {
-        if (FriendRow* row = m_rows.value(m_awaitedID); row && row->isVisible()) {
-            row->setFocus(Qt::OtherFocusReason);
-            m_awaitedID.clear();
-        }
-    } else {
-        m_awaitedID.clear();
-    }
-    const QString id = std::exchange(m_shownAgainID, QString());
-    HiddenFriendRow* gone = m_shownAgainRow.data();
-    m_shownAgainRow = nullptr;
-    if (id.isEmpty() || !gone)
+    if (!m_look.working.isEmpty())
+        return m_rows.value(m_look.working.first().id);
+    if (!m_look.resting.isEmpty())
+        return m_look.restingOpen ? static_cast<QWidget*>(m_rows.value(m_look.resting.first().id))
+                                  : m_restingToggle;
+    return m_invite;
+}
+
+void FriendsSection::landShownAgain()
+{
+    const auto [left, id] = m_hiddenRows->takeLeft();
+    if (!left)
         return;
+    // The friend's row, or the title of the folded group it is in; the friend not listed after
+    // all, the hidden friends' title, else the resting one.
     FriendRow* row = m_rows.value(id);
-    if (row && row->isVisible()) {
-        row->setFocus(Qt::OtherFocusReason);
-    } else if (m_restingToggle->isVisible()) {
-        m_restingToggle->setFocus(Qt::OtherFocusReason);
-        m_awaitedID = id;
+    QList<QWidget*> places {row};
+    if (row && !m_look.restingOpen)
+        places << m_restingToggle;
+    places << m_hiddenToggle << m_restingToggle;
+    ShownAgainFocus::land(left, places);
+    m_hiddenRows->release(left);
+}
+
+void FriendsSection::placeReturns()
+{
+    // A row names the rows around it, nearest first, for a focus that comes back to it after its
+    // friend went (hidden, unfriended), then the hidden friends' title and the invite card that
+    // takes the list's place; a resting row, folded away, stands in by its group's title.
+    QStringList order;
+    for (const QList<FriendRowLook>* group : {&m_look.working, &m_look.resting}) {
+        for (const FriendRowLook& look : *group)
+            order << look.id;
     }
-    gone->hide();
-    // A screen reader still asks about the control it leaves as it speaks the new one.
-    m_scheduler.after(std::chrono::seconds(1), gone, [gone] { gone->deleteLater(); });
+    const auto key = [](const QString& id) { return QStringLiteral("friend:") + id; };
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        FriendRow* row = m_rows.value(order.at(i));
+        QStringList around;
+        for (qsizetype step = 1; step <= 2; ++step) {
+            if (i + step < order.size())
+                around << key(order.at(i + step));
+            if (i - step >= 0)
+                around << key(order.at(i - step));
+        }
+        around << QStringLiteral("friends:hidden") << QStringLiteral("friends:card");
+        FocusHandOver::setNeighbours(row, around);
+        FocusHandOver::setStandIn(
+            row, i >= m_look.working.size() ? QStringLiteral("friends:resting") : QString());
+    }
 }
 
 FriendRow* FriendsSection::makeRow(const FriendRowLook& look)
 {
     const QString id = look.id;
-    auto* row = new FriendRow(
-        look,
-        [this, id] {
-            if (const std::optional<Friend> to = findID(m_friends, id))
-                m_store.sendSquish(*to);
-        },
-        [this, id] {
-            const std::optional<Friend> opened = findID(m_friends, id);
-            if (opened && m_callbacks.onOpenFriend)
-                m_callbacks.onOpenFriend(*opened);
-        },
-        m_clock, m_scheduler, m_content);
+    auto* row = new FriendRow(look, m_clock, m_scheduler, m_content);
+    connect(row, &FriendRow::squishRequested, this, [this, id] {
+        if (const std::optional<Friend> to = findID(m_friends, id))
+            m_store.sendSquish(*to);
+    });
+    connect(row, &FriendRow::openRequested, this, [this, id] {
+        if (const std::optional<Friend> opened = findID(m_friends, id))
+            Q_EMIT openFriendRequested(*opened);
+    });
     // The friend's profile gives the focus back to the friend's row, in the home page built anew.
     FocusHandOver::setReturnKey(row, QStringLiteral("friend:") + id);
     ++m_rowsMade;
@@ -317,53 +335,16 @@ void FriendsSection::syncRows()
         if (listed.contains(it.key())) {
             ++it;
         } else {
-            delete it.value();
+            Children::remove(it.value());
             it = m_rows.erase(it);
         }
     }
+    placeReturns();
 
-    QWidget* container = m_look.showsList ? m_content : m_emptyHidden;
+    QWidget* container = m_look.showsList ? m_content : m_emptyBox->hiddenArea();
     if (m_hiddenToggle->parentWidget() != container)
         m_hiddenToggle->setParent(container);
-    QSet<QString> hidden;
-    for (const Friend& shown : m_layout.hiddenRows) {
-        hidden.insert(shown.id);
-        HiddenFriendRow* row = m_hiddenRows.value(shown.id);
-        if (row) {
-            row->apply(shown);
-            if (row->parentWidget() != container)
-                row->setParent(container);
-            continue;
-        }
-        const QString id = shown.id;
-        row = new HiddenFriendRow(
-            shown,
-            [this, id] {
-                if (const std::optional<Friend> again = findID(m_hiddenFriends, id))
-                    m_store.unhide(*again);
-            },
-            m_clock, m_scheduler, container);
-        m_hiddenRows.insert(id, row);
-    }
-    for (auto it = m_hiddenRows.begin(); it != m_hiddenRows.end();) {
-        if (hidden.contains(it.key())) {
-            ++it;
-        } else {
-            HiddenFriendRow* gone = it.value();
-            const QWidget* focused = QApplication::focusWidget();
-            if (focused && (focused == gone || gone->isAncestorOf(focused))) {
-                // Stays until the focus is on the friend's new place: hidden first, it would
-                // hand the focus to whatever follows it.
-                m_shownAgainID = it.key();
-                m_shownAgainRow = gone;
-            } else {
-                // Later: it may be the row whose pill is being clicked.
-                gone->hide();
-                gone->deleteLater();
-            }
-            it = m_hiddenRows.erase(it);
-        }
-    }
+    m_hiddenRows->sync(m_layout.hiddenRows, container);
 }
 
 namespace {
@@ -404,13 +385,7 @@ int FriendsSection::placeHidden(QWidget* container, int y, int width)
         return y;
     m_hiddenToggle->setGeometry(0, y, width, FriendsListLook::titleHeight);
     y += FriendsListLook::titleHeight;
-    QList<HiddenFriendRow*> rows;
-    for (const Friend& shown : m_layout.hiddenRows) {
-        HiddenFriendRow* row = m_hiddenRows.value(shown.id);
-        if (row && row->parentWidget() == container)
-            rows << row;
-    }
-    return placeGroup(rows, y, width, reveal(m_hiddenFold));
+    return placeGroup(m_hiddenRows->rowsOf(m_layout.hiddenRows, container), y, width, m_hiddenFold->reveal());
 }
 
 void FriendsSection::placeList()
@@ -444,7 +419,7 @@ void FriendsSection::placeList()
                 row->setHovering(false);
             }
         } else {
-            y = placeGroup(resting, y, rowWidth, reveal(m_restingFold));
+            y = placeGroup(resting, y, rowWidth, m_restingFold->reveal());
         }
         placeHidden(m_content, y, rowWidth);
         const int content = revealedContentHeight();
@@ -456,9 +431,10 @@ void FriendsSection::placeList()
         m_indicator->setVisible(FriendsListLook::showsIndicatorsFor(content));
         m_indicator->raise();
     } else {
-        const int bottom = placeHidden(m_emptyHidden, 0, w);
-        m_emptyHidden->setFixedHeight(bottom);
-        m_emptyHidden->setVisible(m_layout.showsHidden);
+        QWidget* area = m_emptyBox->hiddenArea();
+        const int bottom = placeHidden(area, 0, w);
+        area->setFixedHeight(bottom);
+        area->setVisible(m_layout.showsHidden);
     }
 }
 

@@ -1,29 +1,29 @@
 #pragma once
 
-#include "base/AnimatedValue.h"
 #include "base/Clock.h"
 #include "base/Scheduler.h"
 #include "friends/Friend.h"
 #include "friends/FriendsListLook.h"
+#include "friends/views/GroupFold.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QWidget>
-
-#include <functional>
 
 class QScrollArea;
 
 namespace kerplin {
 
+class EmptyFriendsBox;
 class FoldToggle;
 class FriendRow;
 class FriendStore;
 class HiddenFriendRow;
+class HiddenFriendRows;
 class FriendsInviteButton;
 class LineText;
 class ScrollIndicator;
 class SectionTitle;
+class ShownAgainFocus;
 
 // The friends block of the popover's home page: a header with the number of friends and an
 // invite button, then the friends working now and those resting (a group the user can fold), a
@@ -39,8 +39,14 @@ class SectionTitle;
 // does): the host gives the section its page width plus twice the bleed and places it `bleed`
 // to the left; the header and the card keep to the column.
 //
-// A group unfolds and folds with an ease-in-out of 0.2 s: the list's height follows, the group's
-// rows are uncovered (or covered) from the top, and what lies below slides with it.
+// A group unfolds and folds with an ease-in-out of 0.2 s (GroupFold): the list's height follows,
+// the group's rows are uncovered (or covered) from the top, and what lies below slides with it.
+//
+// Where the focus goes as the list changes: a row names the rows around it and stands in by its
+// group's title while folded (see FocusHandOver), so a page that comes back without it lands
+// where it stood; the list taking the empty card's place gives the keyboard in the card to the
+// new friend; a friend shown again by a key on their hidden row takes the focus with them
+// (ShownAgainFocus).
 class FriendsSection final : public QWidget
 {
     Q_OBJECT
@@ -50,29 +56,20 @@ public:
     static constexpr int headerSpacing = 8;
     // Room at the list's trailing edge, where the scroll indicator runs.
     static constexpr int trailingPadding = 4;
-
-    struct Callbacks
-    {
-        // Opens the invite page.
-        std::function<void()> onInvite;
-        // Opens a friend's profile.
-        std::function<void(const Friend&)> onOpenFriend;
-    };
-
-    static constexpr double foldSeconds = 0.2;
+    static constexpr double foldSeconds = GroupFold::seconds;
 
     // `clock` dates the presence texts; with `scheduler` it runs the folds and the rows' hover.
-    FriendsSection(FriendStore& store, Callbacks callbacks, const Clock& clock = Clock::system(),
+    explicit FriendsSection(FriendStore& store, const Clock& clock = Clock::system(),
         Scheduler& scheduler = Scheduler::main(), QWidget* parent = nullptr);
 
     // The card shown in place of the list while the user has no visible friend. The section
     // takes it over; a previous card is deleted.
     void setEmptyCard(QWidget* card);
-    QWidget* emptyCard() const { return m_emptyCard; }
+    QWidget* emptyCard() const;
 
     const FriendsListLook& look() const { return m_look; }
-    bool isRestingOpen() const { return m_restingOpen; }
-    bool isHiddenOpen() const { return m_hiddenOpen; }
+    bool isRestingOpen() const { return m_restingFold->isOpen(); }
+    bool isHiddenOpen() const { return m_hiddenFold->isOpen(); }
     // What the two toggles do when clicked.
     void toggleResting();
     void toggleHidden();
@@ -87,11 +84,17 @@ public:
     FoldToggle* hiddenToggle() const { return m_hiddenToggle; }
     // The row of a visible friend while the section keeps one (folded rows are kept, hidden).
     FriendRow* row(const QString& friendID) const { return m_rows.value(friendID); }
-    HiddenFriendRow* hiddenRow(const QString& friendID) const { return m_hiddenRows.value(friendID); }
+    HiddenFriendRow* hiddenRow(const QString& friendID) const;
     // How many rows were made so far, for checking that rows are kept.
     int rowsMade() const { return m_rowsMade; }
     // Whether a group is folding or unfolding now.
-    bool isFolding() const { return m_foldFrames.isActive(); }
+    bool isFolding() const { return m_restingFold->isMoving() || m_hiddenFold->isMoving(); }
+
+Q_SIGNALS:
+    // "초대" asked for the invite page.
+    void inviteRequested();
+    // A friend's row asked for the friend's profile.
+    void openFriendRequested(const kerplin::Friend& chosen);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -99,21 +102,28 @@ protected:
 private:
     // Works out the look from the store's state and the folds and shows it.
     void apply();
+    // The list's input for the groups open as given, a friend on their way back from the hidden
+    // friends kept among them.
+    FriendsListLook::Input lookInput(bool restingOpen, bool hiddenOpen) const;
     // The look with each group open while it is open or still folding, which is what is laid out.
     FriendsListLook layoutLook() const;
-    void startFold(AnimatedValue<double>& reveal, bool open);
-    double reveal(const AnimatedValue<double>& fold) const;
+    void startFold(GroupFold& fold, bool open);
+    // Folds the hidden section at once.
+    void foldHidden();
     int revealedContentHeight() const;
     void syncRows();
+    // Where the focus goes when it comes back to a row that is gone or folded away.
+    void placeReturns();
     void placeList();
-    // A hidden friend shown again by a key on their hidden row: the focus follows the friend to
-    // where the list now shows them, or to their group's title while it is folded.
-    void followShownAgain();
     int placeHidden(QWidget* container, int y, int width);
     FriendRow* makeRow(const FriendRowLook& look);
+    // The first control of the friends a list that just replaced the empty card shows: their
+    // first row, or the title of the folded group they are in.
+    QWidget* firstListed() const;
+    // The hidden row that went holding the focus gives it to its friend's place.
+    void landShownAgain();
 
     FriendStore& m_store;
-    Callbacks m_callbacks;
     const Clock& m_clock;
     Scheduler& m_scheduler;
     // The store's fields as last published (the store publishes before it stores).
@@ -121,14 +131,10 @@ private:
     QSet<QString> m_cooling;
     int m_hiddenCount = 0;
     QList<Friend> m_hiddenFriends;
-    bool m_restingOpen = false;
-    bool m_hiddenOpen = false;
     FriendsListLook m_look;
     FriendsListLook m_layout;
-    // 0 folded ... 1 open, eased while a group folds.
-    AnimatedValue<double> m_restingFold {0.0};
-    AnimatedValue<double> m_hiddenFold {0.0};
-    TimerHandle m_foldFrames;
+    GroupFold* m_restingFold;
+    GroupFold* m_hiddenFold;
 
     LineText* m_count;
     FriendsInviteButton* m_invite;
@@ -138,17 +144,10 @@ private:
     SectionTitle* m_workingTitle;
     FoldToggle* m_restingToggle;
     FoldToggle* m_hiddenToggle;
-    QWidget* m_emptyBox;
-    QPointer<QWidget> m_emptyCard;
-    QWidget* m_emptyHidden;
+    EmptyFriendsBox* m_emptyBox;
     QHash<QString, FriendRow*> m_rows;
-    QHash<QString, HiddenFriendRow*> m_hiddenRows;
-    // The hidden row that held the focus as its friend was shown again, by friend id; it goes once
-    // the focus has moved on.
-    QString m_shownAgainID;
-    QPointer<HiddenFriendRow> m_shownAgainRow;
-    // That friend, while the focus waits on the group's title for their row.
-    QString m_awaitedID;
+    HiddenFriendRows* m_hiddenRows;
+    ShownAgainFocus* m_shownAgain;
     int m_rowsMade = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "friends/views/FriendRow.h"
 #include "friends/views/HoverFade.h"
 #include "friends/views/PlainToolTip.h"
+#include "friends/views/RowPillFocus.h"
 #include "pixel/PixelLayer.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
@@ -12,26 +13,25 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include <utility>
-
 namespace kerplin {
 
-HiddenFriendRow::HiddenFriendRow(
-    Friend shown, std::function<void()> onUnhide, const Clock& clock, Scheduler& scheduler, QWidget* parent)
+HiddenFriendRow::HiddenFriendRow(Friend shown, const Clock& clock, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
-    , m_onUnhide(std::move(onUnhide))
     , m_pill(new RoundedTextButton(
           RoundedTextButton::Style::pill(Palette::title(), Palette::surface(), &Palette::line(), 12),
           unhideText, this))
-    , m_fade(new HoverFade(this, clock, scheduler, [this] { followFade(); }))
+    , m_fade(new HoverFade(this, clock, scheduler))
+    , m_pillFocus(new RowPillFocus(this))
 {
+    connect(m_fade, &HoverFade::changed, this, &HiddenFriendRow::followFade);
+    connect(m_pillFocus, &RowPillFocus::focusChanged, this, &HiddenFriendRow::updateReveal);
     setFixedHeight(FriendsListLook::rowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setPlainToolTip(m_pill, unhideTooltip);
     m_pill->resize(m_pill->sizeHint());
     m_pill->hide();
-    m_pill->installEventFilter(this);
+    m_pillFocus->setPill(m_pill);
     connect(m_pill, &QAbstractButton::clicked, this, &HiddenFriendRow::unhide);
     m_friend.id = QStringLiteral("\n");
     apply(shown);
@@ -40,8 +40,7 @@ HiddenFriendRow::HiddenFriendRow(
 
 void HiddenFriendRow::unhide()
 {
-    if (m_onUnhide)
-        m_onUnhide();
+    Q_EMIT unhideRequested();
 }
 
 QString HiddenFriendRow::unhideActionName() const
@@ -87,7 +86,7 @@ double HiddenFriendRow::hoverStrength() const
 
 void HiddenFriendRow::updateReveal()
 {
-    m_fade->setOn(m_hovering || hasFocus() || m_pill->hasFocus());
+    m_fade->setOn(m_hovering || m_pillFocus->isFocused());
 }
 
 void HiddenFriendRow::followFade()
@@ -142,34 +141,6 @@ void HiddenFriendRow::keyPressEvent(QKeyEvent* event)
     default:
         QWidget::keyPressEvent(event);
     }
-}
-
-void HiddenFriendRow::focusInEvent(QFocusEvent* event)
-{
-    QWidget::focusInEvent(event);
-    updateReveal();
-    // Shift+Tab from the stop after the row reaches the pill first, as Tab reaches it last; the
-    // pill shows only now, so Qt's chain passed over it.
-    const bool fromPill = std::exchange(m_pillBacktabbed, false);
-    if (event->reason() == Qt::BacktabFocusReason && !fromPill && m_pill && m_pill->isVisible()
-        && m_pill->isEnabled())
-        m_pill->setFocus(Qt::BacktabFocusReason);
-}
-
-void HiddenFriendRow::focusOutEvent(QFocusEvent* event)
-{
-    QWidget::focusOutEvent(event);
-    updateReveal();
-}
-
-bool HiddenFriendRow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_pill && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        if (event->type() == QEvent::FocusOut)
-            m_pillBacktabbed = static_cast<QFocusEvent*>(event)->reason() == Qt::BacktabFocusReason;
-        updateReveal();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void HiddenFriendRow::paintEvent(QPaintEvent*)

@@ -8,11 +8,10 @@
 #include <QImage>
 #include <QWidget>
 
-#include <functional>
-
 namespace kerplin {
 
 class HoverFade;
+class RowPillFocus;
 class RoundedTextButton;
 
 // One hidden friend in the friends list's hidden section: the pet without colour and faded, the
@@ -31,7 +30,7 @@ public:
     static constexpr double petOpacity = 0.5;
 
     // `clock` and `scheduler` run the hover fade.
-    HiddenFriendRow(Friend shown, std::function<void()> onUnhide, const Clock& clock = Clock::system(),
+    explicit HiddenFriendRow(Friend shown, const Clock& clock = Clock::system(),
         Scheduler& scheduler = Scheduler::main(), QWidget* parent = nullptr);
 
     const Friend& shownFriend() const { return m_friend; }
@@ -55,15 +54,16 @@ public:
     QRect petRect() const;
     QString shownName() const;
 
+Q_SIGNALS:
+    // The pill, a key or the row's named action asked to show the friend again.
+    void unhideRequested();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placePill();
@@ -71,12 +71,10 @@ private:
     void followFade();
 
     Friend m_friend;
-    std::function<void()> m_onUnhide;
     bool m_hovering = false;
-    // The pill gave the focus back by Shift+Tab: the row, not the pill again, takes it.
-    bool m_pillBacktabbed = false;
     RoundedTextButton* m_pill;
     HoverFade* m_fade;
+    RowPillFocus* m_pillFocus;
     QImage m_pet;
 };
 

@@ -11,12 +11,11 @@ namespace {
 constexpr Scheduler::Ms frameInterval {16};
 } // namespace
 
-HoverFade::HoverFade(QWidget* row, const Clock& clock, Scheduler& scheduler, std::function<void()> onFrame)
+HoverFade::HoverFade(QWidget* row, const Clock& clock, Scheduler& scheduler)
     : QObject(row)
     , m_row(row)
     , m_clock(clock)
     , m_scheduler(scheduler)
-    , m_onFrame(std::move(onFrame))
 { }
 
 double HoverFade::value() const
@@ -49,8 +48,7 @@ void HoverFade::setOn(bool on)
 
 void HoverFade::frame()
 {
-    if (m_onFrame)
-        m_onFrame();
+    Q_EMIT changed();
     m_row->update();
 }
 

@@ -6,23 +6,21 @@
 
 #include <QObject>
 
-#include <functional>
-
 class QWidget;
 
 namespace kerplin {
 
 // How far a list row shows its hover look (its rounded ground, its pill and chevron): 0 when
 // resting, 1 when the pointer or the keyboard is on it, easing out over 0.12 s between the
-// two. While it moves it redraws its row each frame and tells the row, which follows with its
-// child widgets; a row that is not on screen takes the new state at once.
+// two. While it moves it redraws its row each frame and says so (changed), and the row follows
+// with its child widgets; a row that is not on screen takes the new state at once.
 class HoverFade final : public QObject
 {
     Q_OBJECT
 public:
     static constexpr double seconds = 0.12;
 
-    HoverFade(QWidget* row, const Clock& clock, Scheduler& scheduler, std::function<void()> onFrame);
+    HoverFade(QWidget* row, const Clock& clock, Scheduler& scheduler);
 
     void setOn(bool on);
     bool isOn() const { return m_on; }
@@ -30,13 +28,16 @@ public:
     double value() const;
     bool isMoving() const { return m_frames.isActive(); }
 
+Q_SIGNALS:
+    // The value moved, or was set.
+    void changed();
+
 private:
     void frame();
 
     QWidget* m_row;
     const Clock& m_clock;
     Scheduler& m_scheduler;
-    std::function<void()> m_onFrame;
     AnimatedValue<double> m_value {0.0};
     bool m_on = false;
     TimerHandle m_frames;

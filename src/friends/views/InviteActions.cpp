@@ -86,6 +86,16 @@ InviteActions::InviteActions(FriendStore& store, bool takesInviteLink, Scheduler
         if (code)
             QTimer::singleShot(0, this, [this] { consumePendingInviteCode(); });
     });
+    // A join whose new friend the store did not list yet ends when it does.
+    m_store.friends.subscribe(this, [this](const QList<Friend>& listed) {
+        if (!m_awaitingFriend)
+            return;
+        if (const std::optional<QString> added = newFriendIn(listed))
+            QTimer::singleShot(0, this, [this, added] {
+                if (m_awaitingFriend)
+                    finishJoin(added);
+            });
+    });
     apply();
 }
 
@@ -129,6 +139,9 @@ void InviteActions::submit()
         return;
     m_state.joining = true;
     m_state.joinError.reset();
+    m_listedBefore.clear();
+    for (const Friend& listed : m_store.friends())
+        m_listedBefore.insert(listed.id);
     apply();
     // The store extracts and upper-cases the code itself.
     QCoro::Task<> running = join(m_state.code);
@@ -142,21 +155,60 @@ QCoro::Task<> InviteActions::join(QString text)
     const std::optional<QString> message = co_await m_store.join(text);
     if (!self || generation != m_generation)
         co_return;
-    m_state.joining = false;
     if (message) {
+        m_state.joining = false;
         m_state.joinError = *message;
         apply();
         co_return;
     }
-    // A code typed or brought by a link meanwhile stays, ready for the next join.
-    if (m_state.code != text) {
-        apply();
+    m_joinedText = text;
+    // The store lists the new friend before the join ends, unless that load failed: then the
+    // controls wait a while, still joining, for a later one.
+    if (const std::optional<QString> added = newFriendIn(m_store.friends())) {
+        finishJoin(added);
         co_return;
     }
+    m_awaitingFriend = true;
+    m_newFriendWait = m_scheduler.after(newFriendWait, this, [this] { finishJoin(std::nullopt); });
+}
+
+std::optional<QString> InviteActions::newFriendIn(const QList<Friend>& listed) const
+{
+    for (const Friend& f : listed) {
+        if (!m_listedBefore.contains(f.id))
+            return f.id;
+    }
+    return std::nullopt;
+}
+
+void InviteActions::finishJoin(const std::optional<QString>& friendID)
+{
+    m_awaitingFriend = false;
+    m_newFriendWait.cancel();
+    m_state.joining = false;
+    // A code typed or brought by a link meanwhile stays, ready for the next join.
+    if (m_state.code != m_joinedText) {
+        apply();
+        return;
+    }
+    // The page goes back first, while the keyboard is still in the field or on "확인": the focus
+    // goes from there straight to the new friend's row on the page that comes back, through no
+    // control on the way (closed first, the field would give it to "초대 코드 입력").
+    const QPointer<InviteActions> self(this);
+    const bool held = FocusHandOver::holds(this);
+    {
+        std::optional<FocusHandOver::Landing> landing;
+        if (friendID)
+            landing.emplace(this, QStringLiteral("friend:") + *friendID);
+        Q_EMIT joined();
+    }
+    // The page that came back took the focus: the controls stay as they are, unheard, until
+    // they are shown anew and start afresh (an emptied field would still be heard).
+    if (!self || (held && !FocusHandOver::holds(this)))
+        return;
     m_state.code.clear();
     m_state.enteringCode = false;
     apply();
-    Q_EMIT joined();
 }
 
 void InviteActions::consumePendingInviteCode()
@@ -177,6 +229,8 @@ void InviteActions::restart()
 {
     ++m_generation;
     m_copiedReset.cancel();
+    m_awaitingFriend = false;
+    m_newFriendWait.cancel();
     m_state = State();
     apply();
     consumePendingInviteCode();

@@ -4,13 +4,17 @@
 #include "friends/views/InviteActionsLook.h"
 #include "ui/RoundedTextButton.h"
 
+#include <QSet>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
+
+#include <optional>
 
 class QLineEdit;
 
 namespace kerplin {
 
+struct Friend;
 class FriendStore;
 class RoundedTextButton;
 class WrappedText;
@@ -68,12 +72,23 @@ public:
     RoundedTextButton* confirmButton() const { return m_confirm; }
     WrappedText* message() const { return m_message; }
 
+    // After a successful join, how long the controls wait for the store to list the new friend
+    // (it does before the join ends, unless that load failed) before they finish without them.
+    static constexpr Scheduler::Ms newFriendWait {5000};
+
 Q_SIGNALS:
-    // A join succeeded whose code was still in the field.
+    // A join succeeded whose code was still in the field. Raised while the field or its button
+    // still has the keyboard, before the field closes, so that a page going back in answer hands
+    // the focus on from there.
     void joined();
 
 private:
     QCoro::Task<> join(QString text);
+    // The first friend in `listed` who was not listed when the join was sent.
+    std::optional<QString> newFriendIn(const QList<Friend>& listed) const;
+    // A join done: the page goes back with the focus on the new friend (`friendID`), then the
+    // field closes and empties, unless another code was typed meanwhile.
+    void finishJoin(const std::optional<QString>& friendID);
     // No explicitly hidden widget between these controls and their window.
     bool isShownInWindow() const;
     void apply();
@@ -86,6 +101,12 @@ private:
     // Moves at every restart, so a join or a reset from an earlier showing changes nothing.
     quint64 m_generation = 0;
     TimerHandle m_copiedReset;
+    // The friends listed when the join was sent, and the code it sent.
+    QSet<QString> m_listedBefore;
+    QString m_joinedText;
+    // Joined: waiting for the store to list the new friend.
+    bool m_awaitingFriend = false;
+    TimerHandle m_newFriendWait;
     RoundedTextButton* m_copy;
     RoundedTextButton* m_enterCode;
     QWidget* m_fieldBlock;

@@ -4,6 +4,7 @@
 #include "pixel/PixelLayer.h"
 #include "pixel/PixelSprite.h"
 #include "ui/AccessibleElement.h"
+#include "ui/LaidOutChildren.h"
 
 #include <QHBoxLayout>
 
@@ -76,11 +77,7 @@ void PetTrio::setPet(PetKind pet)
     if (pet == m_pet->look().kind)
         return;
     // The kind of a sprite view is fixed: another kind is another view in the same place.
-    PetSpriteView* replacement = makePet(pet, this);
-    delete layout()->replaceWidget(m_pet, replacement);
-    delete m_pet;
-    m_pet = replacement;
-    m_pet->show();
+    Children::replaceInLayout(m_pet, makePet(pet, this));
 }
 
 } // namespace kerplin

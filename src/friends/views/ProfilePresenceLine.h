@@ -17,7 +17,6 @@ public:
 
     void set(const QString& text, bool away);
     const QString& text() const { return m_text; }
-    bool isAway() const { return m_away; }
 
     QSize sizeHint() const override;
 

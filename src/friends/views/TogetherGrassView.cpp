@@ -8,6 +8,7 @@
 #include "ui/Font.h"
 #include "ui/Palette.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace kerplin {
@@ -31,9 +32,12 @@ TogetherGrassView::TogetherGrassView(
     , m_tooltip(new TogetherTooltip(this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // One sentence for the whole chart; its cells, labels and tooltip are drawing.
+    setFocusPolicy(Qt::TabFocus);
+    // One sentence for the whole chart; its cells, labels and tooltip are drawing. The day the
+    // keys choose is its description.
     AccessibleElement::setSingle(this, QAccessible::Chart);
-    connect(m_canvas, &TogetherGrassCanvas::hoveredChanged, this, &TogetherGrassView::placeTooltip);
+    connect(m_canvas, &TogetherGrassCanvas::hoveredChanged, this,
+        [this](std::optional<QPoint> cell) { showDay(cell ? cell : m_keyDay); });
     refresh(true);
 }
 
@@ -75,6 +79,12 @@ void TogetherGrassView::refresh(bool force)
         return;
     m_canvas->setCalendar(TogetherCalendar(m_days, today, m_userCalendar.timeZone()));
     setAccessibleName(TogetherCalendar::accessibleText(m_friendName, calendar().togetherCount()));
+    // The day chosen keeps its place, within the days the chart now shows.
+    if (m_keyDay) {
+        m_keyDay = calendar().stepped(*m_keyDay, 0);
+        if (!m_canvas->hovered())
+            showDay(m_keyDay);
+    }
     update();
 }
 
@@ -100,14 +110,66 @@ void TogetherGrassView::resizeEvent(QResizeEvent*)
     placeTooltip();
 }
 
+void TogetherGrassView::keyPressEvent(QKeyEvent* event)
+{
+    int days = 0;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        days = -1;
+        break;
+    case Qt::Key_Down:
+        days = 1;
+        break;
+    case Qt::Key_Left:
+        days = -TogetherCalendar::weekdays;
+        break;
+    case Qt::Key_Right:
+        days = TogetherCalendar::weekdays;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    m_keyDay = calendar().stepped(m_keyDay.value_or(calendar().todayCell()), days);
+    showDay(m_keyDay);
+}
+
+void TogetherGrassView::focusInEvent(QFocusEvent* event)
+{
+    // Said with the chart as the focus comes in: described before the focus event goes out.
+    m_keyDay = calendar().todayCell();
+    showDay(m_keyDay);
+    QWidget::focusInEvent(event);
+}
+
+void TogetherGrassView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    m_keyDay.reset();
+    showDay(m_canvas->hovered());
+}
+
+void TogetherGrassView::showDay(std::optional<QPoint> day)
+{
+    m_shownDay = day;
+    QString described;
+    if (m_keyDay) {
+        const TogetherCalendar::Cell cell = calendar().cell(m_keyDay->x(), m_keyDay->y());
+        described = TogetherCalendar::tooltipText(cell.date, cell.minutes);
+    }
+    if (accessibleDescription() != described)
+        setAccessibleDescription(described);
+    placeTooltip();
+}
+
 void TogetherGrassView::placeTooltip()
 {
-    const std::optional<QPoint> hovered = m_canvas->hovered();
-    if (!hovered) {
+    const std::optional<QPoint> shown = m_shownDay;
+    if (!shown) {
         m_tooltip->hide();
         return;
     }
-    const TogetherCalendar::Cell cell = calendar().cell(hovered->x(), hovered->y());
+    const TogetherCalendar::Cell cell = calendar().cell(shown->x(), shown->y());
     m_tooltip->setText(TogetherCalendar::tooltipText(cell.date, cell.minutes));
     const QPoint origin = m_canvas->pos() + TogetherCalendar::cellOrigin(cell.week, cell.weekday);
     const QSize bubble = m_tooltip->bubbleSize();

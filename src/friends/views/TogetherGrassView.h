@@ -3,7 +3,10 @@
 #include "friends/Friend.h"
 #include "friends/TogetherCalendar.h"
 
+#include <QPoint>
 #include <QWidget>
+
+#include <optional>
 
 namespace kerplin {
 
@@ -17,6 +20,10 @@ class UserCalendar;
 // worked together each day, and the legend. Hovering a day shows its date and time together.
 // It draws the day map it is given; loading it is the page's job. Today is read from the clock
 // in the calendar's zone when the chart is given new data and whenever it is drawn.
+//
+// The keyboard reaches the days too: the chart is a Tab stop that starts on today, the arrows
+// move a day up and down a column and a week across, and the day chosen shows in the tooltip and
+// is the chart's accessible description, which a screen reader says as it changes.
 class TogetherGrassView final : public QWidget
 {
     Q_OBJECT
@@ -49,15 +56,23 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int) const override { return sizeHint().height(); }
 
+    // The (week, weekday) the keys chose, while the chart has the focus.
+    std::optional<QPoint> keyDay() const { return m_keyDay; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int headerHeight() const;
     int legendHeight() const;
     // Rebuilds the calendar for today and the current days when either changed.
     void refresh(bool force);
+    // Shows `day` in the tooltip (none: hides it); the keys' day is the chart's description.
+    void showDay(std::optional<QPoint> day);
     void placeTooltip();
 
     QString m_friendName;
@@ -66,6 +81,9 @@ private:
     const UserCalendar& m_userCalendar;
     TogetherGrassCanvas* m_canvas;
     TogetherTooltip* m_tooltip;
+    std::optional<QPoint> m_keyDay;
+    // The day the tooltip shows: the pointer's or the keys', whichever moved last.
+    std::optional<QPoint> m_shownDay;
 };
 
 } // namespace kerplin

@@ -16,8 +16,7 @@
 
 namespace kerplin {
 
-HomeHeader::HomeHeader(AppState& state, FriendStore& friends, QList<Decoration> decorations,
-    std::function<void()> openProfile, std::function<void()> openCustomize, QWidget* parent)
+HomeHeader::HomeHeader(AppState& state, FriendStore& friends, QList<Decoration> decorations, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
     , m_decorations(std::move(decorations))
@@ -34,18 +33,9 @@ HomeHeader::HomeHeader(AppState& state, FriendStore& friends, QList<Decoration> 
     FocusHandOver::setReturnKey(m_avatar, QStringLiteral("profile"));
     FocusHandOver::setReturnKey(m_chooseNickname, QStringLiteral("nickname"));
     FocusHandOver::setReturnKey(m_customize, QStringLiteral("customize"));
-    connect(m_avatar, &QAbstractButton::clicked, this, [openProfile] {
-        if (openProfile)
-            openProfile();
-    });
-    connect(m_chooseNickname, &QAbstractButton::clicked, this, [openProfile] {
-        if (openProfile)
-            openProfile();
-    });
-    connect(m_customize, &QAbstractButton::clicked, this, [openCustomize] {
-        if (openCustomize)
-            openCustomize();
-    });
+    connect(m_avatar, &QAbstractButton::clicked, this, &HomeHeader::profileRequested);
+    connect(m_chooseNickname, &QAbstractButton::clicked, this, &HomeHeader::profileRequested);
+    connect(m_customize, &QAbstractButton::clicked, this, &HomeHeader::customizeRequested);
 
     // The name may be cut; the link beside it never is.
     auto* names = new QHBoxLayout;

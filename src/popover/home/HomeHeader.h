@@ -34,8 +34,8 @@ public:
     static inline const QString chooseNicknameTitle = QStringLiteral("닉네임 정하기");
 
     // The worn decoration is found in `decorations`.
-    HomeHeader(AppState& state, FriendStore& friends, QList<Decoration> decorations,
-        std::function<void()> openProfile, std::function<void()> openCustomize, QWidget* parent = nullptr);
+    HomeHeader(
+        AppState& state, FriendStore& friends, QList<Decoration> decorations, QWidget* parent = nullptr);
 
     // Shows what the state and the store hold now.
     void apply();
@@ -46,6 +46,12 @@ public:
     CustomizeLink* customize() const { return m_customize; }
     LineText* today() const { return m_today; }
     LineText* week() const { return m_week; }
+
+Q_SIGNALS:
+    // The avatar or "닉네임 정하기" was pressed.
+    void profileRequested();
+    // The customize link was pressed.
+    void customizeRequested();
 
 private:
     AppState& m_state;

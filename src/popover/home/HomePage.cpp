@@ -9,6 +9,7 @@
 #include "StatusBadgeButton.h"
 #include "StatusTrayOverlay.h"
 #include "StatusTrayRules.h"
+#include "base/Children.h"
 #include "core/AppState.h"
 #include "core/AuthSession.h"
 #include "core/DecorationCatalog.h"
@@ -32,41 +33,28 @@
 
 namespace kerplin {
 
-namespace {
-void call(const std::function<void()>& fn)
-{
-    if (fn)
-        fn();
-}
-} // namespace
-
-HomePage::HomePage(Services services, Navigation navigation, QWidget* parent)
+HomePage::HomePage(Services services, QWidget* parent)
     : QWidget(parent)
     , m_services(std::move(services))
-    , m_navigation(std::move(navigation))
 {
     if (!m_services.playSound)
         m_services.playSound = [](PetKind) {};
     if (!m_services.openURL)
         m_services.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    if (!m_services.quit)
-        m_services.quit = [] {};
     AppState& state = m_services.state;
     FriendStore& friends = m_services.friends;
 
     m_rules = new StatusTrayRules({state.status, state.statusIcon}, this);
-    m_header = new HomeHeader(
-        state, friends, m_services.decorations, [this] { call(m_navigation.openProfile); },
-        [this] { call(m_navigation.openCustomize); }, this);
+    m_header = new HomeHeader(state, friends, m_services.decorations, this);
+    connect(m_header, &HomeHeader::profileRequested, this, &HomePage::profileRequested);
+    connect(m_header, &HomeHeader::customizeRequested, this, &HomePage::customizeRequested);
 
-    m_friendsSection = new FriendsSection(friends,
-        {[this] { call(m_navigation.openInvite); },
-            [this](const Friend& chosen) {
-                setTrayOpen(false, false);
-                if (m_navigation.openFriendProfile)
-                    m_navigation.openFriendProfile(chosen.id);
-            }},
-        m_services.clock, m_services.scheduler, this);
+    m_friendsSection = new FriendsSection(friends, m_services.clock, m_services.scheduler, this);
+    connect(m_friendsSection, &FriendsSection::inviteRequested, this, &HomePage::inviteRequested);
+    connect(m_friendsSection, &FriendsSection::openFriendRequested, this, [this](const Friend& chosen) {
+        setTrayOpen(false, false);
+        Q_EMIT friendProfileRequested(chosen.id);
+    });
     m_friendsSection->setEmptyCard(new EmptyFriendsCard(friends, state.petKind, m_services.scheduler));
 
     m_mateBox = new QWidget(this);
@@ -75,10 +63,11 @@ HomePage::HomePage(Services services, Navigation navigation, QWidget* parent)
 
     m_settings = new SettingsRows(state, m_services.playSound, m_services.clock, m_services.scheduler, this);
 
-    m_menu = new SettingsMenu({state.appearanceMode, state.notifyOnSquish},
-        {[this] { m_services.openURL(AppInfo::siteURL()); }, [this] { m_services.auth.signOut(); },
-            [this] { m_services.quit(); }},
-        m_services.version, this);
+    m_menu = new SettingsMenu({state.appearanceMode, state.notifyOnSquish}, m_services.version, this);
+    connect(
+        m_menu->siteAction(), &QAction::triggered, this, [this] { m_services.openURL(AppInfo::siteURL()); });
+    connect(m_menu->signOutAction(), &QAction::triggered, this, [this] { m_services.auth.signOut(); });
+    connect(m_menu->quitAction(), &QAction::triggered, this, &HomePage::quitRequested);
     m_menuButton = new SettingsMenuButton(m_menu, this);
     auto* links = new QHBoxLayout;
     links->setContentsMargins(0, linksPadding, 0, linksPadding);
@@ -194,12 +183,11 @@ void HomePage::applyMate()
     if (m_mateRow && mate && m_mateRow->mate() == *mate && m_mateRowPet == myPet
         && m_mateRowDecoration == decorationID)
         return;
-    delete m_mateRow;
-    m_mateRow = nullptr;
+    Children::remove(m_mateRow);
     if (mate) {
         m_mateRow
             = new GlimmerbyEntry(myPet, DecorationCatalog::find(m_services.decorations, decorationID), *mate);
-        connect(m_mateRow, &QAbstractButton::clicked, this, [this] { call(m_navigation.openGlimmerby); });
+        connect(m_mateRow, &QAbstractButton::clicked, this, &HomePage::glimmerbyRequested);
         FocusHandOver::setReturnKey(m_mateRow, QStringLiteral("glimmerby"));
         m_mateRowPet = myPet;
         m_mateRowDecoration = decorationID;

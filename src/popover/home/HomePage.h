@@ -72,19 +72,11 @@ public:
         std::function<void(const QUrl&)> openURL = {};
         // The build's version; none in a development build.
         std::optional<QString> version = AppInfo::version();
-        // Asks the application to end (the application's quit flushes first); by default nothing.
-        std::function<void()> quit = {};
         // The decoration catalog the worn decorations are found in; by default none.
         QList<Decoration> decorations = {};
     };
 
-    struct Navigation
-    {
-        std::function<void()> openProfile, openCustomize, openInvite, openGlimmerby;
-        std::function<void(const QString& friendID)> openFriendProfile;
-    };
-
-    HomePage(Services services, Navigation navigation, QWidget* parent = nullptr);
+    explicit HomePage(Services services, QWidget* parent = nullptr);
 
     bool isTrayOpen() const;
     void setTrayOpen(bool open, bool animated = true);
@@ -92,7 +84,6 @@ public:
     HomeHeader* header() const { return m_header; }
     StatusBadgeButton* badgeButton() const { return m_badge; }
     StatusTrayOverlay* trayOverlay() const { return m_overlay; }
-    StatusTrayRules* trayRules() const { return m_rules; }
     FriendsSection* friendsSection() const { return m_friendsSection; }
     // Today's mate's row, while there is a mate.
     GlimmerbyEntry* mateRow() const { return m_mateRow; }
@@ -106,6 +97,14 @@ public:
 
 Q_SIGNALS:
     void trayOpenChanged(bool open);
+    // The pages the home page opens, asked for by the user.
+    void profileRequested();
+    void customizeRequested();
+    void inviteRequested();
+    void glimmerbyRequested();
+    void friendProfileRequested(const QString& friendID);
+    // "포르미 종료" was chosen: the application is asked to end (its quit flushes first).
+    void quitRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -122,7 +121,6 @@ private:
     void moveFocusWithTray(bool open, bool focusInTray);
 
     Services m_services;
-    Navigation m_navigation;
     StatusTrayRules* m_rules;
     HomeHeader* m_header;
     FriendsSection* m_friendsSection;

@@ -9,11 +9,9 @@
 
 namespace kerplin {
 
-SettingsMenu::SettingsMenu(
-    Bindings bindings, Actions actions, std::optional<QString> version, QWidget* parent)
+SettingsMenu::SettingsMenu(Bindings bindings, std::optional<QString> version, QWidget* parent)
     : QMenu(parent)
     , m_bindings(bindings)
-    , m_actions(std::move(actions))
     , m_appearance(new QActionGroup(this))
 {
     setFont(Font::chosun());
@@ -40,24 +38,12 @@ SettingsMenu::SettingsMenu(
     connect(m_notify, &QAction::triggered, this, [this](bool on) { m_bindings.notifyOnSquish = on; });
     addSeparator();
     m_site = addAction(siteTitle);
-    connect(m_site, &QAction::triggered, this, [this] {
-        if (m_actions.openSite)
-            m_actions.openSite();
-    });
     // Only text: nothing happens when it is chosen.
     m_version = addAction(versionText(version));
     m_version->setEnabled(false);
     addSeparator();
     m_signOut = addAction(signOutTitle);
-    connect(m_signOut, &QAction::triggered, this, [this] {
-        if (m_actions.signOut)
-            m_actions.signOut();
-    });
     m_quit = addAction(quitTitle);
-    connect(m_quit, &QAction::triggered, this, [this] {
-        if (m_actions.quit)
-            m_actions.quit();
-    });
 
     // The menu is a window of its own: it takes the popover's colours each time it opens.
     MenuColours::follow(*this);

@@ -33,16 +33,9 @@ public:
         Published<AppearanceMode>& appearanceMode;
         Published<bool>& notifyOnSquish;
     };
-    struct Actions
-    {
-        std::function<void()> openSite;
-        std::function<void()> signOut;
-        std::function<void()> quit;
-    };
-
-    // `version` is the build's version, or none for a development build.
-    SettingsMenu(
-        Bindings bindings, Actions actions, std::optional<QString> version, QWidget* parent = nullptr);
+    // `version` is the build's version, or none for a development build. The site, sign-out and
+    // quit items are its commands: their `triggered` is for the page to follow.
+    SettingsMenu(Bindings bindings, std::optional<QString> version, QWidget* parent = nullptr);
 
     // "버전 " and the version, or "개발 빌드" without one.
     static QString versionText(const std::optional<QString>& version);
@@ -59,7 +52,6 @@ private:
     void showAppearance(AppearanceMode mode);
 
     Bindings m_bindings;
-    Actions m_actions;
     QActionGroup* m_appearance;
     QAction* m_notify;
     QAction* m_site;

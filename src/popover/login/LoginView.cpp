@@ -22,7 +22,7 @@ LoginView::Session LoginView::Session::of(AuthSession& session)
 }
 
 LoginView::LoginView(Session session, Published<PetKind>& myPet, AuthProviderLogos& logos,
-    std::function<void()> quit, Scheduler& scheduler, QWidget* parent)
+    Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , m_session(std::move(session))
     , m_stage(new LoginStage(myPet(), this))
@@ -42,8 +42,7 @@ LoginView::LoginView(Session session, Published<PetKind>& myPet, AuthProviderLog
     }
 
     m_quit->setOpacity(quitOpacity);
-    if (quit)
-        connect(m_quit, &QAbstractButton::clicked, this, std::move(quit));
+    connect(m_quit, &QAbstractButton::clicked, this, &LoginView::quitRequested);
     connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_session.cancelSignIn(); });
     // Hidden items take no room, so without a message nothing stands above the privacy line.
     auto* footer = new QVBoxLayout;

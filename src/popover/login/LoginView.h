@@ -49,9 +49,8 @@ public:
         static Session of(AuthSession& session);
     };
 
-    // `quit` asks the application to end.
     LoginView(Session session, Published<PetKind>& myPet, AuthProviderLogos& logos,
-        std::function<void()> quit, Scheduler& scheduler = Scheduler::main(), QWidget* parent = nullptr);
+        Scheduler& scheduler = Scheduler::main(), QWidget* parent = nullptr);
 
     const LoginLook& look() const { return m_look; }
     LoginStage* stage() const { return m_stage; }
@@ -60,6 +59,10 @@ public:
     WrappedText* privacyLine() const { return m_privacyLine; }
     PlainTextButton* quitButton() const { return m_quit; }
     PlainTextButton* cancelButton() const { return m_cancel; }
+
+Q_SIGNALS:
+    // "포르미 종료" was pressed: the application is asked to end.
+    void quitRequested();
 
 private:
     // `wasPending`: the sign-in that waited before this change, if any.

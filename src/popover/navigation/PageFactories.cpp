@@ -65,9 +65,10 @@ PopoverPages::Factories pageFactories(PageServices services)
     auto logos = std::make_shared<AuthProviderLogos>(
         [resources = services.resources] { return resources.folderURL(u"Logos"); });
     pages.signIn = [&state, &session, logos, quit](PopoverNavigation&, QWidget* parent) -> QWidget* {
-        return titled(new LoginView(LoginView::Session::of(session), state.petKind, *logos, quit,
-                          Scheduler::main(), parent),
-            signInTitle());
+        auto* page = new LoginView(
+            LoginView::Session::of(session), state.petKind, *logos, Scheduler::main(), parent);
+        QObject::connect(page, &LoginView::quitRequested, page, quit);
+        return titled(page, signInTitle());
     };
     pages.customize = [&state, playSound, decorations](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
         auto* page = new CustomizeView({state, playSound, decorations, Scheduler::main(), Clock::system()},
@@ -98,9 +99,10 @@ PopoverPages::Factories pageFactories(PageServices services)
                 break;
             }
         }
-        return titled(new FriendProfileView(
-                          friends, id, [&nav] { nav.setFriendProfile(std::nullopt); }, parent),
-            title);
+        auto* page = new FriendProfileView(friends, id, parent);
+        QObject::connect(
+            page, &FriendProfileView::backRequested, &nav, [&nav] { nav.setFriendProfile(std::nullopt); });
+        return titled(page, title);
     };
     // A successful join goes back too, so the popover returns home.
     pages.invite = [&state, &friends](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
@@ -121,17 +123,16 @@ PopoverPages::Factories pageFactories(PageServices services)
     // shut it, and the page's own badge and clicks open and close it.
     pages.home = [&state, &friends, &session, playSound, quit, decorations](
                      PopoverNavigation& nav, QWidget* parent) -> QWidget* {
-        HomePage::Navigation open;
-        open.openProfile = [&nav] { nav.setProfile(true); };
-        open.openCustomize = [&nav] { nav.setCustomize(true); };
-        open.openInvite = [&nav] { nav.setInvite(true); };
-        open.openGlimmerby = [&nav] { nav.setGlimmerby(true); };
-        open.openFriendProfile = [&nav](const QString& id) { nav.setFriendProfile(id); };
         HomePage::Services homeServices {state, friends, session};
         homeServices.playSound = playSound;
-        homeServices.quit = quit;
         homeServices.decorations = decorations;
-        auto* home = new HomePage(std::move(homeServices), std::move(open), parent);
+        auto* home = new HomePage(std::move(homeServices), parent);
+        QObject::connect(home, &HomePage::profileRequested, &nav, [&nav] { nav.setProfile(true); });
+        QObject::connect(home, &HomePage::customizeRequested, &nav, [&nav] { nav.setCustomize(true); });
+        QObject::connect(home, &HomePage::inviteRequested, &nav, [&nav] { nav.setInvite(true); });
+        QObject::connect(home, &HomePage::glimmerbyRequested, &nav, [&nav] { nav.setGlimmerby(true); });
+        QObject::connect(home, &HomePage::friendProfileRequested, &nav, &PopoverNavigation::setFriendProfile);
+        QObject::connect(home, &HomePage::quitRequested, home, quit);
         PopoverView::setBleed(home, FriendsSection::bleed);
         nav.followTray(home, [home](bool on, bool animated) { home->setTrayOpen(on, animated); });
         QObject::connect(home, &HomePage::trayOpenChanged, &nav, &PopoverNavigation::setTray);

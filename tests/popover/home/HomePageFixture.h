@@ -54,22 +54,27 @@ struct HomePageFixture
     HomePage::Services services()
     {
         return {state(), *store, *session, signIn.clock, signIn.scheduler,
-            [this](PetKind kind) { sounds << kind; }, [this](const QUrl& url) { opened << url; }, version,
-            [this] { ++quits; }};
+            [this](PetKind kind) { sounds << kind; }, [this](const QUrl& url) { opened << url; }, version};
     }
-    HomePage::Navigation navigation()
+    // A new page whose requests are recorded (navigated, quits).
+    HomePage* newPage()
     {
-        return {[this] { navigated << QStringLiteral("profile"); },
-            [this] { navigated << QStringLiteral("customize"); },
-            [this] { navigated << QStringLiteral("invite"); },
-            [this] { navigated << QStringLiteral("glimmerby"); },
-            [this](const QString& id) { navigated << QStringLiteral("friend:") + id; }};
+        auto* made = new HomePage(services());
+        const auto note = [this](const QString& what) { return [this, what] { navigated << what; }; };
+        QObject::connect(made, &HomePage::profileRequested, note(QStringLiteral("profile")));
+        QObject::connect(made, &HomePage::customizeRequested, note(QStringLiteral("customize")));
+        QObject::connect(made, &HomePage::inviteRequested, note(QStringLiteral("invite")));
+        QObject::connect(made, &HomePage::glimmerbyRequested, note(QStringLiteral("glimmerby")));
+        QObject::connect(made, &HomePage::friendProfileRequested,
+            [this](const QString& id) { navigated << QStringLiteral("friend:") + id; });
+        QObject::connect(made, &HomePage::quitRequested, [this] { ++quits; });
+        return made;
     }
 
     // The page at the popover's page width and its height for it, laid out.
     HomePage& makePage()
     {
-        page = std::make_unique<HomePage>(services(), navigation());
+        page.reset(newPage());
         page->show();
         settle();
         return *page;

@@ -109,7 +109,7 @@ class HomePageTest : public QObject
         popover.appearance.setMode(
             appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
         std::unique_ptr<PopoverView> root(popover.makeRoot());
-        page = new HomePage(f.services(), f.navigation());
+        page = f.newPage();
         root->setPage(PopoverPage::home, page);
         root->show();
         QCoreApplication::processEvents();
@@ -120,7 +120,7 @@ class HomePageTest : public QObject
     // A new home page in `root`, its friends list reaching beyond the column as in the popover.
     static HomePage* bleedingHomeIn(HomePageFixture& f, PopoverView* root)
     {
-        auto* page = new HomePage(f.services(), f.navigation());
+        auto* page = f.newPage();
         PopoverView::setBleed(page, FriendsSection::bleed);
         root->setPage(PopoverPage::home, page);
         return page;
@@ -1051,7 +1051,7 @@ private Q_SLOTS:
         PopoverFixture popover(true);
         popover.appearance.setMode(AppearanceMode::light);
         std::unique_ptr<PopoverView> root(popover.makeRoot());
-        auto* page = new HomePage(f.services(), f.navigation());
+        auto* page = f.newPage();
         root->setPage(PopoverPage::home, page);
         root->show();
         QCoreApplication::processEvents();

@@ -51,10 +51,9 @@ private Q_SLOTS:
             new PopoverView(session->isSignedIn, popover.appearance, signIn.clock, signIn.scheduler));
         AuthProviderLogos logos([] { return std::optional<QUrl>(); });
         root->setPage(PopoverPage::signIn,
-            new LoginView(LoginView::Session::of(*session), signIn.state.petKind, logos, [] {}));
+            new LoginView(LoginView::Session::of(*session), signIn.state.petKind, logos));
         auto* page = new HomePage({signIn.state, friends, *session, signIn.clock, signIn.scheduler,
-                                      [](PetKind) {}, [](const QUrl&) {}, QStringLiteral("1.4.0"), [] {}},
-            {});
+            [](PetKind) {}, [](const QUrl&) {}, QStringLiteral("1.4.0")});
         root->setPage(PopoverPage::home, page);
         root->show();
         QCoreApplication::processEvents();

@@ -321,8 +321,7 @@ private Q_SLOTS:
         PopoverFixture popover(false);
         popover.appearance.setMode(AppearanceMode::light);
         std::unique_ptr<PopoverView> root(popover.makeRoot());
-        auto* page = new LoginView(
-            f.fake.session(), f.pet, f.logos, [] {}, f.scheduler);
+        auto* page = new LoginView(f.fake.session(), f.pet, f.logos, f.scheduler);
         root->setPage(PopoverPage::signIn, page);
         root->show();
         QCoreApplication::processEvents();
@@ -358,8 +357,8 @@ private Q_SLOTS:
         SignInFixture signIn(keyring, QUrl(QStringLiteral("http://127.0.0.1:9")));
         std::unique_ptr<AuthSession> session = signIn.makeSession();
         LoginPageFixture f;
-        auto page = std::make_unique<LoginView>(
-            LoginView::Session::of(*session), f.pet, f.logos, [] {}, f.scheduler);
+        auto page
+            = std::make_unique<LoginView>(LoginView::Session::of(*session), f.pet, f.logos, f.scheduler);
         LoginPageFixture::fit(*page);
         page->show();
         settle(*page);

@@ -96,8 +96,7 @@ struct RealPagesFixture : PopoverFixture
         store.start();
         PopoverPages::Factories pages;
         pages.signIn = [this](PopoverNavigation&, QWidget* parent) -> QWidget* {
-            return new LoginView(
-                login.fake.session(), state.petKind, login.logos, [] {}, scheduler, parent);
+            return new LoginView(login.fake.session(), state.petKind, login.logos, scheduler, parent);
         };
         pages.customize = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
             auto* page
@@ -117,9 +116,11 @@ struct RealPagesFixture : PopoverFixture
             return page;
         };
         pages.friendProfile = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
-            return new FriendProfileView(
-                store, *nav.flags().profileFriendID, [&nav] { nav.setFriendProfile(std::nullopt); }, clock,
-                calendar, scheduler, parent);
+            auto* page = new FriendProfileView(
+                store, *nav.flags().profileFriendID, clock, calendar, scheduler, parent);
+            QObject::connect(page, &FriendProfileView::backRequested, &nav,
+                [&nav] { nav.setFriendProfile(std::nullopt); });
+            return page;
         };
         pages.invite = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
             auto* page = new InviteView(store, state.petKind, scheduler, parent);
@@ -147,13 +148,15 @@ struct RealPagesFixture : PopoverFixture
                 return page;
             };
             pages.home = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
-                HomePage::Navigation open;
-                open.openProfile = [&nav] { nav.setProfile(true); };
-                open.openCustomize = [&nav] { nav.setCustomize(true); };
-                open.openInvite = [&nav] { nav.setInvite(true); };
-                open.openGlimmerby = [&nav] { nav.setGlimmerby(true); };
-                open.openFriendProfile = [&nav](const QString& id) { nav.setFriendProfile(id); };
-                auto* home = new HomePage({state, store, session, clock, scheduler}, std::move(open), parent);
+                auto* home = new HomePage({state, store, session, clock, scheduler}, parent);
+                QObject::connect(home, &HomePage::profileRequested, &nav, [&nav] { nav.setProfile(true); });
+                QObject::connect(
+                    home, &HomePage::customizeRequested, &nav, [&nav] { nav.setCustomize(true); });
+                QObject::connect(home, &HomePage::inviteRequested, &nav, [&nav] { nav.setInvite(true); });
+                QObject::connect(
+                    home, &HomePage::glimmerbyRequested, &nav, [&nav] { nav.setGlimmerby(true); });
+                QObject::connect(
+                    home, &HomePage::friendProfileRequested, &nav, &PopoverNavigation::setFriendProfile);
                 PopoverView::setBleed(home, FriendsSection::bleed);
                 nav.followTray(home, [home](bool on, bool animated) { home->setTrayOpen(on, animated); });
                 QObject::connect(home, &HomePage::trayOpenChanged, &nav, &PopoverNavigation::setTray);
@@ -529,6 +532,11 @@ private Q_SLOTS:
             QVERIFY2(pet(QStringLiteral("에게 꾹 보내기")), qPrintable(names.join(u',')));
         if (page == PopoverPage::customize)
             QVERIFY2(pet(QStringLiteral(" 눌러 보기")), qPrintable(names.join(u',')));
+        // The together calendar is a stop too, wearing the ring round its days.
+        if (page == PopoverPage::friendProfile)
+            QVERIFY2(std::any_of(names.cbegin(), names.cend(),
+                         [](const QString& n) { return n.contains(QStringLiteral("함께한 날")); }),
+                qPrintable(names.join(u',')));
         if (page != PopoverPage::invite)
             return;
         // The field and its button come in where they stand, under the two buttons.
@@ -818,7 +826,7 @@ private Q_SLOTS:
             // Off for a while (the page follows the store once the event loop turns), shown as
             // unavailable.
             QCoreApplication::processEvents();
-            QVERIFY(!control->isEnabled());
+            QVERIFY(QAccessible::queryAccessibleInterface(control)->state().disabled);
         }
         QCoreApplication::processEvents();
         QCOMPARE(QApplication::focusWidget(), kept);
@@ -989,7 +997,8 @@ private Q_SLOTS:
                 QStringLiteral("handover-%1-%2").arg(QLatin1String(QTest::currentDataTag())).arg(at));
 
             // A question that takes the focus is said with it: the answer is in a group named by
-            // the question. The renewal's answers don't say it again.
+            // the question. The answers carry no copy of it, which a screen reader would say a
+            // second time.
             if (at == 0 && (replaced == Replaced::unfriend || replaced == Replaced::renewCodeCancel)) {
                 QAccessibleInterface* answer = QAccessible::queryAccessibleInterface(lands);
                 QAccessibleInterface* group = answer->parent();
@@ -997,8 +1006,7 @@ private Q_SLOTS:
                 const QString question = group->text(QAccessible::Name);
                 QVERIFY(question.endsWith(replaced == Replaced::unfriend ? QStringLiteral("끊을까요?")
                                                                          : QStringLiteral("쓸 수 없어요")));
-                if (replaced == Replaced::renewCodeCancel)
-                    QCOMPARE(answer->text(QAccessible::Description), QString());
+                QCOMPARE(answer->text(QAccessible::Description), QString());
             }
         }
     }

@@ -50,8 +50,8 @@ struct LoginPageFixture
     // Shown on its own at the popover's page width and its height for it.
     std::unique_ptr<LoginView> makePage()
     {
-        auto page = std::make_unique<LoginView>(
-            fake.session(), pet, logos, [this] { ++quits; }, scheduler);
+        auto page = std::make_unique<LoginView>(fake.session(), pet, logos, scheduler);
+        QObject::connect(page.get(), &LoginView::quitRequested, [this] { ++quits; });
         fit(*page);
         page->show();
         return page;

@@ -12,6 +12,7 @@
 #include "friends/views/InviteView.h"
 #include "friends/views/PetTrio.h"
 #include "pixel/PixelLayer.h"
+#include "ui/FocusHandOver.h"
 #include "ui/Palette.h"
 #include "ui/RoundedTextButton.h"
 #include "ui/WrappedText.h"
@@ -193,6 +194,58 @@ private Q_SLOTS:
         QVERIFY(!actions.fieldBlock()->isVisible());
         QCOMPARE(QApplication::focusWidget(), actions.enterCodeButton());
         QCOMPARE(log.take(), QList<QWidget*> {actions.enterCodeButton()});
+    }
+
+    // A join ends once the store lists the new friend, and the page goes back naming the friend's
+    // row as where the page that comes back lands (the focus then passes through no control of
+    // this page). Whose list load failed waits for a later one, still joining, at most a while;
+    // then it goes back naming nothing.
+    void aJoinGoesBackToTheNewFriendOnceListed_data()
+    {
+        QTest::addColumn<bool>("listedLater");
+        QTest::addColumn<bool>("everListed");
+        QTest::newRow("listed at once") << false << true;
+        QTest::newRow("listed by a later load") << true << true;
+        QTest::newRow("never listed") << true << false;
+    }
+    void aJoinGoesBackToTheNewFriendOnceListed()
+    {
+        QFETCH(bool, listedLater);
+        QFETCH(bool, everListed);
+        InviteFixture f;
+        QList<QWidget*> landed;
+        QWidget window;
+        auto* page = new InviteView(*f.store, f.pet, f.scheduler, &window);
+        QObject::connect(page, &InviteView::backRequested, &window,
+            [&] { landed << FocusHandOver::withReturnKey(&window, QStringLiteral("invite")); });
+        fit(*page);
+        // What the page that comes back would show: the new friend's row, and "친구 초대".
+        auto* row = new QPushButton(QStringLiteral("모찌"), &window);
+        FocusHandOver::setReturnKey(row, QStringLiteral("friend:") + QString::number(f.mochi));
+        auto* invite = new QPushButton(QStringLiteral("친구 초대"), &window);
+        FocusHandOver::setReturnKey(invite, QStringLiteral("invite"));
+        window.show();
+        InviteActions& actions = *page->actions();
+        openField(actions);
+        QTest::keyClicks(actions.codeField(), QStringLiteral("abc"));
+        if (listedLater)
+            f.service.injectFault(QStringLiteral("GET"), FriendStoreFixture::listRoute,
+                Fault::error(500, QStringLiteral("INTERNAL")).only(1));
+        QTest::keyClick(actions.codeField(), Qt::Key_Return);
+        QVERIFY(f.settle());
+        if (listedLater) {
+            QVERIFY(landed.isEmpty());
+            QVERIFY(actions.state().joining);
+            if (everListed)
+                f.store->refresh();
+            else
+                f.scheduler.advance(InviteActions::newFriendWait);
+            QVERIFY(f.settle());
+        }
+        QCOMPARE(landed, QList<QWidget*> {everListed ? static_cast<QWidget*>(row) : invite});
+        QVERIFY(!actions.state().joining);
+        // The landing lasted as long as the join.
+        QCOMPARE(FocusHandOver::withReturnKey(&window, QStringLiteral("invite")), invite);
     }
 
     void theEnterCodeButtonTogglesTheFieldAndShowingAnewStartsAfresh()

@@ -39,9 +39,10 @@ struct FriendsListFixture
 
     FriendsSection& makeSection()
     {
-        section = std::make_unique<FriendsSection>(*store,
-            FriendsSection::Callbacks {[this] { ++invites; }, [this](const Friend& f) { opened << f.id; }},
-            clock, scheduler);
+        section = std::make_unique<FriendsSection>(*store, clock, scheduler);
+        QObject::connect(section.get(), &FriendsSection::inviteRequested, [this] { ++invites; });
+        QObject::connect(section.get(), &FriendsSection::openFriendRequested,
+            [this](const Friend& chosen) { opened << chosen.id; });
         section->resize(sectionWidth, section->sizeHint().height());
         section->show();
         return *section;

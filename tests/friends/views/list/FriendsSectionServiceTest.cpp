@@ -1,8 +1,12 @@
+#include "FocusInLog.h"
 #include "FriendStoreFixture.h"
 #include "FriendsListFixture.h"
 #include "TestMain.h"
 #include "friends/views/FoldToggle.h"
+#include "friends/views/FriendRow.h"
 #include "friends/views/HiddenFriendRow.h"
+
+#include <QApplication>
 
 using namespace kerplin;
 using namespace kerplin::test;
@@ -44,7 +48,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f->names(), QStringList {QStringLiteral("모찌")});
         QCOMPARE(store.hiddenCount(), 1);
 
-        FriendsSection section(store, {}, f->clock, f->scheduler);
+        FriendsSection section(store, f->clock, f->scheduler);
         section.resize(340, section.sizeHint().height());
         section.show();
         FoldToggle* toggle = section.hiddenToggle();
@@ -76,6 +80,59 @@ private Q_SLOTS:
         QCOMPARE(hiddenLoads(), 2);
         QVERIFY(section.isHiddenOpen());
         QCOMPARE(toggle->title(), QStringLiteral("숨긴 친구 1"));
+    }
+
+    // A hidden friend shown again by a key on their row: the store lists the friend only once the
+    // service answered, and the row keeps the focus until then; the focus goes on to the friend's
+    // row, or to the title of the folded group the friend is in, through no other control. The
+    // last hidden friend too, whose section goes.
+    void aFriendShownAgainKeepsTheFocusUntilTheyAreListed_data()
+    {
+        QTest::addColumn<bool>("restingOpen");
+        QTest::addColumn<bool>("last");
+        QTest::newRow("resting open") << true << false;
+        QTest::newRow("resting folded") << false << false;
+        QTest::newRow("resting folded, the last hidden") << false << true;
+    }
+    void aFriendShownAgainKeepsTheFocusUntilTheyAreListed()
+    {
+        QFETCH(bool, restingOpen);
+        QFETCH(bool, last);
+        f->signIn();
+        f->addFriend(QStringLiteral("모찌"));
+        const qint64 hidden = f->addFriend(QStringLiteral("숨김"), QStringLiteral("HOBBANG"));
+        f->service.state().setHidden(f->me, hidden, true);
+        if (!last)
+            f->service.state().setHidden(f->me, f->addFriend(QStringLiteral("또숨김")), true);
+        FriendStore& store = f->makeStore();
+        store.start();
+        QTRY_COMPARE(f->names(), QStringList {QStringLiteral("모찌")});
+        FriendsSection section(store, f->clock, f->scheduler);
+        section.resize(340, 400);
+        section.show();
+        section.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&section));
+        if (restingOpen)
+            section.toggleResting();
+        section.toggleHidden();
+        QVERIFY(f->settle());
+        f->scheduler.advanceSeconds(FriendsSection::foldSeconds);
+        const QString id = QString::number(hidden);
+        HiddenFriendRow* row = section.hiddenRow(id);
+        QVERIFY(row && row->isVisible());
+        row->setFocus(Qt::TabFocusReason);
+        FocusInLog log;
+        QTest::keyClick(row, Qt::Key_Return);
+        // Not listed yet: the row keeps its place and the focus.
+        QVERIFY(!section.row(id));
+        QCOMPARE(QApplication::focusWidget(), row);
+        QVERIFY(row->isVisible());
+        QTRY_VERIFY(section.row(id));
+        QVERIFY(f->settle());
+        QWidget* place = restingOpen ? static_cast<QWidget*>(section.row(id)) : section.restingToggle();
+        QCOMPARE(QApplication::focusWidget(), place);
+        QCOMPARE(log.take(), QList<QWidget*> {place});
+        QCOMPARE(section.hiddenToggle()->isVisible(), !last);
     }
 };
 

@@ -1,21 +1,26 @@
+#include "FocusInLog.h"
 #include "FriendsListFixture.h"
 #include "PaintCounter.h"
 #include "TestMain.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
 #include "friends/SampleFriends.h"
+#include "friends/views/EmptyFriendsCard.h"
 #include "friends/views/FoldToggle.h"
 #include "friends/views/FriendRow.h"
 #include "friends/views/FriendsInviteButton.h"
 #include "friends/views/HiddenFriendRow.h"
+#include "friends/views/InviteActions.h"
 #include "friends/views/ScrollIndicator.h"
 #include "friends/views/SectionTitle.h"
+#include "ui/FocusHandOver.h"
 #include "ui/LineText.h"
 #include "ui/Palette.h"
 #include "ui/RoundedTextButton.h"
 #include "ui/StatusBadge.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -43,6 +48,47 @@ int inked(const QImage& image, const QRect& area)
             n += qAlpha(image.pixel(x, y)) > 0;
     return n;
 }
+
+// The friends "1w 2r": an id each, at work (w) or resting (r).
+QList<Friend> friendsOf(const QString& list)
+{
+    QList<Friend> friends;
+    for (const QString& one : list.split(u' ', Qt::SkipEmptyParts))
+        friends << listFriend(one.chopped(1), QStringLiteral("친구") + one.chopped(1), one.endsWith(u'w'));
+    return friends;
+}
+
+// The home page as far as the friends go: the section with its empty card, in a page of its own.
+struct ListPage
+{
+    ListPage(FriendsListFixture& f)
+        : section(new FriendsSection(*f.store, f.clock, f.scheduler, &page))
+        , card(new EmptyFriendsCard(*f.store, pet, f.scheduler))
+    {
+        section->setEmptyCard(card);
+        page.resize(FriendsListFixture::sectionWidth, 600);
+        section->resize(FriendsListFixture::sectionWidth, 600);
+        page.show();
+    }
+    // The control of the list with the return key `key`.
+    QWidget* withKey(const QString& key) const
+    {
+        if (key.startsWith(QStringLiteral("friend:")))
+            return section->row(key.mid(7));
+        if (key == QStringLiteral("friends:resting"))
+            return section->restingToggle();
+        if (key == QStringLiteral("friends:hidden"))
+            return section->hiddenToggle();
+        if (key == QStringLiteral("friends:card"))
+            return card->actions()->copyButton();
+        return section->inviteButton();
+    }
+
+    Published<PetKind> pet {PetKind::choco};
+    QWidget page;
+    FriendsSection* section;
+    EmptyFriendsCard* card;
+};
 
 } // namespace
 
@@ -192,7 +238,10 @@ private Q_SLOTS:
         QTest::mouseClick(pill, Qt::LeftButton, {}, pill->rect().center());
         QVERIFY(f->store->isCooling("1"));
         QCOMPARE(pill->text(), QStringLiteral("보냈어요"));
-        QVERIFY(!pill->isEnabled());
+        // Unavailable, saying what it shows; it keeps a focus it has (see below).
+        QVERIFY(pill->isConfirming());
+        QVERIFY(QAccessible::queryAccessibleInterface(pill)->state().disabled);
+        QCOMPARE(pill->accessibleDescription(), QStringLiteral("보냈어요"));
         QCOMPARE(pill->fillOpacity(), 0.45);
         // The dimmed capsule: ink at 0.45 at its leading edge, away from the text.
         const QImage image = grabbed(*pill);
@@ -217,8 +266,36 @@ private Q_SLOTS:
         f->scheduler.advanceSeconds(0.2);
         QVERIFY(!f->store->isCooling("1"));
         QCOMPARE(pill->text(), QStringLiteral("꾹"));
-        QVERIFY(pill->isEnabled());
+        QVERIFY(!pill->isConfirming());
+        QCOMPARE(pill->accessibleDescription(), QStringLiteral("지우에게 꾹 보내기"));
         QCOMPARE(pill->fillOpacity(), 1.0);
+    }
+
+    // Space on the focused pill sends a squish and leaves the focus on the pill, through no other
+    // control; a second Space, and a Return, act on nothing while it cools.
+    void aSquishByKeysKeepsTheFocusOnThePill()
+    {
+        f->store->friends = {listFriend("1", QStringLiteral("지우"), true)};
+        FriendsSection& section = f->makeSection();
+        section.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&section));
+        FriendRow* row = section.row("1");
+        row->setFocus(Qt::TabFocusReason);
+        f->settleMotion();
+        RoundedTextButton* pill = row->squishButton();
+        pill->setFocus(Qt::TabFocusReason);
+        f->settleMotion();
+        FocusInLog log;
+        QTest::keyClick(pill, Qt::Key_Space);
+        QVERIFY(f->store->isCooling("1"));
+        QCOMPARE(QApplication::focusWidget(), pill);
+        QTest::keyClick(pill, Qt::Key_Space);
+        QTest::keyClick(pill, Qt::Key_Return);
+        f->settleMotion();
+        QCOMPARE(QApplication::focusWidget(), pill);
+        QVERIFY(pill->isVisible());
+        QVERIFY(f->opened.isEmpty());
+        QVERIFY(log.take().isEmpty());
     }
 
     void badgeOnlyForAWorkingFriendWithAnIcon()
@@ -260,7 +337,7 @@ private Q_SLOTS:
         const QRect names(54, 0, 80, 22);
         QVERIFY(inked(marked, names) > 3 * inked(plain, names));
 
-        HiddenFriendRow hidden(listFriend("9", markup, false), {});
+        HiddenFriendRow hidden(listFriend("9", markup, false));
         hidden.resize(340, 44);
         QCOMPARE(hidden.shownName(), markup);
         QCOMPARE(hidden.accessibleName(), QStringLiteral("숨긴 친구 ") + markup);
@@ -402,8 +479,8 @@ private Q_SLOTS:
 
         // While cooling the action does nothing, as the pill.
         int squishes = 0;
-        FriendRow cooling(FriendRowLook::make(listFriend("3", QStringLiteral("민준"), true), true, listNow),
-            [&] { ++squishes; }, {});
+        FriendRow cooling(FriendRowLook::make(listFriend("3", QStringLiteral("민준"), true), true, listNow));
+        connect(&cooling, &FriendRow::squishRequested, this, [&] { ++squishes; });
         QAccessibleInterface* coolingNode = QAccessible::queryAccessibleInterface(&cooling);
         coolingNode->actionInterface()->doAction(QStringLiteral("민준에게 꾹 보내기"));
         QCOMPARE(squishes, 0);
@@ -476,6 +553,195 @@ private Q_SLOTS:
         QTest::keyClick(second, Qt::Key_Return);
         QCOMPARE(f->store->hiddenCount(), 0);
         QVERIFY(f->opened.isEmpty());
+    }
+
+    // The home page left for a friend's profile with the friend's row focused, and comes back
+    // built anew after a change: the focus comes back to the row, else to where it stood (the
+    // next row, else the one before, else the title of the group that took its place), never to
+    // the top of the page.
+    void theFocusComesBackWhereTheRowStood_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("opened");
+        // What happened to friends meanwhile: "hide" or "unfriend" the friend opened, "rest" (it
+        // stopped working), or "unfriend" followed by more ids gone with it.
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("lands");
+        QTest::newRow("still listed") << "1w 2w 3w"
+                                      << "2"
+                                      << ""
+                                      << "friend:2";
+        QTest::newRow("hidden: the next row") << "1w 2w 3w"
+                                              << "2"
+                                              << "hide"
+                                              << "friend:3";
+        QTest::newRow("unfriended, the last: the row before") << "1w 2w 3w"
+                                                              << "3"
+                                                              << "unfriend"
+                                                              << "friend:2";
+        QTest::newRow("the next row folded away: its group's title") << "1w 2w 3r"
+                                                                     << "2"
+                                                                     << "unfriend"
+                                                                     << "friends:resting";
+        QTest::newRow("gone resting: its folded group's title") << "1w 2w"
+                                                                << "1"
+                                                                << "rest"
+                                                                << "friends:resting";
+        QTest::newRow("hidden, the only one: the hidden friends' title") << "1w"
+                                                                         << "1"
+                                                                         << "hide"
+                                                                         << "friends:hidden";
+        QTest::newRow("unfriended, the only one: the invite card") << "1w"
+                                                                   << "1"
+                                                                   << "unfriend"
+                                                                   << "friends:card";
+        QTest::newRow("neighbours gone too: the one after them") << "1w 2w 3w 4w"
+                                                                 << "2"
+                                                                 << "unfriend 1 3"
+                                                                 << "friend:4";
+    }
+    void theFocusComesBackWhereTheRowStood()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, opened);
+        QFETCH(QString, change);
+        QFETCH(QString, lands);
+        f->store->friends = friendsOf(list);
+        QString key;
+        {
+            ListPage before(*f);
+            before.section->row(opened)->setFocus(Qt::TabFocusReason);
+            key = FocusHandOver::returnKeyIn(&before.page);
+        }
+        QVERIFY(key.startsWith(QStringLiteral("friend:") + opened));
+        const QStringList words = change.split(u' ', Qt::SkipEmptyParts);
+        const auto listed = [&](const QString& id) {
+            for (const Friend& each : f->store->friends()) {
+                if (each.id == id)
+                    return each;
+            }
+            return Friend();
+        };
+        if (words.value(0) == QLatin1String("hide"))
+            f->store->hide(listed(opened));
+        if (words.value(0) == QLatin1String("unfriend")) {
+            for (const QString& id : QStringList {opened} + words.mid(1))
+                f->store->unfriend(listed(id));
+        }
+        if (words.value(0) == QLatin1String("rest")) {
+            QList<Friend> friends = f->store->friends();
+            for (Friend& each : friends) {
+                if (each.id == opened)
+                    each.presence = Friend::Presence::away(listNow);
+            }
+            f->store->friends = friends;
+        }
+        ListPage after(*f);
+        QWidget* expected = after.withKey(lands);
+        QVERIFY(expected && expected->isVisible());
+        QCOMPARE(FocusHandOver::withReturnKey(&after.page, key), expected);
+    }
+
+    // A join that named the new friend's row as where the page that comes back lands: the row,
+    // or the title of the folded group it is in; while no such friend is listed, the control that
+    // opened the page. Only while the join lasts.
+    void aJoinLandsOnTheNewFriend_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("lands");
+        QTest::newRow("at work: the row") << "1w 5w"
+                                          << "friend:5";
+        QTest::newRow("resting: the folded group's title") << "1w 5r"
+                                                           << "friends:resting";
+        QTest::newRow("not listed: the invite button") << "1w"
+                                                       << "invite";
+    }
+    void aJoinLandsOnTheNewFriend()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, lands);
+        f->store->friends = friendsOf(list);
+        ListPage page(*f);
+        {
+            FocusHandOver::Landing landing(page.section, QStringLiteral("friend:5"));
+            QCOMPARE(FocusHandOver::withReturnKey(&page.page, QStringLiteral("invite")), page.withKey(lands));
+        }
+        QCOMPARE(
+            FocusHandOver::withReturnKey(&page.page, QStringLiteral("invite")), page.section->inviteButton());
+    }
+
+    // The list replacing the invite card while the keyboard is in the card (a code joined there):
+    // the focus goes straight to the new friend's row, or to the title of the folded group it is
+    // in, through no other control ("친구 초대").
+    void theListReplacingTheCardHandsTheFocusToTheNewFriend_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("lands");
+        QTest::newRow("at work") << "5w"
+                                 << "friend:5";
+        QTest::newRow("resting") << "5r"
+                                 << "friends:resting";
+    }
+    void theListReplacingTheCardHandsTheFocusToTheNewFriend()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, lands);
+        ListPage page(*f);
+        page.page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page.page));
+        QVERIFY(page.card->isVisible());
+        QWidget* field = page.card->actions()->enterCodeButton();
+        field->setFocus(Qt::TabFocusReason);
+        FocusInLog log;
+        f->store->friends = friendsOf(list);
+        QVERIFY(!page.card->isVisible());
+        QCOMPARE(QApplication::focusWidget(), page.withKey(lands));
+        QCOMPARE(log.take(), QList<QWidget*> {page.withKey(lands)});
+    }
+
+    // A hidden friend shown again by a key on their row: the focus goes to the friend's row, or to
+    // the title of the folded group the friend is in, through no other control; unfolding that
+    // group later leaves the focus on its title.
+    void aFriendShownAgainTakesTheFocusStraightToTheirPlace_data()
+    {
+        QTest::addColumn<bool>("restingOpen");
+        QTest::newRow("resting open: the row") << true;
+        QTest::newRow("resting folded: the group's title") << false;
+    }
+    void aFriendShownAgainTakesTheFocusStraightToTheirPlace()
+    {
+        QFETCH(bool, restingOpen);
+        const QList<Friend> sample = SampleFriends::friends(f->clock.now(), {});
+        // A resting one hidden.
+        qsizetype resting = 0;
+        while (sample.at(resting).presence.isWorking())
+            ++resting;
+        f->store->friends = sample;
+        f->store->hide(sample.at(resting));
+        FriendsSection& section = f->makeSection();
+        section.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&section));
+        if (restingOpen)
+            section.toggleResting();
+        section.toggleHidden();
+        QVERIFY(QTest::qWaitFor([&] { return section.hiddenRow(sample.at(resting).id) != nullptr; }));
+        f->settleMotion();
+        f->fit();
+        HiddenFriendRow* hidden = section.hiddenRow(sample.at(resting).id);
+        hidden->setFocus(Qt::TabFocusReason);
+        FocusInLog log;
+        QTest::keyClick(hidden, Qt::Key_Space);
+        QWidget* place = restingOpen ? static_cast<QWidget*>(section.row(sample.at(resting).id))
+                                     : section.restingToggle();
+        QCOMPARE(QApplication::focusWidget(), place);
+        QCOMPARE(log.take(), QList<QWidget*> {place});
+        if (restingOpen)
+            return;
+        QTest::keyClick(section.restingToggle(), Qt::Key_Space);
+        f->settleMotion();
+        QVERIFY(section.isRestingOpen());
+        QCOMPARE(QApplication::focusWidget(), section.restingToggle());
+        QVERIFY(log.take().isEmpty());
     }
 
     // The hover look eases out over 0.12 s on the section's scheduler, in and out.

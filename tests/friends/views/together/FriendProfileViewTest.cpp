@@ -40,8 +40,8 @@ class FriendProfileViewTest : public QObject
 
     std::unique_ptr<FriendProfileView> makePage(const QString& id)
     {
-        auto page = std::make_unique<FriendProfileView>(
-            *f->store, id, [this] { ++backs; }, f->clock, f->calendar, f->scheduler);
+        auto page = std::make_unique<FriendProfileView>(*f->store, id, f->clock, f->calendar, f->scheduler);
+        connect(page.get(), &FriendProfileView::backRequested, this, [this] { ++backs; });
         page->resize(
             324, page->heightForWidth(324) > 0 ? page->heightForWidth(324) : page->sizeHint().height());
         return page;
@@ -201,8 +201,8 @@ private Q_SLOTS:
         QCOMPARE(backs, 1);
     }
 
-    // Two quick presses send one squish: the first starts the cooldown, which disables the
-    // button and changes its text.
+    // Two quick presses send one squish: the first starts the cooldown, which turns the button
+    // unavailable (it keeps the focus) and changes its text, said as its description.
     void twoQuickSquishesSendOne()
     {
         const qint64 id = listedFriend(QStringLiteral("모찌"));
@@ -212,7 +212,9 @@ private Q_SLOTS:
         click(page->squishButton());
         click(page->squishButton());
         QTRY_COMPARE(page->squishButton()->text(), QStringLiteral("꾹 보냈어요"));
-        QVERIFY(!page->squishButton()->isEnabled());
+        QVERIFY(page->squishButton()->isConfirming());
+        QVERIFY(QAccessible::queryAccessibleInterface(page->squishButton())->state().disabled);
+        QCOMPARE(page->squishButton()->accessibleDescription(), QStringLiteral("꾹 보냈어요"));
         QCOMPARE(page->squishButton()->opacity(), 0.45);
         QVERIFY(f->settle());
         QCOMPARE(f->count(QStringLiteral("POST"), QStringLiteral("/api/v1/friends/{id}/squishes")), 1);

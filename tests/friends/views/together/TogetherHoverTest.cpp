@@ -8,7 +8,10 @@
 #include "friends/views/TogetherTooltip.h"
 #include "ui/Palette.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QProcess>
+#include <QPushButton>
 
 using namespace kerplin;
 using namespace kerplin::test;
@@ -25,7 +28,7 @@ bool movePointer(QPoint global)
 
 // The chart's tooltip under a real pointer on the X display: it follows the cell under the
 // pointer, opens to the right of early weeks and to the left of later ones, and disappears
-// over future days and outside the grid.
+// over future days and outside the grid. The keys reach the days too.
 class TogetherHoverTest : public QObject
 {
     Q_OBJECT
@@ -92,6 +95,53 @@ private Q_SLOTS:
         QCOMPARE(tooltip->text(), QStringLiteral("3월 4일 (수) · 함께한 시간 없음"));
         QVERIFY(movePointer(view.mapToGlobal(QPoint(-30, -30))));
         QTRY_VERIFY(!tooltip->isVisible());
+    }
+
+    // By keys: the chart is a Tab stop that starts on today; the arrows move a day up and down a
+    // column and a week across, never into the days to come; the tooltip shows the day chosen,
+    // which is the chart's accessible description, and goes with the focus.
+    void theKeysMoveAcrossTheDays()
+    {
+        AppearanceFixture look(Appearance::light);
+        const QTimeZone zone = calendar.timeZone();
+        const TogetherDays days {{QDate(2026, 2, 24).startOfDay(zone), 65}};
+        QWidget page;
+        auto* before = new QPushButton(QStringLiteral("앞"), &page);
+        TogetherGrassView view(QStringLiteral("모찌"), days, clock, calendar, &page);
+        view.setGeometry(0, 40, 324, view.sizeHint().height());
+        page.resize(324, 40 + view.height());
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), &view);
+        QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(&view);
+        const auto shows = [&](const QString& text) {
+            return view.tooltip()->isVisible() && view.tooltip()->text() == text
+                && chart->text(QAccessible::Description) == text;
+        };
+        QVERIFY(shows(QStringLiteral("3월 4일 (수) · 함께한 시간 없음")));
+        QCOMPARE(chart->text(QAccessible::Name), QStringLiteral("최근 4개월 동안 모찌와 함께한 날 1일"));
+        // Today is the last day there is.
+        QTest::keyClick(&view, Qt::Key_Down);
+        QTest::keyClick(&view, Qt::Key_Right);
+        QVERIFY(shows(QStringLiteral("3월 4일 (수) · 함께한 시간 없음")));
+        QTest::keyClick(&view, Qt::Key_Left);
+        QVERIFY(shows(QStringLiteral("2월 25일 (수) · 함께한 시간 없음")));
+        QTest::keyClick(&view, Qt::Key_Up);
+        QVERIFY(shows(QStringLiteral("2월 24일 (화) · 1시간 5분")));
+        // Over the cell, opening to its left as the pointer's tooltip does in a later week.
+        const QPoint cell = view.canvas()->pos() + TogetherCalendar::cellOrigin(15, 2);
+        QCOMPARE(view.tooltip()->bubbleGeometry().right() + 1, cell.x() + 14 + 8);
+        QCOMPARE(view.tooltip()->bubbleGeometry().bottom() + 1, cell.y() - 6);
+        // Tab moves on, the tooltip goes; coming back starts on today again.
+        QTest::keyClick(&view, Qt::Key_Tab);
+        QVERIFY(!view.hasFocus());
+        QVERIFY(!view.tooltip()->isVisible());
+        QCOMPARE(chart->text(QAccessible::Description), QString());
+        view.setFocus(Qt::TabFocusReason);
+        QVERIFY(shows(QStringLiteral("3월 4일 (수) · 함께한 시간 없음")));
     }
 };
 
