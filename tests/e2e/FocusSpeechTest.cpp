@@ -526,9 +526,13 @@ private Q_SLOTS:
     void theSaveDialogGivesTheKeyboardBack()
     {
         QFETCH(bool, save);
-        if (!m_a11y->find(button, QStringLiteral("공유하기")))
-            QVERIFY(m_a11y->doAction(*m_a11y->waitFor(button, QStringLiteral("오늘의 글리머비 ") + m_friend),
-                QStringLiteral("Press")));
+        // Today's mate's page, whatever the mate is called by now.
+        if (!m_a11y->find(button, QStringLiteral("공유하기"))) {
+            QVERIFY(focus(button, QStringLiteral("오늘의 글리머비 ")));
+            press(QStringLiteral("space"), QStringLiteral("뒤로"));
+            if (QTest::currentTestFailed())
+                return;
+        }
         if (focusedName() != QStringLiteral("공유하기"))
             QVERIFY(focus(button, QStringLiteral("공유하기")));
         QVERIFY(pressUntilSaid(QStringLiteral("space"), QStringLiteral("이미지 복사")));
