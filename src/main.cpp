@@ -2,6 +2,7 @@
 #include "app/AppDelegate.h"
 #include "base/DefaultsStore.h"
 #include "core/AppResources.h"
+#include "core/DeferredTermination.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
@@ -92,6 +93,10 @@ int main(int argc, char* argv[])
     AppDelegate delegate(std::move(settings), resources);
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openURLs);
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate, &AppDelegate::activate);
+    // Asked to end, it takes no more addresses: a later start waits for it to end and runs in its
+    // place, rather than hand them to a process on its way out.
+    QObject::connect(
+        &delegate.termination(), &DeferredTermination::requested, &instance, &SingleInstance::setEnding);
     delegate.applicationDidFinishLaunching();
     delegate.openURLs(urls);
     return QApplication::exec();

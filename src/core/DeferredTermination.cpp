@@ -33,6 +33,7 @@ void DeferredTermination::request()
     if (m_requested)
         return;
     m_requested = true;
+    Q_EMIT requested();
     if (!m_flush) {
         terminate();
         return;

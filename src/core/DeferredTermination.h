@@ -37,6 +37,10 @@ public:
     void request();
     bool isRequested() const { return m_requested; }
 
+Q_SIGNALS:
+    // The first request came: the application is ending from now on, before the flush starts.
+    void requested();
+
 private:
     QCoro::Task<> flushThenTerminate();
     void terminate();

@@ -130,6 +130,8 @@ HandOverClient::Result HandOverClient::handOver(
                 if (deadline.hasExpired() || !sendByte(socket.fd, InstanceMessage::confirmation))
                     return Result::notYet;
                 return Result::taken;
+            case InstanceMessage::ending:
+                return Result::ending;
             default:
                 return Result::turnedDown;
             }

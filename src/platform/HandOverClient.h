@@ -20,12 +20,14 @@ class HandOverClient
 public:
     enum class Result {
         taken,
-        // Not listening yet, its backlog full, ending, or no answer in time: try again while the
-        // wait lasts.
+        // Not listening (not yet, or no longer as it ends), its backlog full, or no answer in
+        // time: try again while the wait lasts.
         notYet,
         // It read the message and closed unanswered, or answered what this build does not know:
         // it can't take this start's hand-over.
         turnedDown,
+        // It is ending and takes nothing: its lock is free once it has ended.
+        ending,
         // Never to be reached from here; errorString() says why.
         never,
     };

@@ -56,6 +56,11 @@ bool HandOverServer::isListening() const
     return m_server->isListening();
 }
 
+void HandOverServer::setEnding()
+{
+    m_ending = true;
+}
+
 void HandOverServer::accept()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
@@ -122,7 +127,13 @@ void HandOverServer::receive(QLocalSocket* socket, Incoming& incoming)
     const std::optional<std::chrono::milliseconds> bootNow = m_bootClock.now();
     if (!bootNow)
         qCWarning(lcInstance) << "can't read the time since boot: a hand-over is taken however late";
-    const InstanceMessage::Answer answer = message.answerAt(m_wallClock.now(), bootNow);
+    const InstanceMessage::Answer answer = message.answerAt(m_wallClock.now(), bootNow, m_ending);
+    if (answer.held) {
+        // Its start waits on until this instance stops listening, or until it gives up.
+        qCDebug(lcInstance) << "left a start of an older build unanswered: this instance is ending";
+        incoming.settled = true;
+        return;
+    }
     if (!answer.byte) {
         // Its start already told its caller it failed, and no acknowledgement changes that.
         qCWarning(lcInstance) << "dropped a hand-over that arrived after its start gave up";
@@ -136,9 +147,13 @@ void HandOverServer::receive(QLocalSocket* socket, Incoming& incoming)
         incoming.taken = message.urls;
         return;
     }
-    // A start of an older build counts it done once answered.
     incoming.settled = true;
     socket->disconnectFromServer();
+    if (*answer.byte == InstanceMessage::ending) {
+        qCDebug(lcInstance) << "told a later start this instance is ending";
+        return;
+    }
+    // A start of an older build counts it done once answered.
     act(message.urls);
 }
 

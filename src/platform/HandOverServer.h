@@ -34,6 +34,9 @@ public:
     // process holds the instance's lock. False (and logged) when it can't.
     bool listen();
     bool isListening() const;
+    // The instance is ending: from now on no hand-over is taken (see InstanceMessage). One taken
+    // before is still acted on once its start confirms, as that start reports it done.
+    void setEnding();
 
 Q_SIGNALS:
     // URLs a later start was given, in its order.
@@ -53,6 +56,7 @@ private:
     const MonotonicClock& m_bootClock;
     const Clock& m_wallClock;
     QLocalServer* m_server;
+    bool m_ending = false;
 };
 
 } // namespace kerplin

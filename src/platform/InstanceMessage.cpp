@@ -83,23 +83,40 @@ InstanceMessage::Decoded InstanceMessage::decode(const QByteArray& received)
     return decoded;
 }
 
-InstanceMessage::Answer InstanceMessage::Decoded::answerAt(
-    const QDateTime& wallNow, std::optional<milliseconds> bootNow) const
+namespace {
+
+// The answer of an instance that is not ending.
+InstanceMessage::Answer answerWhileRunning(
+    const InstanceMessage::Decoded& message, const QDateTime& wallNow, std::optional<milliseconds> bootNow)
 {
-    if (version >= InstanceMessage::version) {
+    if (message.version >= InstanceMessage::confirmedSince) {
         // The wall clock may have been stepped since it was sent: only the time since boot says
         // how late it is. Unread, the confirmation alone decides.
-        if (sentSinceBoot && bootNow && *bootNow - *sentSinceBoot > wait)
+        if (message.sentSinceBoot && bootNow && *bootNow - *message.sentSinceBoot > message.wait)
             return {};
-        return {takenOnceConfirmed, true};
+        return {InstanceMessage::takenOnceConfirmed, true};
     }
     // As the older builds judge it: overdue once more than its wait has passed since "sent".
-    if (milliseconds(wallNow.toMSecsSinceEpoch()) - sent <= wait)
-        return {taken, false};
+    if (milliseconds(wallNow.toMSecsSinceEpoch()) - message.sent <= message.wait)
+        return {InstanceMessage::taken, false};
     // The build that wrote the time since boot there: a moment on that clock, not yet overdue.
-    if (bootNow && sent <= *bootNow && *bootNow - sent <= wait)
-        return {taken, true};
+    if (bootNow && message.sent <= *bootNow && *bootNow - message.sent <= message.wait)
+        return {InstanceMessage::taken, true};
     return {};
+}
+
+} // namespace
+
+InstanceMessage::Answer InstanceMessage::Decoded::answerAt(
+    const QDateTime& wallNow, std::optional<milliseconds> bootNow, bool ending) const
+{
+    const Answer answer = answerWhileRunning(*this, wallNow, bootNow);
+    // An overdue message is dropped all the same: its start has given up.
+    if (!ending || !answer.byte)
+        return answer;
+    if (version >= InstanceMessage::version)
+        return {InstanceMessage::ending};
+    return {std::nullopt, false, true};
 }
 
 } // namespace kerplin

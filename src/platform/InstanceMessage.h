@@ -16,7 +16,7 @@ namespace kerplin {
 //   "urls"           the addresses, strings (none asks the instance to show itself)
 //   "wait"           how long the start waits for them to be taken, in milliseconds
 //   "sent"           when it sent them, in milliseconds since the epoch (the wall clock)
-//   "version"        2
+//   "version"        3
 //   "sentSinceBoot"  when it sent them, in milliseconds since the machine started: the clock both
 //                    processes read and no change of the date steps (left out when unreadable)
 //
@@ -26,16 +26,26 @@ namespace kerplin {
 // confirmed. From version 2 the instance answers `takenOnceConfirmed` and acts once the start,
 // still waiting, sends `confirmation`; a start that gave up sends nothing, so what it reported as
 // failed never happens. A later version keeps these fields and their meaning.
+//
+// An instance that is ending (asked to quit, it still sends the last activity and saves) takes
+// nothing: a start of version 3 or later is answered `ending`, and waits for the instance to end
+// and runs in its place. A start of an earlier version knows no such answer, and any answer it
+// knows would have it report its addresses taken: it is left unanswered, its connection open
+// until the instance stops listening as it ends. It then finds the lock free, or gives up as on
+// an instance that does not answer.
 class InstanceMessage
 {
 public:
     static constexpr qsizetype headerSize = 4;
     static constexpr qsizetype maxPayload = 64 * 1024;
-    static constexpr int version = 2;
+    static constexpr int version = 3;
+    // The first version whose start confirms.
+    static constexpr int confirmedSince = 2;
 
     // The instance's answers and the start's confirmation, one byte each.
     static constexpr char taken = 'k';
     static constexpr char takenOnceConfirmed = 'c';
+    static constexpr char ending = 'e';
     static constexpr char confirmation = 'y';
 
     enum class State { incomplete, complete, malformed };
@@ -45,10 +55,13 @@ public:
     {
         // None when the message is overdue: its start had given up (and so told its caller it
         // failed) before it arrived, and acting on it would do what the caller was told did not
-        // happen. Closed unanswered.
+        // happen. Closed unanswered, unless `held`.
         std::optional<char> byte;
-        // Acted on once the start confirms; else at once.
+        // Acted on once the start confirms; else at once (never when the answer is `ending`).
         bool awaitsConfirmation = false;
+        // Not answered and not acted on, but kept open while the instance listens: an ending
+        // instance's answer to a start that does not know `ending`.
+        bool held = false;
 
         bool operator==(const Answer&) const = default;
     };
@@ -65,8 +78,9 @@ public:
         std::optional<std::chrono::milliseconds> sentSinceBoot;
 
         // `wallNow` and `bootNow`: the instance's readings of the two clocks as it reads the
-        // message.
-        Answer answerAt(const QDateTime& wallNow, std::optional<std::chrono::milliseconds> bootNow) const;
+        // message; `ending`: whether the instance is ending.
+        Answer answerAt(
+            const QDateTime& wallNow, std::optional<std::chrono::milliseconds> bootNow, bool ending) const;
     };
 
     // Empty when the URLs don't fit in one message.

@@ -57,6 +57,32 @@ QString withEnding(const QString& name, const QString& ending)
     return name.isEmpty() ? QString() : name + ending;
 }
 
+// A wait measured on `clock`, the time since boot, or on the steady clock while that can't be
+// read.
+class BootWait
+{
+public:
+    BootWait(const MonotonicClock& clock, std::chrono::milliseconds length)
+        : m_clock(clock)
+        , m_fallback(length.count())
+    {
+        if (const auto now = clock.now())
+            m_until = *now + length;
+    }
+
+    qint64 remainingMs() const
+    {
+        if (const auto now = m_until ? m_clock.now() : std::nullopt)
+            return std::max<qint64>(0, (*m_until - *now).count());
+        return m_fallback.remainingTime();
+    }
+
+private:
+    const MonotonicClock& m_clock;
+    std::optional<std::chrono::milliseconds> m_until;
+    QDeadlineTimer m_fallback;
+};
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString& settingsPath, Scheduler& scheduler,
@@ -78,6 +104,16 @@ SingleInstance::~SingleInstance() = default;
 void SingleInstance::stopListening()
 {
     m_server.reset();
+}
+
+void SingleInstance::setEnding()
+{
+    if (m_ending)
+        return;
+    m_ending = true;
+    qCDebug(lcInstance) << "ending: later starts wait for this instance to end";
+    if (m_server)
+        m_server->setEnding();
 }
 
 QString SingleInstance::lockPath() const
@@ -110,16 +146,21 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& urls)
     m_error.clear();
     const bool fits
         = !InstanceMessage::encode(urls, m_wallClock.now(), m_bootClock.now(), handOverTimeout).isEmpty();
-    const QDeadlineTimer deadline(handOverTimeout);
+    QDeadlineTimer deadline(handOverTimeout);
     HandOverClient client(m_bootClock, m_wallClock);
     QByteArray holderText;
     // How often in a row the instance read the hand-over and turned it down.
     int turnedDown = 0;
+    // The running instance that said it is ending, and how long this start still waits for it.
+    QByteArray endingPid;
+    std::optional<BootWait> endingLeft;
     for (;;) {
         const InstanceLocks::Attempt attempt = m_locks.tryTake();
         if (attempt.result == InstanceLocks::Attempt::Result::taken) {
             m_locks.describe({QByteArray::number(QCoreApplication::applicationPid()),
                 QSysInfo::machineHostName(), socketPath()});
+            if (endingLeft)
+                qCDebug(lcInstance) << "the instance that was ending has ended: this start takes its place";
             return Outcome::primary;
         }
         if (attempt.result == InstanceLocks::Attempt::Result::unusable) {
@@ -133,6 +174,27 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& urls)
         holderText = InstanceLock::readHolder(attempt.holderPath);
         // Not written yet: the holder has only just taken the lock.
         const auto holder = InstanceHolder::read(holderText);
+        const QString pid = holder ? QString::fromLatin1(holder->pid) : QStringLiteral("unknown");
+        if (endingLeft && holder && holder->pid == endingPid) {
+            // Still ending: nothing to hand it, only its lock to wait for.
+            if (endingLeft->remainingMs() == 0) {
+                m_error = QStringLiteral("the Kerplin already running for this settings file (process %1) is "
+                                         "ending and has not ended within %2 seconds: start Kerplin again "
+                                         "once it has")
+                              .arg(pid)
+                              .arg(endingWait.count() / 1000);
+                break;
+            }
+            QThread::msleep(std::clamp<qint64>(endingLeft->remainingMs(), 1, retryMs));
+            continue;
+        }
+        if (endingLeft) {
+            // Another start took its place as it ended: this one is a later start of that one,
+            // with a wait of its own.
+            endingLeft.reset();
+            deadline = QDeadlineTimer(handOverTimeout);
+            turnedDown = 0;
+        }
         const HandOverClient::Result handed
             = holder ? client.handOver(*holder, urls, deadline) : HandOverClient::Result::notYet;
         if (handed == HandOverClient::Result::taken)
@@ -141,8 +203,14 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& urls)
             m_error = client.errorString();
             break;
         }
+        if (handed == HandOverClient::Result::ending) {
+            qCDebug(lcInstance).noquote()
+                << "the instance (process" << pid << ") is ending: waiting for it to end";
+            endingPid = holder->pid;
+            endingLeft.emplace(m_bootClock, endingWait);
+            continue;
+        }
         turnedDown = handed == HandOverClient::Result::turnedDown ? turnedDown + 1 : 0;
-        const QString pid = holder ? QString::fromLatin1(holder->pid) : QStringLiteral("unknown");
         // Once may be an instance on its way out; twice, one that can't take what this build
         // sends. Only a restart brings the two builds together again.
         if (turnedDown == 2) {
@@ -177,6 +245,8 @@ bool SingleInstance::listen()
     m_server = std::make_unique<HandOverServer>(socketPath(), m_scheduler, m_bootClock, m_wallClock);
     connect(m_server.get(), &HandOverServer::urlsReceived, this, &SingleInstance::urlsReceived);
     connect(m_server.get(), &HandOverServer::activationRequested, this, &SingleInstance::activationRequested);
+    if (m_ending)
+        m_server->setEnding();
     return m_server->listen();
 }
 

@@ -26,6 +26,9 @@ class HandOverServer;
 // a start that gave up (its running instance held up past its wait) confirms nothing, so what it
 // reported as failed never happens. Starts and instances of older builds are met as they expect
 // (see InstanceMessage).
+//
+// Once the running instance is ending it takes nothing more: a later start waits for it to end
+// and then runs as the instance itself, with its own URLs, as a first start does.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -56,6 +59,9 @@ public:
     bool listen();
     // Closes the socket (and removes its file); the lock stays until the object goes.
     void stopListening();
+    // This process, the running instance, is ending: from now on it takes no URLs, and later
+    // starts wait for it to end instead.
+    void setEnding();
     // claim(), then listen() when this process became the running instance.
     Outcome start(const QStringList& urls);
     bool isPrimary() const;
@@ -69,6 +75,10 @@ public:
     // How long a later start waits, in all, for the running instance to take its URLs. The
     // running instance drops a hand-over that arrives after its start gave up.
     static constexpr Scheduler::Ms handOverTimeout {5000};
+    // How long, at most, a later start waits for a running instance that said it is ending to
+    // end, on the clock since boot: an ending instance first gives the activity still to be sent
+    // a few seconds (about four at most) and saves.
+    static constexpr Scheduler::Ms endingWait {10000};
 
 Q_SIGNALS:
     // URLs a later start was given, in its order.
@@ -90,6 +100,7 @@ private:
     // still keeps a successor from having made its own there.
     std::unique_ptr<HandOverServer> m_server;
     QString m_error;
+    bool m_ending = false;
 };
 
 } // namespace kerplin

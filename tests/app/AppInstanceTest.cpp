@@ -1,11 +1,18 @@
 #include "AppProfile.h"
+#include "AtSpi.h"
 #include "TestMain.h"
+#include "TestService.h"
+#include "api/APIConfig.h"
+#include "api/TokenStore.h"
 #include "platform/BootClock.h"
 #include "platform/InstanceHolder.h"
 #include "platform/InstanceLock.h"
+#include "platform/SecretServiceBackend.h"
+#include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,16 +20,21 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <signal.h>
 #include <unistd.h>
 
 using namespace kerplin;
 using namespace kerplin::test;
+using kerplin::testservice::Fault;
+using kerplin::testservice::TestService;
 
 namespace {
 
@@ -50,6 +62,43 @@ QByteArray framed(const QJsonObject& object)
 // version ("sent" since the epoch; the instance acts on its first answer), the one after it
 // ("sent" since boot, confirmed), and a build that takes nothing this one sends.
 enum class Build { beforeVersions, stampedSinceBoot, turnsDown };
+
+const QString uploadPath = QStringLiteral("/api/v1/activity/segments");
+
+// The process the profile's lock names as its running instance; empty while none is written.
+QByteArray holderOf(const AppProfile& profile)
+{
+    const auto holder = InstanceHolder::read(InstanceLock::readHolder(
+        QFileInfo(profile.settingsPath()).canonicalFilePath() + QStringLiteral(".instance-lock")));
+    return holder ? holder->pid : QByteArray();
+}
+
+// The quit item of the panel's gear menu, the menu opened as a screen reader opens it; none
+// when the panel doesn't show or the menu doesn't come.
+std::optional<AtSpi::Element> quitItem(AtSpi& a11y)
+{
+    if (!a11y.waitForApplication(15000) || !a11y.listenForState(QStringLiteral("showing")))
+        return std::nullopt;
+    a11y.forgetEvents();
+    const auto gear = a11y.waitFor(QStringLiteral("push button"), QStringLiteral("설정"));
+    if (!gear || !a11y.doAction(*gear, QStringLiteral("Press")))
+        return std::nullopt;
+    std::optional<AtSpi::Element> quit;
+    QTest::qWaitFor(
+        [&] {
+            for (const AtSpi::Element& shown : a11y.stateCameOn(QStringLiteral("showing"))) {
+                if (a11y.role(shown) != QLatin1String("popup menu"))
+                    continue;
+                for (const AtSpi::Element& item : a11y.children(shown)) {
+                    if (a11y.name(item) == QStringLiteral("포르미 종료"))
+                        quit = item;
+                }
+            }
+            return quit.has_value();
+        },
+        10000);
+    return quit;
+}
 
 // The state of process `pid` as /proc tells it (R, S, T, Z, ...); empty once it is gone.
 QByteArray stateOf(qint64 pid)
@@ -221,6 +270,141 @@ private Q_SLOTS:
         }
         peer.disconnectFromServer();
         QTRY_COMPARE_WITH_TIMEOUT(opened(), before + 1, 5000);
+    }
+
+    // Asked to end, the running instance first sends the last activity, here to a service that has
+    // stopped answering, for the flush's whole three seconds. A later start meanwhile (a sign-in's
+    // return, an invite, a start that should open the panel) hands nothing to a process on its way
+    // out: it waits for it to end and runs as the instance itself, its address opened.
+    void aStartWhileTheInstanceEndsRunsInItsPlace_data()
+    {
+        QTest::addColumn<bool>("byPanelItem");
+        QTest::addColumn<QString>("address");
+        const QString invite = QStringLiteral("kerplin://invite/WHILEENDING");
+        QTest::newRow("the panel's quit item, an address") << true << invite;
+        QTest::newRow("the panel's quit item, no address") << true << QString();
+        QTest::newRow("SIGTERM, an address") << false << invite;
+        QTest::newRow("SIGTERM, no address") << false << QString();
+    }
+    void aStartWhileTheInstanceEndsRunsInItsPlace()
+    {
+        QFETCH(bool, byPanelItem);
+        QFETCH(QString, address);
+        TestService service;
+        QVERIFY(service.start());
+        const TestService::SignedInUser user = service.createSignedInUser();
+        AppProfile profile(service.baseUrl().toString(), {{QStringLiteral("hasSeenPetPicker"), true}});
+        SecretServiceBackend keyring;
+        TokenStore tokens(keyring, profile.keyringAccount(), APIConfig::originOf(service.baseUrl()));
+        const auto forgetTokens = qScopeGuard([&tokens] { tokens.clear(); });
+        QVERIFY(
+            tokens.save({user.tokens.accessToken, user.tokens.refreshToken, user.tokens.accessExpiresAt}));
+        auto running = profile.start(binary(), {}, [](QProcessEnvironment& env) {
+            env.insert(QLatin1String(AtSpi::alwaysOnVariable), QStringLiteral("1"));
+        });
+        const auto pid = static_cast<pid_t>(running->processId());
+        // Someone at the keyboard: a stretch of work is stored, which the end sends first.
+        QVERIFY(QTest::qWaitFor([&] { return pressKey() && !profile.storedQueue().isEmpty(); }, 15000));
+        // The panel opens for a start without an address (and sends the activity so far).
+        if (byPanelItem) {
+            auto opener = profile.start(binary());
+            QVERIFY(endsServed(*opener, 15000));
+        }
+        // Two more seconds of work, so the stretch has length whatever the samples' phase.
+        QElapsedTimer working;
+        working.start();
+        while (working.elapsed() < 2000) {
+            QVERIFY(pressKey());
+            QTest::qWait(200);
+        }
+        const auto uploadsSoFar = [&] { return service.requests(QStringLiteral("POST"), uploadPath).size(); };
+        // Asked to end, it sends its last upload first, which the service holds.
+        const auto askToEnd = [&](const std::function<bool()>& ask) {
+            service.injectFault(QStringLiteral("POST"), uploadPath, Fault::hang());
+            const qsizetype uploads = uploadsSoFar();
+            return ask() && QTest::qWaitFor([&] { return uploadsSoFar() > uploads; }, 10000);
+        };
+
+        QElapsedTimer ending;
+        if (byPanelItem) {
+            // The quit item is in the gear's menu, pressed as a screen reader presses it, which
+            // runs what a click runs. The panel closes as another program's window takes the focus
+            // (other tests share the display): it is then opened again and the quit tried anew.
+            AtSpi a11y(pid);
+            bool asked = false;
+            for (int attempt = 0; attempt < 4 && !asked; ++attempt) {
+                if (attempt > 0) {
+                    QVERIFY2(running->state() == QProcess::Running, "it ended without its last upload");
+                    service.clearFaults();
+                    auto opener = profile.start(binary());
+                    QVERIFY(endsServed(*opener, 15000));
+                }
+                if (const std::optional<AtSpi::Element> quit = quitItem(a11y)) {
+                    asked = askToEnd([&] {
+                        ending.start();
+                        return a11y.doAction(*quit, QStringLiteral("Press"));
+                    });
+                }
+            }
+            QVERIFY2(asked, qPrintable(a11y.dump()));
+        } else {
+            QVERIFY(askToEnd([&] {
+                ending.start();
+                return ::kill(pid, SIGTERM) == 0;
+            }));
+        }
+        auto later = profile.start(binary(), address.isEmpty() ? QStringList() : QStringList {address});
+        QVERIFY(endsServed(*running, 15000));
+        // The flush had its three seconds (less 5 % a coarse timer may take): the later start met
+        // the instance while it was ending.
+        QVERIFY2(ending.elapsed() >= 2850, qPrintable(QString::number(ending.elapsed())));
+
+        // It neither ended, its addresses handed to the one that ended, nor gave up: the lock
+        // names it, and a start after it hands over to it.
+        const QByteArray laterPid = QByteArray::number(later->processId());
+        QTRY_VERIFY_WITH_TIMEOUT(holderOf(profile) == laterPid || later->state() != QProcess::Running, 15000);
+        QVERIFY2(later->state() == QProcess::Running,
+            qPrintable(QStringLiteral("status %1: ").arg(later->exitCode())
+                + QString::fromUtf8(later->readAllStandardError())));
+        QCOMPARE(holderOf(profile), laterPid);
+        auto after = profile.start(binary());
+        QVERIFY(endsServed(*after, 15000));
+        if (!address.isEmpty()) {
+            QByteArray log;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (log += later->readAllStandardError()).contains("opened kerplin://invite"), 15000);
+        }
+        service.clearFaults();
+        ::kill(static_cast<pid_t>(later->processId()), SIGTERM);
+        QVERIFY(endsServed(*later, 15000));
+    }
+
+    // An instance that says it is ending but does not end (its end stuck, say): a later start
+    // gives up once its wait for it is over, saying so on stderr and in the log, and ends with
+    // status 1. Nothing was taken.
+    void aStartGivesUpOnAnInstanceThatDoesNotEnd()
+    {
+        AppProfile profile;
+        SingleInstance ending(profile.settingsPath());
+        QCOMPARE(ending.start({}), SingleInstance::Outcome::primary);
+        QSignalSpy urls(&ending, &SingleInstance::urlsReceived);
+        ending.setEnding();
+        QElapsedTimer waited;
+        waited.start();
+        auto start = profile.start(binary(), {QStringLiteral("kerplin://invite/STUCK")});
+        QVERIFY(QTest::qWaitFor([&] { return start->state() == QProcess::NotRunning; },
+            SingleInstance::endingWait.count() + 15000));
+        const QString said = QString::fromUtf8(start->readAllStandardError());
+        QVERIFY2(start->exitStatus() == QProcess::NormalExit && start->exitCode() == 1, qPrintable(said));
+        QVERIFY(waited.elapsed() >= SingleInstance::endingWait.count());
+        const QString pid = QString::number(QCoreApplication::applicationPid());
+        for (const QLatin1String line : {QLatin1String("kerplin.instance: "), QLatin1String("kerplin: ")}) {
+            QVERIFY2(said.contains(line
+                         + QLatin1String("the Kerplin already running for this settings file (process ") + pid
+                         + QLatin1String(") is ending")),
+                qPrintable(said));
+        }
+        QCOMPARE(urls.size(), 0);
     }
 
     // The running instance, stopped, in a job whose shell goes (the terminal that started it

@@ -10,13 +10,22 @@
 
 namespace kerplin::test {
 
+// A stretch of work a settings file holds unacknowledged.
+struct StoredSegment
+{
+    QString id;
+    double start = 0; // seconds since 1970-01-01 UTC
+    double end = 0;
+};
+
 // One profile of the application: its own settings file, pointed at `serviceUrl` (by default a
 // port nobody answers on) and at a keyring item of its own, so it reaches no one else's
-// service or tokens.
+// service or tokens; `extra` adds settings of its own.
 class AppProfile
 {
 public:
-    explicit AppProfile(const QString& serviceUrl = QStringLiteral("http://127.0.0.1:9"));
+    explicit AppProfile(
+        const QString& serviceUrl = QStringLiteral("http://127.0.0.1:9"), const QJsonObject& extra = {});
 
     QString settingsPath() const { return m_dir.filePath(QStringLiteral("Kerplin.json")); }
     QString keyringAccount() const { return m_keyringAccount; }
@@ -32,6 +41,8 @@ public:
     QJsonObject settings() const;
     // The day keys of today's seconds in the settings file.
     QStringList savedSecondsKeys() const;
+    // The stretches of work the settings file holds unacknowledged.
+    QList<StoredSegment> storedQueue() const;
 
 private:
     QTemporaryDir m_dir;
@@ -40,5 +51,9 @@ private:
 
 // True once `process` has ended on its own with exit code 0 within `timeoutMs`.
 bool endsNormally(QProcess& process, int timeoutMs);
+// Like endsNormally, but the event loop runs meanwhile: a service in this process answers.
+bool endsServed(QProcess& process, int timeoutMs);
+// A key press on the test display: the idle time starts again from zero.
+bool pressKey();
 
 } // namespace kerplin::test

@@ -6,8 +6,6 @@
 #include "platform/SecretServiceBackend.h"
 
 #include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -15,52 +13,15 @@
 
 using namespace kerplin;
 using kerplin::test::AppProfile;
+using kerplin::test::endsServed;
+using kerplin::test::pressKey;
+using kerplin::test::StoredSegment;
 using kerplin::testservice::Fault;
 using kerplin::testservice::TestService;
 
 namespace {
 
 const QString uploadPath = QStringLiteral("/api/v1/activity/segments");
-// The stored queue counts seconds from 2001-01-01 00:00:00 UTC, the service from 1970.
-constexpr double storedEpochOffset = 978307200.0;
-
-struct StoredSegment
-{
-    QString id;
-    double start = 0; // seconds since 1970-01-01 UTC
-    double end = 0;
-};
-
-// The stretches of work the profile's settings file holds unacknowledged.
-QList<StoredSegment> storedQueue(const AppProfile& profile)
-{
-    const QJsonObject wrapped
-        = profile.settings().value(QStringLiteral("activity.pendingSegments")).toObject();
-    const QByteArray json
-        = QByteArray::fromBase64(wrapped.value(QStringLiteral("base64")).toString().toLatin1());
-    QList<StoredSegment> segments;
-    for (const QJsonValue& entry : QJsonDocument::fromJson(json).array()) {
-        const QJsonObject segment = entry.toObject().value(QStringLiteral("segment")).toObject();
-        segments.append({segment.value(QStringLiteral("clientSegmentId")).toString(),
-            segment.value(QStringLiteral("start")).toDouble() + storedEpochOffset,
-            segment.value(QStringLiteral("end")).toDouble() + storedEpochOffset});
-    }
-    return segments;
-}
-
-// A key press on the test display: the idle time starts again from zero.
-bool press()
-{
-    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift")})
-        == 0;
-}
-
-// Like endsNormally, but the event loop runs meanwhile: the service in this process answers.
-bool endsServed(QProcess& process, int timeoutMs)
-{
-    return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs)
-        && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 } // namespace
 
@@ -86,12 +47,12 @@ private Q_SLOTS:
 
         auto first = profile.start(QStringLiteral(KERPLIN_BINARY));
         // Someone at the keyboard: a stretch of work opens and is stored at once.
-        QVERIFY(QTest::qWaitFor([&] { return press() && !storedQueue(profile).isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return pressKey() && !profile.storedQueue().isEmpty(); }, 15000));
         // Two more seconds of work, so the stretch has length whatever the samples' phase.
         QElapsedTimer working;
         working.start();
         while (working.elapsed() < 2000) {
-            QVERIFY(press());
+            QVERIFY(pressKey());
             QTest::qWait(200);
         }
         QCOMPARE(service.user(user.userId)->activity.segmentCount(), 0);
@@ -110,7 +71,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!service.requests(QStringLiteral("POST"), uploadPath).isEmpty()
             && service.requests(QStringLiteral("POST"), uploadPath).last().dropped);
         QCOMPARE(service.user(user.userId)->activity.segmentCount(), 0);
-        const QList<StoredSegment> queued = storedQueue(profile);
+        const QList<StoredSegment> queued = profile.storedQueue();
         QCOMPARE(queued.size(), 1);
         QVERIFY2(queued[0].end - queued[0].start >= 1.0,
             qPrintable(QString::number(queued[0].end - queued[0].start)));
@@ -125,7 +86,7 @@ private Q_SLOTS:
         // Acknowledged, it leaves the stored queue. Waited for before the end: an answer still on
         // its way when the process is asked to end is never read (the stretch goes again later).
         const auto stillQueued = [&] {
-            const QList<StoredSegment> stored = storedQueue(profile);
+            const QList<StoredSegment> stored = profile.storedQueue();
             return std::any_of(stored.begin(), stored.end(),
                 [&](const StoredSegment& segment) { return segment.id == queued[0].id; });
         };

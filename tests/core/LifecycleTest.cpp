@@ -130,9 +130,14 @@ private Q_SLOTS:
         QCOMPARE(t.terminated, 1);
     }
 
+    // The first request is announced once, before the flush starts (what must not be taken on
+    // the way out is turned away from then on); later ones wait for the same flush.
     void laterRequestsWaitForTheSameFlush()
     {
         Termination t(2000ms);
+        QList<qsizetype> flushesWhenAnnounced;
+        connect(&t.termination, &DeferredTermination::requested, &t.context,
+            [&] { flushesWhenAnnounced << t.timeouts.size(); });
         t.termination.request();
         t.scheduler.advance(1000ms);
         t.termination.request();
@@ -140,6 +145,7 @@ private Q_SLOTS:
         QCOMPARE(t.timeouts.size(), 1);
         t.scheduler.advance(1000ms);
         QCOMPARE(t.terminated, 1);
+        QCOMPARE(flushesWhenAnnounced, QList<qsizetype> {0});
     }
 
     void aFailingFlushStillEnds()

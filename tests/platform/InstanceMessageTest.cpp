@@ -127,9 +127,56 @@ private Q_SLOTS:
         QCOMPARE(decoded.state, State::complete);
         const QDateTime wallNow = QDateTime::fromMSecsSinceEpoch(1767603600000, Qt::UTC);
         const auto boot = bootNow < 0 ? std::nullopt : std::optional(std::chrono::milliseconds(bootNow));
-        const InstanceMessage::Answer got = decoded.answerAt(wallNow, boot);
+        const InstanceMessage::Answer got = decoded.answerAt(wallNow, boot, false);
         QCOMPARE(got.byte ? QByteArray(1, *got.byte) : QByteArray(), answer);
         QCOMPARE(got.awaitsConfirmation, awaitsConfirmation);
+        QVERIFY(!got.held);
+    }
+
+    // An ending instance takes nothing. A start that knows it is told so; one of an earlier
+    // build, which would count any answer it knows as its addresses taken, is held unanswered;
+    // one that has given up already is dropped, as ever.
+    void anEndingInstanceTakesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        // Empty: not answered.
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("held");
+        const qint64 wall = 1767603600000;
+        const qint64 boot = 108000000;
+        const auto message = [](qint64 sent, int version, qint64 sinceBoot) {
+            QJsonObject object {{QStringLiteral("sent"), sent}, {QStringLiteral("wait"), 5000},
+                {QStringLiteral("urls"), QJsonArray {QStringLiteral("kerplin://invite/a")}}};
+            if (version > 0) {
+                object.insert(QStringLiteral("version"), version);
+                object.insert(QStringLiteral("sentSinceBoot"), sinceBoot);
+            }
+            return QJsonDocument(object).toJson(QJsonDocument::Compact);
+        };
+        const QByteArray ending(1, InstanceMessage::ending);
+        QTest::newRow("before versions") << message(wall - 1000, 0, 0) << QByteArray() << true;
+        QTest::newRow("stamped since boot") << message(boot - 1000, 0, 0) << QByteArray() << true;
+        QTest::newRow("version 2") << message(wall, 2, boot - 1000) << QByteArray() << true;
+        QTest::newRow("version 3") << message(wall, 3, boot - 1000) << ending << false;
+        QTest::newRow("a later version") << message(wall, 7, boot - 1000) << ending << false;
+        QTest::newRow("before versions, overdue") << message(wall - 5001, 0, 0) << QByteArray() << false;
+        QTest::newRow("version 2, overdue") << message(wall, 2, boot - 5001) << QByteArray() << false;
+        QTest::newRow("version 3, overdue") << message(wall, 3, boot - 5001) << QByteArray() << false;
+    }
+    void anEndingInstanceTakesNothing()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, held);
+        const auto decoded = InstanceMessage::decode(frame(payload));
+        QCOMPARE(decoded.state, State::complete);
+        const InstanceMessage::Answer got
+            = decoded.answerAt(QDateTime::fromMSecsSinceEpoch(1767603600000, Qt::UTC),
+                std::chrono::milliseconds(108000000), true);
+        QCOMPARE(got.byte ? QByteArray(1, *got.byte) : QByteArray(), answer);
+        QCOMPARE(got.held, held);
+        // Nothing of it is acted on, confirmed or not.
+        QVERIFY(!got.awaitsConfirmation);
     }
 
     void malformed_data()

@@ -11,13 +11,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
+#include <QtEndian>
 
+#include <array>
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
@@ -79,6 +82,51 @@ std::unique_ptr<QLocalSocket> handOverTo(const SingleInstance& running, const Mo
     peer->flush();
     return peer;
 }
+
+// What this process logs under kerplin.instance, its debug lines too, while one of these lives.
+class InstanceLog
+{
+public:
+    InstanceLog()
+    {
+        s_log = this;
+        s_previousHandler = qInstallMessageHandler(&handle);
+        s_previousFilter = QLoggingCategory::installFilter(&filter);
+    }
+    ~InstanceLog()
+    {
+        QLoggingCategory::installFilter(s_previousFilter);
+        qInstallMessageHandler(s_previousHandler);
+        s_log = nullptr;
+    }
+    InstanceLog(const InstanceLog&) = delete;
+    InstanceLog& operator=(const InstanceLog&) = delete;
+
+    bool contains(QLatin1String text) const { return m_lines.join(u'\n').contains(text); }
+
+private:
+    static constexpr const char* category = "kerplin.instance";
+
+    static void filter(QLoggingCategory* c)
+    {
+        if (s_previousFilter)
+            s_previousFilter(c);
+        if (qstrcmp(c->categoryName(), category) == 0)
+            c->setEnabled(QtDebugMsg, true);
+    }
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (s_log && qstrcmp(context.category, category) == 0)
+            s_log->m_lines << text;
+        if (type != QtDebugMsg && s_previousHandler)
+            s_previousHandler(type, context, text);
+    }
+
+    static inline InstanceLog* s_log = nullptr;
+    static inline QtMessageHandler s_previousHandler = nullptr;
+    static inline QLoggingCategory::CategoryFilter s_previousFilter = nullptr;
+    QStringList m_lines;
+};
 
 // The helper's own instance, once it runs: its socket's path, or empty.
 QString awaitPrimary(QProcess& process)
@@ -317,6 +365,111 @@ private Q_SLOTS:
         }
         // Stopped before the start connected, an instance can only leave it waiting in vain.
         QVERIFY(givenUp > 0);
+    }
+
+    // An ending instance takes nothing. Two later starts at once (a sign-in's return and a plain
+    // start) are told so and wait; once it has ended, one runs as the instance and the other
+    // hands its addresses to that one.
+    void laterStartsTakeTheEndingInstancesPlace()
+    {
+        const QString key = freshKey();
+        auto running = std::make_unique<SingleInstance>(key);
+        QCOMPARE(running->start({}), Outcome::primary);
+        QSignalSpy urls(running.get(), &SingleInstance::urlsReceived);
+        QSignalSpy activations(running.get(), &SingleInstance::activationRequested);
+        running->setEnding();
+
+        const QString address = QStringLiteral("kerplin://auth/callback?code=abc");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kerplin.instance.debug=true"));
+        std::array<std::unique_ptr<QProcess>, 2> starts;
+        const auto endStarts = qScopeGuard([&starts] {
+            for (const auto& start : starts) {
+                if (start) {
+                    start->kill();
+                    start->waitForFinished();
+                }
+            }
+        });
+        std::array<QByteArray, 2> said;
+        for (int i = 0; i < 2; ++i) {
+            starts[i] = std::make_unique<QProcess>();
+            starts[i]->setProcessEnvironment(env);
+            starts[i]->start(helperPath(),
+                QStringList {QStringLiteral("instance"), key}
+                    + (i == 0 ? QStringList {address} : QStringList()));
+        }
+        const auto toldEnding = [&] {
+            bool all = true;
+            for (int i = 0; i < 2; ++i) {
+                said[i] += starts[i]->readAllStandardError();
+                all = all && said[i].contains("is ending: waiting for it to end");
+            }
+            return all;
+        };
+        QVERIFY2(QTest::qWaitFor(toldEnding, 15000), (said[0] + said[1]).constData());
+        QCOMPARE(starts[0]->state(), QProcess::Running);
+        QCOMPARE(starts[1]->state(), QProcess::Running);
+
+        running.reset();
+        std::array<QString, 2> first;
+        for (int i = 0; i < 2; ++i)
+            first[i] = nextLine(*starts[i]);
+        const int primary = first[0].startsWith(QLatin1String("primary ")) ? 0 : 1;
+        const int other = 1 - primary;
+        QVERIFY2(
+            first[primary].startsWith(QLatin1String("primary ")), qPrintable(first[0] + u'|' + first[1]));
+        QCOMPARE(first[other], QStringLiteral("forwarded"));
+        // It may have ended already, while the primary's line was awaited.
+        QVERIFY(starts[other]->state() == QProcess::NotRunning || starts[other]->waitForFinished(15000));
+        QCOMPARE(starts[other]->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(starts[other]->exitCode(), 0);
+        QCOMPARE(nextLine(*starts[primary]),
+            other == 0 ? QStringLiteral("urls ") + address : QStringLiteral("activate"));
+        QCOMPARE(urls.size() + activations.size(), 0);
+    }
+
+    // A start of an earlier build knows no answer that says the instance is ending, and counts
+    // any it knows as its addresses taken: the ending instance leaves it unanswered, past the
+    // cut-off of a start that never confirms, until it stops listening as it ends.
+    void anEndingInstanceLeavesAnOlderStartUnanswered_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        const QByteArray urls = R"("urls":["kerplin://invite/older"],"wait":5000)";
+        const QByteArray wall = QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+        const QByteArray boot = QByteArray::number(BootClock::system().now()->count());
+        QTest::newRow("before versions") << "{\"sent\":" + wall + ',' + urls + '}';
+        QTest::newRow("stamped since boot") << "{\"sent\":" + boot + ',' + urls + '}';
+        QTest::newRow("version 2") << "{\"sent\":" + wall + ",\"sentSinceBoot\":" + boot + ",\"version\":2,"
+                + urls + '}';
+    }
+    void anEndingInstanceLeavesAnOlderStartUnanswered()
+    {
+        QFETCH(QByteArray, payload);
+        const InstanceLog log;
+        VirtualScheduler scheduler;
+        SingleInstance running(freshKey(), scheduler);
+        QSignalSpy urls(&running, &SingleInstance::urlsReceived);
+        QCOMPARE(running.start({}), Outcome::primary);
+        running.setEnding();
+
+        QLocalSocket peer;
+        peer.connectToServer(running.socketPath());
+        QVERIFY(peer.waitForConnected(3000));
+        QByteArray header(4, Qt::Uninitialized);
+        qToBigEndian(static_cast<quint32>(payload.size()), header.data());
+        peer.write(header + payload);
+        QVERIFY(peer.waitForBytesWritten(3000));
+        QTRY_VERIFY(log.contains(QLatin1String("left a start of an older build unanswered")));
+        scheduler.advance(HandOverServer::receiveTimeout * 2);
+        QTest::qWait(50);
+        QCOMPARE(peer.state(), QLocalSocket::ConnectedState);
+        QCOMPARE(peer.bytesAvailable(), 0);
+
+        running.stopListening();
+        QTRY_COMPARE(peer.state(), QLocalSocket::UnconnectedState);
+        QVERIFY(peer.readAll().isEmpty());
+        QCOMPARE(urls.size(), 0);
     }
 
     // A real later start stamps its hand-over with the moment it sends it, on the clock both

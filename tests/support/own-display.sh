@@ -29,7 +29,7 @@ if [ "${1:-}" = "--session" ]; then
         XDG_CACHE_HOME="$home/cache" \
         dbus-run-session -- bash -c \
         'eval "$(printf own-session | gnome-keyring-daemon --unlock --components=secrets)"
-         export GNOME_KEYRING_CONTROL
+         export GNOME_KEYRING_CONTROL KERPLIN_OWN_SESSION=1
          exec "$0" "$@"' "$0" "$@" || status=$?
     exit $status
 fi
@@ -58,6 +58,11 @@ for _ in $(seq 1 100); do
 done
 [ -s "$dir/display" ] || { cat "$dir/xvfb.log" >&2; echo "own-display: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$dir/display")"
+# What the session bus starts (the accessibility bus, which names itself on its display's root
+# window) belongs on this display, not on the one the session was started from.
+if [ -n "${KERPLIN_OWN_SESSION:-}" ]; then
+    dbus-update-activation-environment DISPLAY
+fi
 if $tray; then
     command -v trayer >/dev/null || { echo "own-display: trayer is missing; run scripts/setup" >&2; exit 1; }
     trayer --edge top --align right --widthtype request --height 32 --SetDockType true >/dev/null 2>&1 &

@@ -22,6 +22,7 @@ void EmptyFriendsBox::setCard(QWidget* card)
 {
     if (card == m_card)
         return;
+    Q_ASSERT(!card || card->parentWidget() == this);
     Children::replace(m_card, card);
     if (!card)
         return;

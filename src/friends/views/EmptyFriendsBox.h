@@ -14,7 +14,8 @@ class EmptyFriendsBox final : public QWidget
 public:
     EmptyFriendsBox(int inset, int spacing, QWidget* parent);
 
-    // The box takes the card over; a previous card is deleted.
+    // Shows `card`, made with the box as its parent, in place of the previous card, which is
+    // deleted.
     void setCard(QWidget* card);
     QWidget* card() const { return m_card; }
     QWidget* hiddenArea() const { return m_hiddenArea; }

@@ -164,6 +164,11 @@ QWidget* FriendsSection::emptyCard() const
     return m_emptyBox->card();
 }
 
+QWidget* FriendsSection::emptyCardParent() const
+{
+    return m_emptyBox;
+}
+
 HiddenFriendRow* FriendsSection::hiddenRow(const QString& friendID) const
 {
     return m_hiddenRows->row(friendID);

@@ -62,10 +62,11 @@ public:
     explicit FriendsSection(FriendStore& store, const Clock& clock = Clock::system(),
         Scheduler& scheduler = Scheduler::main(), QWidget* parent = nullptr);
 
-    // The card shown in place of the list while the user has no visible friend. The section
-    // takes it over; a previous card is deleted.
+    // The card shown in place of the list while the user has no visible friend, made with
+    // emptyCardParent() as its parent; a previous card is deleted.
     void setEmptyCard(QWidget* card);
     QWidget* emptyCard() const;
+    QWidget* emptyCardParent() const;
 
     const FriendsListLook& look() const { return m_look; }
     bool isRestingOpen() const { return m_restingFold->isOpen(); }

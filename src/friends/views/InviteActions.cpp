@@ -1,5 +1,6 @@
 #include "InviteActions.h"
 
+#include "base/WhileAlive.h"
 #include "friends/FriendStore.h"
 #include "friends/InviteLinks.h"
 #include "ui/FocusHandOver.h"
@@ -150,10 +151,9 @@ void InviteActions::submit()
 
 QCoro::Task<> InviteActions::join(QString text)
 {
-    QPointer<InviteActions> self(this);
     const quint64 generation = m_generation;
-    const std::optional<QString> message = co_await m_store.join(text);
-    if (!self || generation != m_generation)
+    const std::optional<QString> message = co_await whileAlive(this, m_store.join(text));
+    if (generation != m_generation)
         co_return;
     if (message) {
         m_state.joining = false;

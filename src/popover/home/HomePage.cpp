@@ -55,7 +55,8 @@ HomePage::HomePage(Services services, QWidget* parent)
         setTrayOpen(false, false);
         Q_EMIT friendProfileRequested(chosen.id);
     });
-    m_friendsSection->setEmptyCard(new EmptyFriendsCard(friends, state.petKind, m_services.scheduler));
+    m_friendsSection->setEmptyCard(new EmptyFriendsCard(
+        friends, state.petKind, m_services.scheduler, m_friendsSection->emptyCardParent()));
 
     m_mateBox = new QWidget(this);
     auto* mateLayout = new QVBoxLayout(m_mateBox);

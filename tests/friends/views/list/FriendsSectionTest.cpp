@@ -63,7 +63,7 @@ struct ListPage
 {
     ListPage(FriendsListFixture& f)
         : section(new FriendsSection(*f.store, f.clock, f.scheduler, &page))
-        , card(new EmptyFriendsCard(*f.store, pet, f.scheduler))
+        , card(new EmptyFriendsCard(*f.store, pet, f.scheduler, section->emptyCardParent()))
     {
         section->setEmptyCard(card);
         page.resize(FriendsListFixture::sectionWidth, 600);
@@ -367,7 +367,7 @@ private Q_SLOTS:
     void emptyListShowsTheSuppliedCardAndTheHiddenToggle()
     {
         FriendsSection& section = f->makeSection();
-        auto* card = new QWidget;
+        auto* card = new QWidget(section.emptyCardParent());
         card->setFixedHeight(120);
         section.setEmptyCard(card);
         f->fit();
