@@ -7,6 +7,8 @@
 #include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
 #include "ui/AppFont.h"
+#include "ui/FieldAccessible.h"
+#include "ui/MenuAccessible.h"
 #include "ui/ScreenReaderEvents.h"
 
 #include <QApplication>
@@ -38,6 +40,9 @@ int main(int argc, char* argv[])
 {
     QApplication::setOrganizationName(QStringLiteral("Kerplin"));
     QApplication::setApplicationName(QStringLiteral("Kerplin"));
+    // What the person sees it called: its windows, its notifications. The name above stays the
+    // one its files and folders go by.
+    QApplication::setApplicationDisplayName(QStringLiteral("포르미"));
     QApplication::setApplicationVersion(QStringLiteral(KERPLIN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kerplin"));
 
@@ -69,8 +74,11 @@ int main(int argc, char* argv[])
 
     DisplayPlatform::applyBeforeStart();
     QApplication app(argc, argv);
-    // Before the first widget, so that each event it sends reaches a screen reader as it should.
+    // Before the first widget, so that each event it sends reaches a screen reader as it should,
+    // and each menu and its items, and each text field, are told as they are.
     ScreenReaderEvents::install();
+    MenuAccessible::install();
+    FieldAccessible::install();
     // Found once, beside the executable; the services own it from the launch on.
     const AppResources resources = AppResources::located();
     // Fonts need the application object and must be known before the first window.

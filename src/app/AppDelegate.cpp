@@ -108,15 +108,20 @@ void AppDelegate::buildStatusItemAndPopover()
     AppServices& services = *m_services;
     m_statusItemController = std::make_unique<StatusItemController>(
         services.desktop, services.appearance.effective, Scheduler::main(), RandomSource::system());
-    auto* root = new PopoverView(services.session.isSignedIn, services.appearance);
-    new PopoverPages(*root, services.friends, services.state.hasSeenPetPicker,
+    m_popoverPages = std::make_unique<PopoverPages>(services.friends, services.state.hasSeenPetPicker,
         pageFactories({services.state, services.friends, services.session, services.profile,
             services.activity, [&feedback = services.feedback](PetKind kind) { feedback.play(kind); },
             // From the event loop: the page that asked finishes what it is doing first.
             [this] { QTimer::singleShot(0, this, &AppDelegate::applicationShouldTerminate); },
             services.resources, services.decorations, services.backdrops}));
-    m_popover = std::make_unique<PopoverPanelController>(root, Scheduler::main());
-    m_popover->attach(*m_statusItemController);
+    m_popover = std::make_unique<PopoverPanelController>(
+        [&services, pages = m_popoverPages.get()](QWidget* panel) {
+            auto* root = new PopoverView(services.session.isSignedIn, services.appearance, Clock::system(),
+                Scheduler::main(), panel, pages->builder());
+            pages->drive(*root);
+            return root;
+        },
+        m_statusItemController.get(), Scheduler::main());
     // The pages walked through while the panel was open are gone a moment after it closes; what
     // they took goes back to the system instead of waiting in the heap for the next opening.
     connect(m_popover.get(), &PopoverPanelController::closed, this, [popover = m_popover.get()] {

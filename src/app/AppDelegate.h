@@ -15,6 +15,7 @@ class DeferredTermination;
 class DesktopFriendPetDirector;
 class PetPanelVisibility;
 class PetWindowController;
+class PopoverPages;
 class PopoverPanelController;
 class StatusItemController;
 
@@ -46,7 +47,6 @@ public:
     void activate();
 
     DeferredTermination& termination() const;
-    StatusItemController* statusItemController() const { return m_statusItemController.get(); }
     PopoverPanelController* popover() const { return m_popover.get(); }
 
 private:
@@ -73,6 +73,8 @@ private:
     std::unique_ptr<PetWindowController> m_petController;
     std::unique_ptr<DesktopFriendPetDirector> m_friendPets;
     std::unique_ptr<StatusItemController> m_statusItemController;
+    // What the panel's pages show, which the panel's root follows and builds its pages with.
+    std::unique_ptr<PopoverPages> m_popoverPages;
     std::unique_ptr<PopoverPanelController> m_popover;
     std::unique_ptr<PetPanelVisibility> m_petPanelVisibility;
 };

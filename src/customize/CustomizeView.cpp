@@ -27,9 +27,9 @@ CustomizeView::CustomizeView(Services services, CustomizeTab tab, QWidget* paren
     : QWidget(parent)
     , m_services(std::move(services))
     , m_tab(tab)
-    , m_header(new BackHeader(
-          QStringLiteral("꾸미기"), [this] { Q_EMIT backRequested(); }, this))
+    , m_header(new BackHeader(QStringLiteral("꾸미기"), this))
 {
+    connect(m_header, &BackHeader::backPressed, this, &CustomizeView::backRequested);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);

@@ -51,7 +51,7 @@ GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, S
     , m_state(state)
     , m_store(store)
     , m_mate(std::move(mate))
-    , m_anchor(anchor)
+    , m_anchor(anchor ? anchor : new ShareAnchor(this))
     , m_env(std::move(environment))
     , m_myKind(state.petKind.value())
     , m_myDecorationID(state.wornDecorationID.value())
@@ -71,7 +71,8 @@ GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, S
 
     m_look = GlimmerbyLook::make(today(), m_state.nickname.value());
 
-    auto* header = new BackHeader(GlimmerbyLook::title, [this] { Q_EMIT backRequested(); });
+    auto* header = new BackHeader(GlimmerbyLook::title);
+    connect(header, &BackHeader::backPressed, this, &GlimmerbyView::backRequested);
     m_header = new QWidget(this);
     header->setParent(m_header);
     m_date = new LineText(m_look.dateText, Font::chosunSmall(), Palette::caption(), m_header);

@@ -58,7 +58,8 @@ public:
 
     using Environment = GlimmerbyEnvironment;
 
-    // `anchor` is kept for the page's life; the page anchors it on its share button.
+    // `anchor` is kept for the page's life; the page anchors it on its share button. Without one,
+    // the page makes its own, on the desktop's clipboard, dialog and opener.
     GlimmerbyView(AppState& state, FriendStore& store, Friend mate, ShareAnchor* anchor,
         QWidget* parent = nullptr, Environment environment = {});
     ~GlimmerbyView() override;

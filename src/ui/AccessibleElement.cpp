@@ -91,6 +91,12 @@ void AccessibleElement::setGroup(QWidget* widget)
     widget->setProperty(roleProperty, int(QAccessible::Grouping));
 }
 
+void AccessibleElement::setPage(QWidget* widget)
+{
+    installFactory();
+    widget->setProperty(roleProperty, int(QAccessible::PropertyPage));
+}
+
 void AccessibleElement::setDecorative(QWidget* widget)
 {
     installFactory();

@@ -21,6 +21,10 @@ public:
     static void setSingle(QWidget* widget, QAccessible::Role role);
     // `widget` is a group named by its accessible name; its parts are listed.
     static void setGroup(QWidget* widget);
+    // `widget` is one page of several shown in turn in one place, named by its accessible name;
+    // its parts are listed. A screen reader names the page as the focus comes into it, and says
+    // nothing else of it then.
+    static void setPage(QWidget* widget);
     // `widget` is decoration: the widget it sits in does not list it.
     static void setDecorative(QWidget* widget);
 

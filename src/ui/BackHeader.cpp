@@ -9,7 +9,7 @@
 
 namespace kerplin {
 
-BackHeader::BackHeader(const QString& title, std::function<void()> onBack, QWidget* parent)
+BackHeader::BackHeader(const QString& title, QWidget* parent)
     : QWidget(parent)
     , m_back(new BackButton(this))
     , m_title(new LineText(title, Font::mulmaru(), Palette::title(), this))
@@ -21,10 +21,7 @@ BackHeader::BackHeader(const QString& title, std::function<void()> onBack, QWidg
     row->addWidget(m_title, 0, Qt::AlignVCenter);
     row->addStretch(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_back, &QAbstractButton::clicked, this, [onBack = std::move(onBack)] {
-        if (onBack)
-            onBack();
-    });
+    connect(m_back, &QAbstractButton::clicked, this, &BackHeader::backPressed);
 }
 
 } // namespace kerplin

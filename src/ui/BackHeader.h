@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 namespace kerplin {
 
 class BackButton;
@@ -17,11 +15,14 @@ class BackHeader final : public QWidget
 public:
     static constexpr int spacing = 8;
 
-    // `onBack` runs each time the back button is activated.
-    BackHeader(const QString& title, std::function<void()> onBack, QWidget* parent = nullptr);
+    explicit BackHeader(const QString& title, QWidget* parent = nullptr);
 
     BackButton* backButton() const { return m_back; }
     LineText* title() const { return m_title; }
+
+Q_SIGNALS:
+    // Each time the back button is activated.
+    void backPressed();
 
 private:
     BackButton* m_back;

@@ -2,6 +2,7 @@
 
 #include "ui/FocusChain.h"
 
+#include <QAccessible>
 #include <QVariant>
 #include <QWidget>
 
@@ -18,6 +19,13 @@ constexpr QChar separator = u'\n';
 bool canTake(const QWidget* target)
 {
     return target && target->isVisible() && target->isEnabled() && target->focusPolicy() != Qt::NoFocus;
+}
+
+// What a screen reader calls `control`.
+QString nameOf(QWidget* control)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    return accessible ? accessible->text(QAccessible::Name) : control->accessibleName();
 }
 
 // The control in `page` with `key` that can take the focus, else what stands for it there.
@@ -101,6 +109,30 @@ QWidget* FocusHandOver::withReturnKey(const QWidget* page, const QString& key)
             return control;
     }
     return nullptr;
+}
+
+FocusHandOver::Spot FocusHandOver::spotIn(const QWidget* page)
+{
+    QWidget* focused = page ? page->window()->focusWidget() : nullptr;
+    if (!focused || !page->isAncestorOf(focused))
+        return {};
+    return {returnKeyIn(page), nameOf(focused), int(FocusChain::of(page).indexOf(focused))};
+}
+
+QWidget* FocusHandOver::atSpot(const QWidget* page, const Spot& spot)
+{
+    if (!page || spot.isEmpty())
+        return nullptr;
+    if (QWidget* keyed = withReturnKey(page, spot.key))
+        return keyed;
+    const QList<QWidget*> chain = FocusChain::of(page);
+    if (!spot.name.isEmpty()) {
+        for (QWidget* control : chain) {
+            if (nameOf(control) == spot.name)
+                return control;
+        }
+    }
+    return spot.position >= 0 && spot.position < chain.size() ? chain[spot.position] : nullptr;
 }
 
 void FocusHandOver::setStandIn(QWidget* control, const QString& key)

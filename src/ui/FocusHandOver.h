@@ -38,6 +38,21 @@ public:
     // The shown, enabled control in `page` with `key`, or what stands for it (see below), or null.
     static QWidget* withReturnKey(const QWidget* page, const QString& key);
 
+    // Where the focus is in a page, told so that the same place can be found in the page built
+    // anew in its stead: the control's key, else what it is called, else where Tab reaches it.
+    struct Spot
+    {
+        QString key;
+        QString name;
+        int position = -1;
+        bool isEmpty() const { return key.isEmpty() && name.isEmpty() && position < 0; }
+    };
+    // The focused control's spot in `page`; empty when the focus is elsewhere.
+    static Spot spotIn(const QWidget* page);
+    // The control at `spot` in `page` (built anew, with the same controls in the same places), or
+    // null.
+    static QWidget* atSpot(const QWidget* page, const Spot& spot);
+
     // A control that may be folded away when its page comes back (a row of a group that starts
     // folded) names the key of what stands for it meanwhile, the group's title: the focus that
     // comes back to it lands there.

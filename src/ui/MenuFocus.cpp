@@ -1,12 +1,17 @@
 #include "MenuFocus.h"
 
+#include "ui/MenuAccessible.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace kerplin {
 
@@ -73,17 +78,35 @@ void MenuFocus::returnTo(QMenu& menu, QWidget* opener)
 {
     QPointer<QWidget> control(opener);
     QObject::connect(&menu, &QMenu::aboutToHide, opener, [control] {
-        // Once the menu is gone and Qt has put the focus where it saw fit.
-        QTimer::singleShot(0, control, [control] {
-            if (control && control->isVisible())
+        // Where Qt has put the focus back as the menu hides: the window's control before it opened.
+        const QPointer<QWidget> restored(QApplication::focusWidget());
+        // Once the menu is gone, and once the chosen item has done its part.
+        QTimer::singleShot(0, control, [control, restored] {
+            if (!control || !control->isVisible())
+                return;
+            const QWidget* focused = QApplication::focusWidget();
+            // The chosen item moved the focus on itself (a page it opened): the focus stays there,
+            // and goes through no control on the way.
+            if (focused && focused != control && focused != restored)
+                return;
+            if (focused != control) {
                 control->setFocus(Qt::PopupFocusReason);
+                return;
+            }
+            // Qt gave the focus back quietly, as if it had never left, but a screen reader was
+            // at the menu's item: it hears where it is again.
+            QAccessibleEvent back(control.data(), QAccessible::Focus);
+            QAccessible::updateAccessibility(&back);
         });
     });
 }
 
 void MenuFocus::watchOpener(QWidget* opener)
 {
-    if (!opener->findChild<PointerWatch*>(QString(), Qt::FindDirectChildrenOnly))
+    // By its type: PointerWatch has no meta-object of its own, and findChild would take any child.
+    const QObjectList& children = opener->children();
+    if (std::none_of(children.begin(), children.end(),
+            [](const QObject* child) { return dynamic_cast<const PointerWatch*>(child); }))
         new PointerWatch(opener);
 }
 
@@ -95,6 +118,7 @@ void MenuFocus::popup(QMenu& menu, QWidget* opener, const QPoint& at)
 void MenuFocus::popup(QMenu& menu, QWidget* opener, const QPoint& at, bool byPointer)
 {
     menu.setAccessibleName(nameOf(opener));
+    MenuAccessible::adopt(menu, opener);
     menu.popup(at);
     if (!byPointer) {
         if (QAction* first = firstChoice(menu))

@@ -29,9 +29,11 @@ void paintCheck(QPainter& painter, const QRectF& mark, const QColor& colour)
 }
 } // namespace
 
-MenuMarkStyle::MenuMarkStyle()
+MenuMarkStyle::MenuMarkStyle(QObject* parent)
     : QProxyStyle(QApplication::style()->name())
-{ }
+{
+    setParent(parent);
+}
 
 QRectF MenuMarkStyle::markRect(const QRect& item, Qt::LayoutDirection direction)
 {

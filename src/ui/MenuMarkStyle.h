@@ -22,7 +22,8 @@ public:
     static constexpr int markRoom = 22;
     static constexpr int iconSide = 24;
 
-    MenuMarkStyle();
+    // Made with the widget it is set on as its parent: a widget does not own its style.
+    explicit MenuMarkStyle(QObject* parent);
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
         const QWidget* widget = nullptr) const override;

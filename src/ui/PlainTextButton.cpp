@@ -13,10 +13,19 @@ PlainTextButton::PlainTextButton(
 {
     setText(text);
     setFont(font);
-    setAccessibleName(text);
+    setAccessibleName(spokenText(text));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // Its shape is its text's rectangle: the ring keeps its gap at the corners too.
     FocusRingShape::setRadius(this, 0);
+}
+
+QString PlainTextButton::spokenText(const QString& text)
+{
+    QString spoken = text.trimmed();
+    // The arrow after a link's title ("꾸미기 ›") points the way; nobody reads it out.
+    if (spoken.endsWith(u'›'))
+        spoken.chop(1);
+    return spoken.trimmed();
 }
 
 void PlainTextButton::setOpacity(double opacity)

@@ -7,13 +7,16 @@
 namespace kerplin {
 
 // A button that is only its text, in one font and colour, without any bezel; the text's whole
-// box takes clicks.
+// box takes clicks. A screen reader calls it by its text as a person would read it out.
 class PlainTextButton final : public QAbstractButton
 {
     Q_OBJECT
 public:
     PlainTextButton(
         const QString& text, const QFont& font, const DynamicColor& color, QWidget* parent = nullptr);
+
+    // `text` as it is read out: without the arrow that ends a link's title.
+    static QString spokenText(const QString& text);
 
     // The colour's own alpha times `opacity`.
     void setOpacity(double opacity);

@@ -1,5 +1,6 @@
 #include "RoundedField.h"
 
+#include "ui/FieldAccessible.h"
 #include "ui/FocusRingShape.h"
 #include "ui/Font.h"
 #include "ui/MenuColours.h"
@@ -22,6 +23,7 @@ RoundedField::RoundedField(QWidget* parent)
     setTextMargins(padding, 0, padding, 0);
     FocusRingShape::setRadius(this, radius);
     applyColors();
+    FieldAccessible::adopt(this);
 }
 
 void RoundedField::changeEvent(QEvent* event)

@@ -9,7 +9,8 @@ namespace kerplin {
 // It draws no frame of the style's own, whose focus frame would be the style's blue: the panel's
 // focus ring shows the focus, in ink. Return is the field's own (it submits through
 // returnPressed): it never travels on to the panel, which would press the focused button. Its
-// right-click menu wears the panel's menu colours.
+// right-click menu wears the panel's menu colours. Assistive technology reads it as Qt's line edit,
+// with answers about pieces of its text that always return (see FieldAccessible).
 class RoundedField : public QLineEdit
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "ui/FocusRingShape.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
+#include "ui/ScreenReaderEvents.h"
 #include "ui/SymbolShapes.h"
 
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace kerplin {
@@ -153,6 +155,9 @@ RoundedTextButton::RoundedTextButton(const Style& style, const QString& title, Q
     applyStyle();
     setTitle(title);
     adoptAccessible(this);
+    // Any press, by key, pointer or assistive technology, makes the next title its answer.
+    connect(this, &QAbstractButton::pressed, this, [this] { m_pressedSinceRetitle = true; });
+    connect(this, &QAbstractButton::clicked, this, [this] { m_pressedSinceRetitle = true; });
 }
 
 void RoundedTextButton::setStyle(const Style& style)
@@ -181,7 +186,17 @@ void RoundedTextButton::setTitle(const QString& title)
 {
     if (title == text())
         return;
-    setText(title);
+    // A title that comes back by itself ("복사" once "복사했어요" has been shown long enough) is
+    // no news to a screen reader, which said the one before it.
+    const bool comesBack = title == m_titleBefore && !m_pressedSinceRetitle;
+    m_titleBefore = text();
+    m_pressedSinceRetitle = false;
+    {
+        std::optional<ScreenReaderEvents::QuietName> quiet;
+        if (comesBack)
+            quiet.emplace(this);
+        setText(title);
+    }
     updateGeometry();
     update();
 }

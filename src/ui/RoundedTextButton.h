@@ -77,6 +77,8 @@ public:
     const Style& style() const { return m_style; }
     void setStyle(const Style& style);
     // The title; it names the button for accessibility too, unless an accessible name is set.
+    // A title that comes back to the one before it with no press in between (a confirmation that
+    // ends) is a quiet change of name: a screen reader learns it without saying it.
     void setTitle(const QString& title);
 
     void setConfirming(bool confirming);
@@ -111,6 +113,8 @@ private:
     qreal titleWidth() const;
 
     Style m_style;
+    QString m_titleBefore;
+    bool m_pressedSinceRetitle = false;
     bool m_confirming = false;
     double m_fillOpacity = 1.0;
     double m_opacity = 1.0;

@@ -52,28 +52,11 @@ void StatusBadge::setIcon(std::optional<StatusIcon> icon)
     update();
 }
 
-void StatusBadge::setBadgeSize(int size)
-{
-    if (size == m_size)
-        return;
-    m_size = size;
-    setFixedSize(size, size);
-    update();
-}
-
 void StatusBadge::setHighlighted(bool highlighted)
 {
     if (highlighted == m_highlighted)
         return;
     m_highlighted = highlighted;
-    update();
-}
-
-void StatusBadge::setShowsBackground(bool shows)
-{
-    if (shows == m_showsBackground)
-        return;
-    m_showsBackground = shows;
     update();
 }
 

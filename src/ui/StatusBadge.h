@@ -31,14 +31,12 @@ public:
     std::optional<StatusIcon> icon() const { return m_icon; }
     void setIcon(std::optional<StatusIcon> icon);
     int badgeSize() const { return m_size; }
-    void setBadgeSize(int size);
     // The circle takes the ink colour instead of the badge background (the header while its
     // tray is open).
     bool isHighlighted() const { return m_highlighted; }
     void setHighlighted(bool highlighted);
     // Without it the circle is not drawn, but the badge keeps its whole square.
     bool showsBackground() const { return m_showsBackground; }
-    void setShowsBackground(bool shows);
 
     // The 16 x 16 sprite's frame, centred in the square.
     QRect spriteRect() const;

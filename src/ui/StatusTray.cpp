@@ -1,6 +1,8 @@
 #include "StatusTray.h"
 
+#include "ui/AccessibleElement.h"
 #include "ui/DropShadow.h"
+#include "ui/FocusHandOver.h"
 #include "ui/GlassStyle.h"
 #include "ui/Palette.h"
 #include "ui/StatusTrayButton.h"
@@ -45,6 +47,14 @@ StatusTray::StatusTray(std::optional<StatusIcon> selected, QWidget* parent)
     m_noIcon = new StatusTrayButton(std::nullopt, this);
     m_noIcon->move(StatusTrayGeometry::noIconRect().topLeft() + frame);
     connect(m_noIcon, &QAbstractButton::clicked, this, [this] { pick(std::nullopt); });
+    AccessibleElement::setGroup(this);
+    setAccessibleName(accessibleTitle(selected));
+    FocusHandOver::setReturnKey(this, returnKey);
+}
+
+QString StatusTray::accessibleTitle(std::optional<StatusIcon> selected)
+{
+    return title + QStringLiteral(", 지금 ") + (selected ? label(*selected) : QStringLiteral("없음"));
 }
 
 void StatusTray::setSelected(std::optional<StatusIcon> selected)
@@ -52,6 +62,7 @@ void StatusTray::setSelected(std::optional<StatusIcon> selected)
     m_selected = selected;
     for (StatusTrayButton* button : m_buttons)
         button->setSelected(button->icon() == selected);
+    setAccessibleName(accessibleTitle(selected));
 }
 
 QRect StatusTray::frameRect() const

@@ -18,6 +18,9 @@ class StatusTrayButton;
 // reports each press through `picked` without changing anything
 // itself: pressing the selected icon again reports that icon, the cross reports none.
 //
+// To assistive technology it is a group named as the picker, with the icon chosen now: a screen
+// reader says so as the focus comes into it.
+//
 // The widget is larger than its 249 x 42 layout frame: the caret stands above it and the shadow
 // falls around and below it. Place it with moveFrameTo(). Presses in the bubble stop there;
 // presses beside it, on the shadow, go on to the parent.
@@ -25,8 +28,15 @@ class StatusTray final : public QWidget
 {
     Q_OBJECT
 public:
+    static inline const QString title = QStringLiteral("상태 아이콘");
+    // Its key for the focus's way back (see FocusHandOver), which the badge that opens it carries
+    // too: the focus that leaves the tray goes back to the badge.
+    static inline const QString returnKey = QStringLiteral("status");
+
     // The surface colour at 0.55 opacity, laid over the glass's base.
     static const DynamicColor& glassTint();
+    // What the picker is called with `selected` chosen: "상태 아이콘, 지금 음악".
+    static QString accessibleTitle(std::optional<StatusIcon> selected);
 
     explicit StatusTray(std::optional<StatusIcon> selected = std::nullopt, QWidget* parent = nullptr);
 

@@ -104,11 +104,16 @@ bool AppProcess::start(int timeoutMs)
 
 bool AppProcess::open(const QString& url, int timeoutMs)
 {
+    return startAgain({url}, timeoutMs);
+}
+
+bool AppProcess::startAgain(const QStringList& addresses, int timeoutMs)
+{
     if (!m_process)
         return false;
     QProcess second;
     second.setProcessEnvironment(m_process->processEnvironment());
-    second.start(binary(), {url});
+    second.start(binary(), addresses);
     return second.waitForFinished(timeoutMs) && second.exitStatus() == QProcess::NormalExit
         && second.exitCode() == 0;
 }

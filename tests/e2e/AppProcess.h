@@ -54,6 +54,9 @@ public:
     // What the desktop runs for a link: a second kerplin with the same settings, which hands the
     // link to this one and ends.
     bool open(const QString& url, int timeoutMs);
+    // A second kerplin with the same settings and `addresses` (none: the start that opens the
+    // panel of the running one); true when it handed them over and ended.
+    bool startAgain(const QStringList& addresses, int timeoutMs);
     // SIGTERM, then waits for the end; true when it ended by itself with status 0.
     bool terminate(int timeoutMs);
     // Ends it at once, if it still runs.

@@ -206,6 +206,24 @@ std::optional<double> AtSpi::value(const Element& e) const
     return v.toDouble();
 }
 
+std::optional<AtSpi::TextPiece> AtSpi::textAtOffset(const Element& e, int offset, uint boundary) const
+{
+    const QDBusMessage reply = call(e, QStringLiteral("org.a11y.atspi.Text"),
+        QStringLiteral("GetTextAtOffset"), {offset, QVariant::fromValue(boundary)});
+    if (!isReply(reply) || reply.arguments().size() < 3)
+        return std::nullopt;
+    const QVariantList answer = reply.arguments();
+    return TextPiece {answer[0].toString(), answer[1].toInt(), answer[2].toInt()};
+}
+
+std::optional<int> AtSpi::characterCount(const Element& e) const
+{
+    const QVariant v = property(e, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("CharacterCount"));
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toInt();
+}
+
 bool AtSpi::setValue(const Element& e, double value) const
 {
     const QDBusMessage reply

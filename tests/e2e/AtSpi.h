@@ -84,6 +84,19 @@ public:
     // Sets it as a screen reader may; false when the element has no value or refuses.
     bool setValue(const Element& e, double value) const;
 
+    // A piece of a text element's text and where it stands (the Text interface).
+    struct TextPiece
+    {
+        QString text;
+        int start = -1;
+        int end = -1;
+    };
+    // The piece of `boundary` (AT-SPI's numbers: 0 a character, 1 and 2 a word's start and end,
+    // 3 and 4 a sentence's, 5 and 6 a line's) at `offset`; none when the element gives no answer
+    // within a few seconds.
+    std::optional<TextPiece> textAtOffset(const Element& e, int offset, uint boundary) const;
+    std::optional<int> characterCount(const Element& e) const;
+
     // From now on, records the elements of the application that tell that `state` ("showing",
     // "focused") came on (object:state-changed:<state>), also those outside the tree, as a
     // popup menu is. The test's event loop must run (QTRY_..., qWaitFor) for them to arrive.

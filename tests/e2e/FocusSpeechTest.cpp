@@ -5,7 +5,12 @@
 #include "TestMain.h"
 #include "TestService.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -47,6 +52,8 @@ class FocusSpeechTest : public QObject
     const QString m_friend = QStringLiteral("보라");
     TestService::SignedInUser m_me;
     QHash<QString, qint64> m_users;
+    // The signed-out application's browser only notes the sign-in page it is sent to.
+    QTemporaryDir m_browser;
 
     const QByteArray& log() { return m_app.log(); }
 
@@ -178,6 +185,46 @@ class FocusSpeechTest : public QObject
     // Tells the application that its friends changed, as the service's live connection does.
     void friendsChanged() { m_service.pushFrame(m_me.userId, QStringLiteral("friend.added")); }
 
+    // Presses `key` and waits until Orca says `text` (a menu's items are nowhere in the tree).
+    bool pressUntilSaid(const QString& key, const QString& text)
+    {
+        const int mark = m_orca.mark();
+        return ScreenProbe::key(key) && m_orca.waitForSpeech(mark, text, stepMs);
+    }
+    QString pageTheBrowserWasSent() const
+    {
+        QFile noted(m_browser.filePath(QStringLiteral("page")));
+        return noted.open(QIODevice::ReadOnly) ? QString::fromUtf8(noted.readAll()).trimmed() : QString();
+    }
+    // What the page sends the browser on to, asked as a browser would (the service answers on
+    // this test's event loop, which runs meanwhile).
+    QString callbackOf(const QString& page)
+    {
+        QProcess curl;
+        curl.start(QStringLiteral("curl"),
+            {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"),
+                QStringLiteral("%{redirect_url}"), page});
+        if (!QTest::qWaitFor([&] { return curl.state() == QProcess::NotRunning; }, stepMs))
+            return {};
+        return QString::fromUtf8(curl.readAllStandardOutput()).trimmed();
+    }
+    // The focus events since listening began, by name, oldest first.
+    QStringList focusEvents() const
+    {
+        QStringList names;
+        for (const AtSpi::Element& e : m_a11y->stateCameOn(QStringLiteral("focused")))
+            names << m_a11y->name(e);
+        return names;
+    }
+    bool panelIsActive() const
+    {
+        const QList<AtSpi::Element> windows = m_a11y->children(m_a11y->root());
+        return std::any_of(windows.begin(), windows.end(), [&](const AtSpi::Element& w) {
+            return m_a11y->name(w) == QStringLiteral("포르미")
+                && m_a11y->states(w).contains(QStringLiteral("active"));
+        });
+    }
+
     // The second application, signed out with a browser that opens nothing, in place of the first
     // one, its panel open.
     void startSignedOut()
@@ -186,7 +233,14 @@ class FocusSpeechTest : public QObject
             return;
         m_app.kill();
         QVERIFY(m_signedOut.writeSettings(m_service.baseUrl()));
-        m_signedOut.setEnvironment(QStringLiteral("BROWSER"), QStringLiteral("true"));
+        const QString browser = m_browser.filePath(QStringLiteral("browser"));
+        QFile script(browser);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$1\" > '"
+            + QFile::encodeName(m_browser.filePath(QStringLiteral("page"))) + "'\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+        m_signedOut.setEnvironment(QStringLiteral("BROWSER"), browser);
         m_signedOut.setEnvironment(QLatin1String(AtSpi::alwaysOnVariable), QStringLiteral("1"));
         QVERIFY(m_signedOut.start(stepMs));
         QVERIFY(QTest::qWaitFor([&] { return m_signedOut.showsFace(); }, stepMs));
@@ -218,6 +272,8 @@ private Q_SLOTS:
             m_service.startWorking(m_users.value(name));
         m_service.state().user(m_users.value(QStringLiteral("가을")))->inviteCode = QStringLiteral("GAEUL1");
         m_service.state().user(m_users.value(QStringLiteral("겨울")))->inviteCode = QStringLiteral("WINTER");
+        // The own user at work too: 보라, at work the longest with them, is today's mate.
+        m_service.startWorking(me.userId);
         m_service.advance(180);
         QVERIFY(m_app.writeSettings(m_service.baseUrl(), {{QStringLiteral("hasSeenPetPicker"), true}}));
         QVERIFY(m_app.storeTokens(me.tokens.accessToken, me.tokens.refreshToken, me.tokens.accessExpiresAt));
@@ -439,6 +495,108 @@ private Q_SLOTS:
         press(QStringLiteral("space"), lands, {QStringLiteral("내 프로필")});
     }
 
+    // Today's mate renamed by the service: the page is built anew for the new name, and the focus
+    // stays on the control it was on, not on the new page's "뒤로".
+    void aPageBuiltAnewKeepsTheFocus()
+    {
+        QVERIFY(focus(button, QStringLiteral("오늘의 글리머비 ") + m_friend));
+        press(QStringLiteral("space"), QStringLiteral("뒤로"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(focus(button, QStringLiteral("공유하기")));
+        const int mark = m_orca.mark();
+        m_service.state().user(m_users.value(m_friend))->nickname = m_friend + QStringLiteral("미");
+        m_service.pushFrame(m_me.userId, QStringLiteral("friend.added"));
+        QVERIFY2(m_a11y->waitFor(button, m_friend + QStringLiteral("미에게 꾹 보내기"), stepMs),
+            qPrintable(m_a11y->dump()));
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("공유하기"), stepMs);
+        const QStringList said = m_orca.listen(mark, 1500, 5000);
+        qInfo().noquote() << "renamed:" << Orca::quote(said);
+        QVERIFY2(!Orca::anyContains(said, QStringLiteral("뒤로")), qPrintable(Orca::quote(said)));
+        QTest::qWait(500);
+        QCOMPARE(focusedName(), QStringLiteral("공유하기"));
+    }
+
+    // "다른 곳에 저장…" shows a dialog; cancelled or done, the keyboard comes back to "공유하기" in
+    // the panel, which is the active window again.
+    void theSaveDialogGivesTheKeyboardBack_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("saved") << true;
+    }
+    void theSaveDialogGivesTheKeyboardBack()
+    {
+        QFETCH(bool, save);
+        // Today's mate's page, whatever the mate is called by now.
+        if (!m_a11y->find(button, QStringLiteral("공유하기"))) {
+            QVERIFY(focus(button, QStringLiteral("오늘의 글리머비 ")));
+            press(QStringLiteral("space"), QStringLiteral("뒤로"));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        if (focusedName() != QStringLiteral("공유하기"))
+            QVERIFY(focus(button, QStringLiteral("공유하기")));
+        QVERIFY(pressUntilSaid(QStringLiteral("space"), QStringLiteral("이미지 복사")));
+        QVERIFY(pressUntilSaid(QStringLiteral("Down"), QStringLiteral("다른 곳에 저장")));
+        QVERIFY(ScreenProbe::key(QStringLiteral("Return")));
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            !panelIsActive() && m_a11y->focused().has_value(), qPrintable(focusedName()), stepMs);
+        // Its file name field answers a screen reader's question about the word at its end (Qt's
+        // own view of a line edit never did).
+        const auto nameField = m_a11y->focused();
+        const auto characters = nameField ? m_a11y->characterCount(*nameField) : std::nullopt;
+        QVERIFY2(characters && m_a11y->textAtOffset(*nameField, *characters, 1), qPrintable(focusedName()));
+        const QString target = m_browser.filePath(QStringLiteral("card.png"));
+        if (save) {
+            QVERIFY(ScreenProbe::key(QStringLiteral("ctrl+a")));
+            QVERIFY(ScreenProbe::type(target));
+            QVERIFY(ScreenProbe::key(QStringLiteral("Return")));
+        } else {
+            QVERIFY(ScreenProbe::key(QStringLiteral("Escape")));
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(panelIsActive(), qPrintable(m_a11y->dump()), stepMs);
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("공유하기"), stepMs);
+        QCOMPARE(QFileInfo::exists(target), save);
+    }
+
+    // "로그아웃" lands on the sign-in page, which is heard by its title and what its card says,
+    // once; the focus goes from the menu to the page's first button through no other control.
+    void signingOutLandsOnTheSignInPage()
+    {
+        if (!m_a11y->find(button, QStringLiteral("설정"))) {
+            const auto back = m_a11y->find(button, QStringLiteral("뒤로"));
+            QVERIFY(back && m_a11y->doAction(*back, QStringLiteral("Press")));
+        }
+        QVERIFY(focus(button, QStringLiteral("설정")));
+        QVERIFY(m_a11y->listenForState(QStringLiteral("focused")));
+        // The menu opens on its first item; up round to the last, "포르미 종료", and up again.
+        QVERIFY(pressUntilSaid(QStringLiteral("space"), QStringLiteral("시스템 설정 따르기")));
+        QVERIFY(pressUntilSaid(QStringLiteral("Up"), QStringLiteral("포르미 종료")));
+        QVERIFY(pressUntilSaid(QStringLiteral("Up"), QStringLiteral("로그아웃")));
+        m_orca.listen(m_orca.mark(), 800, 2000);
+        m_a11y->forgetEvents();
+        const int mark = m_orca.mark();
+        QVERIFY(ScreenProbe::key(QStringLiteral("Return")));
+        const QString google = QStringLiteral("Google로 로그인");
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), google, stepMs);
+        // Settled: what came after the page's first button, if anything.
+        QTest::qWait(1500);
+        const QStringList moves = focusEvents();
+        qInfo().noquote() << "focus:" << moves.join(QStringLiteral(" | "));
+        // Once on the page's first button, no event for any other control (one gone by the time
+        // it is read has no name any more).
+        QVERIFY2(moves.contains(google)
+                && moves.mid(moves.indexOf(google)).count(google) == moves.size() - moves.indexOf(google),
+            qPrintable(moves.join(QStringLiteral(" | "))));
+        QCOMPARE(focusedName(), google);
+        const QStringList said = m_orca.listen(mark, 1500, 5000);
+        qInfo().noquote() << "signed out:" << Orca::quote(said);
+        const QString explanation = QStringLiteral("책상 위 말랑한 작업 친구");
+        QVERIFY2(said.join(u' ').count(explanation) == 1 && Orca::anyContains(said, google),
+            qPrintable(Orca::quote(said)));
+    }
+
     // Signed out, with a browser that opens nothing: Space on a provider's button starts its
     // sign-in, and the focus goes straight to "취소", the one control that can act, with the
     // waiting said (it stayed on the button, off and still named for signing in, and nothing was
@@ -487,6 +645,28 @@ private Q_SLOTS:
         // Once: the message is on the button before the focus comes back to it.
         QVERIFY2(said && utterances.join(u' ').count(failed) == 1, qPrintable(Orca::quote(utterances)));
         QVERIFY2(QTest::qWaitFor([&] { return focusedName() == google; }, stepMs), qPrintable(focusedName()));
+    }
+
+    // The sign-in done in the browser lands on the page a new user starts on, customize, which
+    // is heard by its title with its first control.
+    void signingInLandsOnAPageThatIsHeard()
+    {
+        m_service.setSignInUser(m_me.userId);
+        QFile::remove(m_browser.filePath(QStringLiteral("page")));
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("Google로 로그인"), stepMs);
+        QVERIFY(ScreenProbe::key(QStringLiteral("space")));
+        QTRY_VERIFY_WITH_TIMEOUT(!pageTheBrowserWasSent().isEmpty(), stepMs);
+        const QString callback = callbackOf(pageTheBrowserWasSent());
+        QVERIFY2(callback.startsWith(QStringLiteral("kerplin://auth/callback")), qPrintable(callback));
+        m_orca.listen(m_orca.mark(), 800, 2000);
+        const int mark = m_orca.mark();
+        QVERIFY(m_signedOut.open(callback, stepMs));
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("뒤로"), stepMs);
+        const QStringList said = m_orca.listen(mark, 1500, 8000);
+        qInfo().noquote() << "signed in:" << Orca::quote(said);
+        QVERIFY2(Orca::anyContains(said, QStringLiteral("꾸미기 page tab"))
+                && Orca::anyContains(said, QStringLiteral("뒤로")),
+            qPrintable(Orca::quote(said)));
     }
 };
 

@@ -342,6 +342,42 @@ private Q_SLOTS:
         if (!page.isEmpty())
             QVERIFY(back());
     }
+
+    // Names say what a person would read aloud: the panel's window is called as the application
+    // calls itself, and a link's arrow is not read ("꾸미기 ›" on home and on the own profile).
+    void namesAreWhatAPersonReadsAloud()
+    {
+        QVERIFY2(m_a11y->find(QStringLiteral("frame"), QStringLiteral("포르미")), qPrintable(m_a11y->dump()));
+        for (const QString& page : {QString(), QStringLiteral("내 프로필")}) {
+            if (!page.isEmpty())
+                QVERIFY(pressButton(page));
+            QVERIFY2(m_a11y->waitFor(button, QStringLiteral("꾸미기")), qPrintable(m_a11y->dump()));
+            QVERIFY2(!m_a11y->find(button, QStringLiteral("꾸미기 ›")), qPrintable(m_a11y->dump()));
+        }
+        QVERIFY(back());
+    }
+
+    // A text field answers every question about a piece of its text, also the word at its very
+    // end, which once froze the application for good. Last: a frozen application fails the rest.
+    void aFieldAnswersEveryQuestionAboutItsText()
+    {
+        QVERIFY(pressButton(QStringLiteral("친구 초대")));
+        QVERIFY2(pressButton(QStringLiteral("초대 코드 입력")), qPrintable(m_a11y->dump()));
+        const auto field = m_a11y->waitFor(QString(), QStringLiteral("친구에게 받은 코드"));
+        QVERIFY(field && m_a11y->doAction(*field, QStringLiteral("SetFocus")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_a11y->focused() == field, stepMs);
+        QVERIFY(ScreenProbe::type(QStringLiteral("AB CD")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_a11y->characterCount(*field), std::optional<int>(5), stepMs);
+        for (uint boundary = 0; boundary <= 6; ++boundary) {
+            for (int offset : {0, 3, 5}) {
+                const auto piece = m_a11y->textAtOffset(*field, offset, boundary);
+                QVERIFY2(
+                    piece, qPrintable(QStringLiteral("boundary %1, offset %2").arg(boundary).arg(offset)));
+                QVERIFY(piece->start <= piece->end && piece->end <= 5);
+            }
+        }
+        QVERIFY(back());
+    }
 };
 
 class NamesWithAccessibilityLaterTest : public NamesAndActions

@@ -288,6 +288,160 @@ private Q_SLOTS:
         QVERIFY2(names.size() > 1, qPrintable(names.join(u',')));
     }
 
+    // Entering a page says which page it is, and whose, with its first control; once, not again
+    // as the focus moves on inside it.
+    void enteringAPageSpeaksItsTitle_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("my profile") << QStringLiteral("내 프로필") << QStringLiteral("내 프로필");
+        QTest::newRow("a friend's profile") << QStringLiteral("보라, ") << QStringLiteral("친구 보라");
+        QTest::newRow("customize") << QStringLiteral("꾸미기") << QStringLiteral("꾸미기");
+        QTest::newRow("today's mate")
+            << QStringLiteral("오늘의 글리머비 보라") << QStringLiteral("오늘의 글리머비 보라");
+        QTest::newRow("invite") << QStringLiteral("친구 초대") << QStringLiteral("친구 초대");
+    }
+    void enteringAPageSpeaksItsTitle()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, title);
+        const auto element = findStartingWith(opener);
+        QVERIFY2(
+            element && focus(m_a11y->role(*element), m_a11y->name(*element)), qPrintable(m_a11y->dump()));
+        const QStringList entered = m_orca.press(QStringLiteral("space"), 1500);
+        qInfo().noquote() << "entered" << Orca::quote(entered);
+        const auto firstWith = [](const QStringList& utterances, const QString& text) {
+            for (qsizetype i = 0; i < utterances.size(); ++i) {
+                if (utterances[i].contains(text))
+                    return i;
+            }
+            return qsizetype(-1);
+        };
+        const qsizetype titled = firstWith(entered, title);
+        QVERIFY2(titled >= 0 && titled <= firstWith(entered, QStringLiteral("뒤로")),
+            qPrintable(Orca::quote(entered)));
+        const QStringList next = m_orca.press(QStringLiteral("Tab"));
+        qInfo().noquote() << "next" << Orca::quote(next);
+        QVERIFY2(!Orca::anyContains(next, title), qPrintable(Orca::quote(next)));
+    }
+
+    // A menu of the panel opens on its first item and closes back onto its button; the panel
+    // around it is not announced again either way.
+    void aMenuOpensAndClosesWithoutThePanel_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("firstItem");
+        QTest::newRow("settings") << QString() << QStringLiteral("설정")
+                                  << QStringLiteral("시스템 설정 따르기");
+        QTest::newRow("share") << QStringLiteral("오늘의 글리머비 보라") << QStringLiteral("공유하기")
+                               << QStringLiteral("이미지 복사");
+    }
+    void aMenuOpensAndClosesWithoutThePanel()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, opener);
+        QFETCH(QString, firstItem);
+        if (!page.isEmpty())
+            QVERIFY(pressButton(page));
+        QVERIFY2(focus(button, opener), qPrintable(m_a11y->dump()));
+        const QStringList opened = m_orca.press(QStringLiteral("space"), 1500);
+        qInfo().noquote() << "opened" << Orca::quote(opened);
+        const QStringList closed = m_orca.press(QStringLiteral("Escape"), 1500);
+        qInfo().noquote() << "closed" << Orca::quote(closed);
+        for (const QStringList& said : {opened, closed})
+            QVERIFY2(!Orca::anyContains(said, QStringLiteral("frame")), qPrintable(Orca::quote(said)));
+        QVERIFY2(Orca::anyContains(opened, firstItem), qPrintable(Orca::quote(opened)));
+        // Back on the button, and nothing else: the window and the page it stands in are where
+        // they were.
+        QVERIFY2(closed == QStringList {opener + QStringLiteral(" push button.")},
+            qPrintable(Orca::quote(closed)));
+    }
+
+    // The settings menu's options read as options: the appearance's three as one group, titled
+    // by their section as the menu opens on the first of them, and each option checked or not.
+    void theSettingsMenuReadsItsOptions()
+    {
+        QVERIFY2(focus(button, QStringLiteral("설정")), qPrintable(m_a11y->dump()));
+        QStringList said;
+        for (const QString& key :
+            {QStringLiteral("space"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down")})
+            said << Orca::quote(m_orca.press(key, 1200));
+        said << Orca::quote(m_orca.press(QStringLiteral("Escape"), 1200));
+        qInfo().noquote() << said.join(u'\n');
+        QVERIFY2(said[0].contains(QStringLiteral("화면 모드"))
+                && said[0].contains(QStringLiteral("시스템 설정 따르기")),
+            qPrintable(said[0]));
+        QVERIFY2(said[1].contains(QStringLiteral("라이트")) && said[1].contains(QStringLiteral("not")),
+            qPrintable(said[1]));
+        QVERIFY2(said[2].contains(QStringLiteral("다크")) && said[2].contains(QStringLiteral("not")),
+            qPrintable(said[2]));
+        QVERIFY2(
+            said[3].contains(QStringLiteral("꾹 받으면 알림")) && said[3].contains(QStringLiteral("checked")),
+            qPrintable(said[3]));
+    }
+
+    // The status picker opens as the picker, saying the icon chosen now, with the focus on that
+    // choice.
+    void theStatusPickerOpensAsThePicker()
+    {
+        QVERIFY2(focus(button, QStringLiteral("상태 아이콘 고르기")), qPrintable(m_a11y->dump()));
+        const QStringList opened = m_orca.press(QStringLiteral("space"), 1500);
+        qInfo().noquote() << "opened" << Orca::quote(opened);
+        QVERIFY2(Orca::anyContains(opened, QStringLiteral("상태 아이콘, 지금 없음"))
+                && Orca::anyContains(opened, QStringLiteral("선택 안 함")),
+            qPrintable(Orca::quote(opened)));
+        // Closed by its choice, the focus back on the badge; opened again on the icon chosen.
+        QVERIFY2(pressButton(QStringLiteral("음악")), qPrintable(m_a11y->dump()));
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("상태: 음악"), stepMs);
+        m_orca.listen(m_orca.mark(), 800, 3000);
+        const QStringList again = m_orca.press(QStringLiteral("space"), 1500);
+        qInfo().noquote() << "again" << Orca::quote(again);
+        QVERIFY2(Orca::anyContains(again, QStringLiteral("상태 아이콘, 지금 음악"))
+                && Orca::anyContains(again, QStringLiteral("음악 push button")),
+            qPrintable(Orca::quote(again)));
+        QVERIFY(pressButton(QStringLiteral("선택 안 함")));
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("상태 아이콘 고르기"), stepMs);
+    }
+
+    // Escape with the status picker open closes the panel; opened again, the focus is on the
+    // badge that opened the picker, not on a control that took it as the picker went.
+    void escapeFromThePickerReopensOnItsBadge()
+    {
+        QVERIFY2(focus(button, QStringLiteral("상태 아이콘 고르기")), qPrintable(m_a11y->dump()));
+        QVERIFY(ScreenProbe::key(QStringLiteral("space")));
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), QStringLiteral("선택 안 함"), stepMs);
+        QVERIFY(ScreenProbe::key(QStringLiteral("Escape")));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app.popover().has_value(), stepMs);
+        // Opened again at once, the window system may not hand it the keyboard (so it was before
+        // too): opened again as a person would, until it has it.
+        bool focused = false;
+        for (int attempt = 0; attempt < 3 && !focused; ++attempt) {
+            QVERIFY(m_app.setPopoverOpen(false) && m_app.setPopoverOpen(true));
+            focused = QTest::qWaitFor([&] { return m_a11y->focused().has_value(); }, 3000);
+        }
+        QVERIFY(focused);
+        // Settled: no later focus event moves it on.
+        QTest::qWait(1000);
+        QCOMPARE(focusedName(), QStringLiteral("상태 아이콘 고르기"));
+    }
+
+    // "복사했어요" is said once the copy is made; the title coming back a moment later is no news.
+    void aConfirmationEndsQuietly()
+    {
+        QVERIFY(pressButton(QStringLiteral("내 프로필")));
+        const auto copy = focus(button, QStringLiteral("복사"));
+        QVERIFY2(copy, qPrintable(m_a11y->dump()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_a11y->states(*copy).contains(QStringLiteral("sensitive")), stepMs);
+        const QStringList copied = m_orca.press(QStringLiteral("space"));
+        QVERIFY2(Orca::anyContains(copied, QStringLiteral("복사했어요")), qPrintable(Orca::quote(copied)));
+        // The title is back within 1.4 s; anything said by then has been logged 3 s later.
+        const int mark = m_orca.mark();
+        QTRY_COMPARE_WITH_TIMEOUT(m_a11y->name(*copy), QStringLiteral("복사"), stepMs);
+        const QStringList after = m_orca.listen(mark, 1000, 3000);
+        QVERIFY2(after.isEmpty(), qPrintable(Orca::quote(after)));
+    }
+
     // Orca brings GStreamer into the system; the application still loads no media framework.
     void theApplicationLoadsNoMediaFramework()
     {

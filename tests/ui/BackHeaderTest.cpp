@@ -25,8 +25,9 @@ namespace {
 struct HeaderFixture
 {
     explicit HeaderFixture(const QString& title)
-        : header(title, [this] { ++backs; })
+        : header(title)
     {
+        QObject::connect(&header, &BackHeader::backPressed, [this] { ++backs; });
         // Polished, the header is in the test's appearance.
         header.ensurePolished();
         QPalette inked = header.palette();

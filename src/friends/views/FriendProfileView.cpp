@@ -36,7 +36,7 @@ FriendProfileView::FriendProfileView(FriendStore& store, QString friendID, const
     , m_friendID(std::move(friendID))
     , m_clock(clock)
     , m_calendar(calendar)
-    , m_header(new BackHeader(FriendProfileLook::title, [this] { Q_EMIT backRequested(); }))
+    , m_header(new BackHeader(FriendProfileLook::title))
     , m_tile(new ProfilePetTile)
     , m_name(new WrappedText({}, Font::mulmaru(), Palette::title()))
     , m_presence(new ProfilePresenceLine)
@@ -52,6 +52,7 @@ FriendProfileView::FriendProfileView(FriendStore& store, QString friendID, const
     , m_confirm(new PlainTextButton(FriendProfileLook::confirmText, Font::chosunSmall(), Palette::ink()))
     , m_cancel(new PlainTextButton(FriendProfileLook::cancelText, Font::chosunSmall(), Palette::caption()))
 {
+    connect(m_header, &BackHeader::backPressed, this, &FriendProfileView::backRequested);
     m_friend.id = m_friendID;
     m_friend.name = Friend::unnamed;
     new PressedButtonStyle(m_squish, clock, scheduler);

@@ -16,12 +16,12 @@ namespace kerplin {
 
 InviteView::InviteView(FriendStore& store, Published<PetKind>& myPet, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
-    , m_header(new BackHeader(
-          title, [this] { Q_EMIT backRequested(); }, this))
+    , m_header(new BackHeader(title, this))
     , m_stage(new InviteStage(myPet(), this))
     , m_actions(new InviteActions(store, true, scheduler, this))
     , m_footnote(new WrappedText({}, Font::chosunSmall(), Palette::caption(), this))
 {
+    connect(m_header, &BackHeader::backPressed, this, &InviteView::backRequested);
     // No margins of its own: the popover frames every page.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "FloatingPanel.h"
 
+#include "base/Children.h"
 #include "platform/desktop/CompositingManager.h"
 #include "platform/desktop/QtDesktopScreens.h"
 #include "platform/desktop/X11BoundingShape.h"
@@ -41,8 +42,7 @@ void FloatingPanel::setContent(QWidget* content)
 {
     if (m_content == content)
         return;
-    delete m_content.data();
-    m_content = content;
+    Children::replace(m_content, content);
     if (content) {
         content->setParent(this);
         content->setGeometry(rect());

@@ -1,5 +1,6 @@
 #include "AvatarButton.h"
 
+#include "base/Children.h"
 #include "pet/PetSpriteView.h"
 #include "ui/FocusRingShape.h"
 #include "ui/StageCard.h"
@@ -30,8 +31,7 @@ void AvatarButton::setLook(const PetSpriteLook& look)
         m_pet->setDecoration(still.decoration);
         return;
     }
-    delete m_pet;
-    m_pet = new PetSpriteView(still, petScale, this);
+    Children::replace(m_pet, new PetSpriteView(still, petScale, this));
     m_pet->setAttribute(Qt::WA_TransparentForMouseEvents);
     const int petSide = 16 * petScale;
     m_pet->setGeometry((side - petSide) / 2, (side - petSide) / 2, petSide, petSide);

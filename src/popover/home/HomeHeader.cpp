@@ -48,6 +48,7 @@ HomeHeader::HomeHeader(AppState& state, FriendStore& friends, QList<Decoration> 
     auto* lines = new QVBoxLayout;
     lines->setSpacing(lineSpacing);
     lines->addLayout(names);
+    lines->addSpacing(ringRoomUnderNames);
     lines->addWidget(m_today);
     lines->addWidget(m_week);
 

@@ -26,6 +26,10 @@ class HomeHeader final : public QWidget
 public:
     static constexpr int spacing = 14;
     static constexpr int lineSpacing = 4;
+    // Under the name's line, two more: with only the spacing, the customize link's focus ring
+    // stands one row short of its clearance from today's time, and one more row lets the ring
+    // take its own distance from the link, which leaves the same shortfall below.
+    static constexpr int ringRoomUnderNames = 2;
     static constexpr int nameSpacing = 8;
     static inline const QString chooseNicknameTitle = QStringLiteral("닉네임 정하기");
 

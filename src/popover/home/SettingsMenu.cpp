@@ -16,9 +16,7 @@ SettingsMenu::SettingsMenu(Bindings bindings, std::optional<QString> version, QW
 {
     setFont(Font::chosun());
     // A clear mark on the appearance chosen, and the version written readably.
-    auto* style = new MenuMarkStyle;
-    style->setParent(this);
-    setStyle(style);
+    setStyle(new MenuMarkStyle(this));
     // The style draws a section's title up to the menu's top edge; a little room keeps it off.
     setContentsMargins(0, 5, 0, 3);
     addSection(appearanceTitle);

@@ -19,6 +19,9 @@ namespace {
 class JumpingSliderStyle final : public QProxyStyle
 {
 public:
+    // Made with the widget it is set on as its parent: a widget does not own its style.
+    explicit JumpingSliderStyle(QObject* parent) { setParent(parent); }
+
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
         QStyleHintReturn* returnData) const override
     {
@@ -91,9 +94,7 @@ Q_CONSTRUCTOR_FUNCTION(installFactory)
 SettingsSlider::SettingsSlider(QWidget* parent)
     : QSlider(Qt::Horizontal, parent)
 {
-    auto* style = new JumpingSliderStyle;
-    style->setParent(this);
-    setStyle(style);
+    setStyle(new JumpingSliderStyle(this));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -1,7 +1,9 @@
 #include "StatusBadgeButton.h"
 
+#include "ui/FocusHandOver.h"
 #include "ui/FocusRingShape.h"
 #include "ui/StatusBadge.h"
+#include "ui/StatusTray.h"
 
 namespace kerplin {
 
@@ -15,6 +17,9 @@ StatusBadgeButton::StatusBadgeButton(QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     FocusRingShape::setRadius(this, side / 2.0);
+    // The tray it opens carries the same key: a panel that closes with the focus in the tray
+    // opens again on this badge.
+    FocusHandOver::setReturnKey(this, StatusTray::returnKey);
 }
 
 void StatusBadgeButton::setLook(std::optional<StatusIcon> icon, bool highlighted)

@@ -32,8 +32,7 @@ namespace kerplin {
 MyProfileView::MyProfileView(Services services, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
-    , m_header(new BackHeader(
-          MyProfileLook::title, [this] { Q_EMIT backRequested(); }, this))
+    , m_header(new BackHeader(MyProfileLook::title, this))
     , m_tile(new ProfilePetTile(this))
     , m_nickname(new NicknameEditor(services.state, services.profile, this))
     , m_petLine(new LineText({}, Font::chosunSmall(), Palette::caption(), this))
@@ -44,6 +43,7 @@ MyProfileView::MyProfileView(Services services, QWidget* parent)
     , m_divider(new QWidget(this))
     , m_inviteCode(new InviteCodeSection(services.friends, services.profile, services.scheduler, this))
 {
+    connect(m_header, &BackHeader::backPressed, this, &MyProfileView::backRequested);
     m_day = today();
     m_petLine->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_divider->setFixedHeight(1);

@@ -10,33 +10,43 @@
 namespace kerplin {
 
 PopoverPages::PopoverPages(
-    PopoverView& root, FriendStore& friends, Published<bool>& hasSeenPetPicker, Factories factories)
-    : QObject(&root)
-    , m_root(root)
+    FriendStore& friends, Published<bool>& hasSeenPetPicker, Factories factories, QObject* parent)
+    : QObject(parent)
     , m_friends(friends)
     , m_hasSeenPetPicker(hasSeenPetPicker)
     , m_factories(std::move(factories))
 {
-    for (int i = 0; i < popoverPageCount; ++i) {
-        const auto page = static_cast<PopoverPage>(i);
-        m_root.setPageFactory(page, [this, page, factory = factoryFor(page)] {
-            // Remember what the page is about, to build it anew when that changes.
-            if (page == PopoverPage::glimmerby) {
-                m_builtMate = identity(m_friends.todayMate());
-                // Signing in shows the last choice at once; without a mate by then, choose again.
-                if (!m_builtMate)
-                    scheduleChoice();
-            } else if (page == PopoverPage::friendProfile)
-                m_builtFriendID = m_navigation.flags().profileFriendID;
-            return factory(m_navigation);
-        });
-    }
     m_navigation.observe(NotificationCenter::shared());
     connect(&m_navigation, &PopoverNavigation::pagesChanged, this, &PopoverPages::choose);
     // Raised before the store holds the new value: the choice waits for the event loop.
     connect(&m_friends, &FriendStore::changed, this, &PopoverPages::scheduleChoice);
-    m_root.installEventFilter(this);
     choose(false);
+}
+
+std::function<QWidget*(PopoverPage page, QWidget* parent)> PopoverPages::builder()
+{
+    return [this](PopoverPage page, QWidget* parent) { return build(page, parent); };
+}
+
+QWidget* PopoverPages::build(PopoverPage page, QWidget* parent)
+{
+    // Remember what the page is about, to build it anew when that changes.
+    if (page == PopoverPage::glimmerby) {
+        m_builtMate = identity(m_friends.todayMate());
+        // Signing in shows the last choice at once; without a mate by then, choose again.
+        if (!m_builtMate)
+            scheduleChoice();
+    } else if (page == PopoverPage::friendProfile)
+        m_builtFriendID = m_navigation.flags().profileFriendID;
+    return factoryFor(page)(m_navigation, parent);
+}
+
+void PopoverPages::drive(PopoverView& root)
+{
+    connect(this, &PopoverPages::chosen, &root, &PopoverView::setSignedInPage);
+    connect(this, &PopoverPages::renewNeeded, &root, &PopoverView::renewPage);
+    root.installEventFilter(this);
+    root.setSignedInPage(m_chosen, false);
 }
 
 PopoverPages::Factory PopoverPages::factoryFor(PopoverPage page) const
@@ -67,13 +77,13 @@ PopoverPages::Factory PopoverPages::factoryFor(PopoverPage page) const
     }
     if (given && *given)
         return *given;
-    return [](PopoverNavigation&) -> QWidget* { return new QWidget; };
+    return [](PopoverNavigation&, QWidget* parent) -> QWidget* { return new QWidget(parent); };
 }
 
 bool PopoverPages::eventFilter(QObject* watched, QEvent* event)
 {
     // Before the first paint, so a new user never sees another page first.
-    if (watched == &m_root && event->type() == QEvent::Show)
+    if (event->type() == QEvent::Show && qobject_cast<PopoverView*>(watched))
         m_navigation.appeared(m_hasSeenPetPicker());
     return QObject::eventFilter(watched, event);
 }
@@ -99,15 +109,15 @@ void PopoverPages::choose(bool animated)
     inputs.hasMate = mate.has_value();
     for (const Friend& f : m_friends.friends())
         inputs.friendIDs.append(f.id);
-    const PopoverPage page = PopoverNavigation::choosePage(inputs);
-    m_root.setSignedInPage(page, animated);
+    m_chosen = PopoverNavigation::choosePage(inputs);
+    Q_EMIT chosen(m_chosen, animated);
 
-    // A page already on screen that shows another mate or friend now is built for them.
-    if (m_root.currentPage() == PopoverPage::glimmerby && identity(mate) != m_builtMate)
-        m_root.renewPage(PopoverPage::glimmerby);
-    else if (m_root.currentPage() == PopoverPage::friendProfile
-        && inputs.flags.profileFriendID != m_builtFriendID)
-        m_root.renewPage(PopoverPage::friendProfile);
+    // A page on screen that shows another mate or friend now is built for them (the root builds
+    // only the page it shows).
+    if (identity(mate) != m_builtMate)
+        Q_EMIT renewNeeded(PopoverPage::glimmerby);
+    if (inputs.flags.profileFriendID != m_builtFriendID)
+        Q_EMIT renewNeeded(PopoverPage::friendProfile);
 }
 
 std::optional<Friend> PopoverPages::identity(const std::optional<Friend>& mate)

@@ -1,10 +1,10 @@
 #include "PopoverView.h"
 
+#include "PageSlide.h"
 #include "core/AppearanceController.h"
 #include "popover/panel/GlassBackground.h"
-#include "popover/panel/PageFadeLayer.h"
+#include "ui/AccessibleElement.h"
 #include "ui/FocusChain.h"
-#include "ui/FocusHandOver.h"
 #include "ui/Font.h"
 #include "ui/Palette.h"
 #include "ui/WindowAppearance.h"
@@ -13,33 +13,29 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <utility>
 
 namespace kerplin {
 
-using namespace std::chrono_literals;
-
-namespace {
-// About one frame of a common screen.
-constexpr auto frameInterval = 16ms;
-// While pages slide, their pictures are drawn in their place and the live pages wait this far to
-// the left, where the root never draws, still shown and running.
-constexpr int parkedOffset = -4 * PopoverView::frameWidth;
-} // namespace
-
 PopoverView::PopoverView(Published<bool>& signedIn, AppearanceController& appearance, Clock& clock,
-    Scheduler& scheduler, QWidget* parent)
+    Scheduler& scheduler, QWidget* parent, PageBuilder build)
     : QWidget(parent)
-    , m_clock(clock)
-    , m_scheduler(scheduler)
+    , m_build(std::move(build))
     , m_glass(new GlassBackground(this))
-    , m_fade(new PageFadeLayer(this))
+    , m_slide(new PageSlide(*this, clock, scheduler))
 {
-    m_fade->hide();
     setFixedWidth(frameWidth);
     setFont(Font::chosun());
-    for (int i = 0; i < popoverPageCount; ++i)
-        setPage(static_cast<PopoverPage>(i), new QWidget);
+    // Built pages come as they are shown; without a builder, every page has a placeholder.
+    if (m_build)
+        this->build(m_current);
+    else {
+        for (int i = 0; i < popoverPageCount; ++i)
+            replace(static_cast<PopoverPage>(i), new QWidget(this));
+    }
+    connect(m_slide, &PageSlide::finished, this, [this](PopoverPage from) {
+        release(from);
+        scheduleHeightCheck();
+    });
 
     appearance.effective.subscribe(
         this, [this](Appearance value) { applyAppearance(value); }, {.currentFirst = true});
@@ -53,29 +49,29 @@ PopoverView::PopoverView(Published<bool>& signedIn, AppearanceController& appear
     scheduleHeightCheck();
 }
 
+void PopoverView::setSpokenTitle(QWidget* page, const QString& title)
+{
+    AccessibleElement::setPage(page);
+    page->setAccessibleName(title);
+}
+
 void PopoverView::setPage(PopoverPage which, QWidget* widget)
 {
     finishSliding();
     replace(which, widget);
 }
 
-void PopoverView::setPageFactory(PopoverPage which, std::function<QWidget*()> factory)
-{
-    finishSliding();
-    m_factories[index(which)] = std::move(factory);
-    if (which == m_current)
-        build(which);
-    else
-        release(which);
-}
-
 void PopoverView::renewPage(PopoverPage which)
 {
-    if (which != m_current || !m_factories[index(which)])
+    if (which != m_current || !m_build)
         return;
     finishSliding();
+    // The same control of the page built anew keeps the focus, as a page coming back gives it to
+    // the control that left it.
+    const FocusHandOver::Spot spot = PageFocus::spotIn(page(which));
     build(which);
-    focusPage();
+    if (!PageFocus::give(page(which), spot))
+        focusPage();
 }
 
 void PopoverView::setSignedInPage(PopoverPage which, bool animated)
@@ -85,6 +81,11 @@ void PopoverView::setSignedInPage(PopoverPage which, bool animated)
         return;
     m_signedInPage = which;
     choosePage(animated);
+}
+
+bool PopoverView::isSliding() const
+{
+    return m_slide->isSliding();
 }
 
 void PopoverView::replace(PopoverPage which, QWidget* widget)
@@ -97,8 +98,9 @@ void PopoverView::replace(PopoverPage which, QWidget* widget)
     }
     slot = widget;
     if (widget) {
-        widget->setParent(this);
-        place(widget, 0);
+        if (widget->parent() != this)
+            widget->setParent(this);
+        widget->setGeometry(PageFrame::rectOf(widget));
         widget->setVisible(which == m_current);
     }
     scheduleHeightCheck();
@@ -106,57 +108,35 @@ void PopoverView::replace(PopoverPage which, QWidget* widget)
 
 void PopoverView::build(PopoverPage which)
 {
-    replace(which, m_factories[index(which)]());
+    QWidget* built = m_build(which, this);
+    replace(which, built ? built : new QWidget(this));
 }
 
 void PopoverView::release(PopoverPage which)
 {
-    if (m_factories[index(which)] && m_pages[index(which)])
+    if (m_build && m_pages[index(which)])
         replace(which, nullptr);
 }
 
 int PopoverView::idealHeight() const
 {
-    int content = pageHeight(page(m_current));
-    if (m_transition)
-        content = std::max(content, pageHeight(page(m_transition->from())));
+    int content = PageFrame::heightOf(page(m_current));
+    if (const auto from = m_slide->from())
+        content = std::max(content, PageFrame::heightOf(page(*from)));
     return content + 2 * padding;
-}
-
-int PopoverView::pageHeight(QWidget* page)
-{
-    if (!page)
-        return 0;
-    const int width = pageWidth + 2 * bleedOf(page);
-    const int height = page->hasHeightForWidth() ? page->heightForWidth(width) : page->sizeHint().height();
-    return std::max(height, 0);
-}
-
-namespace {
-const char* const bleedProperty = "kerplinPageBleed";
-} // namespace
-
-void PopoverView::setBleed(QWidget* page, int points)
-{
-    page->setProperty(bleedProperty, std::clamp(points, 0, padding));
-}
-
-int PopoverView::bleedOf(const QWidget* page)
-{
-    return page ? page->property(bleedProperty).toInt() : 0;
 }
 
 void PopoverView::choosePage(bool animated)
 {
+    // Signed out, the sign-in page covers whatever was chosen.
     const PopoverPage next = m_signedIn ? m_signedInPage : PopoverPage::signIn;
     if (next == m_current)
         return;
     finishSliding();
     const PopoverPage previous = m_current;
-    // The control that opened the next page, to come back to with this one.
-    m_returnKeys[index(previous)] = FocusHandOver::returnKeyIn(page(previous));
+    m_focus.leave(previous, page(previous));
     m_current = next;
-    if (m_factories[index(next)])
+    if (m_build)
         build(next);
     QWidget* arriving = page(next);
     QWidget* leaving = page(previous);
@@ -167,78 +147,19 @@ void PopoverView::choosePage(bool animated)
             leaving->hide();
         release(previous);
         if (arriving)
-            place(arriving, 0);
-        focusPage();
+            arriving->setGeometry(PageFrame::rectOf(arriving));
     } else {
-        // The page going can no longer be pressed while it fades; it is drawn as it stood.
-        leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_leavingPicture = PageFadeLayer::pictureOf(leaving);
-        m_transition.emplace(previous, next);
-        m_transitionStart = m_clock.now();
-        m_fade->setGeometry(rect());
-        m_fade->show();
-        m_fade->raise();
-        applyLooks(m_transition->leaving(0ms), m_transition->arriving(0ms));
-        m_timer = m_scheduler.every(frameInterval, this, [this] { step(); });
-        // The page going takes no more keys while it fades.
-        focusPage();
+        m_slide->fit(rect());
+        m_slide->start(previous, leaving, next, arriving);
     }
+    // The page going takes no more keys, also while it fades.
+    focusPage();
     scheduleHeightCheck();
-    Q_EMIT currentPageChanged(next);
-}
-
-void PopoverView::step()
-{
-    if (!m_transition)
-        return;
-    const auto elapsed = std::max(0ms, std::chrono::milliseconds(m_transitionStart.msecsTo(m_clock.now())));
-    if (m_transition->isFinished(elapsed)) {
-        finishSliding();
-        return;
-    }
-    applyLooks(m_transition->leaving(elapsed), m_transition->arriving(elapsed));
 }
 
 void PopoverView::finishSliding()
 {
-    if (!m_transition)
-        return;
-    m_timer.cancel();
-    const PopoverPage from = m_transition->from();
-    QWidget* leaving = page(from);
-    QWidget* arriving = page(m_transition->to());
-    m_transition.reset();
-    m_fade->hide();
-    m_fade->setPictures({});
-    m_leavingPicture = QPixmap();
-    leaving->hide();
-    leaving->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    place(leaving, 0);
-    place(arriving, 0);
-    release(from);
-    scheduleHeightCheck();
-}
-
-void PopoverView::applyLooks(PageTransition::Look leaving, PageTransition::Look arriving)
-{
-    QWidget* from = page(m_transition->from());
-    QWidget* to = page(m_transition->to());
-    // The page arriving is drawn as it is at each frame, so its own entrance plays meanwhile.
-    for (QWidget* page : {from, to})
-        page->setGeometry(pageRect(page, 0).translated(parkedOffset, 0));
-    m_fade->setPictures({{m_leavingPicture, pageRect(from, leaving.offset).topLeft(), leaving.opacity},
-        {PageFadeLayer::pictureOf(to), pageRect(to, arriving.offset).topLeft(), arriving.opacity}});
-}
-
-QRect PopoverView::pageRect(QWidget* page, double offset)
-{
-    const int bleed = bleedOf(page);
-    return {padding - bleed + qRound(offset), padding, pageWidth + 2 * bleed, pageHeight(page)};
-}
-
-void PopoverView::place(QWidget* page, double offset)
-{
-    page->setGeometry(pageRect(page, offset));
+    m_slide->finish();
 }
 
 void PopoverView::applyAppearance(Appearance appearance)
@@ -281,13 +202,14 @@ void PopoverView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_glass->setGeometry(rect());
     m_glass->lower();
-    m_fade->setGeometry(rect());
+    m_slide->fit(rect());
 }
 
 void PopoverView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     finishSliding();
+    m_focus.close(page(m_current));
 }
 
 bool PopoverView::focusNextPrevChild(bool next)
@@ -300,20 +222,8 @@ void PopoverView::focusPage()
 {
     QWidget* shown = page(m_current);
     // Laid out only once shown: the panel's opening focuses the page then.
-    if (!shown || !isVisible())
-        return;
-    // A control of the page keeps the focus it has (a field the page focused itself, the control
-    // the panel had when it closed).
-    const QWidget* focused = window()->focusWidget();
-    if (focused && shown->isAncestorOf(focused))
-        return;
-    // A page coming back gives the focus to the control that opened the page that leaves (the
-    // friend's row, "친구 초대"), as a desktop does when a view closes; else to its first control.
-    QWidget* opener = FocusHandOver::withReturnKey(shown, std::exchange(m_returnKeys[index(m_current)], {}));
-    if (!FocusHandOver::give(opener)) {
-        if (QWidget* first = FocusChain::first(shown))
-            first->setFocus(Qt::OtherFocusReason);
-    }
+    if (shown && isVisible())
+        m_focus.focus(m_current, shown);
 }
 
 void PopoverView::scheduleHeightCheck()
@@ -327,8 +237,8 @@ void PopoverView::scheduleHeightCheck()
 void PopoverView::checkHeight()
 {
     m_heightCheckPending = false;
-    if (!m_transition && page(m_current))
-        place(page(m_current), 0);
+    if (!isSliding() && page(m_current))
+        page(m_current)->setGeometry(PageFrame::rectOf(page(m_current)));
     const int height = idealHeight();
     if (height == m_lastHeight)
         return;

@@ -1,5 +1,6 @@
 #include "PopoverPanel.h"
 
+#include "StatusItemController.h"
 #include "platform/desktop/CompositingManager.h"
 #include "platform/desktop/FloatingPanel.h"
 #include "platform/desktop/X11BoundingShape.h"
@@ -18,13 +19,13 @@
 
 namespace kerplin {
 
-PopoverPanel::PopoverPanel(QWidget* content)
+PopoverPanel::PopoverPanel(const Content& makeContent)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , m_content(content)
+    , m_content(makeContent(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowTitle(QStringLiteral("Kerplin"));
-    m_content->setParent(this);
+    // Named as the application calls itself everywhere else, the tray item too.
+    setWindowTitle(StatusItemController::title);
     m_content->move(0, 0);
     // Every control of every page shows where the keyboard is.
     FocusRing::install(this);

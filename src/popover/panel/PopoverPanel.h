@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace kerplin {
 
 // The window the popover lives in: frameless, translucent, above other windows, off the
@@ -17,8 +19,10 @@ class PopoverPanel final : public QWidget
 public:
     static constexpr int cornerRadius = 28;
 
-    // `content` fills the panel; the panel takes it over.
-    explicit PopoverPanel(QWidget* content);
+    // What fills the panel, made on it (`panel` is its parent).
+    using Content = std::function<QWidget*(QWidget* panel)>;
+
+    explicit PopoverPanel(const Content& makeContent);
 
     QWidget* content() const { return m_content; }
 

@@ -15,15 +15,21 @@
 
 namespace kerplin {
 
-PopoverPanelController::PopoverPanelController(PopoverView* root, Scheduler& scheduler, QObject* parent)
+PopoverPanelController::PopoverPanelController(
+    const Root& makeRoot, StatusItemController* item, Scheduler& scheduler, QObject* parent)
     : QObject(parent)
     , m_scheduler(scheduler)
-    , m_root(root)
-    , m_panel(std::make_unique<PopoverPanel>(root))
+    , m_item(item)
+    , m_panel(std::make_unique<PopoverPanel>(
+          [this, &makeRoot](QWidget* panel) { return m_root = makeRoot(panel); }))
 {
-    m_panel->resize(PopoverView::frameWidth, root->idealHeight());
+    m_panel->resize(PopoverView::frameWidth, m_root->idealHeight());
     connect(m_panel.get(), &PopoverPanel::closeRequested, this, &PopoverPanelController::close);
-    connect(root, &PopoverView::idealHeightChanged, this, &PopoverPanelController::fitToContent);
+    connect(m_root, &PopoverView::idealHeightChanged, this, &PopoverPanelController::fitToContent);
+    if (item) {
+        connect(item, &StatusItemController::togglePopover, this, &PopoverPanelController::toggle);
+        connect(item, &StatusItemController::openPopover, this, &PopoverPanelController::open);
+    }
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
         &PopoverPanelController::applicationStateChanged);
 
@@ -37,20 +43,19 @@ PopoverPanelController::PopoverPanelController(PopoverView* root, Scheduler& sch
     }
     center.observe(
         notifications::sharePickerWillShow, this, [this](const QVariantMap&) { m_sharing = true; });
-    center.observe(notifications::sharePickerDidEnd, this, [this](const QVariantMap&) { m_sharing = false; });
+    center.observe(notifications::sharePickerDidEnd, this, [this](const QVariantMap&) {
+        m_sharing = false;
+        // A dialog the share ran (saving a copy) took the keyboard: it comes back to the panel,
+        // to the control that began the share.
+        if (isOpen() && !m_panel->isActiveWindow())
+            activate();
+    });
 }
 
 PopoverPanelController::~PopoverPanelController()
 {
     if (qApp)
         qApp->removeEventFilter(this);
-}
-
-void PopoverPanelController::attach(StatusItemController& item)
-{
-    m_item = &item;
-    connect(&item, &StatusItemController::togglePopover, this, &PopoverPanelController::toggle);
-    connect(&item, &StatusItemController::openPopover, this, &PopoverPanelController::open);
 }
 
 bool PopoverPanelController::isOpen() const
@@ -73,8 +78,11 @@ void PopoverPanelController::toggle(const PopoverAnchor& anchor)
 
 void PopoverPanelController::open(const PopoverAnchor& anchor)
 {
-    if (isOpen())
+    // Asked for again while it shows (a second start): it takes the keyboard where it stands.
+    if (isOpen()) {
+        activate();
         return;
+    }
     m_reopenGuard.cancel();
     const QScreen* screen = QGuiApplication::screenAt(anchor.rect.center());
     if (!screen)
@@ -88,6 +96,12 @@ void PopoverPanelController::open(const PopoverAnchor& anchor)
     // Escape closes the panel before any control of it sees the key.
     qApp->installEventFilter(this);
     NotificationCenter::shared().post(notifications::popoverDidOpen);
+}
+
+void PopoverPanelController::activate()
+{
+    m_panel->raise();
+    m_panel->activateWindow();
 }
 
 void PopoverPanelController::close()

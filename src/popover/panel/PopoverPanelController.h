@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace kerplin {
@@ -21,7 +22,8 @@ class StatusItemController;
 // It opens under the tray item (see PopoverPlacement), for a click on the item or when another
 // part asks for a friend's profile or the invite page. It closes on a second click, on Escape
 // (also while a text field has the keyboard), and when another application becomes active,
-// except while the share picker shows. "KerplinPopoverDidOpen" follows every opening once the
+// except while the share picker shows; when the picker ends, an open panel takes the keyboard
+// back from whatever the share showed. "KerplinPopoverDidOpen" follows every opening once the
 // panel shows, "KerplinPopoverDidClose" every closing once it is hidden.
 class PopoverPanelController final : public QObject
 {
@@ -32,13 +34,15 @@ public:
     // application, and the click that follows would open the panel again.
     static constexpr std::chrono::milliseconds reopenGuard {500};
 
-    // Builds the hidden panel around `root`, which it takes over.
-    explicit PopoverPanelController(
-        PopoverView* root, Scheduler& scheduler = Scheduler::main(), QObject* parent = nullptr);
-    ~PopoverPanelController() override;
+    // Makes the root on a panel of its own (`panel` is its parent).
+    using Root = std::function<PopoverView*(QWidget* panel)>;
 
-    // Follows the item's requests; openings asked for elsewhere then hang from the item too.
-    void attach(StatusItemController& item);
+    // Builds the hidden panel with the root `makeRoot` makes. It follows `item`'s requests, and
+    // openings asked for elsewhere hang from the item too; without one they open at the top
+    // right of the screen.
+    PopoverPanelController(const Root& makeRoot, StatusItemController* item,
+        Scheduler& scheduler = Scheduler::main(), QObject* parent = nullptr);
+    ~PopoverPanelController() override;
 
     PopoverPanel* panel() const { return m_panel.get(); }
     PopoverView* root() const { return m_root; }
@@ -47,7 +51,7 @@ public:
 
     // A click on the item: closes the open panel, else opens it.
     void toggle(const PopoverAnchor& anchor);
-    // Places and shows the panel; an open panel stays where it is.
+    // Places and shows the panel; an open panel stays where it is and takes the keyboard.
     void open(const PopoverAnchor& anchor);
     // Hides the panel; a hidden panel stays as it is.
     void close();
@@ -61,14 +65,16 @@ protected:
 
 private:
     void openFromElsewhere();
+    void activate();
     void applicationStateChanged(Qt::ApplicationState state);
     void fitToContent(int height);
     bool isInPanel(QObject* object) const;
 
     Scheduler& m_scheduler;
-    PopoverView* m_root;
-    std::unique_ptr<PopoverPanel> m_panel;
     QPointer<StatusItemController> m_item;
+    // Made by the panel as it is made.
+    PopoverView* m_root = nullptr;
+    std::unique_ptr<PopoverPanel> m_panel;
     PopoverFixedEdge m_fixedEdge = PopoverFixedEdge::top;
     bool m_sharing = false;
     // Counts openings, so a close decided for one opening cannot close the next.

@@ -137,9 +137,12 @@ class HomePageTest : public QObject
             f.store->mate = f.store->friends().at(1);
             popover.appearance.setMode(
                 appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
-            PopoverView* root = popover.makeRoot();
-            page = bleedingHomeIn(f, root);
-            panel = std::make_unique<PopoverPanel>(root);
+            PopoverView* root = nullptr;
+            panel = std::make_unique<PopoverPanel>([&](QWidget* parent) {
+                root = popover.makeRoot(parent);
+                page = bleedingHomeIn(f, root);
+                return root;
+            });
             active = showActive(*panel, *root);
         }
         HomePageFixture f {true};
@@ -845,10 +848,6 @@ private Q_SLOTS:
         if (control == u"resting-open")
             QVERIFY(std::any_of(others.cbegin(), others.cend(),
                 [&](const RingShape& o) { return o.rect.top() == inPanel(target).bottom() + 1; }));
-        // The link's line stands 4 points above today's time: with the link's own descent, 5
-        // pixel rows between their glyphs, where a ring and its clearance on both sides take 6.
-        if (control == u"customize")
-            QEXPECT_FAIL("", "the header's lines leave one pixel too few for the link's ring", Continue);
         const QString faults = ringFaults(pictures, inPanel(target), others, overlays,
             Palette::ink().resolved(appearance), Palette::background().resolved(appearance));
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
@@ -937,9 +936,13 @@ private Q_SLOTS:
         if (mateFirst)
             f.store->mate = bora;
         PopoverFixture popover(true);
-        PopoverView* root = popover.makeRoot();
-        HomePage* page = bleedingHomeIn(f, root);
-        PopoverPanel panel(root);
+        PopoverView* root = nullptr;
+        HomePage* page = nullptr;
+        PopoverPanel panel([&](QWidget* parent) {
+            root = popover.makeRoot(parent);
+            page = bleedingHomeIn(f, root);
+            return root;
+        });
         QVERIFY(showActive(panel, *root));
         const int folded = root->idealHeight();
 

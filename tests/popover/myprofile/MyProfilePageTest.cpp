@@ -144,12 +144,14 @@ struct ProfileInPanel
     {
         popover.appearance.setMode(
             appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
-        root = popover.makeRoot();
-        page = new MyProfileView(f.services());
-        QObject::connect(page, &MyProfileView::backRequested, std::move(onBack));
-        root->setPage(PopoverPage::profile, page);
-        root->setSignedInPage(PopoverPage::profile, false);
-        panel = std::make_unique<PopoverPanel>(root);
+        panel = std::make_unique<PopoverPanel>([&](QWidget* parent) {
+            root = popover.makeRoot(parent);
+            page = new MyProfileView(f.services());
+            QObject::connect(page, &MyProfileView::backRequested, std::move(onBack));
+            root->setPage(PopoverPage::profile, page);
+            root->setSignedInPage(PopoverPage::profile, false);
+            return root;
+        });
         active = showActive(*panel, *root);
     }
 

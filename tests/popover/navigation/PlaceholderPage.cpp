@@ -59,7 +59,9 @@ PlaceholderPage::PlaceholderPage(PopoverPage page, PopoverNavigation& navigation
         break;
     }
     if (back) {
-        m_header = new BackHeader(titleOf(page), std::move(back), this);
+        auto* header = new BackHeader(titleOf(page), this);
+        connect(header, &BackHeader::backPressed, this, std::move(back));
+        m_header = header;
         m_header->setGeometry(0, 0, 324, m_header->sizeHint().height());
     }
     setAccessibleName(titleOf(page));

@@ -37,12 +37,13 @@ Friend friendCalled(const QString& id, const QString& name)
 class BuiltPage final : public SizedPage
 {
 public:
-    BuiltPage(PopoverPage page, QString about, std::function<void()> onBack)
+    BuiltPage(PopoverPage page, QString about, std::function<void()> onBack, QWidget* parent)
         : SizedPage(100 + 10 * int(page))
         , page(page)
         , about(std::move(about))
         , back(new QPushButton(QStringLiteral("뒤로"), this))
     {
+        setParent(parent);
         connect(back, &QPushButton::clicked, this, std::move(onBack));
     }
     const PopoverPage page;
@@ -59,17 +60,21 @@ void post(const QString& name, const QVariantMap& userInfo = {})
 // stand-in that records its building.
 struct PagesFixture : PopoverFixture
 {
-    explicit PagesFixture(bool seenPetPicker = true)
+    // `withRoot` false: the test makes the root (on a panel) with drivenRoot().
+    explicit PagesFixture(bool seenPetPicker = true, bool withRoot = true)
         : hasSeenPetPicker(seenPetPicker)
     {
         PopoverPages::Factories factories;
         const auto make = [this](PopoverPage page, std::function<QString(PopoverNavigation&)> about,
                               std::function<void(PopoverNavigation&)> back) {
-            return [this, page, about, back](PopoverNavigation& nav) -> QWidget* {
-                auto* built = new BuiltPage(page, about ? about(nav) : QString(), [back, &nav] {
-                    if (back)
-                        back(nav);
-                });
+            return [this, page, about, back](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
+                auto* built = new BuiltPage(
+                    page, about ? about(nav) : QString(),
+                    [back, &nav] {
+                        if (back)
+                            back(nav);
+                    },
+                    parent);
                 builds.append(built);
                 return built;
             };
@@ -84,17 +89,26 @@ struct PagesFixture : PopoverFixture
             PopoverPage::friendProfile, [](auto& nav) { return *nav.flags().profileFriendID; },
             [](auto& nav) { nav.setFriendProfile(std::nullopt); });
         factories.invite = make(PopoverPage::invite, {}, [](auto& nav) { nav.setInvite(false); });
-        factories.home = [this, make](PopoverNavigation& nav) -> QWidget* {
-            auto* home = static_cast<BuiltPage*>(make(PopoverPage::home, {}, {})(nav));
+        factories.home = [this, make](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
+            auto* home = static_cast<BuiltPage*>(make(PopoverPage::home, {}, {})(nav, parent));
             // The home page's tray, as a home page hands it over.
             nav.followTray(home, [this](bool open, bool animated) { trayCalls.append({open, animated}); });
             return home;
         };
-        root = makeRoot();
-        root->resize(PopoverView::frameWidth, 400);
-        pages = new PopoverPages(*root, store, hasSeenPetPicker, factories);
+        pages = std::make_unique<PopoverPages>(store, hasSeenPetPicker, factories);
+        if (withRoot) {
+            ownRoot.reset(drivenRoot(nullptr));
+            ownRoot->resize(PopoverView::frameWidth, 400);
+        }
     }
-    ~PagesFixture() { delete root; }
+
+    // A root on `parent` that builds its pages through the pages and follows their choice.
+    PopoverView* drivenRoot(QWidget* parent)
+    {
+        root = makeRoot(parent, pages->builder());
+        pages->drive(*root);
+        return root;
+    }
 
     PopoverNavigation& nav() { return pages->navigation(); }
     // The page on screen, as built.
@@ -125,8 +139,9 @@ struct PagesFixture : PopoverFixture
     Published<bool> hasSeenPetPicker;
     QList<QPointer<BuiltPage>> builds;
     QList<QPair<bool, bool>> trayCalls;
+    std::unique_ptr<PopoverPages> pages;
     QPointer<PopoverView> root;
-    PopoverPages* pages = nullptr;
+    std::unique_ptr<PopoverView> ownRoot;
 };
 
 } // namespace
@@ -195,8 +210,9 @@ private Q_SLOTS:
 
     void noticesChooseThePageAndOpenAHiddenPanelOnIt()
     {
-        PagesFixture f;
-        PopoverPanelController controller(f.root, f.scheduler);
+        PagesFixture f(true, false);
+        PopoverPanelController controller(
+            [&](QWidget* panel) { return f.drivenRoot(panel); }, nullptr, f.scheduler);
         f.store.friends = {friendCalled(ann, QStringLiteral("안나"))};
         QTRY_COMPARE(f.store.friends().size(), 1);
 
@@ -294,8 +310,9 @@ private Q_SLOTS:
 
     void reopeningAfterClosingOnCustomizeShowsItWithTheTrayClosed()
     {
-        PagesFixture f;
-        PopoverPanelController controller(f.root, f.scheduler);
+        PagesFixture f(true, false);
+        PopoverPanelController controller(
+            [&](QWidget* panel) { return f.drivenRoot(panel); }, nullptr, f.scheduler);
         controller.open(PopoverAnchor::withoutPointer(QRect(), QRect(0, 0, 1280, 800)));
         f.nav().setTray(true);
         QCOMPARE(f.trayCalls, (QList<QPair<bool, bool>> {{true, true}}));

@@ -95,60 +95,60 @@ struct RealPagesFixture : PopoverFixture
         state.hasSeenPetPicker = true;
         store.start();
         PopoverPages::Factories pages;
-        pages.signIn = [this](PopoverNavigation&) -> QWidget* {
-            return new LoginView(login.fake.session(), state.petKind, login.logos, scheduler);
+        pages.signIn = [this](PopoverNavigation&, QWidget* parent) -> QWidget* {
+            return new LoginView(login.fake.session(), state.petKind, login.logos, scheduler, parent);
         };
-        pages.customize = [this](PopoverNavigation& nav) -> QWidget* {
+        pages.customize = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
             auto* page
                 = new CustomizeView({state, {}, DecorationCatalog::load(decorations()), scheduler, clock},
-                    CustomizeView::firstTab(state));
+                    CustomizeView::firstTab(state), parent);
             QObject::connect(page, &CustomizeView::backRequested, &nav, [&nav] { nav.setCustomize(false); });
             return page;
         };
-        pages.glimmerby = [this](PopoverNavigation& nav) -> QWidget* {
+        pages.glimmerby = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
             GlimmerbyView::Environment env;
             env.scheduler = &scheduler;
             env.clock = &clock;
             env.calendar = &calendar;
             env.backdrops = backdrops;
-            auto* anchor = new ShareAnchor;
-            auto* page = new GlimmerbyView(state, store, *store.todayMate(), anchor, nullptr, env);
+            auto* page = new GlimmerbyView(state, store, *store.todayMate(), nullptr, parent, env);
             QObject::connect(page, &GlimmerbyView::backRequested, &nav, [&nav] { nav.setGlimmerby(false); });
-            anchor->setParent(page);
             return page;
         };
-        pages.friendProfile = [this](PopoverNavigation& nav) -> QWidget* {
-            auto* page
-                = new FriendProfileView(store, *nav.flags().profileFriendID, clock, calendar, scheduler);
+        pages.friendProfile = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
+            auto* page = new FriendProfileView(
+                store, *nav.flags().profileFriendID, clock, calendar, scheduler, parent);
             QObject::connect(page, &FriendProfileView::backRequested, &nav,
                 [&nav] { nav.setFriendProfile(std::nullopt); });
             return page;
         };
-        pages.invite = [this](PopoverNavigation& nav) -> QWidget* {
-            auto* page = new InviteView(store, state.petKind, scheduler);
+        pages.invite = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
+            auto* page = new InviteView(store, state.petKind, scheduler, parent);
             QObject::connect(page, &InviteView::backRequested, &nav, [&nav] { nav.setInvite(false); });
             return page;
         };
         // The own profile and the home page stand in: they have tests of their own.
-        pages.profile = [](PopoverNavigation& nav) -> QWidget* {
-            return new PlaceholderPage(PopoverPage::profile, nav);
+        pages.profile = [](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
+            return new PlaceholderPage(PopoverPage::profile, nav, parent);
         };
-        pages.home
-            = [](PopoverNavigation& nav) -> QWidget* { return new PlaceholderPage(PopoverPage::home, nav); };
+        pages.home = [](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
+            return new PlaceholderPage(PopoverPage::home, nav, parent);
+        };
         if (realHomeAndProfile) {
             store.inviteCode = QStringLiteral("K7PQ2M");
             state.nickname = QStringLiteral("모찌");
-            pages.profile = [this](PopoverNavigation& nav) -> QWidget* {
+            pages.profile = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
                 auto* page = new MyProfileView({state, store, profile, activity, clock, calendar, scheduler,
-                    DecorationCatalog::load(decorations())});
+                                                   DecorationCatalog::load(decorations())},
+                    parent);
                 QObject::connect(
                     page, &MyProfileView::backRequested, &nav, [&nav] { nav.setProfile(false); });
                 QObject::connect(
                     page, &MyProfileView::changePetRequested, &nav, [&nav] { nav.setCustomize(true); });
                 return page;
             };
-            pages.home = [this](PopoverNavigation& nav) -> QWidget* {
-                auto* home = new HomePage({state, store, session, clock, scheduler});
+            pages.home = [this](PopoverNavigation& nav, QWidget* parent) -> QWidget* {
+                auto* home = new HomePage({state, store, session, clock, scheduler}, parent);
                 QObject::connect(home, &HomePage::profileRequested, &nav, [&nav] { nav.setProfile(true); });
                 QObject::connect(
                     home, &HomePage::customizeRequested, &nav, [&nav] { nav.setCustomize(true); });
@@ -163,8 +163,15 @@ struct RealPagesFixture : PopoverFixture
                 return home;
             };
         }
-        root.reset(makeRoot());
-        popoverPages = new PopoverPages(*root, store, state.hasSeenPetPicker, pages);
+        popoverPages = std::make_unique<PopoverPages>(store, state.hasSeenPetPicker, pages);
+        // In the panel the application shows, which is clear but for the glass; hidden until
+        // show().
+        panel = std::make_unique<PopoverPanel>([this](QWidget* parent) {
+            root = makeRoot(parent, popoverPages->builder());
+            popoverPages->drive(*root);
+            return root;
+        });
+        shownRoot = root;
     }
 
     static std::optional<QUrl> decorations()
@@ -201,9 +208,9 @@ struct RealPagesFixture : PopoverFixture
     AuthSession session {{api, tokens, state, defaults, browser, SecureRandom::system(), deviceName, activity,
         sessionSignedIn}};
     LoginPageFixture login;
-    std::unique_ptr<PopoverView> root;
-    PopoverPages* popoverPages = nullptr;
+    std::unique_ptr<PopoverPages> popoverPages;
     std::unique_ptr<PopoverPanel> panel;
+    PopoverView* root = nullptr;
     QPointer<PopoverView> shownRoot;
 
     // Opens `page` through the navigation and shows the root in the panel the application
@@ -246,9 +253,6 @@ struct RealPagesFixture : PopoverFixture
         QCOMPARE(root->currentPage(), page);
         this->appearance.setMode(
             appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
-        // In the panel the application shows, which is clear but for the glass.
-        panel = std::make_unique<PopoverPanel>(root.release());
-        shownRoot = panel->findChild<PopoverView*>();
         panel->showAt(QRect(100, 100, PopoverView::frameWidth, shownRoot->idealHeight()));
         // Let the pages' entrances, loads and fades run their course.
         for (int i = 0; i < 30; ++i) {
@@ -425,8 +429,8 @@ private Q_SLOTS:
         RealPagesFixture f;
         f.appearance.setMode(appearance == Appearance::dark ? AppearanceMode::dark : AppearanceMode::light);
         PopoverNavigation& nav = f.popoverPages->navigation();
-        PopoverPanel panel(f.root.release());
-        auto* root = panel.findChild<PopoverView*>();
+        PopoverPanel& panel = *f.panel;
+        PopoverView* root = f.root;
         panel.showAt(QRect(100, 100, PopoverView::frameWidth, root->idealHeight()));
         const auto settle = [&] {
             for (int i = 0; i < 30; ++i) {

@@ -53,8 +53,7 @@ private Q_SLOTS:
         QVERIFY(running.ready(!compositor.isEmpty()));
         const QImage before = screenshot();
 
-        auto* glass = new GlassBackground;
-        PopoverPanel panel(glass);
+        PopoverPanel panel([](QWidget* parent) { return new GlassBackground(parent); });
         const QRect frame(400, 200, 360, 300);
         panel.showAt(frame);
         QVERIFY(QTest::qWaitForWindowExposed(&panel));

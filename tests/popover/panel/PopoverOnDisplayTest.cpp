@@ -94,7 +94,6 @@ private Q_SLOTS:
     {
         PopoverFixture f;
         f.desktop.reduceMotion = true;
-        auto* root = f.makeRoot();
         auto* page = new QWidget;
         auto* layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -102,11 +101,16 @@ private Q_SLOTS:
         auto* field = new QLineEdit;
         layout->addWidget(field);
         layout->addSpacing(120);
-        root->setPage(PopoverPage::home, page);
-        PopoverPanelController controller(root, f.scheduler);
         ScriptedRandom random;
         StatusItemController item(f.desktop, f.appearance.effective, f.scheduler, random);
-        controller.attach(item);
+        PopoverPanelController controller(
+            [&](QWidget* panel) {
+                auto* root = f.makeRoot(panel);
+                root->setPage(PopoverPage::home, page);
+                return root;
+            },
+            &item, f.scheduler);
+        PopoverView* root = controller.root();
         QSignalSpy toggles(&item, &StatusItemController::togglePopover);
         int opened = 0;
         int closed = 0;

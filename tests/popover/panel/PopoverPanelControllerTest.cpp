@@ -53,6 +53,16 @@ void post(const QString& name)
 
 const PopoverAnchor topItem {PopoverAnchor::Source::trayItem, QRect(400, 4, 24, 24)};
 
+// A root on the panel that asks for it, with `page` as its home page.
+auto rootWithHome(PopoverFixture& f, QWidget* page)
+{
+    return [&f, page](QWidget* panel) {
+        auto* root = f.makeRoot(panel);
+        root->setPage(PopoverPage::home, page);
+        return root;
+    };
+}
+
 } // namespace
 
 // Opening and closing the panel, and the notices that go with it.
@@ -63,9 +73,8 @@ private Q_SLOTS:
     void opensUnderTheItemAndNoticesAfterShowing()
     {
         PopoverFixture f;
-        auto* root = f.makeRoot();
-        root->setPage(PopoverPage::home, new SizedPage(164));
-        PopoverPanelController controller(root, f.scheduler);
+        PopoverPanelController controller(rootWithHome(f, new SizedPage(164)), nullptr, f.scheduler);
+        PopoverView* root = controller.root();
         Notices notices(controller);
         PopoverPanel* panel = controller.panel();
         QVERIFY(!controller.isOpen());
@@ -95,7 +104,7 @@ private Q_SLOTS:
     void everyCloseIsNoticedOnce()
     {
         PopoverFixture f;
-        PopoverPanelController controller(f.makeRoot(), f.scheduler);
+        PopoverPanelController controller(f.onPanel(), nullptr, f.scheduler);
         Notices notices(controller);
 
         controller.toggle(topItem);
@@ -139,7 +148,7 @@ private Q_SLOTS:
     void theSharePickerKeepsThePanelOpen()
     {
         PopoverFixture f;
-        PopoverPanelController controller(f.makeRoot(), f.scheduler);
+        PopoverPanelController controller(f.onPanel(), nullptr, f.scheduler);
         Notices notices(controller);
         controller.open(topItem);
 
@@ -168,10 +177,40 @@ private Q_SLOTS:
         QVERIFY(!controller.isSharing());
     }
 
+    // The panel asked to open while it shows (a second start), or a share ending that showed a
+    // dialog of its own: the panel takes the keyboard back, where it stands, with no second notice.
+    void anOpenPanelTakesTheKeyboardBack()
+    {
+        PopoverFixture f;
+        PopoverPanelController controller(f.onPanel(), nullptr, f.scheduler);
+        Notices notices(controller);
+        controller.open(topItem);
+        QVERIFY(QTest::qWaitForWindowActive(controller.panel()));
+        const QRect placed = controller.panel()->geometry();
+        QWidget dialog;
+        dialog.resize(200, 100);
+
+        post(names::sharePickerWillShow);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.hide();
+        post(names::sharePickerDidEnd);
+        QVERIFY(QTest::qWaitForWindowActive(controller.panel()));
+
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        controller.open(topItem);
+        QVERIFY(QTest::qWaitForWindowActive(controller.panel()));
+        QCOMPARE(controller.panel()->geometry(), placed);
+        QCOMPARE(notices.opened, 1);
+    }
+
     void aClickRightAfterLosingTheDesktopDoesNotReopen()
     {
         PopoverFixture f;
-        PopoverPanelController controller(f.makeRoot(), f.scheduler);
+        PopoverPanelController controller(f.onPanel(), nullptr, f.scheduler);
         Notices notices(controller);
 
         // The press on the tray activated the desktop's panel, and its click follows.
@@ -198,7 +237,7 @@ private Q_SLOTS:
     void requestsFromOtherPartsOpenTheHiddenPanel()
     {
         PopoverFixture f;
-        PopoverPanelController controller(f.makeRoot(), f.scheduler);
+        PopoverPanelController controller(f.onPanel(), nullptr, f.scheduler);
         Notices notices(controller);
 
         post(names::showInvite);
@@ -221,12 +260,10 @@ private Q_SLOTS:
     void escapeClosesAlsoFromATextField()
     {
         PopoverFixture f;
-        auto* root = f.makeRoot();
         auto* page = new QWidget;
         auto* field = new QLineEdit(page);
         (new QVBoxLayout(page))->addWidget(field);
-        root->setPage(PopoverPage::home, page);
-        PopoverPanelController controller(root, f.scheduler);
+        PopoverPanelController controller(rootWithHome(f, page), nullptr, f.scheduler);
         Notices notices(controller);
         EscapeCounter escapes;
         field->installEventFilter(&escapes);
@@ -249,14 +286,12 @@ private Q_SLOTS:
     void escapeClosesAMenuFirstThenThePanel()
     {
         PopoverFixture f;
-        auto* root = f.makeRoot();
         auto* page = new QWidget;
         auto* button = new QPushButton(QStringLiteral("설정"), page);
         (new QVBoxLayout(page))->addWidget(button);
         auto* menu = new QMenu(button);
         menu->addAction(QStringLiteral("포르미 사이트"));
-        root->setPage(PopoverPage::home, page);
-        PopoverPanelController controller(root, f.scheduler);
+        PopoverPanelController controller(rootWithHome(f, page), nullptr, f.scheduler);
         controller.open(topItem);
         menu->popup(button->mapToGlobal(QPoint(0, button->height())));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
@@ -282,10 +317,9 @@ private Q_SLOTS:
         QFETCH(PopoverAnchor, anchor);
         QFETCH(bool, bottomFixed);
         PopoverFixture f;
-        auto* root = f.makeRoot();
         auto* page = new SizedPage(100);
-        root->setPage(PopoverPage::home, page);
-        PopoverPanelController controller(root, f.scheduler);
+        PopoverPanelController controller(rootWithHome(f, page), nullptr, f.scheduler);
+        PopoverView* root = controller.root();
         controller.open(anchor);
         const QRect opened = controller.panel()->geometry();
         QCOMPARE(opened.height(), 136);

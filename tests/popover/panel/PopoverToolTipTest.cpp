@@ -38,13 +38,15 @@ private Q_SLOTS:
         QFETCH(QString, text);
         PopoverFixture f;
         f.appearance.setMode(mode);
-        auto* root = f.makeRoot();
         auto* page = new SizedPage(200);
         auto* button = new QPushButton(QStringLiteral("설정"), page);
         button->setGeometry(PopoverView::pageWidth - 40, 160, 40, 28);
         button->setToolTip(text);
-        root->setPage(PopoverPage::home, page);
-        PopoverPanel panel(root);
+        PopoverPanel panel([&](QWidget* parent) {
+            auto* root = f.makeRoot(parent);
+            root->setPage(PopoverPage::home, page);
+            return root;
+        });
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         panel.showAt(QRect(screen.right() + 1 - 360 - 4, 34, 360, 220));
         QVERIFY(QTest::qWaitForWindowExposed(&panel));

@@ -53,7 +53,15 @@ struct PopoverFixture
         : signedIn(signedInAtStart)
     { }
 
-    PopoverView* makeRoot() { return new PopoverView(signedIn, appearance, clock, scheduler); }
+    PopoverView* makeRoot(QWidget* parent = nullptr, PopoverView::PageBuilder build = {})
+    {
+        return new PopoverView(signedIn, appearance, clock, scheduler, parent, std::move(build));
+    }
+    // A root made on the panel that asks for it (PopoverPanel, PopoverPanelController).
+    auto onPanel()
+    {
+        return [this](QWidget* panel) { return makeRoot(panel); };
+    }
 
     // The root as it shows once its page has settled: at the height the page asks for.
     static QImage grabSettled(PopoverView& root)
