@@ -89,7 +89,8 @@ int main(int argc, char** argv)
         ownFrame.left() + spacing, ownFrame.left() + 2 * spacing};
 
     // The own pet as its panel holds it: a breathing pet on a floating panel.
-    FloatingPanel ownPanel(new SquishyPet({.kind = PetKind::choco, .scale = pixelScale(size)}));
+    FloatingPanel ownPanel;
+    ownPanel.setContent(new SquishyPet({.kind = PetKind::choco, .scale = pixelScale(size)}, &ownPanel));
     ownPanel.setFrame(ownFrame);
     ownPanel.present();
     QList<QWidget*> pets {ownPanel.content()};

@@ -71,10 +71,9 @@ GlimmerbyView::GlimmerbyView(AppState& state, FriendStore& store, Friend mate, S
 
     m_look = GlimmerbyLook::make(today(), m_state.nickname.value());
 
-    auto* header = new BackHeader(GlimmerbyLook::title);
-    connect(header, &BackHeader::backPressed, this, &GlimmerbyView::backRequested);
     m_header = new QWidget(this);
-    header->setParent(m_header);
+    auto* header = new BackHeader(GlimmerbyLook::title, m_header);
+    connect(header, &BackHeader::backPressed, this, &GlimmerbyView::backRequested);
     m_date = new LineText(m_look.dateText, Font::chosunSmall(), Palette::caption(), m_header);
 
     m_stage = new GlimmerbyStage(m_env.backdrops, m_look.season, petScale, pageWidth, this);

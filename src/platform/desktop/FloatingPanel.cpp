@@ -25,7 +25,7 @@ QRect toQtRect(const QRectF& desktopFrame)
 
 } // namespace
 
-FloatingPanel::FloatingPanel(QWidget* content)
+FloatingPanel::FloatingPanel()
     : QWidget(nullptr,
         Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
             | Qt::NoDropShadowWindowHint)
@@ -34,17 +34,15 @@ FloatingPanel::FloatingPanel(QWidget* content)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    if (content)
-        setContent(content);
 }
 
 void FloatingPanel::setContent(QWidget* content)
 {
     if (m_content == content)
         return;
+    Q_ASSERT(!content || content->parentWidget() == this);
     Children::replace(m_content, content);
     if (content) {
-        content->setParent(this);
         content->setGeometry(rect());
         content->show();
     }

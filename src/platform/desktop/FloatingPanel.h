@@ -28,9 +28,10 @@ class FloatingPanel : public QWidget, public FloatingWindow
 {
     Q_OBJECT
 public:
-    explicit FloatingPanel(QWidget* content = nullptr);
+    FloatingPanel();
 
-    // Takes `content` as the panel's only child, replacing (and deleting) the one before.
+    // Shows `content`, made with the panel as its parent, as the panel's only child, replacing
+    // (and deleting) the one before.
     void setContent(QWidget* content);
     QWidget* content() const { return m_content; }
 

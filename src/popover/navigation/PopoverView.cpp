@@ -98,6 +98,7 @@ void PopoverView::replace(PopoverPage which, QWidget* widget)
     }
     slot = widget;
     if (widget) {
+        // The builder's pages are made on the root; a page a test plugs in may come alone.
         if (widget->parent() != this)
             widget->setParent(this);
         widget->setGeometry(PageFrame::rectOf(widget));
