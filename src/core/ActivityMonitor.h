@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QObject>
 
-#include <functional>
 #include <memory>
 #include <optional>
 

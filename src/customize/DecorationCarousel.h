@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace kerplin {
 
 class RoundedTextButton;

@@ -12,7 +12,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
-#include <functional>
 
 class QWebSocket;
 

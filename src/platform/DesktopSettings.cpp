@@ -5,8 +5,6 @@
 #include <QDBusVariant>
 #include <QMetaObject>
 
-#include <functional>
-
 namespace kerplin {
 
 struct DesktopSettings::Setting

@@ -4,6 +4,8 @@
 #include "friends/views/DesktopFriendPetDirector.h"
 #include "pet/FriendPetWindow.h"
 
+#include <functional>
+
 namespace kerplin {
 
 // A friend's pet on a real floating panel, as the director drives it.

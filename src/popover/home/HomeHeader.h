@@ -5,8 +5,6 @@
 #include <QList>
 #include <QWidget>
 
-#include <functional>
-
 namespace kerplin {
 
 class AppState;
